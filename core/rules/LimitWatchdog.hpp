@@ -1,0 +1,50 @@
+#pragma once
+// Watches whether the charge limit holds.
+#include <variant>
+
+#include "model/Date.hpp"
+#include "model/Json.hpp"
+
+struct LimitWatchdog {
+  struct Verdict {
+    struct Holding {
+      bool operator==(const Holding&) const = default;
+    };
+    struct Charging {
+      bool operator==(const Charging&) const = default;
+    };
+    struct OvershootSuspected {
+      Date since;
+      bool operator==(const OvershootSuspected&) const = default;
+    };
+    struct NotHolding {
+      Date since;
+      bool operator==(const NotHolding&) const = default;
+    };
+    struct Ours {
+      bool operator==(const Ours&) const = default;
+    };
+    std::variant<Holding, Charging, OvershootSuspected, NotHolding, Ours> value;
+
+    static Verdict holding() { return {Holding{}}; }
+    static Verdict charging() { return {Charging{}}; }
+    static Verdict overshootSuspected(Date since) { return {OvershootSuspected{since}}; }
+    static Verdict notHolding(Date since) { return {NotHolding{since}}; }
+    static Verdict ours() { return {Ours{}}; }
+
+    template <class C> bool is() const { return std::holds_alternative<C>(value); }
+    template <class C> const C* as() const { return std::get_if<C>(&value); }
+    bool isNotHolding() const { return is<NotHolding>(); }
+
+    bool operator==(const Verdict&) const = default;
+  };
+
+  Verdict state = Verdict::holding();
+
+  bool operator==(const LimitWatchdog&) const = default;
+};
+
+void to_json(Json& j, const LimitWatchdog::Verdict& v);
+void from_json(const Json& j, LimitWatchdog::Verdict& v);
+void to_json(Json& j, const LimitWatchdog& v);
+void from_json(const Json& j, LimitWatchdog& v);
