@@ -40,6 +40,14 @@ TEST(BatteryAlert, JsonRoundTripAndStrictKinds) {
   EXPECT_THROW(jsonc::decode<std::vector<BatteryAlert>>(history), jsonc::DecodingError);
 }
 
+TEST(BatteryAlert, ThroughTheFileTheTimeKeepsWholeSeconds) {
+  const BatteryAlert a{BatteryAlert::Kind::hot, Date(1'780'000'000.75), "t", "b", std::nullopt};
+  const auto back = Json::parse(Json(std::vector<BatteryAlert>{a}).dump()).get<std::vector<BatteryAlert>>();
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].id(), "hot-1780000000.0");
+  EXPECT_EQ(back[0].at, Date(1'780'000'000));
+}
+
 TEST(Verdicts, JsonFormsAndEquality) {
   using W = LimitWatchdog::Verdict;
   using C = CalibrationDetector::Verdict;
