@@ -9,6 +9,7 @@
 // Every decoding failure is a `jsonc::DecodingError`.
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <optional>
@@ -159,6 +160,24 @@ inline std::pair<std::string, const Json&> oneKey(const Json& j) {
   if (!j.is_object() || j.size() != 1) fail(kInvalidNumberOfKeys);
   auto it = j.begin();
   return {it.key(), it.value()};
+}
+
+/// The case name and payload of an enumeration object, looking only at the keys that are
+/// case names (others are ignored); fails unless exactly one of them is present.
+inline std::pair<std::string, const Json&> oneKeyOf(const Json& j, std::initializer_list<std::string_view> cases) {
+  if (!j.is_object()) fail(kInvalidNumberOfKeys);
+  const Json* payload = nullptr;
+  std::string name;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool known = false;
+    for (auto c : cases) known = known || it.key() == c;
+    if (!known) continue;
+    if (payload) fail(kInvalidNumberOfKeys);
+    name = it.key();
+    payload = &it.value();
+  }
+  if (!payload) fail(kInvalidNumberOfKeys);
+  return {name, *payload};
 }
 
 /// An enumeration case as its one-key object: {"name": payload}.

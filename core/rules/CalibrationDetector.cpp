@@ -10,10 +10,9 @@ void to_json(Json& j, const Verdict& v) {
 }
 
 void from_json(const Json& j, Verdict& v) {
-  auto [name, payload] = jsonc::oneKey(j);
+  auto [name, payload] = jsonc::oneKeyOf(j, {"normal", "suspected", "confirmed", "recovered"});
   if (name == "normal") v = Verdict::normal();
   else if (name == "suspected") v = Verdict::suspected(jsonc::get<Date>(payload, "since"));
   else if (name == "confirmed") v = Verdict::confirmed(jsonc::get<Date>(payload, "since"));
-  else if (name == "recovered") v = Verdict::recovered(jsonc::get<Date>(payload, "at"));
-  else jsonc::fail("Cannot initialize Verdict from invalid case \"" + name + "\".");
+  else v = Verdict::recovered(jsonc::get<Date>(payload, "at"));
 }

@@ -1,9 +1,13 @@
 #pragma once
 // Watches whether the charge limit holds.
+#include <utility>
 #include <variant>
+#include <vector>
 
+#include "model/BatterySnapshot.hpp"
 #include "model/Date.hpp"
 #include "model/Json.hpp"
+#include "rules/BatteryAlert.hpp"
 
 struct LimitWatchdog {
   struct Verdict {
@@ -40,6 +44,17 @@ struct LimitWatchdog {
   };
 
   Verdict state = Verdict::holding();
+
+  /// How long an overshoot must last before the limit counts as not holding.
+  static constexpr double persistFor = 600;
+  /// An overshoot starts this many points above the limit.
+  static constexpr int overshootMargin = 3;
+
+  /// The next watchdog for a reading: `ours` while the system runs a charge to full.
+  /// Raises one `limitNotHolding` alert per continuous overshoot.
+  static std::pair<LimitWatchdog, std::vector<BatteryAlert>> step(LimitWatchdog watchdog,
+                                                                   const BatterySnapshot& snapshot, bool ours,
+                                                                   Date now);
 
   bool operator==(const LimitWatchdog&) const = default;
 };

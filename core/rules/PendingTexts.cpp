@@ -1,0 +1,50 @@
+#include "rules/PendingTexts.hpp"
+
+#include "model/Formatting.hpp"
+#include "texts/MeaningAlerts.hpp"
+
+namespace {
+
+MEANING_TEXT(kLimitOnTitle, "alert.limitOn.title", "Charge limit back on");
+MEANING_TEXT(kPluggedIn, "powerSource.pluggedIn", "Plugged in at %@");
+MEANING_TEXT(kUnplugged, "powerSource.unplugged", "Unplugged at %@");
+MEANING_TEXT(kLeft, "powerSource.left", "About %@ left on battery.");
+MEANING_TEXT(kLowTitle, "lowBattery.title", "Battery at %@");
+MEANING_TEXT(kLowTimeLeft, "lowBattery.timeLeft", "About %@ left. Time to plug in.");
+MEANING_TEXT(kLowPlugIn, "lowBattery.plugIn", "Time to plug in.");
+MEANING_TEXT(kAccessoryCharging, "accessory.charging", "Charging.");
+MEANING_TEXT(kAccessoryLow, "accessory.low", "A few days left. Plug it in overnight.");
+MEANING_TEXT(kAccessoryGettingLow, "accessory.gettingLow", "Getting low. Charge it in the next few days.");
+MEANING_TEXT(kAccessoryPlenty, "accessory.plenty", "Plenty left.");
+MEANING_TEXT(kAccessoryFine, "accessory.fine", "Fine for now.");
+
+}  // namespace
+
+namespace PendingTexts {
+
+using Meaning::localized;
+
+Meaning::Line limitTurnedOn(int limit) { return {localized(kLimitOnTitle), Meaning::restsAgain(limit)}; }
+
+Meaning::Line powerSource(const BatterySnapshot& s) {
+  const std::string percent = Formatting::percent(s.percent);
+  if (s.pluggedIn) return {localized(kPluggedIn, {percent}), ""};
+  std::string detail;
+  if (s.minutesToEmpty) detail = localized(kLeft, {Formatting::clock(*s.minutesToEmpty)});
+  return {localized(kUnplugged, {percent}), detail};
+}
+
+Meaning::Line lowBattery(const BatterySnapshot& s) {
+  return {localized(kLowTitle, {Formatting::percent(s.percent)}),
+          s.minutesToEmpty ? localized(kLowTimeLeft, {Formatting::duration(*s.minutesToEmpty)}) : localized(kLowPlugIn)};
+}
+
+std::string accessory(int percent, bool charging) {
+  if (charging) return localized(kAccessoryCharging);
+  if (percent <= 10) return localized(kAccessoryLow);
+  if (percent <= 20) return localized(kAccessoryGettingLow);
+  if (percent >= 50) return localized(kAccessoryPlenty);
+  return localized(kAccessoryFine);
+}
+
+}  // namespace PendingTexts
