@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include <unicode/brkiter.h>
@@ -151,11 +152,20 @@ std::string formatDate(Date date, const icu::TimeZone& zone, const char* skeleto
   return utf8(text);
 }
 
-std::string withPlainSpaces(std::string text) {
-  static const std::string narrowNoBreakSpace = "\u202F";
-  for (size_t at = text.find(narrowNoBreakSpace); at != std::string::npos; at = text.find(narrowNoBreakSpace, at))
-    text.replace(at, narrowNoBreakSpace.size(), " ");
-  return text;
+// Every narrow no-break space (U+202F) becomes a plain space.
+std::string withPlainSpaces(const std::string& text) {
+  static const std::string_view narrowNoBreakSpace = "\u202F";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (std::string_view(text).substr(i, narrowNoBreakSpace.size()) == narrowNoBreakSpace) {
+      out += ' ';
+      i += narrowNoBreakSpace.size();
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
 }
 
 std::string clockTime(Date date, const icu::TimeZone& zone) { return withPlainSpaces(formatDate(date, zone, "jm")); }
@@ -325,10 +335,11 @@ std::string duration(int minutes) {
 std::string hours(double hours) {
   const auto minutes = rounded(hours * 60);
   if (minutes && *minutes >= 1 && *minutes <= 59) return Meaning::localized(kUnitMin, {*minutes});
-  const auto whole = rounded(hours);
-  if (!whole) return Meaning::localized(kUnitH, {hours > 0 ? std::numeric_limits<long long>::max()
-                                                           : hours < 0 ? std::numeric_limits<long long>::min() : 0LL});
-  return Meaning::localized(kUnitH, {*whole});
+  // Beyond a 64-bit integer: the nearest end of its range; not a number: 0.
+  const long long whole = rounded(hours).value_or(hours > 0   ? std::numeric_limits<long long>::max()
+                                                  : hours < 0 ? std::numeric_limits<long long>::min()
+                                                              : 0LL);
+  return Meaning::localized(kUnitH, {whole});
 }
 
 std::string span(double months) {
