@@ -1,6 +1,6 @@
 #include "rules/LimitChangeRule.hpp"
 
-#include "rules/PendingTexts.hpp"
+#include "texts/PendingTexts.hpp"
 #include "texts/MeaningAlerts.hpp"
 
 namespace LimitChangeRule {

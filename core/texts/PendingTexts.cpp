@@ -1,4 +1,4 @@
-#include "rules/PendingTexts.hpp"
+#include "texts/PendingTexts.hpp"
 
 #include "model/Formatting.hpp"
 #include "texts/MeaningAlerts.hpp"
