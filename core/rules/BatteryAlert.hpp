@@ -8,6 +8,8 @@
 #include "model/Date.hpp"
 #include "model/Json.hpp"
 
+struct Insight;
+
 struct BatteryAlert {
   enum class Kind {
     limitNotHolding,
@@ -43,6 +45,9 @@ struct BatteryAlert {
 
   /// Raw value, "-", and `at` as seconds since 1970 in shortest form with a fraction ("hot-5.0").
   std::string id() const;
+
+  /// A new tip, for the alert history only: its title and detail as title and body.
+  static BatteryAlert insight(const Insight& insight, Date at);
 
   bool operator==(const BatteryAlert&) const = default;
 };
