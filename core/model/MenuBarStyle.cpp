@@ -39,7 +39,9 @@ std::string timeLeftText(const BatterySnapshot& s, std::optional<double> pace) {
   }
   if (!s.charging && pace && std::isfinite(*pace) && *pace > 0) {
     const double minutes = std::max(0.0, std::trunc(std::min(*pace * s.percent, 5999.0)));
-    return "~" + Formatting::clock(static_cast<int>(minutes));
+    std::string estimate = "~";
+    estimate += Formatting::clock(static_cast<int>(minutes));
+    return estimate;
   }
   return percentText(s);
 }

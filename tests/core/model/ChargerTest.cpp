@@ -111,12 +111,12 @@ TEST(ChargerMemory, RememberAddsRefreshesAndOrders) {
 TEST(ChargerMemory, RememberKeepsTheNewestTwenty) {
   const Date t0(1'780'000'000);
   std::vector<Seen> list;
-  for (int i = 0; i < 20; ++i) list = ChargerMemory::remember(list, adapter(60, "k" + std::to_string(i)), t0 + i);
+  for (int i = 0; i < 20; ++i) list = ChargerMemory::remember(list, adapter(60, std::to_string(i) + "k"), t0 + i);
   ASSERT_EQ(list.size(), 20u);
   list = ChargerMemory::remember(list, adapter(60, "new"), t0 + 100);
   ASSERT_EQ(list.size(), 20u);
   EXPECT_EQ(list.front().key, "new");
-  EXPECT_EQ(list.back().key, "k1");  // k0, the oldest, is gone
+  EXPECT_EQ(list.back().key, "1k");  // 0k, the oldest, is gone
 }
 
 TEST(ChargerMemory, ChargersFileCoding) {
