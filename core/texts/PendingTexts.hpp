@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/BatterySnapshot.hpp"
+#include "model/PowerFlow.hpp"
 #include "texts/Catalog.hpp"
 
 namespace PendingTexts {
@@ -15,6 +16,8 @@ Meaning::Line limitTurnedOn(int limit);
 Meaning::Line powerSource(const BatterySnapshot& snapshot);
 /// Stands in for `Meaning::lowBattery(snapshot)`.
 Meaning::Line lowBattery(const BatterySnapshot& snapshot);
+/// Stands in for `Meaning::weakChargerAlert(flow)`.
+Meaning::Line weakChargerAlert(const PowerFlow& flow);
 /// Stands in for `Meaning::accessory(percent, charging)`.
 std::string accessory(int percent, bool charging);
 
