@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "texts/MeaningInsights.hpp"
+
+namespace {
+
+using namespace Meaning::Insights;
+
+BatteryStretch stretch(double awakeMinutes, int lost) {
+  BatteryStretch s;
+  s.awakeMinutes = awakeMinutes;
+  s.lost = lost;
+  return s;
+}
+
+TEST(MeaningInsights, Buttons) {
+  EXPECT_EQ(notNow(), "Not now");
+  EXPECT_EQ(seeTheCharger(), "See the charger");
+  EXPECT_EQ(seeTheApps(), "See the apps");
+  EXPECT_EQ(showMeHow(), "Show me how");
+}
+
+TEST(MeaningInsights, ChargerSlower) {
+  const auto line = chargerSlower(30, 1140);
+  EXPECT_EQ(line.title, "You have a faster charger");
+  EXPECT_EQ(line.detail, "30 W here. Your 1140 W charger fills the battery faster.");  // plain digits
+}
+
+TEST(MeaningInsights, DrainFast) {
+  const DrainApp app{"Renderly", 7.25};
+  struct Case {
+    BatteryStretch stretch;
+    std::optional<DrainApp> app;
+    DetailLevel level;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {stretch(120, 12), std::nullopt, DetailLevel::simple, "About 6% an hour. Your usual is about 3%."},
+      {stretch(120, 12), app, DetailLevel::simple, "About 6% an hour. Your usual is about 3%. Renderly is using the most."},
+      {stretch(0.5, 12), std::nullopt, DetailLevel::simple, "About 0% an hour. Your usual is about 3%."},
+      {stretch(90.5, 12), std::nullopt, DetailLevel::technical,
+       "8% an hour over 1 h 31 min awake. The middle of your last 7 times on battery is 3%."},
+      {stretch(120, 12), app, DetailLevel::technical,
+       "6% an hour over 2 h awake. The middle of your last 7 times on battery is 3%. Renderly: 7.3 W, processor only."},
+  };
+  for (const auto& c : cases) {
+    const auto line = drainFast(c.stretch, 3.4, 7, c.app, c.level);
+    EXPECT_EQ(line.title, "Draining faster than usual");
+    EXPECT_EQ(line.detail, c.detail);
+  }
+}
+
+}  // namespace
