@@ -1,6 +1,6 @@
 #include "rules/LimitChangeRule.hpp"
 
-#include "texts/PendingTexts.hpp"
+#include "texts/MeaningNow.hpp"
 #include "texts/MeaningAlerts.hpp"
 
 namespace LimitChangeRule {
@@ -10,7 +10,7 @@ std::optional<BatteryAlert> step(const LimitState& previous, const LimitState& c
   if (previous.is<LimitState::Off>()) {
     const auto on = current.as<LimitState::On>();
     if (!on) return std::nullopt;
-    const auto line = PendingTexts::limitTurnedOn(on->percent);
+    const auto line = Meaning::limitTurnedOn(on->percent);
     return BatteryAlert{BatteryAlert::Kind::limitTurnedOn, now, line.title, line.detail, std::nullopt};
   }
   if (previous.is<LimitState::On>()) {

@@ -1,7 +1,7 @@
 #include "rules/WeakChargerRule.hpp"
 
 #include "model/PowerFlow.hpp"
-#include "texts/PendingTexts.hpp"
+#include "texts/MeaningPowerFlow.hpp"
 
 std::pair<WeakChargerRule, std::optional<BatteryAlert>> WeakChargerRule::step(WeakChargerRule rule,
                                                                               const BatterySnapshot& snapshot,
@@ -21,6 +21,6 @@ std::pair<WeakChargerRule, std::optional<BatteryAlert>> WeakChargerRule::step(We
   if (auto last = rule.lastAlert.find(key); last != rule.lastAlert.end() && now - last->second < cooldown)
     return {std::move(rule), std::nullopt};
   rule.lastAlert[key] = now;
-  const auto line = PendingTexts::weakChargerAlert(flow);
+  const auto line = Meaning::weakChargerAlert(flow);
   return {std::move(rule), BatteryAlert{BatteryAlert::Kind::weakCharger, now, line.title, line.detail, std::nullopt}};
 }

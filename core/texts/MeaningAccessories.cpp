@@ -1,7 +1,7 @@
 #include "texts/MeaningAccessories.hpp"
 
 #include "model/Formatting.hpp"
-#include "texts/PendingTexts.hpp"
+#include "texts/MeaningStatus.hpp"
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace Meaning {
 std::string accessoryDetail(const AccessoryBattery& b) {
   if (!b.parts.empty() && !b.charging && b.percent <= 20)
     return localized(b.percent > 10 ? kEarbudsGettingLow : kEarbudsLow);
-  return PendingTexts::accessory(b.percent, b.charging);
+  return Meaning::accessory(b.percent, b.charging);
 }
 
 Line accessoryLow(const AccessoryBattery& b) {
