@@ -47,7 +47,6 @@ struct CalibrationDetector {
     bool operator==(const Verdict&) const = default;
   };
 
-  // A fresh detector is `CalibrationDetector{.lastAlertAt = …}`: normal, no days, not resting.
   Verdict state = Verdict::normal();
   /// Day keys on which the battery stood at 98 % or more while the limit was on and not holding.
   std::set<std::string> fullWhileLimitedDays;
@@ -62,6 +61,13 @@ struct CalibrationDetector {
   static constexpr double cooldown = 604800;
   /// Unbroken rest at the limit that ends a suspicion or a calibration.
   static constexpr double recoveryAfter = 21600;
+
+  /// A detector in `normal` with no days and no rest, keeping when the last alert was raised.
+  static CalibrationDetector fresh(std::optional<Date> lastAlertAt) {
+    CalibrationDetector d;
+    d.lastAlertAt = lastAlertAt;
+    return d;
+  }
 
   /// The next detector for a reading; `logHit` when the power daemon's log showed a
   /// calibration line since the last step. Alerts: `calibrating`, then `calibrationOver`.

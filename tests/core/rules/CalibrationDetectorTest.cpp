@@ -75,9 +75,9 @@ TEST(CalibrationDetector, FullWhileLimitedDaysSuspectThenConfirm) {
 
 TEST(CalibrationDetector, LogHitConfirmsWithAtMostOneAlertAWeek) {
   run({}, {{march(1), W::charging(), reading(true, 70), true, C::confirmed(march(1)), {K::calibrating}}});
-  run(CalibrationDetector{.lastAlertAt = march(1)},
+  run(CalibrationDetector::fresh(march(1)),
       {{march(7), W::charging(), reading(true, 70), true, C::confirmed(march(7))}});
-  run(CalibrationDetector{.lastAlertAt = march(1)},
+  run(CalibrationDetector::fresh(march(1)),
       {{march(8), W::charging(), reading(true, 70), true, C::confirmed(march(8)), {K::calibrating}}});
 }
 

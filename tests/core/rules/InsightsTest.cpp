@@ -28,7 +28,9 @@ InsightLedger run(InsightLedger ledger, const std::vector<Tick>& ticks) {
     auto p = Insights::pick(candidates, ledger, t.blocked, T + t.at);
     EXPECT_EQ(p.insight ? std::optional<K>(p.insight->kind) : std::nullopt, t.shown) << "tick " << i;
     EXPECT_EQ(p.isNew, t.isNew) << "tick " << i;
-    if (!p.isNew) EXPECT_EQ(p.ledger, ledger) << "tick " << i;
+    if (!p.isNew) {
+      EXPECT_EQ(p.ledger, ledger) << "tick " << i;
+    }
     ledger = p.ledger;
   }
   return ledger;
