@@ -40,6 +40,23 @@ TEST(BatteryAlert, JsonRoundTripAndStrictKinds) {
   EXPECT_THROW(jsonc::decode<std::vector<BatteryAlert>>(history), jsonc::DecodingError);
 }
 
+TEST(BatteryAlert, EventsFileForm) {
+  const std::vector<BatteryAlert> history{
+      {BatteryAlert::Kind::backgroundDrain, Date(60), "Renderly is busy", "About 3%.", "1.5 Wh."},
+      {BatteryAlert::Kind::hot, Date(0), "Running hot", "Heat ages a battery.", std::nullopt}};
+  const auto text = Json(history).dump();
+  EXPECT_EQ(text,
+            R"([{"at":"1970-01-01T00:01:00Z","body":"About 3%.","kind":"backgroundDrain","technicalBody":"1.5 Wh.",)"
+            R"("title":"Renderly is busy"},{"at":"1970-01-01T00:00:00Z","body":"Heat ages a battery.","kind":"hot",)"
+            R"("title":"Running hot"}])");
+  EXPECT_EQ(Json::parse(text).get<std::vector<BatteryAlert>>(), history);
+  auto extra = Json::parse(text);
+  extra[1]["seen"] = true;
+  EXPECT_EQ(extra.get<std::vector<BatteryAlert>>(), history);
+  extra[1].erase("body");
+  EXPECT_THROW((void)extra.get<std::vector<BatteryAlert>>(), jsonc::DecodingError);
+}
+
 TEST(BatteryAlert, ThroughTheFileTheTimeKeepsWholeSeconds) {
   const BatteryAlert a{BatteryAlert::Kind::hot, Date(1'780'000'000.75), "t", "b", std::nullopt};
   const auto back = Json::parse(Json(std::vector<BatteryAlert>{a}).dump()).get<std::vector<BatteryAlert>>();
