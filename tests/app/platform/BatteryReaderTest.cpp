@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.hpp"
+#include "platform/ChargeThreshold.hpp"
 #include "platform/IOKitBatterySource.hpp"
+#include "platform/LimitSwitch.hpp"
 #include "platform/PowerSupplies.hpp"
 #include "platform/ThermalZones.hpp"
 
@@ -310,6 +312,27 @@ TEST(ThermalZones, LevelAgainstTripPoints) {
   two.write("class/thermal/thermal_zone1/trip_point_0_type", "active\n");
   two.write("class/thermal/thermal_zone1/trip_point_0_temp", "50000\n");
   EXPECT_EQ(ThermalZones::level(two.path), ThermalLevel::serious);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DemoBattery, ReadsAsALaptopHeldAtItsLimit) {
+  TempDir dir;
+  std::filesystem::copy(std::filesystem::path(ZERITH_SOURCE_DIR) / "demo" / "sys", dir.path / "sys",
+                        std::filesystem::copy_options::recursive);
+  const auto s = readTree(dir.path / "sys");
+  EXPECT_EQ(s.percent, 80);
+  EXPECT_TRUE(s.pluggedIn);
+  EXPECT_FALSE(s.charging);
+  EXPECT_EQ(s.fullChargeCapacity, 5200);
+  EXPECT_EQ(s.designCapacity, 5800);
+  EXPECT_EQ(s.cycleCount, 214);
+  TidecapBridge bridge(std::make_shared<ChargeThreshold::Service>(dir.path / "sys", dir.path / "state.json"));
+  LimitSwitch limitSwitch(bridge, [](auto&&...) { return std::optional<std::string>(); });
+  EXPECT_EQ(limitSwitch.state(), LimitState::on(80));
+  EXPECT_EQ(limitSwitch.limitSupported(), true);
 }
 
 }  // namespace
