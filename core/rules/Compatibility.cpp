@@ -9,8 +9,13 @@ Report check(std::string_view arch, OSVersion v, std::optional<bool> limitSuppor
   r.appleSilicon = arch.substr(0, 5) == "arm64";
   r.macOSAtLeast26_4 = v.major > 26 || (v.major == 26 && v.minor >= 4);
   r.limitSupported = limitSupported;
-  r.osVersion = std::to_string(v.major) + "." + std::to_string(v.minor);
-  if (v.patch >= 1) r.osVersion += "." + std::to_string(v.patch);
+  r.osVersion = std::to_string(v.major);
+  r.osVersion += '.';
+  r.osVersion += std::to_string(v.minor);
+  if (v.patch >= 1) {
+    r.osVersion += '.';
+    r.osVersion += std::to_string(v.patch);
+  }
   if (!r.appleSilicon) r.message = Meaning::Compat::intel();
   else if (!r.macOSAtLeast26_4) r.message = Meaning::Compat::oldMacOS();
   else if (limitSupported == false) r.message = Meaning::Compat::noLimit();
