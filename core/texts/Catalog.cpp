@@ -152,4 +152,13 @@ void installTable(const std::string& language, std::map<std::string, std::string
   else t.byLanguage[language] = std::move(table);
 }
 
+std::vector<std::string> languages() {
+  std::vector<std::string> out{"en"};
+  auto& t = tables();
+  std::shared_lock lock(t.mutex);
+  for (const auto& [language, table] : t.byLanguage)
+    if (language != "en") out.push_back(language);
+  return out;
+}
+
 }  // namespace Meaning

@@ -61,6 +61,9 @@ const std::vector<const Entry*>& allEntries();
 /// Lookups use the table of `Locale::current()`'s full identifier, else of its language.
 void installTable(const std::string& language, std::map<std::string, std::string> table);
 
+/// The languages the catalog can speak: "en" (compiled in) first, then every installed table's.
+std::vector<std::string> languages();
+
 }  // namespace Meaning
 
 #define MEANING_TEXT(name, key, english) static const ::Meaning::Entry name{key, english}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "model/PowerFlow.hpp"
+#include "texts/MeaningPowerFlow.hpp"
+
+namespace {
+
+using DetailLevel::simple;
+using DetailLevel::technical;
+
+PowerFlow flow(double in, double mac, double battery, std::optional<int> rated,
+               PowerFlow::Warning warning = PowerFlow::Warning::none()) {
+  PowerFlow f;
+  f.fromChargerW = in;
+  f.macUsesW = mac;
+  f.batteryW = battery;
+  f.adapterRatedW = rated;
+  f.warning = warning;
+  return f;
+}
+
+TEST(MeaningPowerFlow, WattsFeelBySize) {
+  struct Case {
+    double watts;
+    const char* feel;
+  };
+  const Case cases[] = {
+      {4.9, "a trickle"}, {5, "a light sip"},  {14.9, "a light sip"},
+      {15, "a steady drink"}, {35, "a big gulp"}, {-20, "a steady drink"},
+      {std::numeric_limits<double>::quiet_NaN(), "a big gulp"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Meaning::Simple::wattsFeel(c.watts), c.feel) << c.watts;
+}
+
+// One table for every wording of the power line.
+TEST(MeaningPowerFlow, PowerLine) {
+  struct Case {
+    const char* name;
+    PowerFlow flow;
+    std::optional<int> minutesToEmpty;
+    DetailLevel level;
+    const char* title;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"battery, simple", flow(0, 12, -12, std::nullopt), std::nullopt, simple, "Using 12 W",
+       "A light sip. Running on the battery."},
+      {"battery, technical", flow(0, 12, -12, std::nullopt), std::nullopt, technical, "Using 12 W",
+       "Load 12 W from the battery. Running on the battery."},
+      {"battery with an estimate", flow(0, 12, -12, std::nullopt), 150, simple, "Using 12 W",
+       "A light sip. Enough for about a 3-hour meeting at this pace."},
+      {"battery with an estimate, technical", flow(0, 40, -40, std::nullopt), 95, technical, "Using 40 W",
+       "Load 40 W from the battery. 1:35 at the current load."},
+      {"charging, simple", flow(60, 20, 40, 96), std::nullopt, simple, "60 W from a 96 W charger",
+       "A big gulp: a bit runs the Mac, most of it fills the battery."},
+      {"charging, technical", flow(60, 20, 40, 96), std::nullopt, technical, "60 W from a 96 W charger",
+       "In 60 W: load 20 W, 40 W to the battery."},
+      {"charging evenly", flow(40, 20, 20, std::nullopt), std::nullopt, simple, "40 W from the charger",
+       "A big gulp: most of it runs the Mac, the rest fills the battery."},
+      {"resting at 0.5 W", flow(8, 7.5, 0.5, 30), std::nullopt, simple, "8 W from a 30 W charger",
+       "A light sip. The charger runs the Mac and the battery takes none of it."},
+      {"resting, technical", flow(8, 8, 0, 30), std::nullopt, technical, "8 W from a 30 W charger",
+       "In 8 W, load 8 W, battery 0 W. Headroom 22 W."},
+      {"resting without a rating", flow(8, 8, 0, std::nullopt), std::nullopt, technical, "8 W from the charger",
+       "In 8 W, load 8 W, battery 0 W."},
+      {"rating below the draw", flow(70, 70, -1, 60), std::nullopt, technical, "70 W from a 60 W charger",
+       "In 70 W, load 70 W, battery 0 W. Headroom 0 W."},
+      {"nothing drawn from a known charger", flow(0, 10, -10, 96), std::nullopt, simple, "0 W from a 96 W charger",
+       "A trickle. The charger runs the Mac and the battery takes none of it."},
+      {"weak charger", flow(27.6, 31.2, -3.6, 30, PowerFlow::Warning::weakCharger(30, 31.2)), std::nullopt,
+       technical, "28 W from a 30 W charger",
+       "Your 30 W charger can't keep up with the 31 W your Mac is using, so the battery drains while plugged in."},
+  };
+  for (const auto& c : cases) {
+    const auto line = Meaning::power(c.flow, c.minutesToEmpty, c.level);
+    EXPECT_EQ(line.title, c.title) << c.name;
+    EXPECT_EQ(line.detail, c.detail) << c.name;
+  }
+}
+
+TEST(MeaningPowerFlow, PowerSource) {
+  EXPECT_EQ(Meaning::powerSource(flow(0, 12, -12, std::nullopt), technical), "From the battery");
+  EXPECT_EQ(Meaning::powerSource(flow(60, 20, 40, 96), technical), "From a 96 W charger");
+  EXPECT_EQ(Meaning::powerSource(flow(60, 20, 40, 96), simple), "From the charger");
+  EXPECT_EQ(Meaning::powerSource(flow(60, 20, 40, std::nullopt), technical), "From the charger");
+  EXPECT_EQ(Meaning::powerSource(flow(0, 20, -20, 96), simple), "From the charger");
+}
+
+TEST(MeaningPowerFlow, WeakChargerAlert) {
+  const auto weak = PowerFlow::Warning::weakCharger(30, 31.2);
+  auto drains = Meaning::weakChargerAlert(flow(27.6, 31.2, -0.6, 30, weak));
+  EXPECT_EQ(drains.title, "This charger can't keep up");
+  EXPECT_EQ(drains.detail, "28 W in, 31 W used. The battery drains while plugged in.");
+  auto slow = Meaning::weakChargerAlert(flow(27.6, 20, -0.5, 30, weak));
+  EXPECT_EQ(slow.title, "This charger is slow");
+  EXPECT_EQ(slow.detail, "Your 30 W charger is too small to charge quickly, so the battery fills slowly.");
+}
+
+}  // namespace
