@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
 
 #include "platform/PowerSupplies.hpp"
-#include "platform/Roots.hpp"
+#include "platform/Log.hpp"
+#include "platform/StoreRoot.hpp"
 #include "platform/Sysfs.hpp"
 
 namespace fs = std::filesystem;
@@ -52,18 +52,7 @@ std::optional<fs::path> attribute(const fs::path& sysfsRoot) {
   return PowerSupplies::folder(sysfsRoot) / *battery / "charge_control_end_threshold";
 }
 
-fs::path defaultStateFile() {
-  fs::path root;
-  if (auto over = Roots::storeOverride()) {
-    root = *over;
-  } else if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
-    root = fs::path(data) / "Tidecap";
-  } else {
-    const char* home = std::getenv("HOME");
-    root = fs::path(home && *home ? home : ".") / ".local" / "share" / "Tidecap";
-  }
-  return root / "chargeLimit.json";
-}
+fs::path defaultStateFile() { return storeRoot() / "chargeLimit.json"; }
 
 std::optional<int> rememberedLimit(const fs::path& stateFile) {
   std::ifstream in(stateFile);
@@ -137,7 +126,9 @@ std::optional<int> Client::read(std::string& whyNot) {
 }
 
 void Client::rememberIfLimit(int value) {
-  if (isLimit(value) && rememberedLimit(stateFile_) != value) remember(stateFile_, value);
+  if (!isLimit(value) || rememberedLimit(stateFile_) == value) return;
+  if (!remember(stateFile_, value))
+    Log::category("switches")->warn("charge limit {}% not remembered in {}", value, stateFile_.string());
 }
 
 std::uint64_t Client::getMCLLimit() {

@@ -32,8 +32,7 @@ bool isSafeBatteryName(std::string_view name);
 /// The threshold attribute of the machine's battery, when that battery's name is safe.
 std::optional<std::filesystem::path> attribute(const std::filesystem::path& sysfsRoot);
 
-/// The state file in the storage root: $ZERITH_STORE_ROOT, else $XDG_DATA_HOME/Tidecap,
-/// else ~/.local/share/Tidecap; named "chargeLimit.json".
+/// The state file "chargeLimit.json" in the storage root.
 std::filesystem::path defaultStateFile();
 
 /// The remembered limit (50...99) in `stateFile`, if any.

@@ -5,6 +5,7 @@
 #include "TempDir.hpp"
 #include "platform/ChargeThreshold.hpp"
 #include "platform/LimitSwitch.hpp"
+#include "platform/StoreRoot.hpp"
 
 namespace fs = std::filesystem;
 
@@ -183,15 +184,8 @@ TEST(ChargeThreshold, StateFileIsWrittenWhole) {
   EXPECT_EQ(entries, 1u);  // no temporary file left behind
 }
 
-TEST(ChargeThreshold, StateFileFollowsTheStorageRoot) {
-  ::setenv("ZERITH_STORE_ROOT", "/tmp/zerith-store", 1);
-  EXPECT_EQ(ChargeThreshold::defaultStateFile(), fs::path("/tmp/zerith-store/chargeLimit.json"));
-  ::unsetenv("ZERITH_STORE_ROOT");
-  ::setenv("XDG_DATA_HOME", "/data", 1);
-  EXPECT_EQ(ChargeThreshold::defaultStateFile(), fs::path("/data/Tidecap/chargeLimit.json"));
-  ::unsetenv("XDG_DATA_HOME");
-  ::setenv("HOME", "/home/u", 1);
-  EXPECT_EQ(ChargeThreshold::defaultStateFile(), fs::path("/home/u/.local/share/Tidecap/chargeLimit.json"));
+TEST(ChargeThreshold, StateFileLivesInTheStorageRoot) {
+  EXPECT_EQ(ChargeThreshold::defaultStateFile(), storeRoot() / "chargeLimit.json");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "TempDir.hpp"
 #include "platform/CommandRunner.hpp"
@@ -109,11 +110,16 @@ TEST(CommandRunner, ATimeoutEndsTheToolsChildrenToo) {
   EXPECT_EQ(runCommand(tool, {}, 0.3), std::nullopt);
   const std::string pid = TempDir::read(pidFile);
   ASSERT_FALSE(pid.empty());
-  // Gone, or a zombie waiting for its new parent: either way no longer running.
-  std::string stat = TempDir::read("/proc/" + pid.substr(0, pid.find('\n')) + "/stat");
-  if (!stat.empty()) {
-    EXPECT_EQ(stat[stat.rfind(')') + 2], 'Z') << stat;
-  }
+  // Gone, or a zombie waiting for its new parent: either way no longer running. A killed
+  // process may take a moment to be torn down.
+  const std::string stat = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
+  auto ended = [&] {
+    const std::string text = TempDir::read(stat);
+    return text.empty() || text[text.rfind(')') + 2] == 'Z';
+  };
+  const auto start = steady_clock::now();
+  while (!ended() && secondsSince(start) < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(ended()) << TempDir::read(stat);
 }
 
 TEST(Utf8Repaired, ReplacesEachMaximalInvalidSubpart) {
