@@ -1,0 +1,20 @@
+#pragma once
+// Runs one system tool and captures what it prints.
+#include <optional>
+#include <string>
+#include <vector>
+
+/// Seconds a timed-out tool gets between the termination request and the kill.
+inline constexpr double kCommandTerminationGraceSeconds = 0.5;
+
+/// Runs the executable at `path` (no shell, no search of PATH) with `arguments`, each passed as
+/// one argument, and gives its whole standard output as UTF-8 (invalid bytes replaced by U+FFFD)
+/// when it exits with status 0; nothing on a launch failure, another status, a signal or the
+/// timeout. Standard input and standard error are the null device, so the tool can neither read
+/// the caller's input (the protocol stream in `--mcp` mode) nor mix diagnostics into the data.
+/// The tool runs in a process group of its own: at the deadline the whole group is asked to
+/// terminate and killed `kCommandTerminationGraceSeconds` later, so neither a tool that ignores
+/// the request nor a child of it that holds the output open can keep the caller waiting.
+/// Logs nothing; callers decide what a failure means to them.
+std::optional<std::string> runCommand(const std::string& path, const std::vector<std::string>& arguments,
+                                      double timeoutSeconds);

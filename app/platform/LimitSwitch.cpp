@@ -1,0 +1,65 @@
+#include "platform/LimitSwitch.hpp"
+
+#include "ledgers/PmsetBattLimit.hpp"
+#include "platform/CommandRunner.hpp"
+
+LimitSwitch::LimitSwitch(TidecapBridge& bridge, Runner runner) : bridge_(bridge), runner_(std::move(runner)) {}
+
+LimitSwitch& LimitSwitch::shared() {
+  static LimitSwitch instance(TidecapBridge::shared(), runCommand);
+  return instance;
+}
+
+LimitState LimitSwitch::state() {
+  if (!bridge_.isSupported()) return LimitState::unavailable("isMCLSupported returned false");
+  ServiceError readError;
+  const int active = bridge_.activeLimit(&readError);
+  if (readError) return LimitState::unavailable("isMCLCurrentlyEnabled: failed: " + *readError);
+  if (active > 0) return LimitState::on(active);
+  const int stored = bridge_.storedLimit();
+  if (stored >= 50 && stored <= 99) return LimitState::off(stored);
+  return LimitState::off();
+}
+
+LimitState LimitSwitch::pmsetState() {
+  const auto text = runner_("/usr/bin/pmset", {"-g", "battlimit"}, 2);
+  if (!text) return LimitState::unavailable("pmset -g battlimit failed");
+  if (auto parsed = PmsetBattLimit::limit(*text)) return *parsed;
+  return LimitState::unavailable("pmset -g battlimit was not readable");
+}
+
+void LimitSwitch::setEnabled(bool on) {
+  ServiceError error;
+  if (!bridge_.setEnabled(on, &error)) throw LimitSwitchError(error.value_or(kGenericFailure));
+}
+
+bool LimitSwitch::beginTemporaryFullCharge() {
+  ServiceError error;
+  bool usedTemporary = false;
+  if (!bridge_.beginTemporaryFullCharge(&usedTemporary, &error)) throw LimitSwitchError(error.value_or(kGenericFailure));
+  return !usedTemporary;
+}
+
+void LimitSwitch::evaluateOnce() {
+  std::call_once(once_, [this] {
+    bool hardwareUnsupported = false;
+    reason_ = bridge_.unavailableReason(&hardwareUnsupported);
+    if (!reason_) supported_ = true;
+    else if (hardwareUnsupported) supported_ = false;
+  });
+}
+
+std::optional<std::string> LimitSwitch::unavailableReason() {
+  evaluateOnce();
+  return reason_;
+}
+
+std::optional<bool> LimitSwitch::limitSupported() {
+  evaluateOnce();
+  return supported_;
+}
+
+LimitAvailability LimitSwitch::launchAvailability() {
+  evaluateOnce();
+  return reason_ ? LimitAvailability::unavailable(*reason_) : LimitAvailability::available();
+}

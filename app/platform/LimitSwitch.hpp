@@ -1,0 +1,58 @@
+#pragma once
+// The single place that reads and switches the charge limit, over the charge-limit bridge,
+// with the power-management tool's report as a read-only fallback.
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/BatterySnapshot.hpp"
+#include "platform/TidecapBridge.hpp"
+
+/// The error of a switch that did not happen; `what()` is the service's description.
+struct LimitSwitchError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class LimitSwitch {
+ public:
+  /// Runs a tool: path, arguments, timeout in seconds; its output for exit status 0.
+  using Runner =
+      std::function<std::optional<std::string>(const std::string&, const std::vector<std::string>&, double)>;
+
+  /// The text thrown when the service failed without saying why.
+  static constexpr const char* kGenericFailure = "The charge limit could not be switched.";
+
+  explicit LimitSwitch(TidecapBridge& bridge, Runner runner);
+  /// The switch of this process, over `TidecapBridge::shared()` and `runCommand`.
+  static LimitSwitch& shared();
+
+  /// The limit as the service reports it; never fails: unavailable with a reason instead.
+  /// A threshold that cannot be read is unavailable, never off.
+  LimitState state();
+  /// The limit from "/usr/bin/pmset -g battlimit" (2 s); never fails.
+  LimitState pmsetState();
+  /// Switches the limit on or off; throws LimitSwitchError.
+  void setEnabled(bool on);
+  /// Lets the battery charge past the limit; true when the limit was switched off outright,
+  /// false when the service suspended it for one charge. Throws LimitSwitchError.
+  bool beginTemporaryFullCharge();
+
+  /// Why the service cannot be used, asked of the bridge once; nothing when it works.
+  std::optional<std::string> unavailableReason();
+  /// True when the service works, false when the hardware lacks the limit, nothing when unknown.
+  std::optional<bool> limitSupported();
+  /// `available`, or `unavailable` with `unavailableReason()`.
+  LimitAvailability launchAvailability();
+
+ private:
+  void evaluateOnce();
+
+  TidecapBridge& bridge_;
+  Runner runner_;
+  std::once_flag once_;
+  std::optional<std::string> reason_;
+  std::optional<bool> supported_;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The machine's thermal state from the kernel's thermal zones (<sysfs>/class/thermal).
+#include <filesystem>
+
+#include "model/BatterySnapshot.hpp"
+
+namespace ThermalZones {
+/// The highest level any enabled zone has reached against its own trip points: past an
+/// "active" trip (fans) is fair, past a "passive" trip (throttling) serious, past a "hot" or
+/// "critical" trip critical. Nominal when no zone or no trip point is known.
+ThermalLevel level(const std::filesystem::path& sysfsRoot);
+}  // namespace ThermalZones

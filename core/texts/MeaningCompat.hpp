@@ -1,0 +1,14 @@
+#pragma once
+// The sentences of the compatibility check, for a machine that cannot switch the charge limit.
+#include <string>
+
+namespace Meaning {
+namespace Compat {
+/// "compat.intel": the processor has no built-in charge limit.
+std::string intel();
+/// "compat.noLimit": the machine offers no charge limit.
+std::string noLimit();
+/// "compat.oldMacOS": the system is older than the one that brought the built-in limit.
+std::string oldMacOS();
+}  // namespace Compat
+}  // namespace Meaning
