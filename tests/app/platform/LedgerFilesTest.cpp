@@ -7,7 +7,11 @@
 #include "ledgers/FullChargeSession.hpp"
 #include "model/ChargerMemory.hpp"
 #include "platform/JSONFileStore.hpp"
+#include "rules/AccessoryRule.hpp"
 #include "rules/BatteryAlert.hpp"
+#include "rules/CalibrationDetector.hpp"
+#include "rules/HealthMilestone.hpp"
+#include "rules/Insights.hpp"
 
 namespace fs = std::filesystem;
 
@@ -55,6 +59,30 @@ TEST_F(LedgerFiles, EventsAndSessionRoundTrip) {
   session.restoreOnUnplug = true;
   session.limit = 80;
   EXPECT_EQ(roundTrip("session.json", session), session);
+}
+
+TEST_F(LedgerFiles, RuleStatesRoundTrip) {
+  CalibrationDetector calibration;
+  calibration.state = CalibrationDetector::Verdict::confirmed(Date(1'780'000'000));
+  calibration.fullWhileLimitedDays = {"2026-05-01", "2026-05-09"};
+  calibration.lastAlertAt = Date(1'780'000'060);
+  EXPECT_EQ(roundTrip("calibration.json", calibration), calibration);
+
+  HealthMilestone milestone;
+  milestone.percent = 88;
+  milestone.since = Date(1'770'000'000);
+  EXPECT_EQ(roundTrip("healthMilestone.json", milestone), milestone);
+
+  InsightLedger insights;
+  insights.entries["chargerSlower"] = {Date(1'780'000'000), Date(1'780'604'800), false};
+  insights.entries["someFutureTip"] = {std::nullopt, std::nullopt, true};
+  insights.lastNewAt = Date(1'780'000'000);
+  EXPECT_EQ(roundTrip("insights.json", insights), insights);
+
+  AccessoryRule accessories;
+  accessories.lastAlert["hid:mouse/1"] = Date(1'780'000'000);
+  accessories.disarmed = {"hid:mouse/1"};
+  EXPECT_EQ(roundTrip("accessories.json", accessories), accessories);
 }
 
 }  // namespace
