@@ -46,7 +46,11 @@ std::optional<std::vector<Placeholder>> parse(const std::string& f) {
     size_t k = j;
     while (k < f.size() && f[k] >= '0' && f[k] <= '9') ++k;
     if (k > j && k < f.size() && f[k] == '$') {
-      position = std::stoi(f.substr(j, k - j));
+      // A position no argument list can reach makes the format malformed (and must not overflow).
+      for (size_t d = j; d < k; ++d) {
+        position = position * 10 + (f[d] - '0');
+        if (position > 1000) return std::nullopt;
+      }
       if (position <= 0) return std::nullopt;
       j = k + 1;
     }

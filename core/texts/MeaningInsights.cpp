@@ -38,7 +38,8 @@ Line drainFast(const BatteryStretch& stretch, double usual, int basedOn, const s
                DetailLevel level) {
   const std::string rate = Formatting::percent(stretch.rate().value_or(0));
   const std::string usualText = Formatting::percent(usual);
-  std::optional<std::string> first, second;
+  std::string first;
+  std::optional<std::string> second;
   if (level == DetailLevel::technical) {
     const int awake = static_cast<int>(std::round(stretch.awakeMinutes));
     first = localized(kDrainFastTechnical, {rate, Formatting::duration(awake), std::to_string(basedOn), usualText});
@@ -47,7 +48,8 @@ Line drainFast(const BatteryStretch& stretch, double usual, int basedOn, const s
     first = localized(kDrainFastSimple, {rate, usualText});
     if (app) second = localized(kDrainFastSimpleApp, {app->name});
   }
-  return {localized(kDrainFastTitle), joinSentences({first, second})};
+  // One space between the two sentences, whatever the first ends with.
+  return {localized(kDrainFastTitle), second ? first + " " + *second : first};
 }
 
 }  // namespace Meaning::Insights

@@ -22,6 +22,8 @@ TEST(Catalog, TranslationsAndBrokenTranslationsFallBack) {
   EXPECT_EQ(Meaning::localized(kFormat, {std::string("4%"), 3LL}), "Lost 4% over 3 h, 100% sure");
   Meaning::installTable("en", {{"test.format", "%lld %@"}});
   EXPECT_EQ(Meaning::localized(kFormat, {std::string("4%"), 3LL}), "Lost 4% over 3 h, 100% sure");
+  Meaning::installTable("en", {{"test.format", "%99999999999$@ %2$lld"}});  // a position beyond any int
+  EXPECT_EQ(Meaning::localized(kFormat, {std::string("4%"), 3LL}), "Lost 4% over 3 h, 100% sure");
   Meaning::installTable("en", {});
   EXPECT_EQ(Meaning::localized(kPlain), "at 10% on battery");
 }

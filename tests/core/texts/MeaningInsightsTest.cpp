@@ -48,6 +48,11 @@ TEST(MeaningInsights, DrainFast) {
     EXPECT_EQ(line.title, "Draining faster than usual");
     EXPECT_EQ(line.detail, c.detail);
   }
+
+  // The two sentences always take one space between them, even after an ideographic full stop.
+  Meaning::installTable("en", {{"insight.drainFast.simple", "%@/h。%@。"}, {"insight.drainFast.simple.app", "%@。"}});
+  EXPECT_EQ(drainFast(stretch(120, 12), 3.4, 7, app, DetailLevel::simple).detail, "6%/h。3%。 Renderly。");
+  Meaning::installTable("en", {});
 }
 
 }  // namespace
