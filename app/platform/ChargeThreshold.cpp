@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <random>
 
+#include "platform/JSONFileStore.hpp"
 #include "platform/PowerSupplies.hpp"
 #include "platform/Log.hpp"
 #include "platform/StoreRoot.hpp"
@@ -68,21 +68,11 @@ std::optional<int> rememberedLimit(const fs::path& stateFile) {
 
 bool remember(const fs::path& stateFile, int limit) {
   if (!isLimit(limit)) return false;
-  std::error_code ec;
-  const fs::path folder = stateFile.parent_path();
-  fs::create_directories(folder, ec);
-  std::random_device random;
-  const fs::path temp = folder / ("." + stateFile.filename().string() + "." + std::to_string(random()) + ".tmp");
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool written = writeAll(fd, Json{{"stored", limit}}.dump() + "\n") && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !written || ::rename(temp.c_str(), stateFile.c_str()) != 0) {
-    ::unlink(temp.c_str());
+  try {
+    StoreFile::createFolder(stateFile);
+    StoreFile::writeAtomically(stateFile, Json{{"stored", limit}}.dump() + "\n");
+  } catch (const std::exception&) {
     return false;
-  }
-  if (const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
   }
   return true;
 }
