@@ -133,9 +133,10 @@ BatterySnapshot IOKitBatterySource::map(const Json& p, Date at, LimitState limit
 
   BatterySnapshot s;
   s.at = at;
-  s.percent = maximum <= 0 ? narrow(*capacity)
-                           : narrow(static_cast<Int>(std::round(static_cast<double>(*capacity) /
-                                                                static_cast<double>(maximum) * 100.0)));
+  // In double precision throughout, so no capacity overflows; a battery holds 0...100 %.
+  const double percent = maximum <= 0 ? static_cast<double>(*capacity)
+                                      : static_cast<double>(*capacity) / static_cast<double>(maximum) * 100.0;
+  s.percent = static_cast<int>(std::round(std::clamp(percent, 0.0, 100.0)));
   s.pluggedIn = flag(p, "ExternalConnected");
   s.charging = flag(p, "IsCharging");
   s.fullyCharged = flag(p, "FullyCharged");

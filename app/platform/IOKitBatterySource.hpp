@@ -37,7 +37,8 @@ class IOKitBatterySource final : public BatterySource {
   /// SlowChargingReason, TimeChargingThermallyLimited), "PowerTelemetryData" (SystemPowerIn,
   /// SystemLoad, BatteryPower) and "AdapterDetails". A nested dictionary that is missing or not a
   /// dictionary counts as empty; a value that is missing or of another kind counts as missing and
-  /// takes its default. `thermalState` 0...3 is nominal...critical, anything else nominal.
+  /// takes its default. The percentage is kept within 0...100. `thermalState` 0...3 is
+  /// nominal...critical, anything else nominal.
   static BatterySnapshot map(const Json& properties, Date at, LimitState limit, int thermalState);
 
  private:

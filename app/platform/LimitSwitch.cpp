@@ -1,12 +1,19 @@
 #include "platform/LimitSwitch.hpp"
 
 #include "ledgers/PmsetBattLimit.hpp"
+#include "platform/ChargeThreshold.hpp"
 #include "platform/CommandRunner.hpp"
+#include "platform/Roots.hpp"
 
 LimitSwitch::LimitSwitch(TidecapBridge& bridge, Runner runner) : bridge_(bridge), runner_(std::move(runner)) {}
 
+LimitSwitch::LimitSwitch(TidecapBridge& bridge, Runner runner, ReadOnlyReader readOnly)
+    : bridge_(bridge), runner_(std::move(runner)), readOnly_(std::move(readOnly)) {}
+
 LimitSwitch& LimitSwitch::shared() {
-  static LimitSwitch instance(TidecapBridge::shared(), runCommand);
+  static LimitSwitch instance(TidecapBridge::shared(), runCommand, [] {
+    return ChargeThreshold::readOnlyState(Roots::sysfs(), ChargeThreshold::defaultStateFile());
+  });
   return instance;
 }
 
@@ -22,6 +29,8 @@ LimitState LimitSwitch::state() {
 }
 
 LimitState LimitSwitch::pmsetState() {
+  if (readOnly_) return readOnly_();
+  if (!runner_) return LimitState::unavailable("pmset -g battlimit failed");
   const auto text = runner_("/usr/bin/pmset", {"-g", "battlimit"}, 2);
   if (!text) return LimitState::unavailable("pmset -g battlimit failed");
   if (auto parsed = PmsetBattLimit::limit(*text)) return *parsed;

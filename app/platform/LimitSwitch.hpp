@@ -1,6 +1,7 @@
 #pragma once
 // The single place that reads and switches the charge limit, over the charge-limit bridge,
-// with the power-management tool's report as a read-only fallback.
+// with a read-only fallback: on Linux the threshold file itself, read without switching (see
+// ChargeThreshold::readOnlyState); else the power-management tool's report.
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -25,14 +26,22 @@ class LimitSwitch {
   /// The text thrown when the service failed without saying why.
   static constexpr const char* kGenericFailure = "The charge limit could not be switched.";
 
+  /// Reads the limit without switching anything; never fails.
+  using ReadOnlyReader = std::function<LimitState()>;
+
+  /// `pmsetState` runs the power-management tool through `runner`.
   explicit LimitSwitch(TidecapBridge& bridge, Runner runner);
-  /// The switch of this process, over `TidecapBridge::shared()` and `runCommand`.
+  /// `pmsetState` answers `readOnly` and runs nothing.
+  LimitSwitch(TidecapBridge& bridge, Runner runner, ReadOnlyReader readOnly);
+  /// The switch of this process, over `TidecapBridge::shared()`, with the battery's threshold
+  /// file as the read-only fallback.
   static LimitSwitch& shared();
 
   /// The limit as the service reports it; never fails: unavailable with a reason instead.
   /// A threshold that cannot be read is unavailable, never off.
   LimitState state();
-  /// The limit from "/usr/bin/pmset -g battlimit" (2 s); never fails.
+  /// The read-only fallback; never fails. With a read-only reader (as on Linux), its answer;
+  /// else the limit from "/usr/bin/pmset -g battlimit" (2 s).
   LimitState pmsetState();
   /// Switches the limit on or off; throws LimitSwitchError.
   void setEnabled(bool on);
@@ -52,6 +61,7 @@ class LimitSwitch {
 
   TidecapBridge& bridge_;
   Runner runner_;
+  ReadOnlyReader readOnly_;
   std::once_flag once_;
   std::optional<std::string> reason_;
   std::optional<bool> supported_;

@@ -1,10 +1,13 @@
 #include "platform/PowerSupplies.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <limits>
 
+#include "platform/Log.hpp"
 #include "platform/Sysfs.hpp"
 
 namespace fs = std::filesystem;
@@ -12,6 +15,14 @@ namespace fs = std::filesystem;
 namespace {
 
 using Int = std::int64_t;
+constexpr double kLargest = static_cast<double>(PowerSupplies::kLargestValue);
+
+// A double as a whole number, rounded half away from zero; nothing when it is not finite.
+// Every value here stems from attributes bounded by kLargestValue, so the clamp only guards.
+std::optional<Int> whole(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  return static_cast<Int>(std::round(std::clamp(value, -9.0e18, 9.0e18)));
+}
 
 // One supply folder and its attributes.
 struct Supply {
@@ -19,6 +30,23 @@ struct Supply {
   std::optional<std::string> text(const char* name) const { return Sysfs::text(dir / name); }
   std::optional<Int> number(const char* name) const { return Sysfs::integer(dir / name); }
   std::string type() const { return text("type").value_or(""); }
+  // An amount, voltage, time or count: 0...kLargestValue, else not reported.
+  std::optional<Int> amount(const char* name) const {
+    const auto v = number(name);
+    if (!v || *v < 0 || *v > PowerSupplies::kLargestValue) return std::nullopt;
+    return v;
+  }
+  // A signed current or power: at most kLargestValue either way, else not reported.
+  std::optional<Int> rate(const char* name) const {
+    const auto v = number(name);
+    if (!v || *v < -PowerSupplies::kLargestValue || *v > PowerSupplies::kLargestValue) return std::nullopt;
+    return v;
+  }
+  // A positive voltage, else not reported.
+  std::optional<Int> volts(const char* name) const {
+    const auto v = amount(name);
+    return v && *v > 0 ? v : std::nullopt;
+  }
 };
 
 std::vector<Supply> supplies(const fs::path& sysfsRoot) {
@@ -36,48 +64,152 @@ bool isSystemBattery(const Supply& s) {
   return s.number("present").value_or(1) != 0;
 }
 
+// "online" is 1 for a fixed supply and 2 for a programmable one; 0 is offline.
 bool isOnlineAdapter(const Supply& s) {
   const std::string type = s.type();
   if (type != "Mains" && type != "USB" && type != "Wireless") return false;
-  if (s.text("scope").value_or("System") == "Device") return false;
-  return s.number("online").value_or(0) == 1;
+  if (s.text("scope").value_or("System") != "System") return false;
+  const auto online = s.number("online");
+  return online && *online > 0;
 }
 
 // micro-units to milli-units, rounded half away from zero
-Int milli(Int micro) { return static_cast<Int>(std::llround(static_cast<double>(micro) / 1000.0)); }
-
-// The value of µ·µ (µV × µA) in milli-units: µV × µA = 1e-12 W = 1e-9 mW.
-Int milliFromProduct(Int a, Int b) {
-  return static_cast<Int>(std::llround(static_cast<double>(a) * static_cast<double>(b) / 1e9));
-}
+Int milli(Int micro) { return *whole(static_cast<double>(micro) / 1000.0); }
 
 std::optional<Int> minutes(double hours) {
   if (!std::isfinite(hours) || hours < 0) return std::nullopt;
-  return static_cast<Int>(std::llround(hours * 60));
+  return whole(hours * 60);
 }
 
-// The value in brackets of a choice list ("C [PD] PD_PPS" gives "PD").
-std::optional<std::string> chosen(const std::optional<std::string>& list) {
-  if (!list) return std::nullopt;
-  const auto open = list->find('[');
-  const auto close = list->find(']', open);
-  if (open == std::string::npos || close == std::string::npos || close == open + 1) return std::nullopt;
-  return list->substr(open + 1, close - open - 1);
+std::optional<Int> minutesFromSeconds(std::optional<Int> seconds) {
+  if (!seconds) return std::nullopt;
+  return whole(static_cast<double>(*seconds) / 60);
+}
+
+void warnOnceAboveFull(const std::string& battery) {
+  static std::atomic<bool> warned{false};
+  if (!warned.exchange(true))
+    Log::category("battery")->warn("{} reports more charge than its full capacity; read as full", battery);
+}
+
+// One battery, read once, with its values bounded and made consistent.
+struct Cell {
+  std::string name;
+  bool saysCharging = false;  // "status" says Charging
+  bool charging = false;      // ... and current flows, or the limit does not hold it
+  bool discharging = false;
+  bool full = false;
+  std::optional<Int> capacity;  // 0...100
+  bool byEnergy = false;
+  // Charge in µAh (energy turned into charge through the design voltage).
+  std::optional<Int> chargeNow, chargeFull, chargeDesign;
+  // The amounts in the battery's own unit (µAh or µWh), for times like with like.
+  std::optional<Int> ownNow, ownFull;
+  // Energy in µWh (charge turned into energy through the design voltage).
+  std::optional<double> energyNow, energyFull;
+  std::optional<Int> volts, current, power, cycles, secondsToEmpty, secondsToFull;
+
+  std::optional<double> percent() const {
+    if (capacity) return static_cast<double>(*capacity);
+    if (ownNow && ownFull && *ownFull > 0) return static_cast<double>(*ownNow) / static_cast<double>(*ownFull) * 100.0;
+    return std::nullopt;
+  }
+  // Signed by the status: negative while discharging.
+  Int signedRate(Int value) const {
+    return discharging ? -std::abs(value) : saysCharging ? std::abs(value) : value;
+  }
+  // The signed current in mA: current_now, else power over voltage (µW / µV = A).
+  std::optional<Int> milliAmps() const {
+    if (current) return milli(signedRate(*current));
+    if (power && volts) return signedRate(*whole(static_cast<double>(*power) * 1000 / static_cast<double>(*volts)));
+    return std::nullopt;
+  }
+  // The rate's magnitude in µW, from the power or from current × voltage.
+  std::optional<double> watts() const {
+    if (power) return std::abs(static_cast<double>(*power));
+    if (current && volts) return std::abs(static_cast<double>(*current)) * static_cast<double>(*volts) / 1e6;
+    return std::nullopt;
+  }
+};
+
+Cell readCell(const Supply& b) {
+  Cell c;
+  c.name = b.dir.filename().string();
+  const std::string status = b.text("status").value_or("");
+  c.saysCharging = status == "Charging";
+  c.discharging = status == "Discharging";
+  c.full = status == "Full";
+  if (auto capacity = b.number("capacity")) c.capacity = std::clamp<Int>(*capacity, 0, 100);
+
+  std::optional<Int> designVolts = b.volts("voltage_min_design");
+  if (!designVolts) designVolts = b.volts("voltage_max_design");
+  if (!designVolts) designVolts = b.volts("voltage_now");
+
+  c.byEnergy = !b.amount("charge_full") && b.amount("energy_full");
+  const char* nowName = c.byEnergy ? "energy_now" : "charge_now";
+  const char* fullName = c.byEnergy ? "energy_full" : "charge_full";
+  const char* designName = c.byEnergy ? "energy_full_design" : "charge_full_design";
+  c.ownNow = b.amount(nowName);
+  c.ownFull = b.amount(fullName);
+  const auto ownDesign = b.amount(designName);
+  if (c.ownNow && c.ownFull && *c.ownNow > *c.ownFull) {
+    warnOnceAboveFull(c.name);
+    c.ownNow = c.ownFull;
+  }
+  // Energy to charge: µWh × 10^6 / µV = µAh; charge to energy: µAh × µV / 10^6 = µWh.
+  auto toCharge = [&](std::optional<Int> own) -> std::optional<Int> {
+    if (!own || !c.byEnergy) return own;
+    if (!designVolts) return std::nullopt;
+    return whole(static_cast<double>(*own) * 1e6 / static_cast<double>(*designVolts));
+  };
+  auto toEnergy = [&](std::optional<Int> own) -> std::optional<double> {
+    if (!own) return std::nullopt;
+    if (c.byEnergy) return static_cast<double>(*own);
+    if (!designVolts) return std::nullopt;
+    return static_cast<double>(*own) * static_cast<double>(*designVolts) / 1e6;
+  };
+  c.chargeNow = toCharge(c.ownNow);
+  c.chargeFull = toCharge(c.ownFull);
+  c.chargeDesign = toCharge(ownDesign);
+  c.energyNow = toEnergy(c.ownNow);
+  c.energyFull = toEnergy(c.ownFull);
+
+  c.volts = b.volts("voltage_now");
+  c.current = b.rate("current_now");
+  c.power = b.rate("power_now");
+  c.cycles = b.amount("cycle_count");
+  c.secondsToEmpty = b.amount("time_to_empty_now");
+  c.secondsToFull = b.amount("time_to_full_now");
+
+  // "Charging" with nothing flowing, at or above the end threshold: the limit holds the battery.
+  c.charging = c.saysCharging;
+  const auto flowing = c.current ? c.current : c.power;
+  const auto threshold = b.number("charge_control_end_threshold");
+  const auto percent = c.percent();
+  if (c.saysCharging && flowing && *flowing == 0 && threshold && *threshold >= 0 && *threshold <= 100 && percent &&
+      *percent >= static_cast<double>(*threshold))
+    c.charging = false;
+  return c;
 }
 
 std::optional<Int> adapterWatts(const Supply& s) {
-  const auto current = s.number("current_max");
-  auto volts = s.number("voltage_now");
-  if (!volts || *volts <= 0) volts = s.number("voltage_max");
-  if (!current || !volts || *current <= 0 || *volts <= 0) return std::nullopt;
-  return static_cast<Int>(std::llround(static_cast<double>(*volts) * static_cast<double>(*current) / 1e12));
+  const auto current = s.amount("current_max");
+  if (!current || *current <= 0) return std::nullopt;
+  // A USB port that states its most voltage and current offers their product.
+  auto volts = s.type() == "USB" ? s.volts("voltage_max") : std::nullopt;
+  if (!volts) volts = s.volts("voltage_now");
+  if (!volts) volts = s.volts("voltage_max");
+  if (!volts) return std::nullopt;
+  return whole(static_cast<double>(*volts) * static_cast<double>(*current) / 1e12);
 }
 
 Json adapterDetails(const Supply& s) {
   Json details = Json::object();
   if (auto watts = adapterWatts(s)) details["Watts"] = *watts;
   details["IsWireless"] = s.type() == "Wireless";
-  if (auto description = chosen(s.text("usb_type"))) details["Description"] = *description;
+  if (auto type = s.text("usb_type")) {
+    if (auto active = Sysfs::choices(*type).active) details["Description"] = *active;
+  }
   if (auto v = s.text("manufacturer"); v && !v->empty()) details["Name"] = *v;
   if (auto v = s.text("model_name"); v && !v->empty()) details["Model"] = *v;
   if (auto v = s.text("serial_number"); v && !v->empty()) details["SerialString"] = *v;
@@ -85,11 +217,121 @@ Json adapterDetails(const Supply& s) {
 }
 
 std::optional<Int> adapterPowerIn(const Supply& s) {
-  if (auto power = s.number("power_now")) return milli(*power);
-  const auto volts = s.number("voltage_now");
-  const auto amps = s.number("current_now");
-  if (volts && amps) return milliFromProduct(*volts, std::abs(*amps));
+  if (auto power = s.rate("power_now")) return milli(*power);
+  const auto volts = s.volts("voltage_now");
+  const auto amps = s.rate("current_now");
+  if (volts && amps) return whole(static_cast<double>(*volts) * std::abs(static_cast<double>(*amps)) / 1e9);
   return std::nullopt;
+}
+
+// One battery: its own figures, the kernel's times first.
+void describeOne(const Cell& b, Json& p, Json& batteryData, Json& telemetry) {
+  p["IsCharging"] = b.charging;
+  p["FullyCharged"] = b.full;
+  if (b.chargeFull) {
+    batteryData["FullChargeCapacity"] = milli(*b.chargeFull);
+    batteryData["NominalChargeCapacity"] = milli(*b.chargeFull);
+  }
+  if (b.chargeDesign) batteryData["DesignCapacity"] = milli(*b.chargeDesign);
+  if (b.chargeNow) batteryData["RemainingCapacity"] = milli(*b.chargeNow);
+  if (auto percent = b.percent()) {
+    p["CurrentCapacity"] = *whole(*percent);
+    p["MaxCapacity"] = 100;
+  }
+  if (b.cycles) p["CycleCount"] = *b.cycles;
+  if (b.volts) p["Voltage"] = milli(*b.volts);
+  if (auto mA = b.milliAmps()) p["Amperage"] = *mA;
+  if (b.power) telemetry["BatteryPower"] = milli(b.signedRate(*b.power));
+
+  // Like with like: a charge over a current, an energy over a power.
+  const auto rateRaw = b.byEnergy ? b.power : b.current;
+  const double rate = rateRaw ? std::abs(static_cast<double>(*rateRaw)) : 0;
+  if (auto m = minutesFromSeconds(b.secondsToEmpty)) p["AvgTimeToEmpty"] = *m;
+  else if (b.discharging && rate > 0 && b.ownNow)
+    if (auto m = minutes(static_cast<double>(*b.ownNow) / rate)) p["AvgTimeToEmpty"] = *m;
+  if (auto m = minutesFromSeconds(b.secondsToFull)) p["AvgTimeToFull"] = *m;
+  else if (b.charging && rate > 0 && b.ownNow && b.ownFull)
+    if (auto m = minutes((static_cast<double>(*b.ownFull) - static_cast<double>(*b.ownNow)) / rate))
+      p["AvgTimeToFull"] = *m;
+}
+
+// Several batteries as one.
+void describeMany(const std::vector<Cell>& cells, Json& p, Json& batteryData, Json& telemetry) {
+  const auto all = [&](auto&& test) { return std::all_of(cells.begin(), cells.end(), test); };
+  const auto any = [&](auto&& test) { return std::any_of(cells.begin(), cells.end(), test); };
+  const bool charging = any([](const Cell& c) { return c.charging; });
+  p["IsCharging"] = charging;
+  p["FullyCharged"] = all([](const Cell& c) { return c.full; });
+
+  auto sum = [&](auto member) -> std::optional<Int> {
+    std::optional<Int> total;
+    for (const auto& c : cells)
+      if (c.*member) total = total.value_or(0) + *(c.*member);
+    return total;
+  };
+  if (auto full = sum(&Cell::chargeFull)) {
+    batteryData["FullChargeCapacity"] = milli(*full);
+    batteryData["NominalChargeCapacity"] = milli(*full);
+  }
+  if (auto design = sum(&Cell::chargeDesign)) batteryData["DesignCapacity"] = milli(*design);
+  if (auto now = sum(&Cell::chargeNow)) batteryData["RemainingCapacity"] = milli(*now);
+
+  // The percentage: summed energy, else summed charge, else the mean of the percentages.
+  const bool energies = all([](const Cell& c) { return c.energyNow && c.energyFull; });
+  double energyNow = 0, energyFull = 0;
+  for (const auto& c : cells)
+    if (energies) energyNow += *c.energyNow, energyFull += *c.energyFull;
+  std::optional<double> percent;
+  if (energies && energyFull > 0) {
+    percent = energyNow / energyFull * 100.0;
+  } else if (all([](const Cell& c) { return !c.byEnergy && c.ownNow && c.ownFull; })) {
+    double now = 0, full = 0;
+    for (const auto& c : cells) now += static_cast<double>(*c.ownNow), full += static_cast<double>(*c.ownFull);
+    if (full > 0) percent = now / full * 100.0;
+  }
+  if (!percent) {
+    double total = 0;
+    int counted = 0;
+    for (const auto& c : cells)
+      if (auto own = c.percent()) total += *own, ++counted;
+    if (counted > 0) percent = total / counted;
+  }
+  if (percent) {
+    p["CurrentCapacity"] = *whole(std::clamp(*percent, 0.0, 100.0));
+    p["MaxCapacity"] = 100;
+  }
+
+  std::optional<Int> cycles;
+  for (const auto& c : cells)
+    if (c.cycles) cycles = std::max(cycles.value_or(0), *c.cycles);
+  if (cycles) p["CycleCount"] = *cycles;
+  for (const auto& c : cells)
+    if (c.volts) {
+      p["Voltage"] = milli(*c.volts);
+      break;
+    }
+  std::optional<Int> amperage, power;
+  for (const auto& c : cells) {
+    if (auto mA = c.milliAmps()) amperage = amperage.value_or(0) + *mA;
+    if (c.power) power = power.value_or(0) + milli(c.signedRate(*c.power));
+  }
+  if (amperage) p["Amperage"] = *amperage;
+  if (power) telemetry["BatteryPower"] = *power;
+
+  // Times from the summed energy over the summed power of the batteries that move.
+  if (!energies) return;
+  double charge = 0, drain = 0;
+  for (const auto& c : cells) {
+    const auto watts = c.watts();
+    if (!watts) continue;
+    if (c.charging) charge += *watts;
+    if (c.discharging) drain += *watts;
+  }
+  if (charging && charge > 0) {
+    if (auto m = minutes((energyFull - energyNow) / charge)) p["AvgTimeToFull"] = *m;
+  } else if (!charging && drain > 0) {
+    if (auto m = minutes(energyNow / drain)) p["AvgTimeToEmpty"] = *m;
+  }
 }
 
 }  // namespace
@@ -98,90 +340,39 @@ namespace PowerSupplies {
 
 fs::path folder(const fs::path& sysfsRoot) { return sysfsRoot / "class" / "power_supply"; }
 
-std::optional<std::string> systemBattery(const fs::path& sysfsRoot) {
+std::vector<std::string> systemBatteries(const fs::path& sysfsRoot) {
+  std::vector<std::string> out;
   for (const auto& s : supplies(sysfsRoot))
-    if (isSystemBattery(s)) return s.dir.filename().string();
-  return std::nullopt;
+    if (isSystemBattery(s)) out.push_back(s.dir.filename().string());
+  return out;
+}
+
+std::optional<std::string> systemBattery(const fs::path& sysfsRoot) {
+  auto all = systemBatteries(sysfsRoot);
+  if (all.empty()) return std::nullopt;
+  return all.front();
 }
 
 std::optional<Json> batteryProperties(const fs::path& sysfsRoot) {
   const auto all = supplies(sysfsRoot);
-  const auto battery = std::find_if(all.begin(), all.end(), isSystemBattery);
-  if (battery == all.end()) return std::nullopt;
-  const Supply& b = *battery;
+  std::vector<Cell> cells;
+  for (const auto& s : all)
+    if (isSystemBattery(s)) cells.push_back(readCell(s));
+  if (cells.empty()) return std::nullopt;
 
   Json p = Json::object();
   Json batteryData = Json::object();
   Json telemetry = Json::object();
+  if (cells.size() == 1) describeOne(cells.front(), p, batteryData, telemetry);
+  else describeMany(cells, p, batteryData, telemetry);
 
-  const std::string status = b.text("status").value_or("");
-  const bool discharging = status == "Discharging";
-  const bool charging = status == "Charging";
-  p["IsCharging"] = charging;
-  p["FullyCharged"] = status == "Full";
-
-  // Charge in µAh, or energy in µWh turned into µAh through the design voltage.
-  std::optional<Int> designVolts = b.number("voltage_min_design");
-  if (!designVolts || *designVolts <= 0) designVolts = b.number("voltage_max_design");
-  if (!designVolts || *designVolts <= 0) designVolts = b.number("voltage_now");
-  const bool byEnergy = !b.number("charge_full") && b.number("energy_full");
-  auto charge = [&](const char* chargeName, const char* energyName) -> std::optional<Int> {
-    if (!byEnergy) return b.number(chargeName);
-    const auto energy = b.number(energyName);
-    if (!energy || !designVolts || *designVolts <= 0) return std::nullopt;
-    return static_cast<Int>(std::llround(static_cast<double>(*energy) * 1e6 / static_cast<double>(*designVolts)));
-  };
-  const auto full = charge("charge_full", "energy_full");
-  const auto design = charge("charge_full_design", "energy_full_design");
-  const auto now = charge("charge_now", "energy_now");
-  if (full) {
-    batteryData["FullChargeCapacity"] = milli(*full);
-    batteryData["NominalChargeCapacity"] = milli(*full);
-  }
-  if (design) batteryData["DesignCapacity"] = milli(*design);
-  if (now) batteryData["RemainingCapacity"] = milli(*now);
-
-  if (auto capacity = b.number("capacity")) {
-    p["CurrentCapacity"] = *capacity;
-    p["MaxCapacity"] = 100;
-  } else if (now && full) {
-    p["CurrentCapacity"] = milli(*now);
-    p["MaxCapacity"] = milli(*full);
-  }
-
-  if (auto cycles = b.number("cycle_count")) p["CycleCount"] = *cycles;
-  const auto volts = b.number("voltage_now");
-  if (volts) p["Voltage"] = milli(*volts);
-
-  // The rate: current in µA, or power in µW; signed negative while discharging.
-  auto signedRate = [&](Int value) { return discharging ? -std::abs(value) : charging ? std::abs(value) : value; };
-  const auto current = b.number("current_now");
-  const auto power = b.number("power_now");
-  if (current) p["Amperage"] = milli(signedRate(*current));
-  else if (power && volts && *volts > 0)
-    p["Amperage"] = signedRate(static_cast<Int>(std::llround(static_cast<double>(*power) * 1000 / static_cast<double>(*volts))));
-  if (power) telemetry["BatteryPower"] = milli(signedRate(*power));
-
-  // Minutes to empty and to full: the kernel's own figures, else the amount over the rate.
-  // Like with like: a charge over a current, an energy over a power.
-  const auto rateRaw = byEnergy ? power : current;
-  const double rate = rateRaw ? std::abs(static_cast<double>(*rateRaw)) : 0;
-  const auto amountNow = byEnergy ? b.number("energy_now") : b.number("charge_now");
-  const auto amountFull = byEnergy ? b.number("energy_full") : b.number("charge_full");
-  if (auto seconds = b.number("time_to_empty_now"))
-    p["AvgTimeToEmpty"] = static_cast<Int>(std::llround(static_cast<double>(*seconds) / 60));
-  else if (discharging && rate > 0 && amountNow)
-    if (auto m = minutes(static_cast<double>(*amountNow) / rate)) p["AvgTimeToEmpty"] = *m;
-  if (auto seconds = b.number("time_to_full_now"))
-    p["AvgTimeToFull"] = static_cast<Int>(std::llround(static_cast<double>(*seconds) / 60));
-  else if (charging && rate > 0 && amountNow && amountFull)
-    if (auto m = minutes(static_cast<double>(*amountFull - *amountNow) / rate)) p["AvgTimeToFull"] = *m;
-
-  // Adapters: plugged in when any is online; the first with a rating describes the adapter.
+  // Adapters: plugged in when any is online, or when a battery charges or is full.
   std::vector<const Supply*> online;
   for (const auto& s : all)
     if (isOnlineAdapter(s)) online.push_back(&s);
-  p["ExternalConnected"] = !online.empty();
+  const bool batterySaysPlugged =
+      std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.saysCharging || c.full; });
+  p["ExternalConnected"] = !online.empty() || batterySaysPlugged;
   if (!online.empty()) {
     const Supply* adapter = online.front();
     for (const Supply* s : online)

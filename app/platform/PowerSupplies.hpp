@@ -1,32 +1,53 @@
 #pragma once
-// The kernel's power-supply class (<sysfs>/class/power_supply): the machine's battery
+// The kernel's power-supply class (<sysfs>/class/power_supply): the machine's batteries
 // and its adapters, turned into the property dictionary the battery reader maps.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/Json.hpp"
 
 namespace PowerSupplies {
 
+/// The largest magnitude taken from an attribute in micro-units (µAh, µWh, µV, µA, µW), seconds
+/// or counts: 10^12, a million amp-hours. A value beyond it, or a negative amount, voltage, time
+/// or count, is a driver's fault and counts as not reported.
+inline constexpr std::int64_t kLargestValue = 1'000'000'000'000;
+
 /// "<sysfsRoot>/class/power_supply".
 std::filesystem::path folder(const std::filesystem::path& sysfsRoot);
 
-/// The machine's own battery: the first supply, by name, of type "Battery" whose scope is
-/// absent or "System" and that is not marked absent ("present" 0). Nothing when there is none.
+/// The machine's own batteries, by name: supplies of type "Battery" whose scope is absent or
+/// "System" and that are not marked absent ("present" 0).
+std::vector<std::string> systemBatteries(const std::filesystem::path& sysfsRoot);
+/// The first of `systemBatteries`; nothing when there is none.
 std::optional<std::string> systemBattery(const std::filesystem::path& sysfsRoot);
 
-/// The battery and the adapters as a property dictionary (see IOKitBatterySource::map for the
-/// keys); nothing when there is no battery. Values Linux does not report are left out.
+/// The batteries and the adapters as one property dictionary (see IOKitBatterySource::map for
+/// the keys); nothing when there is no battery. Values Linux does not report are left out.
 ///
-/// - "capacity" gives CurrentCapacity with MaxCapacity 100 (else charge or energy now over full);
-/// - "status" Charging gives IsCharging, Full gives FullyCharged;
-/// - a Mains, USB or Wireless supply with "online" 1 gives ExternalConnected, and the first of
-///   them that reports a rating gives AdapterDetails (Watts from voltage × current_max) and
-///   PowerTelemetryData/SystemPowerIn (its power_now, else voltage × current);
+/// One battery:
+/// - "capacity" (clamped to 0...100), else charge or energy now over full, gives CurrentCapacity
+///   with MaxCapacity 100; a remaining charge above full counts as full (logged once);
+/// - "status" Charging gives IsCharging, unless no current flows and the battery stands at or
+///   above its charge_control_end_threshold: the limit holds it, so it is not charging;
+///   Full gives FullyCharged;
 /// - µAh, µV, µA, µW become mAh, mV, mA, mW; energies (µWh) become mAh through the design
 ///   voltage; the current and the battery power are negative while discharging;
 /// - time_to_empty_now / time_to_full_now, else charge or energy over the rate, give the minutes.
+///
+/// Several batteries make one reading, as desktop battery indicators show them: the percentage
+/// from the summed energy (else charge) now over the summed full, charging when any charges,
+/// fully charged when all are full, capacities, currents and powers summed, the highest cycle
+/// count, and the times from the summed energy over the summed power.
+///
+/// Adapters: plugged in (ExternalConnected) when a Mains, USB or Wireless supply of scope System
+/// is online, or any battery says Charging or Full. The first online supply that reports a rating
+/// gives AdapterDetails (Watts from voltage_max × current_max for a USB supply that reports both,
+/// else current_max × voltage_now, else × voltage_max) and PowerTelemetryData/SystemPowerIn (its
+/// power_now, else voltage × current).
 std::optional<Json> batteryProperties(const std::filesystem::path& sysfsRoot);
 
 }  // namespace PowerSupplies

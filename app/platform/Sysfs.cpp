@@ -1,10 +1,12 @@
 #include "platform/Sysfs.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -81,6 +83,42 @@ std::optional<std::int64_t> integer(const std::filesystem::path& file, std::stri
   auto number = parseInteger(value);
   if (!number) whyNot = "not a whole number: “" + value.substr(0, 40) + "”";
   return number;
+}
+
+bool isPlainFile(const std::filesystem::path& file) {
+  struct stat info {};
+  return ::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isOneComponent(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return c == '/' || u < 0x20 || u == 0x7f;
+  });
+}
+
+bool Choices::offers(std::string_view word) const {
+  return std::find(offered.begin(), offered.end(), word) != offered.end();
+}
+
+Choices choices(std::string_view text) {
+  Choices out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && isSpace(text[i])) ++i;
+    size_t end = i;
+    while (end < text.size() && !isSpace(text[end])) ++end;
+    if (end > i) {
+      std::string word(text.substr(i, end - i));
+      const bool bracketed = word.size() > 2 && word.front() == '[' && word.back() == ']';
+      if (bracketed) word = word.substr(1, word.size() - 2);
+      if (bracketed && !out.active) out.active = word;
+      if (!word.empty()) out.offered.push_back(std::move(word));
+    }
+    i = end;
+  }
+  return out;
 }
 
 }  // namespace Sysfs

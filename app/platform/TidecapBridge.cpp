@@ -38,6 +38,7 @@ std::optional<std::string> TidecapBridge::unavailableReason(bool* hardwareUnsupp
   auto c = client();
   if (!c) return "PowerUISmartChargeClient could not be created";
   if (!c->isMCLSupported()) {
+    if (auto readOnly = c->readOnlyReason()) return readOnly;  // the limit is there: not the hardware
     if (hardwareUnsupported) *hardwareUnsupported = true;
     return "isMCLSupported returned false";
   }

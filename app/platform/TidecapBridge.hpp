@@ -35,6 +35,9 @@ class ChargeLimitClient {
   virtual std::optional<bool> isOBCEngaged() { return std::nullopt; }
   /// The service's smart-charging state code.
   virtual std::optional<std::uint64_t> smartChargingUIState() { return std::nullopt; }
+  /// When the limit is there but this process may only read it (isMCLSupported answers false):
+  /// why it cannot switch. Nothing when the hardware has no limit, or it may be switched.
+  virtual std::optional<std::string> readOnlyReason() { return std::nullopt; }
 };
 
 /// Where the client comes from: the service, which may fail to load, lack the client type, or
@@ -64,7 +67,7 @@ class TidecapBridge {
   bool isSupported();
   /// Nothing when charge-limit control works; otherwise why not, from the first failing check.
   /// `hardwareUnsupported` (may be null) is set false first, true only when the client says the
-  /// limit is not supported.
+  /// limit is not supported and gives no read-only reason (then that reason is the answer).
   std::optional<std::string> unavailableReason(bool* hardwareUnsupported);
   /// The enabled limit when below 100, else 0.
   int activeLimit();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <map>
+
 #include "TempDir.hpp"
 #include "platform/ChargeThreshold.hpp"
 #include "platform/IOKitBatterySource.hpp"
@@ -28,6 +31,12 @@ TEST(BatteryMapping, PercentFromCapacityAndMaximum) {
       {{{"CurrentCapacity", 2513}, {"MaxCapacity", 5103}}, 49},  // mAh
       {{{"CurrentCapacity", 1}, {"MaxCapacity", 8}}, 13},       // 12.5 rounds away from zero
       {{{"CurrentCapacity", 57}, {"MaxCapacity", "100"}}, 57},  // a text is no number: default
+      // Kept within 0...100, without overflowing on the way.
+      {{{"CurrentCapacity", 103}, {"MaxCapacity", 100}}, 100},
+      {{{"CurrentCapacity", -3}}, 0},
+      {{{"CurrentCapacity", std::numeric_limits<std::int64_t>::max()}, {"MaxCapacity", 1}}, 100},
+      {{{"CurrentCapacity", std::numeric_limits<std::int64_t>::max()}, {"MaxCapacity", 0}}, 100},
+      {{{"CurrentCapacity", 4}, {"MaxCapacity", std::numeric_limits<std::int64_t>::max()}}, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(mapped(c.properties).percent, c.percent) << c.properties;
 }
@@ -269,6 +278,154 @@ TEST(BatteryReader, PicksTheMachinesOwnPresentBattery) {
   dir.write("class/power_supply/BAT1/charge_now", "2513000\n");
   dir.write("class/power_supply/BAT1/charge_full", "5103000\n");
   EXPECT_EQ(readTree(dir.path).percent, 49);
+}
+
+TEST(BatteryReader, TwoBatteriesMakeOneReading) {
+  // An empty internal battery and a slice battery at 99 % that charges.
+  const auto s = readTree(tree("two-batteries"));
+  EXPECT_EQ(s.percent, 66);  // 45.86 of 69.12 Wh; the first battery alone says 0, the second 99
+  EXPECT_TRUE(s.pluggedIn);
+  EXPECT_TRUE(s.charging);   // one of them charges
+  EXPECT_FALSE(s.fullyCharged);
+  // Capacities summed, each energy turned into charge through its own design voltage.
+  EXPECT_EQ(s.fullChargeCapacity, 6000);
+  EXPECT_EQ(s.designCapacity, 6300);
+  EXPECT_EQ(s.remainingCapacity, 3960);
+  EXPECT_EQ(s.cycleCount, 812);         // the highest
+  EXPECT_EQ(s.minutesToFull, 279);      // 23.26 Wh missing at 5 W
+  EXPECT_EQ(s.amperageMilliA, 388);     // 5 W at 12.9 V, and nothing from the empty one
+  EXPECT_EQ(s.batteryPowerMilliW, 5000);
+  EXPECT_EQ(PowerSupplies::systemBatteries(tree("two-batteries")), (std::vector<std::string>{"BAT0", "BAT1"}));
+}
+
+TEST(BatteryReader, SeveralBatteriesAreFullOnlyTogether) {
+  TempDir dir;
+  std::filesystem::copy(tree("two-batteries"), dir.path, std::filesystem::copy_options::recursive);
+  const std::string p = "class/power_supply/";
+  dir.write(p + "BAT1/status", "Full\n");
+  dir.write(p + "BAT1/power_now", "0\n");
+  auto s = readTree(dir.path);
+  EXPECT_FALSE(s.fullyCharged);
+  EXPECT_FALSE(s.charging);
+  dir.write(p + "BAT0/status", "Full\n");
+  dir.write(p + "BAT0/energy_now", "22800000\n");
+  dir.write(p + "BAT1/energy_now", "46320000\n");
+  s = readTree(dir.path);
+  EXPECT_TRUE(s.fullyCharged);
+  EXPECT_EQ(s.percent, 100);
+  // Both on battery: the summed energy over the summed drain.
+  dir.write(p + "AC/online", "0\n");
+  for (const char* b : {"BAT0", "BAT1"}) {
+    dir.write(p + b + "/status", "Discharging\n");
+    dir.write(p + b + "/power_now", "6000000\n");
+  }
+  s = readTree(dir.path);
+  EXPECT_FALSE(s.pluggedIn);
+  EXPECT_EQ(s.minutesToEmpty, 346);  // 69.12 Wh at 12 W
+  EXPECT_EQ(s.batteryPowerMilliW, -12000);
+}
+
+TEST(BatteryReader, WhatRealMachinesReport) {
+  struct Case {
+    const char* tree;
+    int percent;
+    bool pluggedIn, charging, fullyCharged;
+    std::optional<int> adapterWatts;
+    int remaining;
+  } cases[] = {
+      {"capacity-above-100", 100, true, false, true, std::nullopt, 5000},  // 103 %, and more charge than full
+      {"usb-pd-source", 45, true, true, false, 60, 2250},                   // 20 V × 3 A offered, 5 V now
+      {"charging-without-adapter", 52, true, true, false, std::nullopt, 2600},
+      {"held-at-threshold", 80, true, false, false, std::nullopt, 4000},    // the limit holds it
+      {"apple-silicon", 71, true, true, false, std::nullopt, 3500},
+      {"charge-scale-bug", 100, false, false, false, std::nullopt, 4900},   // ten times its full charge
+  };
+  for (const auto& c : cases) {
+    const auto s = readTree(tree(c.tree));
+    EXPECT_EQ(s.percent, c.percent) << c.tree;
+    EXPECT_EQ(s.pluggedIn, c.pluggedIn) << c.tree;
+    EXPECT_EQ(s.charging, c.charging) << c.tree;
+    EXPECT_EQ(s.fullyCharged, c.fullyCharged) << c.tree;
+    EXPECT_EQ(s.adapter ? std::optional(s.adapter->watts) : std::nullopt, c.adapterWatts) << c.tree;
+    EXPECT_EQ(s.remainingCapacity, c.remaining) << c.tree;
+  }
+  const auto pd = readTree(tree("usb-pd-source"));
+  EXPECT_EQ(pd.adapter->description, "PD");
+  EXPECT_EQ(pd.systemPowerInMilliW, 7500);  // 5 V × 1.5 A
+  EXPECT_EQ(readTree(tree("charge-scale-bug")).minutesToEmpty, 294);  // the full 4.9 Ah at 1 A
+  EXPECT_EQ(readTree(tree("held-at-threshold")).minutesToFull, std::nullopt);
+}
+
+TEST(BatteryReader, HeldOnlyAtTheThresholdWithNothingFlowing) {
+  TempDir dir;
+  std::filesystem::copy(tree("held-at-threshold"), dir.path, std::filesystem::copy_options::recursive);
+  const std::string b = "class/power_supply/BAT0/";
+  EXPECT_FALSE(readTree(dir.path).charging);
+  dir.write(b + "capacity", "79\n");  // below the threshold: still charging, if slowly
+  EXPECT_TRUE(readTree(dir.path).charging);
+  dir.write(b + "capacity", "80\n");
+  dir.write(b + "current_now", "450000\n");  // current flows: charging
+  EXPECT_TRUE(readTree(dir.path).charging);
+  dir.write(b + "current_now", "0\n");
+  std::filesystem::remove(dir.path / b / "charge_control_end_threshold");  // no limit: the status stands
+  EXPECT_TRUE(readTree(dir.path).charging);
+}
+
+TEST(BatteryReader, ExtremeAttributeValuesStayBounded) {
+  const std::string max = "9223372036854775807", min = "-9223372036854775808";
+  struct Case {
+    std::map<std::string, std::string> files;
+    int percent;
+    std::optional<int> toEmpty, toFull;
+    int remaining, full, amperage;
+  } cases[] = {
+      {{{"capacity", max}, {"status", "Charging"}, {"charge_full", "5000000"}, {"charge_now", "2500000"},
+        {"current_now", "1000000"}},
+       100, std::nullopt, 150, 2500, 5000, 1000},
+      {{{"capacity", "-5"}, {"status", "Discharging"}}, 0, std::nullopt, std::nullopt, 0, 0, 0},
+      // A driver's nonsense amounts count as not reported; the capacity still reads.
+      {{{"capacity", "57"}, {"status", "Charging"}, {"charge_full", max}, {"charge_now", "-1"},
+        {"current_now", "1000000"}},
+       57, std::nullopt, std::nullopt, 0, 0, 1000},
+      {{{"capacity", "50"}, {"status", "Discharging"}, {"current_now", min}, {"charge_now", "2000000"}},
+       50, std::nullopt, std::nullopt, 2000, 0, 0},
+      {{{"capacity", "40"}, {"status", "Discharging"}, {"time_to_empty_now", max}, {"charge_now", "2000000"},
+        {"current_now", "1000000"}, {"cycle_count", max}},
+       40, 120, std::nullopt, 2000, 0, -1000},
+      // The largest amounts taken, over the smallest voltage: no overflow, times out of range dropped.
+      {{{"status", "Discharging"}, {"energy_full", "1000000000000"}, {"energy_now", "1000000000000"},
+        {"voltage_min_design", "1"}, {"power_now", "1"}},
+       100, std::nullopt, std::nullopt, std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.write("class/power_supply/BAT0/type", "Battery\n");
+    for (const auto& [name, value] : c.files) dir.write("class/power_supply/BAT0/" + name, value + "\n");
+    const auto s = readTree(dir.path);
+    const auto row = c.files.begin()->second;
+    EXPECT_EQ(s.percent, c.percent) << row;
+    EXPECT_EQ(s.minutesToEmpty, c.toEmpty) << row;
+    EXPECT_EQ(s.minutesToFull, c.toFull) << row;
+    EXPECT_EQ(s.remainingCapacity, c.remaining) << row;
+    EXPECT_EQ(s.fullChargeCapacity, c.full) << row;
+    EXPECT_EQ(s.amperageMilliA, c.amperage) << row;
+    EXPECT_GE(s.cycleCount, 0) << row;
+  }
+  // Nothing usable at all: no battery, not a wrong one.
+  TempDir dir;
+  dir.write("class/power_supply/BAT0/type", "Battery\n");
+  dir.write("class/power_supply/BAT0/charge_full", max + "\n");
+  dir.write("class/power_supply/BAT0/charge_now", "-1\n");
+  EXPECT_THROW(readTree(dir.path), IOKitBatterySource::NoBattery);
+  // An adapter claiming the largest numbers has no rating.
+  dir.write("class/power_supply/BAT0/capacity", "60\n");
+  dir.write("class/power_supply/usb/type", "USB\n");
+  dir.write("class/power_supply/usb/online", "1\n");
+  dir.write("class/power_supply/usb/voltage_max", max + "\n");
+  dir.write("class/power_supply/usb/current_max", max + "\n");
+  const auto s = readTree(dir.path);
+  EXPECT_TRUE(s.pluggedIn);
+  EXPECT_EQ(s.adapter, std::nullopt);
 }
 
 TEST(ThermalZones, LevelAgainstTripPoints) {

@@ -26,12 +26,19 @@ TEST(StoreRoot, ResolvesOverrideThenXdgDataHomeThenHome) {
   for (const auto& c : cases) EXPECT_EQ(resolveStoreRoot(c.inputs), c.expected);
 }
 
+// The process's root is fixed at its first use, which another test of this program may already
+// have made: the check runs in a fresh process of its own.
 TEST(StoreRoot, ProcessRootIsResolvedOnceFromTheEnvironment) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const fs::path chosen = fs::temp_directory_path() / ("zerith-root-" + std::to_string(::getpid()));
-  ::setenv("ZERITH_STORE_ROOT", chosen.c_str(), 1);
-  const fs::path first = storeRoot();
-  EXPECT_EQ(first, chosen);
-  ::setenv("ZERITH_STORE_ROOT", "/tmp/elsewhere", 1);
-  EXPECT_EQ(storeRoot(), first);
-  EXPECT_FALSE(fs::exists(first));  // asking does not create the folder
+  EXPECT_EXIT(
+      {
+        ::setenv("ZERITH_STORE_ROOT", chosen.c_str(), 1);
+        const fs::path first = storeRoot();
+        ::setenv("ZERITH_STORE_ROOT", "/tmp/elsewhere", 1);
+        const bool fixed = first == chosen && storeRoot() == first;
+        const bool notCreated = !fs::exists(first);  // asking does not create the folder
+        std::exit(fixed && notCreated ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }

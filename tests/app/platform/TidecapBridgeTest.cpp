@@ -41,6 +41,8 @@ struct FakeClient : ChargeLimitClient {
   }
   std::optional<bool> isOBCEngaged() override { return obc; }
   std::optional<std::uint64_t> smartChargingUIState() override { return smart; }
+  std::optional<std::string> readOnly;
+  std::optional<std::string> readOnlyReason() override { return readOnly; }
 };
 
 struct FakeService : ChargeLimitService {
@@ -108,6 +110,16 @@ TEST(TidecapBridge, ChecksInOrderWithTheirTexts) {
     f.client().supported = false;
     EXPECT_EQ(f.bridge.unavailableReason(&hardware), "isMCLSupported returned false");
     EXPECT_TRUE(hardware);
+  }
+  {
+    // The limit is there but may only be read: that reason, and the hardware is not blamed.
+    Fixture f;
+    f.client().supported = false;
+    f.client().readOnly = "No write access";
+    EXPECT_EQ(f.bridge.unavailableReason(&hardware), "No write access");
+    EXPECT_FALSE(hardware);
+    f.client().supported = true;  // a read-only reason counts only when switching is not supported
+    EXPECT_EQ(f.bridge.unavailableReason(&hardware), std::nullopt);
   }
   {
     Fixture f;
@@ -229,6 +241,17 @@ TEST(LimitSwitch, PmsetFallback) {
   EXPECT_EQ(LimitSwitch(f.bridge, tool("garbage")).pmsetState(),
             LimitState::unavailable("pmset -g battlimit was not readable"));
   EXPECT_EQ(LimitSwitch(f.bridge, tool("chargeSocLimitSoc = 80;\n")).pmsetState(), LimitState::on(80));
+  // With a read-only reader the tool is never run.
+  bool ran = false;
+  LimitSwitch reading(
+      f.bridge,
+      [&](auto&&...) {
+        ran = true;
+        return std::optional<std::string>("chargeSocLimitSoc = 80;\n");
+      },
+      [] { return LimitState::off(70); });
+  EXPECT_EQ(reading.pmsetState(), LimitState::off(70));
+  EXPECT_FALSE(ran);
 }
 
 TEST(LimitSwitch, SwitchingThrowsTheServicesError) {
