@@ -337,7 +337,7 @@ TEST(BatteryReader, WhatRealMachinesReport) {
       {"usb-pd-source", 45, true, true, false, 60, 2250},                   // 20 V × 3 A offered, 5 V now
       {"charging-without-adapter", 52, true, true, false, std::nullopt, 2600},
       {"held-at-threshold", 80, true, false, false, std::nullopt, 4000},    // the limit holds it
-      {"apple-silicon", 71, true, true, false, std::nullopt, 3500},
+      {"smc-battery", 71, true, true, false, std::nullopt, 3500},
       {"charge-scale-bug", 100, false, false, false, std::nullopt, 4900},   // ten times its full charge
   };
   for (const auto& c : cases) {

@@ -140,7 +140,7 @@ TEST(ChargeThreshold, AnyBatteryNameThatStaysOnePathComponent) {
   for (const char* name : {"", ".", "..", "BAT0/..", "../BAT0", "BAT0\n", "BAT\t0"})
     EXPECT_FALSE(ChargeThreshold::isSafeBatteryName(name)) << name;
 
-  Laptop laptop("apple-silicon", "macsmc-battery");
+  Laptop laptop("smc-battery", "macsmc-battery");
   EXPECT_EQ(laptop.limitSwitch->limitSupported(), true);
   EXPECT_EQ(laptop.limitSwitch->state(), LimitState::off());
   laptop.limitSwitch->setEnabled(true);
