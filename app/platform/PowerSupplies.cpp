@@ -279,21 +279,30 @@ void describeMany(const std::vector<Cell>& cells, Json& p, Json& batteryData, Js
   // The percentage: summed energy, else summed charge, else the mean of the percentages.
   const bool energies = all([](const Cell& c) { return c.energyNow && c.energyFull; });
   double energyNow = 0, energyFull = 0;
-  for (const auto& c : cells)
-    if (energies) energyNow += *c.energyNow, energyFull += *c.energyFull;
+  if (energies)
+    for (const auto& c : cells) {
+      energyNow += *c.energyNow;
+      energyFull += *c.energyFull;
+    }
   std::optional<double> percent;
   if (energies && energyFull > 0) {
     percent = energyNow / energyFull * 100.0;
   } else if (all([](const Cell& c) { return !c.byEnergy && c.ownNow && c.ownFull; })) {
     double now = 0, full = 0;
-    for (const auto& c : cells) now += static_cast<double>(*c.ownNow), full += static_cast<double>(*c.ownFull);
+    for (const auto& c : cells) {
+      now += static_cast<double>(*c.ownNow);
+      full += static_cast<double>(*c.ownFull);
+    }
     if (full > 0) percent = now / full * 100.0;
   }
   if (!percent) {
     double total = 0;
     int counted = 0;
     for (const auto& c : cells)
-      if (auto own = c.percent()) total += *own, ++counted;
+      if (auto own = c.percent()) {
+        total += *own;
+        ++counted;
+      }
     if (counted > 0) percent = total / counted;
   }
   if (percent) {
