@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -7,6 +8,7 @@
 #include "platform/ChargeThreshold.hpp"
 #include "platform/IOKitBatterySource.hpp"
 #include "platform/LimitSwitch.hpp"
+#include "platform/Log.hpp"
 #include "platform/PowerSupplies.hpp"
 #include "platform/ThermalZones.hpp"
 
@@ -354,6 +356,17 @@ TEST(BatteryReader, WhatRealMachinesReport) {
   EXPECT_EQ(pd.systemPowerInMilliW, 7500);  // 5 V × 1.5 A
   EXPECT_EQ(readTree(tree("charge-scale-bug")).minutesToEmpty, 294);  // the full 4.9 Ah at 1 A
   EXPECT_EQ(readTree(tree("held-at-threshold")).minutesToFull, std::nullopt);
+
+  // A charge above full is logged once per run, not with every reading.
+  Log::clearRecent();
+  for (int i = 0; i < 3; ++i) {
+    readTree(tree("charge-scale-bug"));
+    readTree(tree("capacity-above-100"));
+  }
+  const auto lines = Log::recent();
+  EXPECT_LE(std::count_if(lines.begin(), lines.end(),
+                          [](const Log::Entry& e) { return e.message.find("than its full capacity") != std::string::npos; }),
+            1);
 }
 
 TEST(BatteryReader, HeldOnlyAtTheThresholdWithNothingFlowing) {
