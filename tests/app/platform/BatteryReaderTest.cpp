@@ -433,7 +433,7 @@ TEST(BatteryReader, ExtremeAttributeValuesStayBounded) {
   // An adapter claiming the largest numbers has no rating.
   dir.write("class/power_supply/BAT0/capacity", "60\n");
   dir.write("class/power_supply/usb/type", "USB\n");
-  dir.write("class/power_supply/usb/online", "1\n");
+  dir.write("class/power_supply/usb/online", "2\n");  // online, programmable
   dir.write("class/power_supply/usb/voltage_max", max + "\n");
   dir.write("class/power_supply/usb/current_max", max + "\n");
   const auto s = readTree(dir.path);
