@@ -61,7 +61,8 @@ std::optional<int> level(std::string_view t) {
   std::uint64_t value = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
   if (ec != std::errc{} || end != t.data() + t.size()) return std::nullopt;
-  if (value > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;  // overflows a signed whole number
+  // Beyond a signed 64-bit whole number is an overflow, as the tool's own reading would be.
+  if (value > static_cast<std::uint64_t>(INT64_MAX) + (negative ? 1 : 0)) return std::nullopt;
   if (negative) return 0;
   return static_cast<int>(std::min<std::uint64_t>(value, 100));
 }

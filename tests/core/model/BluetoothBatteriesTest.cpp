@@ -21,7 +21,8 @@ TEST(BluetoothBatteries, Levels) {
   const std::pair<const char*, std::optional<int>> cases[] = {
       {"85%", 85},  {" 85% ", 85}, {"%% 85 %", 85},   {"85.5%", std::nullopt}, {"150%", 100},
       {"-5%", 0},   {"+7", 7},     {"%", std::nullopt}, {"", std::nullopt},    {"8 5", std::nullopt},
-      {"+-5", std::nullopt}, {"99999999999999999999%", std::nullopt}, {"0x50", std::nullopt}};
+      {"+-5", std::nullopt}, {"99999999999999999999%", std::nullopt}, {"0x50", std::nullopt},
+      {"-9223372036854775808", 0}, {"9223372036854775808", std::nullopt}, {"9223372036854775807", 100}};
   for (const auto& [text, expected] : cases) EXPECT_EQ(BluetoothBatteries::level(text), expected) << text;
 }
 

@@ -82,13 +82,13 @@ class BlueZReaderTest : public testing::Test {
 
   // Serves `fake` as "org.bluez" on the private bus from a thread of its own, so the
   // reader's blocking call is answered.
-  void serve(FakeBlueZ* fake) {
+  void serve() {
     thread.start();
-    fake->moveToThread(&thread);
+    fake.moveToThread(&thread);
     auto server = QDBusConnection::connectToBus(QString::fromStdString(bus.address), QStringLiteral("fake-bluez"));
     ASSERT_TRUE(server.isConnected());
     ASSERT_TRUE(server.registerService(QStringLiteral("org.bluez")));
-    ASSERT_TRUE(server.registerVirtualObject(QStringLiteral("/"), fake, QDBusConnection::SingleNode));
+    ASSERT_TRUE(server.registerVirtualObject(QStringLiteral("/"), &fake, QDBusConnection::SingleNode));
   }
 
   void TearDown() override {
@@ -99,24 +99,24 @@ class BlueZReaderTest : public testing::Test {
 
   PrivateBus bus;
   QThread thread;
+  FakeBlueZ fake;  // destroyed once TearDown has stopped the thread that served it
 };
 
 TEST_F(BlueZReaderTest, ReadsDevicesAndBatteries) {
-  auto* fake = new FakeBlueZ;
   const QString keyboard = "/org/bluez/hci0/dev_D4_11_22_33_44_55";
   const QString buds = "/org/bluez/hci0/dev_A4_C6_F0_11_22_33";
   const QString phone = "/org/bluez/hci0/dev_8C_00_00_00_00_0A";
-  fake->objects[QDBusObjectPath(keyboard)] = {
+  fake.objects[QDBusObjectPath(keyboard)] = {
       {"org.bluez.Device1", device("D4:11:22:33:44:55", "K380", QVariant(), true)},
       {"org.bluez.Battery1", {{"Percentage", QVariant::fromValue<uchar>(70)}}},
       {"org.freedesktop.DBus.Properties", {}}};
-  fake->objects[QDBusObjectPath(buds)] = {
+  fake.objects[QDBusObjectPath(buds)] = {
       {"org.bluez.Device1", device("A4:C6:F0:11:22:33", "Buds", QString::fromUtf8("Lena’s <b>Buds</b> %s"), true)},
       {"org.bluez.Battery1", {{"Percentage", QStringLiteral("80")}}}};  // a text is no level
-  fake->objects[QDBusObjectPath(phone)] = {
+  fake.objects[QDBusObjectPath(phone)] = {
       {"org.bluez.Device1", device("8C:00:00:00:00:0A", "Lena’s iPhone", QVariant(), true)}};
-  fake->objects[QDBusObjectPath("/org/bluez/hci0")] = {{"org.bluez.Adapter1", {{"Powered", true}}}};
-  serve(fake);
+  fake.objects[QDBusObjectPath("/org/bluez/hci0")] = {{"org.bluez.Adapter1", {{"Powered", true}}}};
+  serve();
 
   BlueZReader reader(bus.address);
   const auto devices = reader.devices();
