@@ -33,3 +33,13 @@ TEST(MeaningAccessories, AdviceByKindAndLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Any nearby device chooses its own name: it is inserted as data, never read as a format.
+TEST(MeaningAccessories, NameFromOutsideStaysData) {
+  const char* name = "%@ %lld %1$@ %% <b>Buds</b>";
+  EXPECT_EQ(Meaning::accessoryLow({"x", name, 9, false, {}}).title, std::string(name) + " at 9%");
+}
+
+}  // namespace
