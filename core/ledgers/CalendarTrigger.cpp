@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -43,6 +44,12 @@ std::vector<Event> eligible(const std::vector<Event>& events) {
 std::vector<std::string> words(const std::string& text) {
   icu::UnicodeString lower = icu::UnicodeString::fromUTF8(text);
   lower.toLower(icu::Locale::getRoot());
+  // Canonically equal texts match: "café" typed with a combining accent is "café".
+  UErrorCode status = U_ZERO_ERROR;
+  if (const auto* nfc = icu::Normalizer2::getNFCInstance(status); U_SUCCESS(status)) {
+    auto normalized = nfc->normalize(lower, status);
+    if (U_SUCCESS(status)) lower = std::move(normalized);
+  }
   std::vector<std::string> out;
   icu::UnicodeString run;
   auto flush = [&] {
