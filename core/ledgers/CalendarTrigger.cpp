@@ -1,5 +1,7 @@
 #include "ledgers/CalendarTrigger.hpp"
 
+#include "ledgers/LocalClock.hpp"
+
 #include <algorithm>
 
 #include <unicode/locid.h>
@@ -31,17 +33,56 @@ std::string joined(const std::vector<std::string>& words) {
   return words.empty() ? "  " : out;
 }
 
-std::vector<Event> eligible(const std::vector<Event>& events) {
-  std::vector<Event> out;
-  for (const auto& e : events)
-    if (!isHoliday(e)) out.push_back(e);
-  std::stable_sort(out.begin(), out.end(), [](const Event& a, const Event& b) { return a.start < b.start; });
+// The keywords' needles, made once for a whole search.
+class Matcher {
+ public:
+  explicit Matcher(const std::vector<std::string>& keywords) {
+    for (const auto& keyword : keywords) {
+      const auto k = words(keyword);
+      if (!k.empty()) needles_.push_back(joined(k));
+    }
+  }
+  bool operator()(const std::string& text) const {
+    if (needles_.empty()) return false;
+    const std::string haystack = joined(words(text));
+    for (const auto& needle : needles_)
+      if (haystack.find(needle) != std::string::npos) return true;
+    return false;
+  }
+
+ private:
+  std::vector<std::string> needles_;
+};
+
+// The events by start, earliest first; equal starts keep their list order.
+std::vector<const Event*> byStart(const std::vector<Event>& events) {
+  std::vector<const Event*> out;
+  out.reserve(events.size());
+  for (const auto& e : events) out.push_back(&e);
+  std::stable_sort(out.begin(), out.end(), [](const Event* a, const Event* b) { return a->start < b->start; });
   return out;
 }
 
 }  // namespace
 
 std::vector<std::string> words(const std::string& text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    // Plain ASCII, the usual title: the same runs without the Unicode machinery.
+    std::vector<std::string> out;
+    std::string run;
+    for (char c : text) {
+      if (c >= 'A' && c <= 'Z') {
+        run += static_cast<char>(c - 'A' + 'a');
+      } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+        run += c;
+      } else if (!run.empty()) {
+        out.push_back(std::move(run));
+        run.clear();
+      }
+    }
+    if (!run.empty()) out.push_back(std::move(run));
+    return out;
+  }
   icu::UnicodeString lower = icu::UnicodeString::fromUTF8(text);
   lower.toLower(icu::Locale::getRoot());
   // Canonically equal texts match: "café" typed with a combining accent is "café".
@@ -70,15 +111,7 @@ std::vector<std::string> words(const std::string& text) {
   return out;
 }
 
-bool matches(const std::string& text, const std::vector<std::string>& keywords) {
-  const std::string haystack = joined(words(text));
-  for (const auto& keyword : keywords) {
-    const auto k = words(keyword);
-    if (k.empty()) continue;
-    if (haystack.find(joined(k)) != std::string::npos) return true;
-  }
-  return false;
-}
+bool matches(const std::string& text, const std::vector<std::string>& keywords) { return Matcher(keywords)(text); }
 
 std::vector<std::string> keywords(const std::string& text) {
   std::vector<std::string> out;
@@ -120,10 +153,14 @@ bool isEvening(Date date, const Calendar& calendar) {
 
 std::optional<Event> today(const std::vector<Event>& events, Date now, const Calendar& calendar,
                            const std::vector<std::string>& keywords) {
-  for (const auto& e : eligible(events)) {
-    if (e.isAllDay || e.start - now < sameDayLead) continue;
-    if (!calendar.isSameDay(e.start, now) || !matches(e.title, keywords)) continue;
-    return e;
+  const LocalClock clock(calendar);
+  const Matcher matches(keywords);
+  const long long day = clock.at(now).day;
+  // Cheap tests first; holidays are only looked at for an event that would count.
+  for (const Event* e : byStart(events)) {
+    if (e->isAllDay || e->start - now < sameDayLead || clock.at(e->start).day != day) continue;
+    if (!matches(e->title) || isHoliday(*e)) continue;
+    return *e;
   }
   return std::nullopt;
 }
@@ -134,11 +171,14 @@ std::optional<Event> tomorrowMorning(const std::vector<Event>& events, Date now,
   const auto c = calendar.components(tomorrow);
   const auto cutoff = calendar.date(c.year, c.month, c.day, morningEnds);
   if (!cutoff) return std::nullopt;
-  for (const auto& e : eligible(events)) {
-    if (e.isAllDay) {
-      if (includeAllDay && calendar.isSameDay(e.start, tomorrow)) return e;
-    } else if (tomorrow <= e.start && e.start < *cutoff && matches(e.title, keywords)) {
-      return e;
+  const LocalClock clock(calendar);
+  const Matcher matches(keywords);
+  const long long tomorrowDay = clock.at(tomorrow).day;
+  for (const Event* e : byStart(events)) {
+    if (e->isAllDay) {
+      if (includeAllDay && clock.at(e->start).day == tomorrowDay && !isHoliday(*e)) return *e;
+    } else if (tomorrow <= e->start && e->start < *cutoff && matches(e->title) && !isHoliday(*e)) {
+      return *e;
     }
   }
   return std::nullopt;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 
 #include "ledgers/LocalClock.hpp"
 
@@ -33,24 +32,36 @@ class Index {
   long long today() const { return today_; }
 
   std::vector<Sample> samples(unsigned weekdays, double windowSeconds) const {
-    // The earliest unplug of each day, in list order; a later one replaces it only when strictly earlier.
-    std::map<long long, std::size_t> earliest;
+    // The earliest unplug of each day; of equal times the first in list order.
+    struct Kept {
+      long long day;
+      double at;
+      std::size_t index;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(ledger_.unplugs.size());
     for (std::size_t i = 0; i < ledger_.unplugs.size(); ++i) {
       const auto& u = ledger_.unplugs[i];
       const auto& m = moments_[i];
       if (u.at > now_ || now_ - u.at > windowSeconds || u.isSwap()) continue;
       if (!(weekdays & (1u << m.weekday)) || m.hour < earliestHour) continue;
-      auto [it, inserted] = earliest.emplace(m.day, i);
-      if (!inserted && u.at < ledger_.unplugs[it->second].at) it->second = i;
+      kept.push_back({m.day, u.at.secondsSince1970, i});
     }
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+      if (a.day != b.day) return a.day < b.day;
+      if (a.at != b.at) return a.at < b.at;
+      return a.index < b.index;
+    });
     std::vector<Sample> out;
-    out.reserve(earliest.size());
-    for (const auto& [day, i] : earliest) {
+    out.reserve(kept.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      if (k > 0 && kept[k].day == kept[k - 1].day) continue;
+      const std::size_t i = kept[k].index;
       // A day that began with a late reading after a wake is not known well enough.
       if (ledger_.unplugs[i].afterWake) continue;
-      out.push_back({day, moments_[i].hour * 60 + moments_[i].minute});
+      out.push_back({kept[k].day, moments_[i].hour * 60 + moments_[i].minute});
     }
-    return out;  // the map keeps days in order
+    return out;
   }
 
   std::optional<Prediction> predict(int weekday) const {

@@ -1,9 +1,12 @@
 #include "ledgers/LocalClock.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include <unicode/calendar.h>
+#include <unicode/basictz.h>
 #include <unicode/gregocal.h>
+#include <unicode/tztrans.h>
 
 namespace {
 
@@ -22,15 +25,7 @@ void civilFromDays(long long z, int& y, int& m, int& d) {
 
 }  // namespace
 
-LocalClock::LocalClock(const Calendar& calendar) : zone_(calendar.icuTimeZone()) {
-  UErrorCode status = U_ZERO_ERROR;
-  auto cal = std::make_unique<icu::GregorianCalendar>(zone_, icu::Locale("en_US"), status);
-  if (U_SUCCESS(status)) {
-    cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
-    cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
-    calendar_ = std::move(cal);
-  }
-}
+LocalClock::LocalClock(const Calendar& calendar) : zone_(calendar.icuTimeZone()) {}
 
 LocalClock::~LocalClock() = default;
 
@@ -39,14 +34,29 @@ int LocalClock::weekdayOf(long long day) {
   return static_cast<int>(((day % 7) + 7 + 4) % 7) + 1;
 }
 
-LocalClock::Moment LocalClock::at(Date date) const {
-  const double seconds = std::floor(date.secondsSince1970);
+int LocalClock::offsetSeconds(double seconds) const {
+  const double ms = seconds * 1000.0;
+  if (ms >= validFrom_ && ms < validTo_) return offset_;
   int32_t raw = 0;
   int32_t dst = 0;
   UErrorCode status = U_ZERO_ERROR;
-  zone_.getOffset(seconds * 1000.0, false, raw, dst, status);
-  if (U_FAILURE(status)) raw = dst = 0;
-  const long long local = static_cast<long long>(seconds) + (raw + dst) / 1000;
+  zone_.getOffset(ms, false, raw, dst, status);
+  if (U_FAILURE(status)) return 0;
+  offset_ = (raw + dst) / 1000;
+  validFrom_ = validTo_ = ms;  // this instant only, unless the zone tells its transitions
+  if (const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(&zone_)) {
+    icu::TimeZoneTransition before;
+    icu::TimeZoneTransition after;
+    validFrom_ = basic->getPreviousTransition(ms, true, before) ? before.getTime()
+                                                                 : -std::numeric_limits<double>::infinity();
+    validTo_ = basic->getNextTransition(ms, false, after) ? after.getTime() : std::numeric_limits<double>::infinity();
+  }
+  return offset_;
+}
+
+LocalClock::Moment LocalClock::at(Date date) const {
+  const double seconds = std::floor(date.secondsSince1970);
+  const long long local = static_cast<long long>(seconds) + offsetSeconds(seconds);
   Moment m;
   m.day = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
   const long long ofDay = local - m.day * 86400;
@@ -57,7 +67,14 @@ LocalClock::Moment LocalClock::at(Date date) const {
 }
 
 std::optional<Date> LocalClock::dateAt(long long day, int hour, int minute) const {
-  if (!calendar_) return std::nullopt;
+  if (!calendar_) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto cal = std::make_unique<icu::GregorianCalendar>(zone_, icu::Locale("en_US"), status);
+    if (U_FAILURE(status)) return std::nullopt;
+    cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+    calendar_ = std::move(cal);
+  }
   int y = 0, mo = 0, d = 0;
   civilFromDays(day, y, mo, d);
   calendar_->clear();

@@ -26,6 +26,8 @@ class LocalClock {
   LocalClock& operator=(const LocalClock&) = delete;
 
   Moment at(Date date) const;
+  /// Whether two dates fall on the same local day.
+  bool isSameDay(Date a, Date b) const { return at(a).day == at(b).day; }
   /// The weekday of a local day number.
   static int weekdayOf(long long day);
   /// The first instant at this clock time on that local day: a time repeated by a
@@ -34,6 +36,13 @@ class LocalClock {
   std::optional<Date> dateAt(long long day, int hour, int minute) const;
 
  private:
+  int offsetSeconds(double seconds) const;
+
   const icu::TimeZone& zone_;
-  std::unique_ptr<icu::Calendar> calendar_;
+  // The offset of the last date asked and the span between the zone's transitions
+  // where it holds: the unplugs of a ledger come in order and share it.
+  mutable double validFrom_ = 0;
+  mutable double validTo_ = -1;
+  mutable int offset_ = 0;
+  mutable std::unique_ptr<icu::Calendar> calendar_;  // made on the first `dateAt`
 };
