@@ -24,7 +24,8 @@ TEST(DepartureLedger, StepAppendsAndClosesOnlyTheNewestUnplug) {
   const struct {
     std::optional<Date> lastTick;
     bool afterWake;
-  } gaps[] = {{T - 60, false}, {T - 90, false}, {T - 91, true}, {std::nullopt, true}};
+  } gaps[] = {{T - 60, false}, {T - 90, false}, {T - 91, true}, {std::nullopt, true},
+              {T + 30, false}};  // a clock set back is no gap
   for (const auto& g : gaps) {
     const auto l = DepartureLedger::step(empty, plugged(true), plugged(false), g.lastTick, T);
     EXPECT_EQ(l.unplugs, (std::vector<Unplug>{{T, g.afterWake, std::nullopt}}));

@@ -140,6 +140,16 @@ TEST(FullChargeSession, RestoreFailureAlertsOnceAfterTheGrace) {
   auto [s4, a4] = FullChargeSession::restoreFailed(s3, t0 + 600);
   EXPECT_FALSE(a4);
   EXPECT_EQ(s4, s3);
+
+  // A clock set back keeps the first failure time and waits for the grace to pass.
+  auto [b1, c1] = FullChargeSession::restoreFailed(s1, t0 - 3600);
+  EXPECT_EQ(b1.restoreFailingSince, t0);
+  EXPECT_FALSE(c1);
+  EXPECT_TRUE(FullChargeSession::restoreFailed(b1, t0 + 120).second);
+  // Nor does a limit that reads as on end a session before its start.
+  EXPECT_EQ(FullChargeSession::evaluate(session(true, false), reading(80, true, false, LimitState::on(80)),
+                                        kStart - 600),
+            Outcome::keepGoing());
 }
 
 }  // namespace
