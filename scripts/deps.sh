@@ -6,6 +6,7 @@ packages=(
   nlohmann-json3-dev libicu-dev libssl-dev libfmt-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev dbus-daemon
+  libical-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,49 @@
+#pragma once
+// The application's only reader of the user's calendar: iCalendar (.ics) files in
+// a calendar folder, one sub-folder per calendar. A sub-folder's calendar is
+// titled by its "displayname" file (first line) or else by the folder's name, and
+// is the birthday calendar when its "type" file says "birthday". Repeating events
+// are expanded inside the asked window, at most `maxInstances` per event. It only
+// reads: it never creates, changes or deletes an event.
+#include <cstddef>
+#include <filesystem>
+#include <vector>
+
+#include "ledgers/CalendarPeek.hpp"
+#include "ledgers/CalendarTrigger.hpp"
+#include "model/Calendar.hpp"
+#include "model/Date.hpp"
+#include "platform/CalendarAccess.hpp"
+
+/// $ZERITH_CALENDAR_ROOT when set and not empty, else "calendars" in the storage root.
+std::filesystem::path calendarFolder();
+
+class EventKitCalendar {
+ public:
+  /// Occurrences of one repeating event in one window.
+  static constexpr std::size_t maxInstances = 500;
+  /// Steps of one event's recurrence before it is given up (a rule every second since 1970).
+  static constexpr std::size_t maxSteps = 100'000;
+
+  /// `calendar` places floating and all-day times (the user's calendar).
+  EventKitCalendar(std::filesystem::path folder, CalendarAccessSetting& access, Calendar calendar);
+
+  CalendarAccess authorization() const { return access_.load(); }
+  /// The access as the calendar peek knows it.
+  CalendarPeek::Access peekAccess() const;
+  /// The user asked to let the application read the calendar: granted unless they
+  /// refused before (then only the settings can change it). Throws when the answer
+  /// cannot be stored.
+  bool requestAccess();
+  /// The settings' switch.
+  void setAccess(CalendarAccess access) { access_.save(access); }
+
+  /// The occurrences that overlap [from, to) in every calendar, by start; empty
+  /// without access. Unreadable files and events are skipped. Never throws.
+  std::vector<CalendarTrigger::Event> events(Date from, Date to) const;
+
+ private:
+  std::filesystem::path folder_;
+  CalendarAccessSetting& access_;
+  Calendar calendar_;
+};

@@ -1,0 +1,91 @@
+#include "ledgers/LocalClock.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include <unicode/calendar.h>
+#include <unicode/basictz.h>
+#include <unicode/gregocal.h>
+#include <unicode/tztrans.h>
+
+namespace {
+
+// Howard Hinnant's civil-from-days for the proleptic Gregorian calendar.
+void civilFromDays(long long z, int& y, int& m, int& d) {
+  z += 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
+}
+
+}  // namespace
+
+LocalClock::LocalClock(const Calendar& calendar) : zone_(calendar.icuTimeZone()) {}
+
+LocalClock::~LocalClock() = default;
+
+int LocalClock::weekdayOf(long long day) {
+  // 1970-01-01 was a Thursday (5).
+  return static_cast<int>(((day % 7) + 7 + 4) % 7) + 1;
+}
+
+int LocalClock::offsetSeconds(double seconds) const {
+  const double ms = seconds * 1000.0;
+  if (ms >= validFrom_ && ms < validTo_) return offset_;
+  int32_t raw = 0;
+  int32_t dst = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  zone_.getOffset(ms, false, raw, dst, status);
+  if (U_FAILURE(status)) return 0;
+  offset_ = (raw + dst) / 1000;
+  validFrom_ = validTo_ = ms;  // this instant only, unless the zone tells its transitions
+  if (const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(&zone_)) {
+    icu::TimeZoneTransition before;
+    icu::TimeZoneTransition after;
+    validFrom_ = basic->getPreviousTransition(ms, true, before) ? before.getTime()
+                                                                 : -std::numeric_limits<double>::infinity();
+    validTo_ = basic->getNextTransition(ms, false, after) ? after.getTime() : std::numeric_limits<double>::infinity();
+  }
+  return offset_;
+}
+
+LocalClock::Moment LocalClock::at(Date date) const {
+  const double seconds = std::floor(date.secondsSince1970);
+  const long long local = static_cast<long long>(seconds) + offsetSeconds(seconds);
+  Moment m;
+  m.day = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
+  const long long ofDay = local - m.day * 86400;
+  m.hour = static_cast<int>(ofDay / 3600);
+  m.minute = static_cast<int>(ofDay % 3600 / 60);
+  m.weekday = weekdayOf(m.day);
+  return m;
+}
+
+std::optional<Date> LocalClock::dateAt(long long day, int hour, int minute) const {
+  if (!calendar_) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto cal = std::make_unique<icu::GregorianCalendar>(zone_, icu::Locale("en_US"), status);
+    if (U_FAILURE(status)) return std::nullopt;
+    cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+    calendar_ = std::move(cal);
+  }
+  int y = 0, mo = 0, d = 0;
+  civilFromDays(day, y, mo, d);
+  calendar_->clear();
+  calendar_->set(UCAL_EXTENDED_YEAR, y);
+  calendar_->set(UCAL_MONTH, mo - 1);
+  calendar_->set(UCAL_DATE, d);
+  calendar_->set(UCAL_HOUR_OF_DAY, hour);
+  calendar_->set(UCAL_MINUTE, minute);
+  calendar_->set(UCAL_SECOND, 0);
+  UErrorCode status = U_ZERO_ERROR;
+  const UDate ms = calendar_->getTime(status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return Date(ms / 1000.0);
+}

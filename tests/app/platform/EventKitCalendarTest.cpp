@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "platform/EventKitCalendar.hpp"
+#include "TempDir.hpp"
+
+namespace {
+
+const Calendar kBerlin = Calendar::gregorian("Europe/Berlin");
+const Calendar kNewYork = Calendar::gregorian("America/New_York");
+Date utc(const char* text) { return *Date::fromISO8601(text); }
+
+std::string ics(const std::string& body) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + body + "END:VCALENDAR\r\n";
+}
+
+std::string vevent(const std::string& lines) { return "BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\n" + lines + "END:VEVENT\r\n"; }
+
+class MemoryAccess final : public CalendarAccessSetting {
+ public:
+  explicit MemoryAccess(CalendarAccess a) : access(a) {}
+  CalendarAccess load() override { return access; }
+  void save(CalendarAccess a) override { access = a; }
+  CalendarAccess access;
+};
+
+struct Fixture {
+  TempDir dir;
+  MemoryAccess access{CalendarAccess::granted};
+  EventKitCalendar reader{dir.path, access, kBerlin};
+};
+
+TEST(EventKitCalendar, AccessIsOurOwnSetting) {
+  TempDir root;
+  CalendarAccessFile file(root.path);
+  EXPECT_EQ(file.load(), CalendarAccess::notAsked);
+  TempDir calendars;
+  calendars.write("Work/a.ics", ics(vevent("UID:a\r\nSUMMARY:Train\r\nDTSTART:20260505T080000Z\r\n")));
+  EventKitCalendar reader(calendars.path, file, kBerlin);
+  const Date from = utc("2026-05-05T00:00:00Z");
+  EXPECT_EQ(reader.peekAccess(), CalendarPeek::Access::notAsked);
+  EXPECT_TRUE(reader.events(from, from + 86400).empty());
+
+  EXPECT_TRUE(reader.requestAccess());
+  EXPECT_EQ(TempDir::read(root.path / "calendarAccess.json"), R"({"calendar.access":"granted"})");
+  EXPECT_EQ(CalendarAccessFile(root.path).load(), CalendarAccess::granted);
+  EXPECT_EQ(reader.peekAccess(), CalendarPeek::Access::full);
+  EXPECT_EQ(reader.events(from, from + 86400).size(), 1u);
+
+  reader.setAccess(CalendarAccess::refused);
+  EXPECT_FALSE(reader.requestAccess());  // a refusal is changed in the settings only
+  EXPECT_EQ(reader.peekAccess(), CalendarPeek::Access::denied);
+  EXPECT_TRUE(reader.events(from, from + 86400).empty());
+
+  // A damaged answer reads as not asked (and is moved aside by the store).
+  root.write("calendarAccess.json", R"({"calendar.access":"maybe"})");
+  EXPECT_EQ(CalendarAccessFile(root.path).load(), CalendarAccess::notAsked);
+}
+
+TEST(EventKitCalendar, EventsOfEveryCalendar) {
+  Fixture f;
+  f.dir.write("work/events.ics",
+              ics(vevent("UID:flight-1\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n"
+                         "DTEND:20260506T080000Z\r\n") +
+                  vevent("UID:untitled\r\nDTSTART;VALUE=DATE:20260506\r\n") +
+                  vevent("UID:cancelled\r\nSUMMARY:Train\r\nSTATUS:CANCELLED\r\nDTSTART:20260506T070000Z\r\n") +
+                  vevent("UID:outside\r\nSUMMARY:Later\r\nDTSTART:20260509T070000Z\r\n")));
+  f.dir.write("work/displayname", "Work calendar\n");
+  f.dir.write("people/b.ics", ics(vevent("UID:bd\r\nSUMMARY:Trip to Anna\r\nDTSTART;VALUE=DATE:20260505\r\n")));
+  f.dir.write("people/type", "birthday\n");
+  f.dir.write("broken/x.ics", "this is not a calendar");
+  f.dir.write("stray.ics", ics(vevent("UID:stray\r\nDTSTART:20260506T060000Z\r\n")));
+
+  const auto events = f.reader.events(utc("2026-05-05T10:00:00Z"), utc("2026-05-07T10:00:00Z"));
+  ASSERT_EQ(events.size(), 3u);
+  // The birthday began before the window and lasts the day: it overlaps.
+  EXPECT_EQ(events[0], (CalendarTrigger::Event{"bd@1777932000.0", "Trip to Anna", true, *kBerlin.date(2026, 5, 5),
+                                               "people", true}));
+  // An all-day event starts at the start of its day in the user's calendar, with an empty title.
+  EXPECT_EQ(events[1], (CalendarTrigger::Event{"untitled@1778018400.0", "", true, *kBerlin.date(2026, 5, 6),
+                                               "Work calendar", false}));
+  EXPECT_EQ(events[2], (CalendarTrigger::Event{"flight-1@1778047200.0", "Flight to Oslo", false,
+                                               utc("2026-05-06T06:00:00Z"), "Work calendar", false}));
+}
+
+TEST(EventKitCalendar, TimeZonesOfTheFile) {
+  Fixture f;
+  const std::string vtimezone =
+      "BEGIN:VTIMEZONE\r\nTZID:Custom/Tokyo\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+      "TZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+  f.dir.write("c/a.ics",
+              ics(vtimezone +
+                  vevent("UID:ny\r\nSUMMARY:a\r\nDTSTART;TZID=America/New_York:20260506T080000\r\n") +
+                  vevent("UID:win\r\nSUMMARY:b\r\nDTSTART;TZID=W. Europe Standard Time:20260506T080000\r\n") +
+                  vevent("UID:tokyo\r\nSUMMARY:c\r\nDTSTART;TZID=Custom/Tokyo:20260506T080000\r\n") +
+                  vevent("UID:floating\r\nSUMMARY:d\r\nDTSTART:20260506T080000\r\n") +
+                  vevent("UID:unknown\r\nSUMMARY:e\r\nDTSTART;TZID=Nowhere/Else:20260506T090000\r\n")));
+  const auto events = f.reader.events(utc("2026-05-05T00:00:00Z"), utc("2026-05-08T00:00:00Z"));
+  std::map<std::string, Date> starts;
+  for (const auto& e : events) starts[e.id.substr(0, e.id.find('@'))] = e.start;
+  EXPECT_EQ(starts["ny"], utc("2026-05-06T12:00:00Z"));
+  EXPECT_EQ(starts["win"], utc("2026-05-06T06:00:00Z"));
+  EXPECT_EQ(starts["tokyo"], utc("2026-05-05T23:00:00Z"));
+  EXPECT_EQ(starts["floating"], utc("2026-05-06T06:00:00Z"));  // the user's Berlin
+  EXPECT_EQ(starts["unknown"], utc("2026-05-06T07:00:00Z"));   // read as floating
+}
+
+TEST(EventKitCalendar, RepeatingEventsAcrossDaylightSaving) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  EventKitCalendar reader(dir.path, access, kNewYork);
+  // Every day at 8:00 in New York since January, one day left out and one moved.
+  dir.write("c/r.ics",
+            ics(vevent("UID:daily\r\nSUMMARY:Train\r\nDTSTART;TZID=America/New_York:20260105T080000\r\n"
+                       "RRULE:FREQ=DAILY\r\nEXDATE;TZID=America/New_York:20260307T080000\r\n") +
+                vevent("UID:daily\r\nSUMMARY:Train late\r\nRECURRENCE-ID;TZID=America/New_York:20260309T080000\r\n"
+                       "DTSTART;TZID=America/New_York:20260309T100000\r\n")));
+  const auto events = reader.events(*kNewYork.date(2026, 3, 6), *kNewYork.date(2026, 3, 10));
+  std::vector<std::string> seen;
+  for (const auto& e : events) seen.push_back(e.title + " " + e.start.iso8601());
+  EXPECT_EQ(seen, (std::vector<std::string>{"Train 2026-03-06T13:00:00Z", "Train 2026-03-08T12:00:00Z",
+                                            "Train late 2026-03-09T14:00:00Z"}));
+  // Occurrences share the identifier and differ in the start part.
+  EXPECT_EQ(events[0].id, "daily@1772802000.0");
+  EXPECT_EQ(events[1].id, "daily@1772971200.0");
+}
+
+TEST(EventKitCalendar, RepeatingEventsAreCapped) {
+  Fixture f;
+  // Every minute since 2000: the window of two days holds 2880 of them.
+  f.dir.write("c/m.ics", ics(vevent("UID:m\r\nSUMMARY:x\r\nDTSTART:20000101T000000Z\r\nRRULE:FREQ=MINUTELY\r\n")));
+  const Date from = utc("2026-05-05T00:00:00Z");
+  const auto events = f.reader.events(from, from + 2 * 86400);
+  ASSERT_EQ(events.size(), EventKitCalendar::maxInstances);
+  EXPECT_EQ(events.front().start, from);
+  EXPECT_EQ(events.back().start, from + 60.0 * (EventKitCalendar::maxInstances - 1));
+  // With a count the rule cannot jump ahead; the steps run out before the window.
+  f.dir.write("c/m.ics",
+              ics(vevent("UID:m\r\nSUMMARY:x\r\nDTSTART:20000101T000000Z\r\nRRULE:FREQ=MINUTELY;COUNT=20000000\r\n")));
+  EXPECT_TRUE(f.reader.events(from, from + 86400).empty());
+}
+
+}  // namespace
