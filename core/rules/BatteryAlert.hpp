@@ -9,6 +9,7 @@
 #include "model/Json.hpp"
 
 struct Insight;
+struct WeekSummary;
 
 struct BatteryAlert {
   enum class Kind {
@@ -48,6 +49,9 @@ struct BatteryAlert {
 
   /// A new tip, for the alert history only: its title and detail as title and body.
   static BatteryAlert insight(const Insight& insight, Date at);
+  /// The weekly note: the simple wording as title and body, the technical one as technical body;
+  /// nothing for a week with fewer than three observed days.
+  static std::optional<BatteryAlert> weeklyNote(const WeekSummary& week, std::optional<int> healthPercent, Date at);
 
   bool operator==(const BatteryAlert&) const = default;
 };
