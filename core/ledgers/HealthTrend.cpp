@@ -101,6 +101,21 @@ std::optional<Date> quickStartOfDay(long long y, long long m, long long d, const
   return Date((wall - raw - dst) / 1000.0);
 }
 
+// A key written as Formatting::day writes it ("2024-03-07") naming a real day; such keys sort in date order.
+std::optional<CivilDays::YMD> plainKey(const std::string& key) {
+  if (key.size() != 10 || key[4] != '-' || key[7] != '-') return std::nullopt;
+  long long n[3] = {0, 0, 0};
+  const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+  for (int part = 0; part < 3; ++part) {
+    for (int i = starts[part]; i < starts[part] + lengths[part]; ++i) {
+      if (key[i] < '0' || key[i] > '9') return std::nullopt;
+      n[part] = n[part] * 10 + (key[i] - '0');
+    }
+  }
+  if (n[1] < 1 || n[1] > 12 || n[2] < 1 || n[2] > CivilDays::daysInMonth(n[0], n[1])) return std::nullopt;
+  return CivilDays::YMD{n[0], n[1], n[2]};
+}
+
 struct WindowPoint {
   double x;  // days since the window start
   double y;  // health percent
@@ -110,9 +125,14 @@ Date windowStart(Date now, const Calendar& calendar) { return calendar.addingDay
 
 std::vector<WindowPoint> windowPoints(const std::vector<Sample>& samples, Date start, const Calendar& calendar) {
   const auto ratio = nominalRatio(samples);
+  // A plain key before the window's first day names a day that starts before the window: it is
+  // passed over without working out its date, which keeps a long history cheap.
+  const std::string firstKey = Formatting::day(start, calendar);
+  const bool plainFirst = plainKey(firstKey).has_value();
   std::vector<WindowPoint> out;
   for (const Sample& s : samples) {
     if (s.designCapacity <= 0) continue;
+    if (plainFirst && s.day < firstKey && plainKey(s.day)) continue;
     const auto day = date(s.day, calendar);
     if (!day || !(*day > start)) continue;
     out.push_back({(*day - start) / 86400, onNominalScale(s, ratio).percent().value_or(0)});
@@ -231,6 +251,9 @@ std::optional<Projection> projection(const std::vector<Sample>& samples, Date no
 }
 
 std::optional<Date> date(const std::string& day, const Calendar& calendar) {
+  if (const auto plain = plainKey(day)) {
+    if (auto quick = quickStartOfDay(plain->year, plain->month, plain->day, calendar)) return quick;
+  }
   const auto numbers = keyNumbers(day);
   if (numbers.size() != 3) return std::nullopt;
   constexpr long long limit = 1'000'000;  // far beyond any real day, well inside the calendar's range

@@ -147,6 +147,10 @@ TEST(HealthTrend, WindowCountsTheLast180Days) {
   withBad.push_back(sample("not a day", 9000, 10000));
   withBad.push_back(sample("2025-08-31", 9000, 0));
   EXPECT_EQ(HealthTrend::daysInWindow(withBad, now, kBerlin), 180);
+  // A key that sorts before the window's first day (2025-03-05) but rolls over into the window still counts.
+  withBad.push_back(sample("2025-02-34", 9000, 10000));
+  withBad.push_back(sample("2025-02-33", 9000, 10000));  // 5 March: starts before the window
+  EXPECT_EQ(HealthTrend::daysInWindow(withBad, now, kBerlin), 181);
 }
 
 TEST(HealthTrend, Projection) {
