@@ -136,6 +136,12 @@ TEST(HighChargeLedger, MonthSummary) {
   const auto empty = ledger.summary(local(2025, 6, 5), kBerlin);
   EXPECT_EQ(empty, (HighChargeLedger::MonthSummary{0, 0, std::nullopt, 0, 0}));
 
+  // The month is the local one: half past midnight on 1 April in Berlin is still March in UTC.
+  const HighChargeLedger april{{day("2025-03-31", 60, 0, 60, 60), day("2025-04-01", 120, 0, 120, 120)}};
+  const auto earlyApril = april.summary(local(2025, 4, 1, 0, 30), kBerlin);
+  EXPECT_EQ(earlyApril.hoursAbove80, 2.0);
+  EXPECT_EQ(earlyApril.previousHoursAbove80, 1.0);
+
   const auto days = ledger.daysInMonthOf(local(2025, 3, 5), kBerlin);
   ASSERT_EQ(days.size(), 3u);
   EXPECT_EQ(days[1], ledger.days[3]);
