@@ -27,7 +27,7 @@ std::optional<Line> trip(const ::Plans::Trip& trip, const BatterySnapshot& snaps
 /// The smart top-up; nothing when it is off or a running full charge is not its own.
 std::optional<Line> smart(const ::Plans::Smart& smart, const BatterySnapshot& snapshot, Date now,
                           const Calendar& calendar, DetailLevel level);
-/// The background-drain watch, titled as its alert setting.
+/// The background-drain watch, titled as its alert setting (defined with the alert settings texts).
 Line drain(DetailLevel level);
 }  // namespace Plans
 
