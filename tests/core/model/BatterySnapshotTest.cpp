@@ -154,6 +154,10 @@ TEST(Adapter, BestWatts) {
   EXPECT_EQ(Adapter::bestWattsFor({{500, 1000}}, 0), 1);
   EXPECT_EQ(Adapter::bestWattsFor({}, 0), 0);
   EXPECT_EQ(Adapter::bestWattsFor({{5000, 1000}}, 30), 30);
+  // A product beyond an int's watts reads as the largest, never wraps.
+  constexpr int kMax = std::numeric_limits<int>::max();
+  EXPECT_EQ(Adapter::bestWattsFor({{kMax, kMax}, {20000, 5000}}, 60), kMax);
+  EXPECT_EQ(Adapter::bestWattsFor({{kMax, -kMax}}, 60), 60);
 }
 
 TEST(Adapter, InitializerAndDecoderKeepInvariants) {
