@@ -16,6 +16,8 @@ TEST(Catalog, DefaultsAndPlaceholders) {
 }
 
 TEST(Catalog, TranslationsAndBrokenTranslationsFallBack) {
+  LocaleScope scope;  // the "en" table answers an English process
+  LocaleScope::pinEnglish();
   Meaning::installTable("en", {{"test.format", "%2$lld h: %1$@"}, {"test.plain", "translated"}});
   EXPECT_EQ(Meaning::localized(kFormat, {std::string("4%"), 3LL}), "3 h: 4%");
   EXPECT_EQ(Meaning::localized(kPlain), "translated");
@@ -31,6 +33,8 @@ TEST(Catalog, TranslationsAndBrokenTranslationsFallBack) {
 
 // A default without arguments has no placeholder: a translation with one is malformed.
 TEST(Catalog, PlaceholderInATranslationOfAPlainTextIsMalformed) {
+  LocaleScope scope;
+  LocaleScope::pinEnglish();
   Meaning::installTable("en", {{"test.plain", "à %@ sur batterie"}});
   EXPECT_EQ(Meaning::localized(kPlain), "at 10% on battery");
   Meaning::installTable("en", {{"test.plain", "%1$lld sur batterie"}});

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "support/LocaleScope.hpp"
 #include "texts/MeaningInsights.hpp"
 
 namespace {
@@ -72,6 +73,8 @@ TEST(MeaningInsights, DrainFastWithAwakeMinutesFromOutside) {
 }
 
 TEST(MeaningInsights, DrainFastJoinsWithOneSpace) {
+  LocaleScope scope;  // the "en" table answers an English process
+  LocaleScope::pinEnglish();
   const DrainApp app{"Renderly", 7.25};
   // The two sentences always take one space between them, even after an ideographic full stop.
   Meaning::installTable("en", {{"insight.drainFast.simple", "%@/h。%@。"}, {"insight.drainFast.simple.app", "%@。"}});
