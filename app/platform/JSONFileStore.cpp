@@ -1,6 +1,7 @@
 #include "platform/JSONFileStore.hpp"
 
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,7 +134,7 @@ void writeAtomically(const fs::path& url, std::string_view data) {
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
     // ".events.json.<pid>.<n>.tmp": hidden, and never a name the store reads.
-    temporary = folder / fmt::format(".{}.{}.{}.tmp", fileName(url), ::getpid(), counter.fetch_add(1));
+    temporary = temporaryURL(url, ::getpid(), counter.fetch_add(1));
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt == 100))
       throw systemError(errno, "creating a temporary file for " + fileName(url));
@@ -176,6 +178,43 @@ void quarantine(const fs::path& url, const std::string& description, Date now) {
     log->error("{} unreadable, moved to {}: {}", fileName(url), fileName(target), description);
   else
     log->error("{} unreadable ({}) and not moved: {}", fileName(url), description, describe(error));
+}
+
+fs::path temporaryURL(const fs::path& url, long pid, unsigned n) {
+  return folderOf(url) / fmt::format(".{}.{}.{}.tmp", fileName(url), pid, n);
+}
+
+void removeStaleTemporaries(const fs::path& url) {
+  const std::string prefix = fmt::format(".{}.", fileName(url));
+  constexpr std::string_view suffix = ".tmp";
+  std::error_code error;
+  fs::directory_iterator entries(folderOf(url), error);
+  if (error) return;
+  const long self = ::getpid();
+  for (const auto& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    std::string_view rest(name);
+    if (!rest.starts_with(prefix) || !rest.ends_with(suffix)) continue;
+    rest.remove_prefix(prefix.size());
+    rest.remove_suffix(suffix.size());
+    // "<pid>.<n>" between the two, digits only.
+    long pid = 0;
+    unsigned long n = 0;
+    const auto [afterPid, pidError] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (pidError != std::errc{} || afterPid == rest.data() || afterPid == rest.data() + rest.size() || *afterPid != '.')
+      continue;
+    const auto [afterN, nError] = std::from_chars(afterPid + 1, rest.data() + rest.size(), n);
+    if (nError != std::errc{} || afterN == afterPid + 1 || afterN != rest.data() + rest.size()) continue;
+    // Only a process that is gone cannot be writing it (another one may be mid-save).
+    if (pid <= 0 || pid == self || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    if (::unlink(entry.path().c_str()) == 0)
+      Log::category("store")->info("removed {}, left by a save that did not finish", name);
+  }
+}
+
+void logDecoderFailure(const fs::path& url, const std::string& error) {
+  Log::category("store")->error("{} could not be decoded and stays as it is; not saving over it: {}", fileName(url),
+                                error);
 }
 
 void logReadFailure(const fs::path& url, const std::string& error) {

@@ -7,7 +7,9 @@
 // save until a later load reads the file again, so a ledger that could not be
 // read is never overwritten. `save` writes a temporary file in the same folder,
 // syncs it, renames it over the old one and syncs the folder: readers and a
-// power loss see the old file or the new one, never a partial one.
+// power loss see the old file or the new one, never a partial one. A save killed
+// before its rename leaves its temporary file behind; the next load or save of the
+// same file removes such files once the process that wrote them is gone.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -49,6 +51,14 @@ void quarantine(const std::filesystem::path& url, const std::string& description
 void logReadFailure(const std::filesystem::path& url, const std::string& error);
 /// The error a store throws instead of saving over a file it could not read.
 [[noreturn]] void refuseSave(const std::filesystem::path& url, const std::string& readError);
+/// Removes the temporary files of `url` left behind by processes that no longer run
+/// (a save killed before its rename). Files of a running process, this one included,
+/// stay. Never throws.
+void removeStaleTemporaries(const std::filesystem::path& url);
+/// The temporary name "writeAtomically" uses in process `pid`: ".events.json.<pid>.<n>.tmp".
+std::filesystem::path temporaryURL(const std::filesystem::path& url, long pid, unsigned n);
+/// Logs a decoder that failed with something other than a decoding error.
+void logDecoderFailure(const std::filesystem::path& url, const std::string& error);
 /// Deletes the file; a missing file is no error.
 void remove(const std::filesystem::path& url);
 /// The wall clock stores use unless given another.
@@ -68,6 +78,7 @@ class JSONFileStore {
 
   /// The stored value, or nothing (missing, unreadable or not decodable). Never throws.
   std::optional<Value> load() {
+    StoreFile::removeStaleTemporaries(url_);
     auto file = StoreFile::read(url_);
     if (file.status == StoreFile::ReadResult::Status::failed) {
       unreadable_ = file.error;
@@ -82,6 +93,14 @@ class JSONFileStore {
       quarantine(e.what());
     } catch (const Json::exception& e) {
       quarantine(e.what());
+    } catch (const std::exception& e) {
+      // Not a verdict on the file but a fault of the decoder: leave the file where it
+      // is and do not save over it until a later load reads it.
+      unreadable_ = e.what();
+      StoreFile::logDecoderFailure(url_, e.what());
+    } catch (...) {
+      unreadable_ = "unknown failure while decoding";
+      StoreFile::logDecoderFailure(url_, *unreadable_);
     }
     return std::nullopt;
   }
@@ -91,6 +110,7 @@ class JSONFileStore {
   void save(const Value& value) {
     if (unreadable_) StoreFile::refuseSave(url_, *unreadable_);
     StoreFile::createFolder(url_);
+    StoreFile::removeStaleTemporaries(url_);
     const Json json = value;
     StoreFile::writeAtomically(url_, makeEncoder().encode(json));
   }

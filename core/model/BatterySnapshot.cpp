@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "model/ChargePhase.hpp"
+#include "model/Numbers.hpp"
 #include "model/Sha256.hpp"
 
 // MARK: LimitState
@@ -102,12 +103,13 @@ std::string Adapter::keyFor(const std::optional<std::string>& serial, const std:
 }
 
 int Adapter::bestWattsFor(const std::vector<MenuEntry>& menu, int watts) {
-  long long best = 0;
+  // The product of two ints fits a double exactly enough; its watts may still pass an int.
+  int best = 0;
   for (const auto& entry : menu) {
     const double w = static_cast<double>(entry.millivolts) * static_cast<double>(entry.milliamps) / 1'000'000.0;
-    best = std::max(best, static_cast<long long>(std::round(w)));
+    best = std::max(best, Numbers::clampedInt(std::round(w)));
   }
-  return static_cast<int>(std::max<long long>(best, watts));
+  return std::max(best, watts);
 }
 
 void to_json(Json& j, const Adapter& v) {

@@ -22,7 +22,8 @@ ChargePhase ChargePhase::from(int percent, bool pluggedIn, bool isCharging, std:
   if (!pluggedIn) return onBattery();
   if (isCharging) return charging(limit.value_or(100));
   if (!limit) return full();
-  if (percent > *limit + 1) return lowering(*limit);
+  // Wide arithmetic: a limit may be any whole number a caller passes on.
+  if (static_cast<long long>(percent) > static_cast<long long>(*limit) + 1) return lowering(*limit);
   return holding(*limit);
 }
 

@@ -14,7 +14,7 @@ ChargerReason ChargerReason::decode(const BatterySnapshot& s) {
   if (s.charging && s.slowChargingReason == 0) return result(Kind::none());
   const auto phase = s.phase();
   if (phase.is<ChargePhase::Lowering>()) return result(Kind::atLimit());
-  if (auto holding = phase.as<ChargePhase::Holding>(); holding && s.percent >= holding->at - 3)
+  if (auto holding = phase.as<ChargePhase::Holding>(); holding && static_cast<long long>(s.percent) >= static_cast<long long>(holding->at) - 3)
     return result(Kind::atLimit());
   if (s.fullyCharged && s.percent > 98) return result(Kind::full());
   if (s.thermal == ThermalLevel::serious || s.thermal == ThermalLevel::critical || s.thermallyLimitedSeconds > 0)

@@ -51,8 +51,17 @@ MEANING_TEXT(kSaturdays, "weekday.plural.sat", "Saturdays");
 // 2001-01-01 00:00 UTC, the instant that minute-of-day clock times count from.
 constexpr double kReferenceInstant = 978'307'200.0;
 
-icu::Locale icuLocale(const Locale& locale) { return icu::Locale(locale.identifier.c_str()); }
-icu::Locale formattingLocale() { return icuLocale(Formatting::locale()); }
+// Texts' rules (upper case) follow the language; numbers and dates their own categories.
+icu::Locale formattingLocale() { return icu::Locale(Formatting::locale().identifier.c_str()); }
+icu::Locale numberLocale() { return icu::Locale(Formatting::locale().numbers().c_str()); }
+// Calendar is Gregorian: dates are written with the Gregorian calendar whatever calendar
+// the locale names, so no era or other year turns up in them.
+icu::Locale dateLocale() {
+  icu::Locale locale(Formatting::locale().time().c_str());
+  UErrorCode status = U_ZERO_ERROR;
+  locale.setKeywordValue("calendar", "gregorian", status);
+  return locale;
+}
 
 std::string utf8(const icu::UnicodeString& text) {
   std::string out;
@@ -81,7 +90,7 @@ std::string formatCurrency(long long amount, const std::string& code) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::CurrencyUnit unit(icu::UnicodeString::fromUTF8(code).getTerminatedBuffer(), status);
   if (U_FAILURE(status)) return code + " " + Formatting::integer(amount);
-  const auto formatter = icu::number::NumberFormatter::withLocale(formattingLocale())
+  const auto formatter = icu::number::NumberFormatter::withLocale(numberLocale())
                              .unit(unit)
                              .precision(icu::number::Precision::integer())
                              .roundingMode(UNUM_ROUND_HALFUP);
@@ -130,6 +139,15 @@ icu::UnicodeString withoutDayPeriod(const icu::UnicodeString& pattern) {
     while (!out.isEmpty() && isPatternSpace(out.charAt(out.length() - 1))) out.truncate(out.length() - 1);
     while (i + 1 < pattern.length() && pattern.charAt(i + 1) == c) ++i;
     while (i + 1 < pattern.length() && isPatternSpace(pattern.charAt(i + 1))) ++i;
+    // A quoted word that belongs to the marker ("a 'ga' h:mm") goes with it.
+    if (i + 1 < pattern.length() && pattern.charAt(i + 1) == u'\'' &&
+        !(i + 2 < pattern.length() && pattern.charAt(i + 2) == u'\'')) {
+      const int32_t close = pattern.indexOf(u'\'', i + 2);
+      if (close > i + 1) {
+        i = close;
+        while (i + 1 < pattern.length() && isPatternSpace(pattern.charAt(i + 1))) ++i;
+      }
+    }
   }
   return out;
 }
@@ -138,7 +156,7 @@ enum class Period { shown, omitted };
 
 // The date written with the fields of `skeleton` in Formatting's locale and the zone of `calendar`.
 std::string formatDate(Date date, const icu::TimeZone& zone, const char* skeleton, Period period = Period::shown) {
-  const icu::Locale locale = formattingLocale();
+  const icu::Locale locale = dateLocale();
   UErrorCode status = U_ZERO_ERROR;
   icu::UnicodeString pattern = bestPattern(locale, skeleton);
   if (period == Period::omitted) pattern = withoutDayPeriod(pattern);
@@ -224,25 +242,12 @@ Locale& locale() {
 }
 
 Locale appLocale() {
-  const icu::Locale user = icu::Locale::getDefault();
+  const Locale current = Locale::current();
+  const icu::Locale user(current.identifier.c_str());
 
   // The user's preferred languages: LANGUAGE (a colon-separated list) first, then the locale.
   std::vector<icu::Locale> preferred;
-  if (const char* list = std::getenv("LANGUAGE"); list && *list) {
-    std::string all(list);
-    size_t start = 0;
-    while (start <= all.size()) {
-      size_t end = all.find(':', start);
-      if (end == std::string::npos) end = all.size();
-      const std::string item = all.substr(start, end - start);
-      if (!item.empty()) {
-        icu::Locale locale(item.c_str());
-        if (!locale.isBogus() && *locale.getLanguage()) preferred.push_back(locale);
-      }
-      start = end + 1;
-    }
-  }
-  preferred.push_back(user);
+  for (const std::string& id : Locale::preferredLanguages()) preferred.emplace_back(id.c_str());
 
   std::string language = "en";
   UErrorCode status = U_ZERO_ERROR;
@@ -258,16 +263,23 @@ Locale appLocale() {
     if (U_SUCCESS(status) && best && *best->getLanguage()) language = best->getLanguage();
   }
 
-  // Replace only the language of the user's locale; script, region, variant and keywords stay.
-  const std::string name = user.getName();
-  const std::string rest = name.substr(std::min(name.size(), std::string(user.getLanguage()).size()));
-  return Locale{icu::Locale((language + rest).c_str()).getName()};
+  // Replace only the language of each of the user's locales; script, region, variant and keywords stay.
+  auto withLanguage = [&](const std::string& identifier) {
+    const icu::Locale locale(identifier.c_str());
+    const std::string name = locale.getName();
+    const std::string rest = name.substr(std::min(name.size(), std::string(locale.getLanguage()).size()));
+    return std::string(icu::Locale((language + rest).c_str()).getName());
+  };
+  const std::string texts = withLanguage(current.identifier);
+  const std::string numbers = withLanguage(current.numbers());
+  const std::string time = withLanguage(current.time());
+  return Locale(texts, numbers == texts ? std::string() : numbers, time == texts ? std::string() : time);
 }
 
 // ---- Numbers ----
 
 std::string percent(double percent) {
-  const auto formatter = icu::number::NumberFormatter::withLocale(formattingLocale())
+  const auto formatter = icu::number::NumberFormatter::withLocale(numberLocale())
                              .unit(icu::MeasureUnit::getPercent())
                              .precision(icu::number::Precision::integer())
                              .roundingMode(UNUM_ROUND_HALFUP);
@@ -277,7 +289,7 @@ std::string percent(double percent) {
 std::string percent(int percent) { return Formatting::percent(static_cast<double>(percent)); }
 
 std::string decimal(double value, int digits) {
-  const auto formatter = icu::number::NumberFormatter::withLocale(formattingLocale())
+  const auto formatter = icu::number::NumberFormatter::withLocale(numberLocale())
                              .precision(icu::number::Precision::fixedFraction(std::clamp(digits, 0, 100)))
                              .grouping(UNUM_GROUPING_OFF)
                              .roundingMode(UNUM_ROUND_HALFUP);
@@ -285,7 +297,7 @@ std::string decimal(double value, int digits) {
 }
 
 std::string integer(long long value) {
-  const auto formatter = icu::number::NumberFormatter::withLocale(formattingLocale())
+  const auto formatter = icu::number::NumberFormatter::withLocale(numberLocale())
                              .precision(icu::number::Precision::integer())
                              .grouping(UNUM_GROUPING_AUTO);
   UErrorCode status = U_ZERO_ERROR;
@@ -439,7 +451,7 @@ std::string weekdayShort(int weekday) {
   const int index = (weekday + 6) % 7;
   if (index < 0) return {};  // below -6: no such weekday
   UErrorCode status = U_ZERO_ERROR;
-  const icu::DateFormatSymbols symbols(formattingLocale(), status);
+  const icu::DateFormatSymbols symbols(dateLocale(), status);
   if (U_FAILURE(status)) return {};
   int32_t count = 0;
   const icu::UnicodeString* names = symbols.getShortWeekdays(count);  // [0] empty, [1] Sunday … [7] Saturday

@@ -56,9 +56,11 @@ T decode(const Json& j) {
     if (!j.is_number_integer()) {
       if (j.is_number_float()) {
         const double d = j.get<double>();
-        // A whole number written with a point (80.0) still reads as an integer.
+        // A whole number written with a point (80.0) still reads as an integer. The range is
+        // [min, 2^digits): the largest 64-bit value rounds up to 2^63 as a double, which does not fit.
+        const double end = std::ldexp(1.0, std::numeric_limits<T>::digits);
         if (std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(std::numeric_limits<T>::min()) &&
-            d <= static_cast<double>(std::numeric_limits<T>::max()))
+            d < end)
           return static_cast<T>(d);
         fail("Parsed JSON number <" + j.dump() + "> does not fit.");
       }

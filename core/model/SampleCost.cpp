@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <optional>
 
 namespace SampleCost {
 
 namespace {
 
+// The median of the values that are numbers; those that are not are set aside (sorting them is undefined).
 double median(std::vector<double> values) {
+  std::erase_if(values, [](double v) { return std::isnan(v); });
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   const size_t mid = values.size() / 2;
@@ -28,8 +32,10 @@ std::string oneDecimal(double value) {
 double Report::medianMilliseconds() const { return median(cpuMilliseconds); }
 
 double Report::worstMilliseconds() const {
-  if (cpuMilliseconds.empty()) return 0;
-  return *std::max_element(cpuMilliseconds.begin(), cpuMilliseconds.end());
+  std::optional<double> worst;
+  for (double v : cpuMilliseconds)
+    if (!std::isnan(v) && (!worst || v > *worst)) worst = v;
+  return worst.value_or(0);
 }
 
 double Report::medianMillijoules() const { return median(millijoules); }

@@ -63,7 +63,7 @@ std::pair<CalibrationDetector, std::vector<BatteryAlert>> CalibrationDetector::s
   }
 
   const bool resting = !d.state.is<Verdict::Normal>() && !logHit && watchdog.is<LimitWatchdog::Verdict::Holding>() &&
-                       snapshot.pluggedIn && limit && snapshot.percent <= limit->percent + 1;
+                       snapshot.pluggedIn && limit && static_cast<long long>(snapshot.percent) <= static_cast<long long>(limit->percent) + 1;
   if (resting) {
     if (!d.restingSince) d.restingSince = now;
     if (now - *d.restingSince >= recoveryAfter) {

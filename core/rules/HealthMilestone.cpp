@@ -1,5 +1,6 @@
 #include "rules/HealthMilestone.hpp"
 
+#include "model/Numbers.hpp"
 #include "texts/MeaningHealth.hpp"
 
 std::pair<HealthMilestone, std::optional<BatteryAlert>> HealthMilestone::step(std::optional<HealthMilestone> milestone,
@@ -7,7 +8,9 @@ std::pair<HealthMilestone, std::optional<BatteryAlert>> HealthMilestone::step(st
                                                                               const Calendar& calendar) {
   if (!milestone) return {HealthMilestone{percent, now}, std::nullopt};
   if (percent >= milestone->percent) return {*milestone, std::nullopt};
-  const auto line = Meaning::healthMilestone(percent, milestone->percent - percent, milestone->since, now, calendar);
+  // The stored percent comes from a file: the drop may pass an int.
+  const int drop = Numbers::clampedInt(static_cast<long long>(milestone->percent) - percent);
+  const auto line = Meaning::healthMilestone(percent, drop, milestone->since, now, calendar);
   return {HealthMilestone{percent, now},
           BatteryAlert{BatteryAlert::Kind::healthMilestone, now, line.title, line.detail, std::nullopt}};
 }

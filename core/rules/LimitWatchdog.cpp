@@ -15,7 +15,8 @@ std::pair<LimitWatchdog, std::vector<BatteryAlert>> LimitWatchdog::step(LimitWat
   const auto on = snapshot.limit.as<LimitState::On>();
   if (!on) return result(snapshot.charging ? Verdict::charging() : Verdict::holding());
   if (!snapshot.charging) return result(Verdict::holding());
-  if (snapshot.percent < on->percent + overshootMargin) return result(Verdict::charging());
+  if (static_cast<long long>(snapshot.percent) < static_cast<long long>(on->percent) + overshootMargin)
+    return result(Verdict::charging());
 
   if (auto suspected = watchdog.state.as<Verdict::OvershootSuspected>()) {
     if (now - suspected->since < persistFor) return result(watchdog.state);

@@ -1,7 +1,11 @@
 #include "texts/Catalog.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <shared_mutex>
+
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
 
 #include "model/Locale.hpp"
 
@@ -67,6 +71,74 @@ std::optional<std::vector<Placeholder>> parse(const std::string& f) {
   return out;
 }
 
+// Whole numbers for "%lld", in the numbers of the process's locale (grouping and digits
+// as the locale writes them). Formatters are kept per locale and thread.
+std::string localInteger(long long value) {
+  thread_local std::map<std::string, icu::number::LocalizedNumberFormatter> formatters;
+  const std::string id = Locale::current().numbers();
+  auto found = formatters.find(id);
+  if (found == formatters.end()) {
+    if (formatters.size() > 16) formatters.clear();
+    found = formatters
+                .emplace(id, icu::number::NumberFormatter::withLocale(icu::Locale(id.c_str()))
+                                 .precision(icu::number::Precision::integer())
+                                 .grouping(UNUM_GROUPING_AUTO))
+                .first;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  auto result = found->second.formatInt(value, status);
+  icu::UnicodeString text = result.toString(status);
+  if (U_FAILURE(status)) return std::to_string(value);
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+// Whether a text holds a placeholder ("%@", "%lld", "%1$@" …); "%%" and a lone "%" are none.
+bool hasPlaceholder(const std::string& f) {
+  for (size_t i = 0; i < f.size(); ++i) {
+    if (f[i] != '%') continue;
+    size_t j = i + 1;
+    if (j < f.size() && f[j] == '%') {
+      ++i;
+      continue;
+    }
+    size_t k = j;
+    while (k < f.size() && f[k] >= '0' && f[k] <= '9') ++k;
+    if (k > j && k < f.size() && f[k] == '$') j = k + 1;
+    if (f.compare(j, 1, "@") == 0 || f.compare(j, 3, "lld") == 0) return true;
+  }
+  return false;
+}
+
+// The tables to ask, most specific first: for each preferred language its identifier without
+// keywords, then without variant, region and script in turn ("zh_Hant_TW" → "zh_Hant" → "zh").
+std::vector<std::string> lookupChain() {
+  std::vector<std::string> chain;
+  auto add = [&](std::string id) {
+    if (!id.empty() && std::find(chain.begin(), chain.end(), id) == chain.end()) chain.push_back(std::move(id));
+  };
+  for (const std::string& id : Locale::preferredLanguages()) {
+    const icu::Locale locale(id.c_str());
+    const std::string language = locale.getLanguage();
+    if (language.empty()) continue;
+    const std::string script = locale.getScript();
+    const std::string region = locale.getCountry();
+    const std::string variant = locale.getVariant();
+    std::string base = language + (script.empty() ? "" : "_" + script);
+    add(locale.getBaseName());
+    if (!region.empty()) {
+      if (!variant.empty()) add(base + "_" + region);
+      // The region without the script only when no script was named: "zh_Hans_TW" is no "zh_TW".
+      if (!script.empty()) add(base);
+      else add(base + "_" + region);
+    }
+    add(base);
+    add(language);
+  }
+  return chain;
+}
+
 }  // namespace
 
 Entry::Entry(const char* k, const char* e) : key(k), english(e) { registry().push_back(this); }
@@ -95,7 +167,7 @@ std::optional<std::string> format(const std::string& f, const std::vector<Arg>& 
     if ((p.kind == Kind::text) != std::holds_alternative<std::string>(arg)) return std::nullopt;
     appendLiteral(last, p.start);
     if (p.kind == Kind::text) out += std::get<std::string>(arg);
-    else out += std::to_string(std::get<long long>(arg));
+    else out += localInteger(std::get<long long>(arg));
     used[static_cast<size_t>(index)] = true;
     last = p.start + p.length;
   }
@@ -115,17 +187,22 @@ std::string localized(const Entry& entry, const std::vector<Arg>& args) {
     auto& t = tables();
     std::shared_lock lock(t.mutex);
     if (!t.byLanguage.empty()) {
-      const Locale current = Locale::current();
-      for (const std::string& lang : {current.identifier, current.language()}) {
+      // The first table that has the key; one that lacks it passes the question on.
+      for (const std::string& lang : lookupChain()) {
         auto table = t.byLanguage.find(lang);
         if (table == t.byLanguage.end()) continue;
         auto found = table->second.find(entry.key);
-        if (found != table->second.end()) translated = found->second;
+        if (found == table->second.end()) continue;
+        translated = found->second;
         break;
       }
     }
   }
-  if (args.size() == 0) return translated ? *translated : std::string(entry.english);
+  if (args.size() == 0) {
+    // A default without arguments has no placeholder, so a translation with one is malformed.
+    if (translated && !hasPlaceholder(*translated)) return *translated;
+    return entry.english;
+  }
   if (translated) {
     if (auto filled = format(*translated, args)) return *filled;
   }

@@ -41,12 +41,13 @@ struct Entry {
 using Arg = std::variant<std::string, long long>;
 
 /// The text of `entry` in the current language, with `args` inserted.
-/// Without arguments the text is returned as it stands; with arguments it is a format.
+/// Without arguments the text is returned as it stands; with arguments it is a format whose
+/// whole numbers are written in the numbers of the process's locale ("1,000" in en_US).
 /// A translation whose placeholders do not match the default's falls back to the default.
 std::string localized(const Entry& entry, std::initializer_list<Arg> args = {});
 std::string localized(const Entry& entry, const std::vector<Arg>& args);
 
-/// Fills a format: "%@", "%lld", positional "%1$@" / "%2$lld", "%%". Nothing when the
+/// Fills a format: "%@", "%lld" (in the process locale's numbers), positional "%1$@" / "%2$lld", "%%". Nothing when the
 /// format's placeholders do not match the arguments in number and kind.
 std::optional<std::string> format(const std::string& format, const std::vector<Arg>& args);
 
@@ -58,7 +59,9 @@ std::string joinSentences(const std::vector<std::optional<std::string>>& parts);
 const std::vector<const Entry*>& allEntries();
 
 /// Installs the string table of a language ("de", or "pt_BR"); an empty map removes it.
-/// Lookups use the table of `Locale::current()`'s full identifier, else of its language.
+/// A lookup asks, for each of `Locale::preferredLanguages()`, the table of its identifier, then
+/// those without variant, region and script in turn ("zh_Hant_TW", "zh_Hant", "zh"); the first
+/// table that has the key answers, else the English default does.
 void installTable(const std::string& language, std::map<std::string, std::string> table);
 
 /// The languages the catalog can speak: "en" (compiled in) first, then every installed table's.

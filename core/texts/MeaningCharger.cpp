@@ -4,6 +4,7 @@
 
 #include "model/AppInfo.hpp"
 #include "model/Formatting.hpp"
+#include "model/Numbers.hpp"
 #include "model/PowerFlow.hpp"
 #include "texts/MeaningPowerFlow.hpp"
 
@@ -126,7 +127,7 @@ Line chargerCard(const Adapter& adapter, ChargerVerdict verdict, const std::stri
       // one there is no share of full speed to name, and the comparison stands alone.
       std::optional<std::string> share;
       if (w0 > 0) {
-        const int percent = 5 * static_cast<int>(std::round(20.0 * adapter.bestWatts / w0));
+        const int percent = Numbers::clampedInt(5 * std::round(20.0 * adapter.bestWatts / w0));
         share = localized(kTechEnough, {Formatting::percent(percent)});
       }
       detail = joinSentences({against(), share});

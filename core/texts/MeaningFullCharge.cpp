@@ -72,7 +72,7 @@ MEANING_TEXT(kOpenBatterySettings, "action.openBatterySettings", "Open Battery S
 MEANING_TEXT(kWhatThisMeans, "action.whatThisMeans", "What this means");
 MEANING_TEXT(kWhatHelps, "action.whatHelps", "What helps");
 
-std::string percentOf(std::int64_t limit) { return Formatting::percent(static_cast<int>(limit)); }
+std::string percentOf(std::int64_t limit) { return Formatting::percent(static_cast<double>(limit)); }
 
 }  // namespace
 

@@ -83,7 +83,7 @@ using Kind = Attention::Kind;
 using Meaning::localized;
 
 // Within three points of the limit the battery counts as resting there.
-bool atLimit(int percent, int limit) { return percent >= limit - 3; }
+bool atLimit(int percent, int limit) { return static_cast<long long>(percent) >= static_cast<long long>(limit) - 3; }
 
 std::string fullChargeDetail(const Situation& situation, const FullChargeSession& session, const Calendar& calendar,
                              DetailLevel level) {

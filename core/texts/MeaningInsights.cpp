@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/Formatting.hpp"
+#include "model/Numbers.hpp"
 
 namespace {
 
@@ -41,7 +42,8 @@ Line drainFast(const BatteryStretch& stretch, double usual, int basedOn, const s
   std::string first;
   std::optional<std::string> second;
   if (level == DetailLevel::technical) {
-    const int awake = static_cast<int>(std::round(stretch.awakeMinutes));
+    // Awake minutes come from a stored file: not a number reads as 0, a huge value as the largest.
+    const int awake = Numbers::clampedInt(std::round(stretch.awakeMinutes));
     first = localized(kDrainFastTechnical, {rate, Formatting::duration(awake), std::to_string(basedOn), usualText});
     if (app) second = localized(kDrainFastTechnicalApp, {app->name, Formatting::watts(app->watts)});
   } else {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/Formatting.hpp"
+#include "model/Numbers.hpp"
 #include "texts/MeaningAlerts.hpp"
 
 namespace {
@@ -101,7 +102,8 @@ std::string sleepLine(const SleepDrain::Stretch& stretch) {
 std::string keepAwake(const std::optional<KeepAwake>& state, Date now) {
   if (!state) return localized(kSwitchOff);
   if (!state->until) return localized(kUntilOff);
-  const int minutes = static_cast<int>(std::ceil((*state->until - now) / 60));
+  // The end comes from a stored state: a far-off or broken date must not overflow.
+  const int minutes = Numbers::clampedInt(std::ceil((*state->until - now) / 60));
   return localized(kForMore, {Formatting::duration(minutes)});
 }
 

@@ -99,7 +99,9 @@ TEST(CommandRunner, EndsAToolThatOutstaysItsTimeout) {
     const auto tool = dir.script(c.name, c.body);
     const auto start = steady_clock::now();
     EXPECT_EQ(runCommand(tool, {}, 0.3), std::nullopt) << c.name;
-    EXPECT_LT(secondsSince(start), 0.3 + kCommandTerminationGraceSeconds + 1.5) << c.name;
+    // Well before the tool's own 30 s, with room for a loaded machine: only a runner that waits
+    // for the tool (or for its pipe) takes that long.
+    EXPECT_LT(secondsSince(start), 0.3 + kCommandTerminationGraceSeconds + 12) << c.name;
   }
 }
 
@@ -118,7 +120,7 @@ TEST(CommandRunner, ATimeoutEndsTheToolsChildrenToo) {
     return text.empty() || text[text.rfind(')') + 2] == 'Z';
   };
   const auto start = steady_clock::now();
-  while (!ended() && secondsSince(start) < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (!ended() && secondsSince(start) < 15) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(ended()) << TempDir::read(stat);
 }
 

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "model/Clock.hpp"
@@ -35,6 +37,26 @@ void from_json(const Json& j, Record& r) {
   r.when = jsonc::get<Date>(j, "when");
   r.alpha = jsonc::get<int>(j, "alpha");
   r.counts = jsonc::get<std::map<std::string, int>>(j, "counts");
+}
+
+// A value whose decoder fails with something other than a decoding error.
+struct Fragile {
+  int value = 0;
+  bool operator==(const Fragile&) const = default;
+};
+void to_json(Json& j, const Fragile& f) { j = Json{{"value", f.value}}; }
+void from_json(const Json& j, Fragile& f) {
+  f.value = jsonc::get<int>(j, "value");
+  if (f.value < 0) throw std::out_of_range("negative value");
+}
+
+// A process id that is certainly gone: a child that has exited and been reaped.
+long deadPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
 }
 
 // 2026-05-28 20:26:40 UTC
@@ -217,6 +239,54 @@ TEST_F(JSONFileStoreTest, FailedSaveKeepsTheOldFileAndNoTemporaryFile) {
   }
   EXPECT_EQ(contents(blocked / "inside"), "kept");
   EXPECT_EQ(names(root), (std::vector<std::string>{"events.json", "health.json"}));
+}
+
+// Saves killed between writing and renaming leave their temporary files; the next load
+// or save removes those of processes that are gone and keeps those that may be in use.
+TEST_F(JSONFileStoreTest, StaleTemporaryFilesGoOnTheNextLoadOrSave) {
+  const fs::path url = root / "usage.json";
+  const long gone = deadPid();
+  const fs::path stale1 = StoreFile::temporaryURL(url, gone, 0);
+  const fs::path stale2 = StoreFile::temporaryURL(url, gone, 7);
+  const fs::path running = StoreFile::temporaryURL(url, ::getppid(), 3);  // a live process: may be mid-save
+  const fs::path mine = StoreFile::temporaryURL(url, ::getpid(), 99);     // this process: a save under way
+  const fs::path otherFile = StoreFile::temporaryURL(root / "events.json", gone, 0);
+  const fs::path lookalike = root / ".usage.json.notapid.tmp";
+  for (const auto& p : {stale1, stale2, running, mine, otherFile, lookalike}) write(p, "partial");
+
+  JSONFileStore<Record> store(url, clock);
+  EXPECT_EQ(store.load(), std::nullopt);
+  EXPECT_FALSE(fs::exists(stale1));
+  EXPECT_FALSE(fs::exists(stale2));
+  for (const auto& p : {running, mine, otherFile, lookalike}) EXPECT_TRUE(fs::exists(p)) << p;
+
+  write(stale1, "partial");
+  store.save(record);
+  EXPECT_FALSE(fs::exists(stale1));
+  std::vector<std::string> left{otherFile.filename(), lookalike.filename(), running.filename(), mine.filename(),
+                                "usage.json"};
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(names(root), left);
+}
+
+// Any failure of a decoder leaves the file alone: nothing loads, nothing is moved or saved over.
+TEST_F(JSONFileStoreTest, DecoderFailingOtherwiseLeavesTheFileAlone) {
+  const fs::path url = root / "fragile.json";
+  write(url, R"({"value":-1})");
+  JSONFileStore<Fragile> store(url, clock);
+  EXPECT_EQ(store.load(), std::nullopt);
+  EXPECT_EQ(names(root), std::vector<std::string>{"fragile.json"});
+  EXPECT_THROW(store.save(Fragile{2}), std::runtime_error);
+  EXPECT_EQ(contents(url), R"({"value":-1})");
+  const auto lines = storeLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].message,
+            "fragile.json could not be decoded and stays as it is; not saving over it: negative value");
+
+  write(url, R"({"value":4})");
+  EXPECT_EQ(store.load(), Fragile{4});
+  store.save(Fragile{5});
+  EXPECT_EQ(store.load(), Fragile{5});
 }
 
 TEST_F(JSONFileStoreTest, RemoveDeletesTheFileAndToleratesItsAbsence) {

@@ -54,6 +54,11 @@ TEST(FullChargeSessionJson, MalformedOriginFails) {
   j.erase("limit");
   j["origin"] = Json::parse(R"({"user":{}})");
   EXPECT_THROW(j.get<FullChargeSession>(), jsonc::DecodingError);
+  // A limit written with a point just past the 64-bit range does not read as a number at all.
+  j["limit"] = Json::parse("9223372036854775808.0");
+  EXPECT_THROW(j.get<FullChargeSession>(), jsonc::DecodingError);
+  j["limit"] = Json::parse("80.0");
+  EXPECT_EQ(j.get<FullChargeSession>().limit, 80);
   EXPECT_EQ(restoreReasonFromRaw("timer"), FullChargeSession::RestoreReason::timer);
   EXPECT_EQ(restoreReasonFromRaw("Timer"), std::nullopt);
 }

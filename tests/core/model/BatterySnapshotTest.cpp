@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "model/BatterySnapshot.hpp"
 #include "model/ChargePhase.hpp"
 
@@ -55,6 +57,36 @@ TEST(BatterySnapshot, RoundTripsWithAndWithoutEachOptional) {
     EXPECT_EQ(j.get<BatterySnapshot>(), s) << key;
   }
   EXPECT_EQ(Json(full)["notChargingReason"].get<std::uint64_t>(), 0x8000000000000001ULL);
+}
+
+// One exact text, every field with a value of its own, so a misspelt key fails in both directions.
+TEST(BatterySnapshot, ExactJson) {
+  auto s = sample();
+  s.charging = true;
+  s.fullyCharged = true;
+  s.slowChargingReason = 2;
+  s.thermallyLimitedSeconds = 7;
+  s.nominalChargeCapacity = 4600;
+  s.remainingCapacity = 3600;
+  s.designCycleCount = 1000;
+  const std::string text =
+      R"({"adapter":{"bestWatts":100,"description":"pd charger","isWireless":false,"key":"96 W pd charger",)"
+      R"("model":"A2166","name":"USB-C","watts":96},"amperageMilliA":-300,"at":"2026-05-28T20:26:40Z",)"
+      R"("batteryPowerMilliW":-4000,"charging":true,"cycleCount":120,"designCapacity":5000,)"
+      R"("designCycleCount":1000,"fullChargeCapacity":4500,"fullyCharged":true,"limit":{"on":{"_0":80}},)"
+      R"("minutesToEmpty":300,"minutesToFull":20,"nominalChargeCapacity":4600,)"
+      R"("notChargingReason":9223372036854775809,"percent":80,"pluggedIn":true,"remainingCapacity":3600,)"
+      R"("slowChargingReason":2,"systemLoadMilliW":12000,"systemPowerInMilliW":30000,"thermal":1,)"
+      R"("thermallyLimitedSeconds":7,"voltageMilliV":12500})";
+  EXPECT_EQ(Json(s).dump(), text);
+  EXPECT_EQ(Json::parse(text).get<BatterySnapshot>(), s);
+}
+
+TEST(Adapter, ExactJson) {
+  const Adapter wireless(15, std::nullopt, true, std::nullopt, std::nullopt, "pad", 20);
+  const std::string text = R"({"bestWatts":20,"isWireless":true,"key":"pad","watts":15})";
+  EXPECT_EQ(Json(wireless).dump(), text);
+  EXPECT_EQ(Json::parse(text).get<Adapter>(), wireless);
 }
 
 TEST(BatterySnapshot, DecodingRejectsBadValues) {
@@ -122,6 +154,10 @@ TEST(Adapter, BestWatts) {
   EXPECT_EQ(Adapter::bestWattsFor({{500, 1000}}, 0), 1);
   EXPECT_EQ(Adapter::bestWattsFor({}, 0), 0);
   EXPECT_EQ(Adapter::bestWattsFor({{5000, 1000}}, 30), 30);
+  // A product beyond an int's watts reads as the largest, never wraps.
+  constexpr int kMax = std::numeric_limits<int>::max();
+  EXPECT_EQ(Adapter::bestWattsFor({{kMax, kMax}, {20000, 5000}}, 60), kMax);
+  EXPECT_EQ(Adapter::bestWattsFor({{kMax, -kMax}}, 60), 60);
 }
 
 TEST(Adapter, InitializerAndDecoderKeepInvariants) {
@@ -157,6 +193,27 @@ TEST(ChargePhase, Rules) {
   s.limit = LimitState::unavailable("x");
   s.charging = false;
   EXPECT_EQ(s.phase(), ChargePhase::full());
+}
+
+// Any whole number may arrive as a limit or a percent (a tool's text, a reading): no overflow at the ends.
+TEST(ChargePhase, ExtremeLimitsAndPercents) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    int percent;
+    std::optional<int> limit;
+    ChargePhase expected;
+  };
+  const Case cases[] = {
+      {kMax, kMax, ChargePhase::holding(kMax)},     {kMax, kMax - 1, ChargePhase::holding(kMax - 1)},
+      {kMax, kMax - 2, ChargePhase::lowering(kMax - 2)}, {0, kMax, ChargePhase::holding(kMax)},
+      {kMin, kMin, ChargePhase::holding(kMin)},     {kMin + 2, kMin, ChargePhase::lowering(kMin)},
+      {0, kMin, ChargePhase::lowering(kMin)},       {kMin, kMax, ChargePhase::holding(kMax)},
+      {kMax, kMin, ChargePhase::lowering(kMin)},    {kMax, std::nullopt, ChargePhase::full()},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ChargePhase::from(c.percent, true, false, c.limit), c.expected) << c.percent << " " << *c.limit;
+  EXPECT_EQ(ChargePhase::from(kMin, true, true, kMax), ChargePhase::charging(kMax));
 }
 
 TEST(ChargePhase, AmbientMood) {

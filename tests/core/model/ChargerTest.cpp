@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "model/ChargerMemory.hpp"
 #include "model/ChargerReason.hpp"
 #include "model/ChargerReport.hpp"
@@ -77,8 +79,58 @@ TEST(ChargerReason, RulesInOrder) {
       {"limit bit and bit 0", with(onPower(50, false), [](auto& s) { s.notChargingReason = 0x1000001; }),
        Kind::atLimit()},
       {"no codes", onPower(50, false), Kind::none()},
+      // Two rules hold at once: the earlier one wins.
+      {"lowering while fully charged at 99",
+       with(holding80(99), [](auto& s) { s.fullyCharged = true; }), Kind::atLimit()},
+      {"resting at a 100 limit while fully charged at 99",
+       with(onPower(99, false, LimitState::on(100)), [](auto& s) { s.fullyCharged = true; }), Kind::atLimit()},
+      {"fully charged at 99 and hot",
+       with(onPower(99, false),
+            [](auto& s) {
+              s.fullyCharged = true;
+              s.thermal = ThermalLevel::serious;
+            }),
+       Kind::full()},
+      {"serious heat with a slow 20 W charger",
+       with(onPower(50, true),
+            [](auto& s) {
+              s.thermal = ThermalLevel::serious;
+              s.slowChargingReason = 2;
+              s.adapter = adapter(20, "a");
+            }),
+       Kind::thermal()},
+      {"slow charger that is also weak, with the limit bit",
+       with(onPower(50, true),
+            [](auto& s) {
+              s.slowChargingReason = 0x1000000;
+              s.adapter = adapter(20, "a");
+            }),
+       Kind::weakCharger()},
   };
   for (const auto& c : cases) EXPECT_EQ(ChargerReason::decode(c.snapshot).kind, c.kind) << c.name;
+}
+
+TEST(ChargerReason, ExtremeLimitsAndPercents) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    int percent;
+    int limit;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {kMin, kMin, Kind::atLimit()},      // resting at the lowest limit
+      {50, kMax, Kind::unknown(2)},       // far below the highest limit: no resting there
+      {kMax - 3, kMax, Kind::atLimit()},  // three below the highest limit
+      {kMax - 4, kMax, Kind::unknown(2)},
+      {kMax, kMin, Kind::atLimit()},      // lowering to the lowest limit
+      {kMin, kMax, Kind::unknown(2)},
+  };
+  for (const auto& c : cases) {
+    auto s = onPower(c.percent, false, LimitState::on(c.limit));
+    s.notChargingReason = 2;
+    EXPECT_EQ(ChargerReason::decode(s).kind, c.kind) << c.percent << " " << c.limit;
+  }
 }
 
 // MARK: MacPower

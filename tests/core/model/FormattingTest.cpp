@@ -6,6 +6,7 @@
 
 #include "model/Calendar.hpp"
 #include "model/Formatting.hpp"
+#include "support/LocaleScope.hpp"
 #include "texts/Catalog.hpp"
 
 namespace {
@@ -26,6 +27,8 @@ struct Case {
 Date utc(const char* iso) { return *Date::fromISO8601(iso); }
 
 TEST(Formatting, EnglishTable) {
+  LocaleScope scope;
+  LocaleScope::pinEnglish();
   ASSERT_EQ(Formatting::locale(), Locale{"en_US"});
   const auto cal = Calendar::gregorian("UTC");
   const Date now = utc("2026-03-09T08:00:00Z");  // a Monday morning
@@ -131,6 +134,8 @@ TEST(Formatting, DatesFollowTheCalendarsZone) {
 }
 
 TEST(Formatting, TwentyFourHourLocaleAndGermanNumbers) {
+  LocaleScope scope;
+  LocaleScope::pinEnglish();
   FormattingLocale german("de_DE");
   const auto cal = Calendar::gregorian("UTC");
   const Date nineFive = utc("2026-03-09T09:05:00Z");
@@ -150,7 +155,8 @@ TEST(Formatting, TwentyFourHourLocaleAndGermanNumbers) {
 }
 
 TEST(Formatting, AppLocaleKeepsTheRegionAndTakesTheCatalogsLanguage) {
-  unsetenv("LANGUAGE");
+  LocaleScope scope;
+  LocaleScope::pinEnglish();
   UErrorCode status = U_ZERO_ERROR;
   const icu::Locale saved = icu::Locale::getDefault();
   icu::Locale::setDefault(icu::Locale("de_DE"), status);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "model/AppInfo.hpp"
 #include "model/Calendar.hpp"
 #include "model/Date.hpp"
@@ -15,6 +18,60 @@ TEST(Date, Iso8601WholeSecondsUtc) {
   for (const char* bad : {"2026-05-01", "2026-05-01T07:30:00", "2026-05-01T07:30:00.5Z", "yesterday"})
     EXPECT_EQ(Date::fromISO8601(bad), std::nullopt) << bad;
   EXPECT_THROW(Json(5).get<Date>(), jsonc::DecodingError);
+}
+
+// Only real instants that a four-digit year writes back read as dates; anything else is no date.
+TEST(Date, ImpossibleFieldsAndUnwritableDatesAreRejected) {
+  struct Case {
+    const char* text;
+    std::optional<Date> expected;
+  };
+  const Case cases[] = {
+      {"2026-02-30T07:30:00Z", std::nullopt},
+      {"2026-02-29T07:30:00Z", std::nullopt},  // not a leap year
+      {"2028-02-29T07:30:00Z", Date(1'835'422'200)},
+      {"2000-02-29T00:00:00Z", Date(951'782'400)},
+      {"1900-02-29T00:00:00Z", std::nullopt},
+      {"2026-04-31T00:00:00Z", std::nullopt},
+      {"2026-05-01T07:30:60Z", std::nullopt},
+      {"9999-12-31T23:59:60Z", std::nullopt},
+      {"2026-05-01T24:00:00Z", std::nullopt},
+      {"2026-05-01T07:30:00+01:60", std::nullopt},
+      {"2026-05-01T07:30:00+24:00", std::nullopt},
+      {"2026-05-01T07:30:00-23:59", Date(1'777'620'600 + 23 * 3600 + 59 * 60)},
+      {"9999-12-31T23:59:59Z", Date(253'402'300'799)},
+      {"9999-12-31T23:59:59-00:01", std::nullopt},  // year 10000 in UTC
+      {"0000-01-01T00:00:00Z", Date(-62'167'219'200)},
+      {"0000-01-01T00:30:00+01:00", std::nullopt},  // year -1 in UTC
+  };
+  for (const auto& c : cases) EXPECT_EQ(Date::fromISO8601(c.text), c.expected) << c.text;
+  EXPECT_THROW(Json("9999-12-31T23:59:60Z").get<Date>(), jsonc::DecodingError);
+}
+
+TEST(Date, WritesWhatItReadsAndClampsWhatNoYearCanWrite) {
+  for (const char* text : {"0000-01-01T00:00:00Z", "1969-12-31T23:59:59Z", "2028-02-29T12:00:00Z",
+                           "9999-12-31T23:59:59Z"})
+    EXPECT_EQ(Date::fromISO8601(text)->iso8601(), text);
+  EXPECT_EQ(Date(-0.5).iso8601(), "1969-12-31T23:59:59Z");
+  EXPECT_EQ(Date(1e300).iso8601(), "9999-12-31T23:59:59Z");
+  EXPECT_EQ(Date(-1e300).iso8601(), "0000-01-01T00:00:00Z");
+  EXPECT_EQ(Date(std::nan("")).iso8601(), "0000-01-01T00:00:00Z");
+  EXPECT_EQ(Json(Date(1e300)).get<Date>(), Date(253'402'300'799));
+}
+
+// Whole numbers written with a point fit only when they lie inside the type's range.
+TEST(Json, WholeNumbersWithAPointAtTheEndsOfTheRange) {
+  const Json j = Json::parse(R"({"limit":9223372036854775808.0,"low":-9223372036854775808.0,"big":1e300,)"
+                             R"("intEnd":2147483647.0,"intPast":2147483648.0,"uEnd":18446744073709551616.0,)"
+                             R"("uHigh":18446744073709549568.0,"minus":-1.0})");
+  EXPECT_THROW(jsonc::get<std::int64_t>(j, "limit"), jsonc::DecodingError);
+  EXPECT_EQ(jsonc::get<std::int64_t>(j, "low"), std::numeric_limits<std::int64_t>::min());
+  EXPECT_THROW(jsonc::get<std::int64_t>(j, "big"), jsonc::DecodingError);
+  EXPECT_EQ(jsonc::get<int>(j, "intEnd"), 2147483647);
+  EXPECT_THROW(jsonc::get<int>(j, "intPast"), jsonc::DecodingError);
+  EXPECT_THROW(jsonc::get<std::uint64_t>(j, "uEnd"), jsonc::DecodingError);
+  EXPECT_EQ(jsonc::get<std::uint64_t>(j, "uHigh"), 18446744073709549568ULL);
+  EXPECT_THROW(jsonc::get<std::uint64_t>(j, "minus"), jsonc::DecodingError);
 }
 
 TEST(Json, StrictNumbers) {

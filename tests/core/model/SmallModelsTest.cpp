@@ -86,6 +86,15 @@ TEST(SampleCost, Summary) {
   EXPECT_EQ((SampleCost::Report{{-3}, {}}).worstMilliseconds(), -3);
 }
 
+TEST(SampleCost, ValuesThatAreNoNumberAreSetAside) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const SampleCost::Report report{{nan, 30, nan, 10, 20, nan}, {nan, 4}};
+  EXPECT_EQ(report.medianMilliseconds(), 20);
+  EXPECT_EQ(report.worstMilliseconds(), 30);
+  EXPECT_EQ(report.medianMillijoules(), 4);
+  EXPECT_EQ((SampleCost::Report{{nan}, {}}).medianMilliseconds(), 0);
+}
+
 TEST(SampleCost, BudgetIsStrict) {
   EXPECT_FALSE((SampleCost::Report{{30.0}, {}}).overBudget());
   const SampleCost::Report over{{30.05}, {}};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "rules/HealthMilestone.hpp"
 
 namespace {
@@ -40,6 +42,16 @@ TEST(HealthMilestone, AnnouncesOnlyFalls) {
     }
     m = next;
   }
+}
+
+// A stored percent far above the reading (a file from outside): the drop stops at the largest int.
+TEST(HealthMilestone, ExtremeStoredPercent) {
+  const Date t = *kCal.date(2026, 3, 1, 12);
+  constexpr int kMax = std::numeric_limits<int>::max();
+  auto [next, alert] = HealthMilestone::step(HealthMilestone{kMax, t}, -5, t + 86400, kCal);
+  EXPECT_EQ(next, (HealthMilestone{-5, t + 86400}));
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->body.rfind("Down 2,147,483,647 points since Mar 1.", 0), 0u) << alert->body;
 }
 
 TEST(HealthMilestone, FileForm) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "rules/LimitChangeRule.hpp"
 #include "rules/LimitWatchdog.hpp"
 
@@ -57,6 +59,23 @@ TEST(LimitWatchdog, OneAlertPerContinuousOvershoot) {
       {3720, reading(true, true, 83), false, V::overshootSuspected(T + 3720)},
       {4320, reading(true, true, 83), false, V::notHolding(T + 3720), true},
   });
+}
+
+// Limits and percents at the ends of the integer range: no overflow in "limit + 3".
+TEST(LimitWatchdog, ExtremeLimits) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    int percent, limit;
+    bool overshoot;
+  };
+  const Case cases[] = {{kMax, kMax, false}, {kMax, kMax - 3, true}, {0, kMax, false},
+                        {kMin, kMin, false}, {0, kMin, true},         {kMax, kMin, true}};
+  for (const auto& c : cases) {
+    auto [next, alerts] = LimitWatchdog::step(LimitWatchdog{}, reading(true, true, c.percent, LimitState::on(c.limit)),
+                                              false, T);
+    EXPECT_EQ(next.state, c.overshoot ? V::overshootSuspected(T) : V::charging()) << c.percent << " " << c.limit;
+  }
 }
 
 TEST(LimitWatchdog, OursUnpluggedNotChargingAndNoLimit) {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "support/LocaleScope.hpp"
 #include "texts/Catalog.hpp"
 
 namespace {
@@ -15,6 +16,8 @@ TEST(Catalog, DefaultsAndPlaceholders) {
 }
 
 TEST(Catalog, TranslationsAndBrokenTranslationsFallBack) {
+  LocaleScope scope;  // the "en" table answers an English process
+  LocaleScope::pinEnglish();
   Meaning::installTable("en", {{"test.format", "%2$lld h: %1$@"}, {"test.plain", "translated"}});
   EXPECT_EQ(Meaning::localized(kFormat, {std::string("4%"), 3LL}), "3 h: 4%");
   EXPECT_EQ(Meaning::localized(kPlain), "translated");
@@ -26,6 +29,52 @@ TEST(Catalog, TranslationsAndBrokenTranslationsFallBack) {
   EXPECT_EQ(Meaning::localized(kFormat, {std::string("4%"), 3LL}), "Lost 4% over 3 h, 100% sure");
   Meaning::installTable("en", {});
   EXPECT_EQ(Meaning::localized(kPlain), "at 10% on battery");
+}
+
+// A default without arguments has no placeholder: a translation with one is malformed.
+TEST(Catalog, PlaceholderInATranslationOfAPlainTextIsMalformed) {
+  LocaleScope scope;
+  LocaleScope::pinEnglish();
+  Meaning::installTable("en", {{"test.plain", "à %@ sur batterie"}});
+  EXPECT_EQ(Meaning::localized(kPlain), "at 10% on battery");
+  Meaning::installTable("en", {{"test.plain", "%1$lld sur batterie"}});
+  EXPECT_EQ(Meaning::localized(kPlain), "at 10% on battery");
+  // A lone percent sign is a character there, as in the default.
+  Meaning::installTable("en", {{"test.plain", "à 10 % sur batterie"}});
+  EXPECT_EQ(Meaning::localized(kPlain), "à 10 % sur batterie");
+  Meaning::installTable("en", {});
+}
+
+// A table that lacks the key passes the question on to the less specific one, then English.
+TEST(Catalog, LookupFallsThroughRegionAndScript) {
+  LocaleScope scope;
+  LocaleScope::pinEnglish();
+  Meaning::installTable("de_DE", {{"test.plain", "de_DE plain"}});
+  Meaning::installTable("de", {{"test.plain", "de plain"}, {"test.format", "%@ in %lld Std."}});
+  scope.texts("de_DE");
+  EXPECT_EQ(Meaning::localized(kPlain), "de_DE plain");
+  EXPECT_EQ(Meaning::localized(kFormat, {std::string("4 %"), 3LL}), "4 % in 3 Std.");
+  scope.texts("de_AT");
+  EXPECT_EQ(Meaning::localized(kPlain), "de plain");
+
+  Meaning::installTable("zh_Hant", {{"test.plain", "zh_Hant plain"}});
+  Meaning::installTable("zh", {{"test.plain", "zh plain"}, {"test.format", "zh %@ %lld"}});
+  Meaning::installTable("zh_TW", {{"test.plain", "zh_TW plain"}});
+  scope.texts("zh_Hant_TW");
+  EXPECT_EQ(Meaning::localized(kPlain), "zh_Hant plain");
+  EXPECT_EQ(Meaning::localized(kFormat, {std::string("x"), 3LL}), "zh x 3");
+  scope.texts("zh_Hans_TW");  // a script named: no region-only table for another script
+  EXPECT_EQ(Meaning::localized(kPlain), "zh plain");
+  scope.texts("zh_TW");
+  EXPECT_EQ(Meaning::localized(kPlain), "zh_TW plain");
+
+  // LANGUAGE names the languages to try first, in order.
+  scope.texts("en_US");
+  scope.set("LANGUAGE", "fr:de");
+  EXPECT_EQ(Meaning::localized(kPlain), "de plain");
+  scope.unset("LANGUAGE");
+  EXPECT_EQ(Meaning::localized(kPlain), "at 10% on battery");
+  for (const char* table : {"de_DE", "de", "zh_Hant", "zh", "zh_TW"}) Meaning::installTable(table, {});
 }
 
 TEST(Catalog, JoinSentences) {

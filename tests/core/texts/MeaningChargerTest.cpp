@@ -45,6 +45,11 @@ TEST(MeaningCharger, TechnicalCard) {
        "30 W adapter. No table entry for Mac99,1 and no other adapter seen yet."},
       {adapter(30), ChargerVerdict::fallbackSeen, std::nullopt, std::nullopt, 140,
        "30 W adapter. No table entry for Mac99,1. The largest adapter seen on this Mac was 140 W."},
+      // The largest adapter seen is named for any verdict without a table entry, not only fallbackSeen.
+      {adapter(30), ChargerVerdict::unknown, std::nullopt, std::nullopt, 45,
+       "30 W adapter. No table entry for Mac99,1. The largest adapter seen on this Mac was 45 W."},
+      {adapter(30), ChargerVerdict::fallbackSeen, std::nullopt, std::nullopt, std::nullopt,
+       "30 W adapter. No table entry for Mac99,1 and no other adapter seen yet."},
       {adapter(35, true), ChargerVerdict::slow, 70, std::nullopt, std::nullopt,
        "Wireless charger, 35 W adapter against the 70 W Apple ships with this MacBook Pro. Slow charge, and the "
        "battery drains when the load passes 35 W."},

@@ -99,6 +99,12 @@ TEST(MeaningFullCharge, SmartAndCalendarAlerts) {
   EXPECT_EQ(tonight.title, "Charging to full tonight");
   EXPECT_EQ(tonight.detail,
             "You have “Flight to Lisbon” tomorrow. The limit comes back on when you unplug or tomorrow at 9:05 AM.");
+  // The alert names "when it's full" as soon as the session restores the limit then.
+  auto whenFull = session(Origin::calendar("Flight to Lisbon"), kNow + 3 * 3600);
+  whenFull.restoreWhenFull = true;
+  EXPECT_EQ(Meaning::calendarFullCharge(whenFull, kNow, cal).detail,
+            "You have “Flight to Lisbon” today. The limit comes back on when it's full, when you unplug or at "
+            "12:05 PM.");
   // No deadline: always the evening wording, even on the day of the event.
   auto noDeadline = Meaning::calendarFullCharge(session(Origin::calendar("Flight")), kNow, cal);
   EXPECT_EQ(noDeadline.title, "Charging to full tonight");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "model/ChargerReason.hpp"
 #include "model/Situation.hpp"
 #include "texts/MeaningHeadline.hpp"
@@ -70,11 +72,23 @@ TEST(MeaningHeadline, HeadlineAndMoodByAttention) {
       {"on battery", onBattery(50, std::nullopt), "On battery", AmbientMood::battery},
       {"full without a limit", plugged(100, false, LimitState::off()), "Full at 100%", std::nullopt},
       {"paused without a limit", plugged(97, false, LimitState::off()), "Paused at 97%", std::nullopt},
+      {"paused without a limit at 99", plugged(99, false, LimitState::off()), "Paused at 99%", std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Meaning::headline(c.situation), c.headline) << c.name;
     EXPECT_EQ(Meaning::ambient(c.situation), c.mood) << c.name;
   }
+}
+
+// Limits at the ends of the integer range: resting and pausing are still told apart, without overflow.
+TEST(MeaningHeadline, ExtremeLimits) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  EXPECT_EQ(Meaning::headline(plugged(50, false, LimitState::on(kMax))), "Paused at 50%");
+  EXPECT_EQ(Meaning::headline(plugged(kMax - 3, false, LimitState::on(kMax))).rfind("Resting at ", 0), 0u);
+  EXPECT_EQ(Meaning::headline(plugged(kMin, false, LimitState::on(kMin))).rfind("Resting at ", 0), 0u);
+  EXPECT_EQ(Meaning::headline(plugged(0, false, LimitState::on(kMin))).rfind("Settling down to ", 0), 0u);
+  EXPECT_EQ(detail(plugged(50, false, LimitState::on(kMax)), simple), kPausedSimple);
 }
 
 // The detail by phase, at both levels, with and without the joke.
@@ -86,6 +100,8 @@ TEST(MeaningHeadline, DetailByPhase) {
   auto chargingFair = charging;
   chargingFair.snapshot.thermal = ThermalLevel::fair;
   auto noEstimate = plugged(60, true, LimitState::on(80));
+  auto holdingHot = plugged(77, false, LimitState::on(80));
+  holdingHot.snapshot.thermal = ThermalLevel::serious;
   auto noLimit = plugged(60, true, LimitState::off(80));
   noLimit.snapshot.minutesToFull = 45;
 
@@ -114,6 +130,8 @@ TEST(MeaningHeadline, DetailByPhase) {
        "Your Mac runs on the charger and the battery rests. Not charging: at the limit (code 16777216)."},
       {"holding, simple", plugged(77, false, LimitState::on(80)), simple, kAtLimit,
        "That's the healthiest place for it. Your Mac runs on the charger and the battery rests. A nap, not a strike."},
+      {"holding, simple, serious heat", holdingHot, simple, kAtLimit,
+       "That's the healthiest place for it. Your Mac runs on the charger and the battery rests."},
       {"paused below the limit, technical", plugged(76, false, LimitState::on(80)), technical, kNone,
        "macOS paused charging at 76% below the limit. It resumes on its own."},
       {"paused below the limit, simple", plugged(76, false, LimitState::on(80)), simple, kNone, kPausedSimple},
@@ -126,6 +144,8 @@ TEST(MeaningHeadline, DetailByPhase) {
       {"paused with no limit, technical", plugged(97, false, LimitState::off()), technical, kNone,
        "macOS paused charging at 97% with no limit set. It resumes on its own."},
       {"paused with no limit, simple", plugged(97, false, LimitState::off()), simple, kNone, kPausedSimple},
+      {"paused with no limit at 99, technical", plugged(99, false, LimitState::off()), technical, kNone,
+       "macOS paused charging at 99% with no limit set. It resumes on its own."},
       {"on battery", onBattery(50, 150), simple, kNone, "Enough for about a 3-hour meeting at this pace."},
       {"on battery, low", onBattery(9, 150), technical, kNone,
        "Plug in soon. Running a battery flat is the other thing that wears it."},
@@ -174,6 +194,14 @@ TEST(MeaningHeadline, DetailReasonsAndTheirOrder) {
   EXPECT_EQ(detail(weakFlow, simple, weak),
             "Your 30 W charger can't keep up with the 30 W your Mac is using, so the battery drains while plugged "
             "in.");
+
+  // A weak charger is explained before a limit switch that is missing.
+  auto weakNoSwitch = weakFlow;
+  weakNoSwitch.snapshot.limit = LimitState::unavailable("Intel");
+  EXPECT_EQ(detail(weakNoSwitch, simple, weak), detail(weakFlow, simple, weak));
+  auto weakNoControl = weakFlow;
+  weakNoControl.control = LimitAvailability::unavailable("Intel");
+  EXPECT_EQ(detail(weakNoControl, technical, weak), detail(weakFlow, simple, weak));
 
   auto notHolding = plugged(83, true, LimitState::on(80));
   notHolding.watchdog = LimitWatchdog::Verdict::notHolding(kNow);
@@ -225,6 +253,8 @@ TEST(MeaningHeadline, DetailDuringAFullCharge) {
        "It can take a minute to start. The limit comes back on when it's full or when you unplug."},
       {"by hand, full", make(100, false, Origin::user()), simple,
        "Ready to go. The limit comes back on when you unplug."},
+      {"trip, simple, at 99", make(99, false, Origin::calendar("Flight")), simple,
+       "Charging for your trip. The limit comes back on when it's full or when you unplug."},
   };
   for (const auto& c : cases) EXPECT_EQ(detail(c.situation, c.level, kAtLimit), c.expected) << c.name;
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include "support/LocaleScope.hpp"
 #include "texts/MeaningInsights.hpp"
 
 namespace {
@@ -48,7 +52,30 @@ TEST(MeaningInsights, DrainFast) {
     EXPECT_EQ(line.title, "Draining faster than usual");
     EXPECT_EQ(line.detail, c.detail);
   }
+}
 
+// Awake minutes read back from "stretches.json" may be anything a double holds.
+TEST(MeaningInsights, DrainFastWithAwakeMinutesFromOutside) {
+  struct Case {
+    double awake;
+    const char* over;
+  };
+  const Case cases[] = {
+      {std::nan(""), "over 0 min awake"},
+      {-1e300, "over 0 min awake"},
+      {1e300, "394 h 7 min awake"},  // the largest whole number of minutes
+      {std::numeric_limits<double>::infinity(), "394 h 7 min awake"},
+  };
+  for (const auto& c : cases) {
+    const auto line = drainFast(stretch(c.awake, 12), 3.4, 7, std::nullopt, DetailLevel::technical);
+    EXPECT_NE(line.detail.find(c.over), std::string::npos) << line.detail;
+  }
+}
+
+TEST(MeaningInsights, DrainFastJoinsWithOneSpace) {
+  LocaleScope scope;  // the "en" table answers an English process
+  LocaleScope::pinEnglish();
+  const DrainApp app{"Renderly", 7.25};
   // The two sentences always take one space between them, even after an ideographic full stop.
   Meaning::installTable("en", {{"insight.drainFast.simple", "%@/h。%@。"}, {"insight.drainFast.simple.app", "%@。"}});
   EXPECT_EQ(drainFast(stretch(120, 12), 3.4, 7, app, DetailLevel::simple).detail, "6%/h。3%。 Renderly。");

@@ -63,6 +63,9 @@ TEST(MeaningPowerFlow, PowerLine) {
        "A light sip. The charger runs the Mac and the battery takes none of it."},
       {"resting, technical", flow(8, 8, 0, 30), std::nullopt, technical, "8 W from a 30 W charger",
        "In 8 W, load 8 W, battery 0 W. Headroom 22 W."},
+      // Draw and load apart: the figures keep their places and headroom comes from the draw.
+      {"resting, technical, draw above load", flow(9, 7, 0.4, 30), std::nullopt, technical, "9 W from a 30 W charger",
+       "In 9 W, load 7 W, battery 0 W. Headroom 21 W."},
       {"resting without a rating", flow(8, 8, 0, std::nullopt), std::nullopt, technical, "8 W from the charger",
        "In 8 W, load 8 W, battery 0 W."},
       {"rating below the draw", flow(70, 70, -1, 60), std::nullopt, technical, "70 W from a 60 W charger",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "texts/MeaningPower.hpp"
 
 namespace {
@@ -62,6 +64,12 @@ TEST(MeaningPower, KeepAwakeState) {
   EXPECT_EQ(Meaning::keepAwake(KeepAwake{now + 60}, now), "On for 1 min more");
   EXPECT_EQ(Meaning::keepAwake(KeepAwake{now + 7200}, now), "On for 2 h more");
   EXPECT_EQ(Meaning::keepAwake(KeepAwake{now - 300}, now), "On for 0 min more");
+  // An end read back from a file may be broken or absurdly far off.
+  EXPECT_EQ(Meaning::keepAwake(KeepAwake{Date(std::nan(""))}, now), "On for 0 min more");
+  EXPECT_EQ(Meaning::keepAwake(KeepAwake{Date(-1e300)}, now), "On for 0 min more");
+  const std::string farOff = Meaning::keepAwake(KeepAwake{Date(1e300)}, now);
+  EXPECT_EQ(farOff.rfind("On for 35", 0), 0u) << farOff;  // 2147483647 minutes
+  EXPECT_NE(farOff.find("394 h 7 min more"), std::string::npos) << farOff;
 
   EXPECT_EQ(Meaning::keepAwakeOption(std::nullopt), "Until I turn it off");
   EXPECT_EQ(Meaning::keepAwakeOption(60), "For 1 h");
