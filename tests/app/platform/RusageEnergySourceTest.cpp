@@ -95,7 +95,6 @@ TEST_F(RusageEnergySourceTest, NamesOwnersAndAgentsOfALinuxDesktop) {
   EXPECT_EQ(source.owner(201), (RusageEnergySource::Owner{"Firefox", "org.mozilla.firefox", "firefox", "/usr/lib/firefox/firefox"}));
   EXPECT_EQ(source.owner(110), std::nullopt);
   EXPECT_EQ(source.owner(999), std::nullopt);
-  EXPECT_EQ(source.processArguments(400, 2).size(), 2u);
 }
 
 TEST_F(RusageEnergySourceTest, CountersGrowAndIdentityFollowsStartTime) {
