@@ -82,6 +82,15 @@ void BM_ReadEveryStatOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadEveryStatOnce)->Unit(benchmark::kMillisecond);
 
+/// A steady-state sample (every process already known), agent assignment included.
+void BM_SteadySample(benchmark::State& state) {
+  auto& t = tree();
+  RusageEnergySource source(t.root, t.root / "no-sysfs");
+  benchmark::DoNotOptimize(source.sample());
+  for (auto _ : state) benchmark::DoNotOptimize(source.sample());
+}
+BENCHMARK(BM_SteadySample)->Unit(benchmark::kMillisecond);
+
 /// A steady-state sample (every process already known), with agent assignment and a ranking
 /// against the previous sample.
 void BM_SteadySampleAndRank(benchmark::State& state) {
