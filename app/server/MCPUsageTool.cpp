@@ -1,0 +1,2 @@
+#include "server/MCPUsageTool.hpp"
+std::string runUsageTool(const BatterySnapshot&, bool) { return "{}"; }
