@@ -7,8 +7,12 @@
 
 #include "model/Date.hpp"
 #include "model/Json.hpp"
+#include "rules/DrainRule.hpp"
 
 struct Insight;
+namespace HeatCheck {
+struct Report;
+}
 
 struct BatteryAlert {
   enum class Kind {
@@ -48,6 +52,10 @@ struct BatteryAlert {
 
   /// A new tip, for the alert history only: its title and detail as title and body.
   static BatteryAlert insight(const Insight& insight, Date at);
+  /// An app draining the battery in the background; the technical body gives the figures.
+  static BatteryAlert backgroundDrain(const DrainRule::Hit& hit, Date at);
+  /// A new explanation of why the Mac runs hot: the cause as title, the advice and the power as body.
+  static BatteryAlert runningHot(const HeatCheck::Report& report);
 
   bool operator==(const BatteryAlert&) const = default;
 };
