@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "ledgers/UsageLedger.hpp"
 #include "model/BatterySnapshot.hpp"
 #include "model/Json.hpp"
 #include "model/WidgetSnapshot.hpp"
+#include "rules/EnergyRanking.hpp"
 
 namespace MCP {
 
@@ -62,6 +64,15 @@ std::optional<std::string> respond(std::string_view line, std::string_view versi
 std::string status(const BatterySnapshot& reading);
 /// The text of "get_battery_health"; the widget record gives the health words when there is one.
 std::string health(const BatterySnapshot& reading, const std::optional<WidgetSnapshot>& widget);
+
+/// Most rows a usage text lists, in "now" and in "sinceUnplug".
+inline constexpr std::size_t usageRows = 25;
+inline constexpr std::string_view usageNote =
+    "Processor energy only, over 3 seconds. The screen, Wi-Fi and Bluetooth aren't counted.";
+/// The text of "list_app_usage" (`agentsOnly` false) or "list_agent_usage" (true): the ranked
+/// rows as they draw now, and what the battery went on since the unplug when there is a ledger.
+std::string usage(const std::vector<EnergyRanking::Row>& rows, const std::optional<UsageLedger>& ledger,
+                  const BatterySnapshot& snapshot, bool agentsOnly);
 
 /// The MCP client set-up (an "mcpServers" JSON block) for the executable at `executable`.
 std::string configJSON(std::string_view executable);
