@@ -6,6 +6,8 @@ packages=(
   nlohmann-json3-dev libicu-dev libssl-dev libfmt-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+# The MCP client test runs the official TypeScript SDK: Node and npm, unless Node is there already.
+command -v node >/dev/null || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -97,20 +97,6 @@ void runMCPServer() {
   std::exit(serveMCP(STDIN_FILENO, STDOUT_FILENO, version, runMCPTool));
 }
 
-template <class Value>
-std::optional<Value> readStoreRecord(std::string_view fileName) {
-  const auto url = storeRoot() / fileName;
-  auto file = StoreFile::read(url);
-  if (file.status == StoreFile::ReadResult::Status::failed) StoreFile::logReadFailure(url, file.error);
-  if (file.status != StoreFile::ReadResult::Status::read) return std::nullopt;
-  try {
-    return jsonc::decode<Value>(Json::parse(file.data));
-  } catch (const jsonc::DecodingError&) {
-  } catch (const Json::exception&) {
-  }
-  return std::nullopt;
-}
-template std::optional<WidgetSnapshot> readStoreRecord<WidgetSnapshot>(std::string_view);
 
 LimitState mcpLimitState() {
   auto& limits = LimitSwitch::shared();

@@ -7,6 +7,8 @@
 
 #include "mcp/MCP.hpp"
 #include "model/BatterySnapshot.hpp"
+#include "platform/JSONFileStore.hpp"
+#include "platform/StoreRoot.hpp"
 
 /// True when an argument after the program name is exactly "--mcp".
 bool wantsMCP(int argc, const char* const* argv);
@@ -34,4 +36,15 @@ LimitState mcpLimitState();
 /// is missing, unreadable or does not decode. The running application owns these files, so a
 /// bad one is left where it is for the application to deal with.
 template <class Value>
-std::optional<Value> readStoreRecord(std::string_view fileName);
+std::optional<Value> readStoreRecord(std::string_view fileName) {
+  const auto url = storeRoot() / fileName;
+  auto file = StoreFile::read(url);
+  if (file.status == StoreFile::ReadResult::Status::failed) StoreFile::logReadFailure(url, file.error);
+  if (file.status != StoreFile::ReadResult::Status::read) return std::nullopt;
+  try {
+    return jsonc::decode<Value>(Json::parse(file.data));
+  } catch (const jsonc::DecodingError&) {
+  } catch (const Json::exception&) {
+  }
+  return std::nullopt;
+}

@@ -1,2 +1,34 @@
 #include "server/MCPUsageTool.hpp"
-std::string runUsageTool(const BatterySnapshot&, bool) { return "{}"; }
+
+#include <chrono>
+#include <memory>
+
+#include "ledgers/UsageLedger.hpp"
+#include "mcp/MCP.hpp"
+#include "platform/Log.hpp"
+#include "rules/EnergyRanking.hpp"
+#include "rules/ProcessEnergy.hpp"
+#include "server/EnergyPair.hpp"
+#include "server/MCPServer.hpp"
+
+namespace {
+
+// A fresh sampler of every other process's energy, with empty caches: no call shares them.
+std::function<std::vector<ProcessEnergy>()> freshSampler() {
+  return [] { return std::vector<ProcessEnergy>{}; };
+}
+
+}  // namespace
+
+
+std::string runUsageTool(const BatterySnapshot& reading, bool agentsOnly) {
+  std::vector<EnergyRanking::Row> rows;
+  if (auto pair = sampleEnergyPair<std::vector<ProcessEnergy>>(freshSampler())) {
+    const double interval = std::chrono::duration<double>(kEnergyInterval).count();
+    rows = EnergyRanking::all(pair->first, pair->second, interval);
+  } else {
+    Log::category("mcp")->warn("no energy samples within {} s; answering without them",
+                               std::chrono::duration<double>(kEnergyWaitBound).count());
+  }
+  return MCP::usage(rows, readStoreRecord<UsageLedger>("usage.json"), reading, agentsOnly);
+}

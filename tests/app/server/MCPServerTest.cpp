@@ -166,3 +166,16 @@ TEST(MCPServerTools, LogLinesStayOffStandardOutput) {
   EXPECT_EQ(toolText(result.lines()[0])["health"], nullptr);
   EXPECT_NE(result.err.find("snapshot.json"), std::string::npos) << result.err;
 }
+
+// Right after a restart there is no "usage.json": the text has what draws power now, and the note.
+TEST(MCPServerTools, AgentUsageWithoutALedgerHasNowAndNoteOnly) {
+  Server server;
+  const auto result = server.run(call(1, "list_agent_usage") + "\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(result.lines().size(), 1u) << result.out;
+  const Json usage = toolText(result.lines()[0]);
+  EXPECT_EQ(usage.size(), 2u) << usage;
+  EXPECT_TRUE(usage["now"].is_array());
+  for (const auto& row : usage["now"]) EXPECT_EQ(row["aiAgent"], true);
+  EXPECT_EQ(usage["note"], "Processor energy only, over 3 seconds. The screen, Wi-Fi and Bluetooth aren't counted.");
+}
