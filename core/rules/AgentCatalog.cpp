@@ -69,43 +69,54 @@ std::optional<Agent> match(const ProcessEnergy& process, const std::vector<Agent
 
 std::unordered_map<std::int32_t, std::string> assign(const std::vector<ProcessEnergy>& processes,
                                                      const std::vector<Agent>& catalog) {
-  std::unordered_map<std::int32_t, const ProcessEnergy*> byPid;
+  return assign(processes, [&](std::size_t i) -> const Agent* {
+    for (const auto& agent : catalog)
+      if (agent.matches(processes[i])) return &agent;
+    return nullptr;
+  });
+}
+
+std::unordered_map<std::int32_t, std::string> assign(const std::vector<ProcessEnergy>& processes,
+                                                     const std::function<const Agent*(std::size_t)>& claims) {
+  // pid -> index of its first record
+  std::unordered_map<std::int32_t, std::size_t> byPid;
   byPid.reserve(processes.size());
-  for (const auto& p : processes) byPid.try_emplace(p.pid, &p);
+  for (std::size_t i = 0; i < processes.size(); ++i) byPid.try_emplace(processes[i].pid, i);
 
   std::unordered_map<std::int32_t, std::string> result;
+  // Pids whose walk ended without an agent: walking them again would end the same way.
+  std::unordered_set<std::int32_t> none;
   std::unordered_set<std::int32_t> visited;
   std::vector<std::int32_t> chain;
-  for (const auto& p : processes) {
-    if (result.contains(p.pid)) continue;
+  for (std::size_t start = 0; start < processes.size(); ++start) {
+    if (result.contains(processes[start].pid) || none.contains(processes[start].pid)) continue;
     visited.clear();
     chain.clear();
-    const ProcessEnergy* current = &p;
-    std::optional<std::string> found;
+    std::optional<std::size_t> current = start;
+    const std::string* found = nullptr;
     while (current) {
-      if (!visited.insert(current->pid).second) break;  // a loop in the parent links
-      if (auto known = result.find(current->pid); known != result.end()) {
-        found = known->second;
+      const ProcessEnergy& p = processes[*current];
+      if (!visited.insert(p.pid).second) break;  // a loop in the parent links
+      if (auto known = result.find(p.pid); known != result.end()) {
+        found = &known->second;
         break;
       }
-      chain.push_back(current->pid);
-      // The catalog is small; matching by pointer avoids copying an Agent per process.
-      const Agent* claimed = nullptr;
-      for (const auto& agent : catalog)
-        if (agent.matches(*current)) {
-          claimed = &agent;
-          break;
-        }
-      if (claimed) {
-        found = claimed->name;
+      if (none.contains(p.pid)) break;
+      chain.push_back(p.pid);
+      if (const Agent* claimed = claims(*current)) {
+        found = &claimed->name;
         break;
       }
-      if (current->parent < 2) break;
-      auto parent = byPid.find(current->parent);
-      current = parent == byPid.end() ? nullptr : parent->second;
+      if (p.parent < 2) break;
+      auto parent = byPid.find(p.parent);
+      current = parent == byPid.end() ? std::nullopt : std::optional<std::size_t>(parent->second);
     }
-    if (found)
-      for (auto pid : chain) result.emplace(pid, *found);
+    if (found) {
+      const std::string name = *found;  // `found` may point into `result`, which grows below
+      for (auto pid : chain) result.emplace(pid, name);
+    } else {
+      none.insert(chain.begin(), chain.end());
+    }
   }
   return result;
 }

@@ -2,6 +2,7 @@
 // The known AI coding agents, the test that claims one process for an agent, and the
 // walk up the parent chain that lends a process the agent of its nearest matching ancestor.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,4 +48,8 @@ std::optional<Agent> match(const ProcessEnergy& process, const std::vector<Agent
 /// through processes of the same list; the nearest matching ancestor (itself included) wins.
 std::unordered_map<std::int32_t, std::string> assign(const std::vector<ProcessEnergy>& processes,
                                                      const std::vector<Agent>& catalog);
+/// The same walk, with the agent that claims the process at each index of `processes` told by
+/// `claims` (nothing for none): for a caller that already knows it from an earlier snapshot.
+std::unordered_map<std::int32_t, std::string> assign(const std::vector<ProcessEnergy>& processes,
+                                                     const std::function<const Agent*(std::size_t)>& claims);
 }  // namespace Agents

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include <unicode/normalizer2.h>
@@ -24,8 +26,11 @@ std::string everythingElse() { return Meaning::Energy::everythingElse(); }
 Group group(const ProcessEnergy& process) {
   if (process.agent) {
     std::optional<std::string> bundleId;
-    if (auto entry = AgentCatalog::named(*process.agent); entry && !entry->bundleIds.empty())
-      bundleId = entry->bundleIds.front();
+    for (const auto& entry : AgentCatalog::all())
+      if (entry.name == *process.agent) {
+        if (!entry.bundleIds.empty()) bundleId = entry.bundleIds.front();
+        break;
+      }
     return {"agent:" + *process.agent, *process.agent, bundleId, true};
   }
   return {process.bundleId.value_or(process.name), process.name, process.bundleId, false};
@@ -39,16 +44,27 @@ std::vector<Row> all(const std::vector<ProcessEnergy>& previous, const std::vect
   for (const auto& p : previous) before.try_emplace(p.pid, &p);
 
   std::vector<Row> rows;
-  std::unordered_map<std::string, std::size_t> byKey;
+  // Keys of applications and executables point into `current`; agent keys live in `agentKeys`.
+  std::unordered_map<std::string_view, std::size_t> byKey;
+  std::vector<std::unique_ptr<std::string>> agentKeys;
   for (const auto& c : current) {
     auto found = before.find(c.pid);
     if (found == before.end()) continue;
     const ProcessEnergy& p = *found->second;
     if (p.name != c.name || p.startedAt != c.startedAt || c.energyNanojoules < p.energyNanojoules) continue;
     const double mW = static_cast<double>(c.energyNanojoules - p.energyNanojoules) / interval / 1'000'000.0;
-    Group g = group(c);
-    auto [slot, isNew] = byKey.try_emplace(g.key, rows.size());
-    if (isNew) rows.push_back(Row{g.name, g.bundleId, 0, 0, g.agent});
+    std::string_view key;
+    if (c.agent) {
+      agentKeys.push_back(std::make_unique<std::string>("agent:" + *c.agent));
+      key = *agentKeys.back();
+    } else {
+      key = c.bundleId ? std::string_view(*c.bundleId) : std::string_view(c.name);
+    }
+    auto [slot, isNew] = byKey.try_emplace(key, rows.size());
+    if (isNew) {
+      Group g = group(c);
+      rows.push_back(Row{std::move(g.name), std::move(g.bundleId), 0, 0, g.agent});
+    }
     rows[slot->second].milliwatts += mW;
   }
   std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "FakeProc.hpp"
+#include "platform/RusageEnergySource.hpp"
+
+namespace {
+
+constexpr std::uint64_t kNanojoulesPerTick = 1'000'000'000ULL / 100 * 2;  // 2 W per busy core, 100 ticks/s
+
+class RusageEnergySourceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (::sysconf(_SC_CLK_TCK) != 100) GTEST_SKIP() << "figures assume 100 ticks a second";
+    dir.write("share/applications/org.mozilla.firefox.desktop",
+              "[Desktop Entry]\nName=Firefox\nName[de]=Feuerfuchs\nExec=firefox\n[Desktop Action new]\nName=New Window\n");
+    dir.write("share/applications/com.visualstudio.code.desktop", "[Desktop Entry]\nType=Application\nName=Visual Studio Code\n");
+    setenv("XDG_DATA_DIRS", (dir.path / "share").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir.path / "home").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_DATA_DIRS");
+    unsetenv("XDG_DATA_HOME");
+  }
+
+  std::map<std::int32_t, ProcessEnergy> byPid(const std::vector<ProcessEnergy>& list) {
+    std::map<std::int32_t, ProcessEnergy> out;
+    for (const auto& p : list) out.emplace(p.pid, p);
+    return out;
+  }
+
+  TempDir dir;
+  FakeProc proc{dir};
+};
+
+TEST_F(RusageEnergySourceTest, NamesOwnersAndAgentsOfALinuxDesktop) {
+  const std::string firefoxScope = "/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.mozilla.firefox-4242.scope";
+  const std::string codeScope = "/user.slice/user-1000.slice/user@1000.service/app.slice/app-flatpak-com.visualstudio.code-77.scope";
+  proc.add(2, "kthreadd", 0, 5, 0, "", "/", {}, 0x00208040);
+  proc.add(30, "kworker/0:1-events", 2, 7, 1, "", "/", {}, 0x04208060);
+  proc.add(100, "systemd-journal", 1, 9, 2, "", "/system.slice/systemd-journald.service");  // root's, no link
+  proc.add(110, "sshd", 1, 9, 2, "", "/user.slice/user-1001.slice/session-9.scope");         // another user's
+  proc.add(120, "gnome-shell", 1, 11, 3, "/usr/bin/gnome-shell",
+             "/user.slice/user-1000.slice/user@1000.service/session.slice/org.gnome.Shell@wayland.service");
+  proc.add(130, "tracker-miner-f", 1, 1, 3, "/usr/libexec/tracker-miner-fs-3", "/user.slice/user-1000.slice/user@1000.service/app.slice/x.service");
+  proc.add(200, "firefox", 1, 40, 4, "/usr/lib/firefox/firefox", firefoxScope);
+  proc.add(201, "Isolated Web Co", 200, 60, 5, "/usr/lib/firefox/firefox", firefoxScope);
+  proc.add(300, "code", 1, 3, 6, "/app/extra/vscode/code", codeScope);
+  // Gemini CLI in a terminal, with a shell and a compiler under it; the shell has used nothing yet.
+  proc.add(400, "node", 1, 20, 7, "/usr/local/bin/node", "/user.slice/user-1000.slice/session-2.scope",
+             {"node", "/home/a/.npm-global/lib/node_modules/@google/gemini-cli/dist/index.js", "--token=secret"});
+  proc.add(410, "bash", 400, 0, 8, "/usr/bin/bash");
+  proc.add(420, "cc1plus", 410, 30, 9, "/usr/lib/gcc/x86_64-linux-gnu/12/cc1plus");
+  proc.add(500, "python3", 1, 4, 10, "/usr/bin/python3.11", "/user.slice/user-1000.slice/session-2.scope", {"python3", "-m", "http.server"});
+  proc.add(::getpid(), "me", 1, 50, 11, "/usr/bin/zerith");
+
+  RusageEnergySource source(proc.root, dir.path / "sys");
+  auto seen = byPid(source.sample());
+
+  EXPECT_FALSE(seen.contains(::getpid()));
+  EXPECT_FALSE(seen.contains(110));  // another user's process: left out
+  EXPECT_FALSE(seen.contains(410));  // used nothing
+  for (int pid : {2, 30, 100, 120, 130}) {
+    ASSERT_TRUE(seen.contains(pid)) << pid;
+    EXPECT_EQ(seen[pid].name, "macOS itself") << pid;
+    EXPECT_EQ(seen[pid].bundleId, std::nullopt) << pid;
+  }
+  EXPECT_EQ(seen[30].process, "kworker/0:1-events");
+  EXPECT_EQ(seen[100].energyNanojoules, 9 * kNanojoulesPerTick);
+  EXPECT_EQ(seen[100].parent, 1);
+  EXPECT_EQ(seen[100].startedAt, 1'780'000'000LL * 1'000'000 + 20'000);
+
+  // The browser and its content process form one application.
+  for (int pid : {200, 201}) {
+    EXPECT_EQ(seen[pid].name, "Firefox");
+    EXPECT_EQ(seen[pid].bundleId, "org.mozilla.firefox");
+    EXPECT_EQ(seen[pid].process, "firefox");
+    EXPECT_EQ(seen[pid].path, "/usr/lib/firefox/firefox");
+  }
+  EXPECT_EQ(seen[300].name, "Visual Studio Code");
+  EXPECT_EQ(seen[300].bundleId, "com.visualstudio.code");
+
+  EXPECT_EQ(seen[400].name, "node");  // /usr/local is the user's, not the system's
+  EXPECT_EQ(seen[400].agent, "Gemini CLI");
+  EXPECT_EQ(seen[420].agent, "Gemini CLI");  // through the idle shell
+  EXPECT_EQ(seen[420].name, "cc1plus");
+  EXPECT_EQ(seen[500].agent, std::nullopt);
+  // Arguments were only for matching; they are not handed on.
+  for (const auto& [pid, p] : seen) EXPECT_TRUE(p.args.empty()) << pid;
+
+  EXPECT_EQ(source.owner(201), (RusageEnergySource::Owner{"Firefox", "org.mozilla.firefox", "firefox", "/usr/lib/firefox/firefox"}));
+  EXPECT_EQ(source.owner(110), std::nullopt);
+  EXPECT_EQ(source.owner(999), std::nullopt);
+}
+
+TEST_F(RusageEnergySourceTest, CountersGrowAndIdentityFollowsStartTime) {
+  proc.add(10, "make", 1, 100, 50, "/usr/bin/make");
+  proc.add(11, "gone", 1, 100, 50, "/usr/bin/gone");
+  proc.add(12, "node", 1, 100, 50, "/usr/bin/node", "/user.slice/user-1000.slice/session-2.scope", {"node", "x.js"});
+  RusageEnergySource source(proc.root, dir.path / "sys");
+  auto first = byPid(source.sample());
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[10].energyNanojoules, 100 * kNanojoulesPerTick);
+
+  // 11 exits; 10 keeps running under a changed executable (the owner stays); 12's pid is
+  // taken by a new process, which is identified afresh with its own arguments.
+  proc.remove(11);
+  proc.add(10, "make", 1, 150, 50, "/usr/bin/other");
+  proc.add(12, "node", 1, 30, 70, "/usr/bin/node", "/user.slice/user-1000.slice/session-2.scope",
+             {"node", "/usr/lib/node_modules/@google/gemini-cli/index.js"});
+  auto second = byPid(source.sample());
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[10].energyNanojoules, 150 * kNanojoulesPerTick);
+  EXPECT_EQ(second[10].path, "/usr/bin/make");
+  EXPECT_EQ(second[12].energyNanojoules, 30 * kNanojoulesPerTick);
+  EXPECT_EQ(second[12].startedAt, first[12].startedAt + 200'000);
+  EXPECT_EQ(second[12].agent, "Gemini CLI");
+  EXPECT_EQ(first[12].agent, std::nullopt);
+
+  // A listing that cannot be read gives nothing.
+  RusageEnergySource missing(dir.path / "nowhere", dir.path / "sys");
+  EXPECT_TRUE(missing.sample().empty());
+}
+
+TEST_F(RusageEnergySourceTest, SharesPackageEnergyOutByProcessorTime) {
+  const auto sys = dir.path / "sys";
+  dir.write(sys / "class/powercap/intel-rapl:0/energy_uj", "5000000\n");
+  dir.write(sys / "class/powercap/intel-rapl:0:0/energy_uj", "999999999\n");  // a subzone: not added
+  proc.system(1000, 1'780'000'000);
+  proc.add(10, "make", 1, 100, 50, "/usr/bin/make");
+  RusageEnergySource source(proc.root, sys);
+  EXPECT_EQ(source.sample().front().energyNanojoules, 100 * kNanojoulesPerTick);  // no span yet: the constant
+
+  // 12 J over 200 busy ticks (2 s of one core): 6 W per busy core.
+  dir.write(sys / "class/powercap/intel-rapl:0/energy_uj", "17000000\n");
+  proc.system(1200, 1'780'000'000);
+  proc.add(10, "make", 1, 150, 50, "/usr/bin/make");
+  EXPECT_EQ(source.sample().front().energyNanojoules, 100 * kNanojoulesPerTick + 50ULL * 10'000'000 * 6);
+}
+
+TEST_F(RusageEnergySourceTest, VisitsAtMostTheListingLimit) {
+  for (int pid = 1000; pid < 1000 + 4100; ++pid) {
+    const auto folder = proc.root / std::to_string(pid);
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "stat") << pid << " (w) S 1 1 1 0 -1 0 0 0 0 0 1 0 0 0 20 0 1 0 1 0 0\n";
+    std::filesystem::create_symlink("/usr/bin/w", folder / "exe");
+  }
+  RusageEnergySource source(proc.root, dir.path / "sys");
+  EXPECT_EQ(source.sample().size(), RusageEnergySource::kListingLimit);
+}
+
+TEST(RusageEnergySourceIdentify, ReadsApplicationUnits) {
+  unsetenv("XDG_DATA_DIRS");
+  setenv("XDG_DATA_HOME", "/nonexistent", 1);
+  struct Case {
+    const char* path;
+    const char* cgroup;
+    const char* name;
+    std::optional<std::string> bundleId;
+  };
+  const Case cases[] = {
+      {"/opt/google/chrome/chrome", "/user.slice/user-1000.slice/user@1000.service/app.slice/app-google\\x2dchrome-99.scope",
+       "google-chrome", "google-chrome"},
+      {"/usr/bin/gnome-text-editor", "/user.slice/user-1000.slice/user@1000.service/app.slice/app-org.gnome.TextEditor@abc.service",
+       "org.gnome.TextEditor", "org.gnome.TextEditor"},
+      {"/snap/firefox/1/usr/lib/firefox/firefox", "/user.slice/user-1000.slice/user@1000.service/app.slice/snap.firefox.firefox-1a2b.scope",
+       "firefox", "firefox"},
+      {"/usr/sbin/cupsd", "/user.slice/user-1000.slice/session-2.scope", "macOS itself", std::nullopt},
+      {"/usr/local/sbin/thing", "/system.slice/thing.service", "thing", std::nullopt},
+      {"/home/a/bin/tool", "/system.slice/tool.service", "macOS itself", std::nullopt},
+      {"/home/a/bin/tool", "/user.slice/user-1000.slice/session-2.scope", "tool", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto [name, bundleId] = RusageEnergySource::identify(c.path, c.cgroup);
+    EXPECT_EQ(name, c.name) << c.cgroup;
+    EXPECT_EQ(bundleId, c.bundleId) << c.cgroup;
+  }
+  unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
