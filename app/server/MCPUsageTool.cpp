@@ -5,6 +5,7 @@
 
 #include "ledgers/UsageLedger.hpp"
 #include "mcp/MCP.hpp"
+#include "platform/RusageEnergySource.hpp"
 #include "platform/Log.hpp"
 #include "rules/EnergyRanking.hpp"
 #include "rules/ProcessEnergy.hpp"
@@ -14,8 +15,10 @@
 namespace {
 
 // A fresh sampler of every other process's energy, with empty caches: no call shares them.
+// The closure owns it, so a sample that outlives the wait still has its source.
 std::function<std::vector<ProcessEnergy>()> freshSampler() {
-  return [] { return std::vector<ProcessEnergy>{}; };
+  auto source = std::make_shared<RusageEnergySource>();
+  return [source] { return source->sample(); };
 }
 
 }  // namespace
