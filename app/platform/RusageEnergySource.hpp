@@ -80,6 +80,7 @@ class RusageEnergySource {
     std::uint64_t ticks = 0;
     double nanojoules = 0;
     const Agent* claimedBy = nullptr;  // the catalog agent that claims the process itself
+    std::int32_t parent = 0;
     std::uint64_t generation = 0;      // the sample that last listed it
   };
 
@@ -100,4 +101,6 @@ class RusageEnergySource {
   std::optional<std::pair<double, std::uint64_t>> lastPackage_;  // joules, busy ticks
   double watts_ = kWattsPerBusyCore;
   std::uint64_t generation_ = 0;
+  // The last agent assignment; it holds while no process comes, goes or changes parent.
+  std::unordered_map<std::int32_t, std::string> agents_;
 };
