@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "ledgers/CivilDays.hpp"
+#include "model/CivilDays.hpp"
 #include "model/Formatting.hpp"
 
 #include <unicode/basictz.h>
