@@ -9,6 +9,8 @@
 
 enum class DetailLevel { simple, technical };
 inline constexpr std::array<DetailLevel, 2> kAllDetailLevels{DetailLevel::simple, DetailLevel::technical};
+/// The shared setting that holds the level's raw value.
+inline constexpr std::string_view kDetailLevelKey = "detail.level";
 
 std::string_view rawValue(DetailLevel level);
 std::optional<DetailLevel> detailLevelFromRaw(std::string_view raw);

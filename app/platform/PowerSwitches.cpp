@@ -1,0 +1,113 @@
+#include "platform/PowerSwitches.hpp"
+
+#include <unistd.h>
+
+#include <thread>
+
+#include "model/AppInfo.hpp"
+#include "platform/Log.hpp"
+#include "texts/MeaningPower.hpp"
+
+// What the background switch shares with the object: the object while it lives.
+struct PowerSwitches::Shared {
+  PowerSwitches* owner = nullptr;
+};
+
+PowerSwitches::PowerSwitches(SleepInhibitor& inhibitor, PowerProfiles& profiles,
+                             std::function<void(std::function<void()>)> runOnMain)
+    : inhibitor_(inhibitor), profiles_(profiles), runOnMain_(std::move(runOnMain)), shared_(std::make_shared<Shared>()) {
+  shared_->owner = this;
+  if (!runOnMain_) runOnMain_ = [](std::function<void()> task) { task(); };
+  readLowPower();
+  std::weak_ptr<Shared> weak = shared_;
+  profiles_.watch([weak] {
+    auto shared = weak.lock();
+    if (!shared || !shared->owner) return;
+    shared->owner->readLowPower();
+    shared->owner->lowPowerError_.reset();
+    shared->owner->changed();
+  });
+}
+
+PowerSwitches::~PowerSwitches() {
+  shared_->owner = nullptr;
+  profiles_.watch(nullptr);
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string PowerSwitches::lockName() { return std::string(AppInfo::name) + ": Keep awake"; }
+
+void PowerSwitches::changed() {
+  if (onChange) onChange();
+}
+
+void PowerSwitches::readLowPower() {
+  const auto state = profiles_.active();
+  lowPower_ = state.profile == lowPowerProfile;
+  if (state.profile)
+    lowPowerUnavailable_.reset();
+  else
+    lowPowerUnavailable_ = "Low Power Mode is not available: the power-profiles daemon does not answer (" +
+                           state.error + ")";
+}
+
+void PowerSwitches::setKeepAwake(std::optional<int> minutes, Date now) {
+  auto log = Log::category("switches");
+  if (fd_ < 0) {
+    const auto lock = inhibitor_.inhibit(inhibitWhat, std::string(AppInfo::name), lockName(), inhibitMode);
+    if (lock.fd < 0) {
+      log->error("keep awake inhibitor failed: {}", lock.error);
+      keepAwakeUnavailable_ = "Keep awake is not available: logind refused or does not answer (" + lock.error + ")";
+      changed();
+      return;
+    }
+    fd_ = lock.fd;
+  }
+  keepAwakeUnavailable_.reset();
+  keepAwake_ = KeepAwake::starting(minutes, now);
+  log->info("keep awake on, minutes {}", minutes ? *minutes : -1);
+  changed();
+}
+
+void PowerSwitches::keepAwakeOff() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  keepAwake_.reset();
+  Log::category("switches")->info("keep awake off");
+  changed();
+}
+
+void PowerSwitches::checkKeepAwake(const BatterySnapshot& snapshot, Date now) {
+  if (!keepAwake_) return;
+  if (keepAwake_->isOver(snapshot, now)) keepAwakeOff();
+}
+
+void PowerSwitches::setLowPower(bool on) {
+  if (switching_) return;
+  switching_ = true;
+  lowPowerError_.reset();
+  if (on && !lowPower_) {
+    if (auto current = profiles_.active().profile; current && *current != lowPowerProfile) profileBefore_ = *current;
+  }
+  const std::string target = on ? lowPowerProfile : profileBefore_;
+  changed();
+  std::weak_ptr<Shared> weak = shared_;
+  PowerProfiles* profiles = &profiles_;
+  auto runOnMain = runOnMain_;
+  std::thread([weak, profiles, target, runOnMain] {
+    // The profiles object outlives the switches (both belong to the controller).
+    const std::string failure = profiles->setActive(target);
+    runOnMain([weak, failure] {
+      auto shared = weak.lock();
+      if (!shared || !shared->owner) return;
+      PowerSwitches& self = *shared->owner;
+      self.switching_ = false;
+      self.readLowPower();
+      if (!failure.empty()) {
+        Log::category("switches")->error("low power mode switch failed: {}", failure);
+        self.lowPowerError_ = Meaning::lowPowerFailed();
+      }
+      self.changed();
+    });
+  }).detach();
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The two power switches the user or the controller can flip: keep-awake (a logind
+// "idle" inhibitor lock, held as long as its descriptor is open) and Low Power Mode
+// (the power-profiles daemon's "power-saver" profile). Each reads as not available,
+// with the reason, when its service is missing. Used on the main thread; only the
+// profile switch runs in the background, and its result comes back through `runOnMain`.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/BatterySnapshot.hpp"
+#include "model/Date.hpp"
+#include "rules/KeepAwake.hpp"
+
+/// logind's "Inhibit" (org.freedesktop.login1.Manager).
+class SleepInhibitor {
+ public:
+  /// The descriptor that holds the lock (closing it releases the lock), or why there is none.
+  struct Lock {
+    int fd = -1;
+    std::string error;
+  };
+  virtual ~SleepInhibitor() = default;
+  virtual Lock inhibit(const std::string& what, const std::string& who, const std::string& why,
+                       const std::string& mode) = 0;
+};
+
+/// The power-profiles daemon's "ActiveProfile".
+class PowerProfiles {
+ public:
+  /// The active profile ("power-saver", "balanced", "performance"), or why it cannot be read.
+  struct State {
+    std::optional<std::string> profile;
+    std::string error;
+  };
+  virtual ~PowerProfiles() = default;
+  virtual State active() = 0;
+  /// Switches the profile: the error text, empty on success.
+  virtual std::string setActive(const std::string& profile) = 0;
+  /// Calls `onChange` (on the main thread) whenever the daemon's profile changes.
+  virtual void watch(std::function<void()> onChange) = 0;
+};
+
+class PowerSwitches {
+ public:
+  static constexpr const char* inhibitWhat = "idle";
+  static constexpr const char* inhibitMode = "block";
+  static constexpr const char* lowPowerProfile = "power-saver";
+  static constexpr const char* normalProfile = "balanced";
+
+  /// `runOnMain` hands a result back to the main thread; by default it runs it at once.
+  PowerSwitches(SleepInhibitor& inhibitor, PowerProfiles& profiles,
+                std::function<void(std::function<void()>)> runOnMain = nullptr);
+  ~PowerSwitches();
+  PowerSwitches(const PowerSwitches&) = delete;
+  PowerSwitches& operator=(const PowerSwitches&) = delete;
+
+  // Published state; `onChange` runs after each change.
+  const std::optional<KeepAwake>& keepAwake() const { return keepAwake_; }
+  bool lowPower() const { return lowPower_; }
+  bool switchingLowPower() const { return switching_; }
+  const std::optional<std::string>& lowPowerError() const { return lowPowerError_; }
+  /// Why keep-awake could not be switched on (logind missing or refusing); cleared on success.
+  const std::optional<std::string>& keepAwakeUnavailable() const { return keepAwakeUnavailable_; }
+  /// Why Low Power Mode cannot be read or switched (no power-profiles daemon).
+  const std::optional<std::string>& lowPowerUnavailable() const { return lowPowerUnavailable_; }
+  std::function<void()> onChange;
+
+  /// The inhibitor's reason text: the application's name followed by ": Keep awake".
+  static std::string lockName();
+
+  /// Keep-awake on for `minutes` from `now` (nothing: until turned off). One lock at most;
+  /// a second call replaces the end time. When the lock cannot be taken nothing changes
+  /// but `keepAwakeUnavailable`.
+  void setKeepAwake(std::optional<int> minutes, Date now);  // keepAwake(minutes:)
+  void keepAwakeOff();
+  /// Ends keep-awake when its time is up or the battery is low on battery power.
+  void checkKeepAwake(const BatterySnapshot& snapshot, Date now);
+  /// Switches Low Power Mode; ignored while a switch runs.
+  void setLowPower(bool on);
+  /// Whether an inhibitor lock is held.
+  bool holdsLock() const { return fd_ >= 0; }
+
+ private:
+  struct Shared;
+  void readLowPower();
+  void changed();
+
+  SleepInhibitor& inhibitor_;
+  PowerProfiles& profiles_;
+  std::function<void(std::function<void()>)> runOnMain_;
+  std::shared_ptr<Shared> shared_;
+  std::optional<KeepAwake> keepAwake_;
+  bool lowPower_ = false;
+  bool switching_ = false;
+  std::optional<std::string> lowPowerError_;
+  std::optional<std::string> keepAwakeUnavailable_;
+  std::optional<std::string> lowPowerUnavailable_;
+  std::string profileBefore_ = normalProfile;
+  int fd_ = -1;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// One settings suite: a JSON object of keys to values in one file, shared by both
+// executables. Values keep their type (a flag is not a number). Every change is a
+// read-modify-write under an exclusive `flock` on a lock file beside it, written
+// through a synced temporary file renamed over the old one, so two processes that
+// write at once both keep their keys and a reader always sees a whole file.
+// Reads take no lock and never cache: each read sees the last finished write.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/Json.hpp"
+
+class SettingsSuite {
+ public:
+  explicit SettingsSuite(std::filesystem::path file);
+
+  const std::filesystem::path& file() const { return file_; }
+
+  /// Every key and value; an empty object when the file is missing or unreadable
+  /// (an unreadable file is logged). Never throws.
+  Json values() const;
+  /// The stored value of `key`, or nothing when unset.
+  std::optional<Json> value(std::string_view key) const;
+
+  /// Changes the stored values under the lock: `change` gets the current object and
+  /// edits it in place. A file that does not hold a JSON object is moved aside under
+  /// its quarantine name first, so its contents are never overwritten; a file that
+  /// exists but cannot be read stops the change. Throws when the file cannot be
+  /// read or written.
+  void update(const std::function<void(Json&)>& change);
+  /// Stores `value` under `key`.
+  void set(std::string_view key, const Json& value);
+  /// Removes `key`; removing an unset key changes nothing.
+  void remove(std::string_view key);
+
+  // Readers with the conversions of the settings store, for keys whose callers
+  // accept them.
+  /// A text as stored; a number as its text; anything else nothing.
+  std::optional<std::string> string(std::string_view key) const;
+  /// A flag as stored; a number is true unless 0; a text is true when it starts
+  /// (after blanks) with "Y", "y", "T", "t" or a digit 1–9; anything else false.
+  bool boolean(std::string_view key) const;
+
+  // Strict readers: a value of another type reads as unset.
+  std::optional<bool> flag(std::string_view key) const;
+  /// A whole number (a number with a fractional part is not one), clamped to int's range.
+  std::optional<int> integer(std::string_view key) const;
+
+  /// The lock file beside the settings file: "<name>.lock".
+  std::filesystem::path lockFile() const;
+
+ private:
+  std::filesystem::path file_;
+};
+
+/// Tells when a settings file changed, from this process or another: an inotify watch on
+/// its folder, reporting the file's name being renamed into place or closed after writing.
+class SettingsWatcher {
+ public:
+  /// Watches `file`; creates its folder when missing. Without inotify, `fd` is -1 and
+  /// nothing is reported (logged).
+  explicit SettingsWatcher(const std::filesystem::path& file);
+  ~SettingsWatcher();
+  SettingsWatcher(const SettingsWatcher&) = delete;
+  SettingsWatcher& operator=(const SettingsWatcher&) = delete;
+
+  /// The descriptor to add to an event loop (readable when something happened), or -1.
+  int fd() const { return fd_; }
+  /// Reads what happened, waiting up to `timeoutMilliseconds` (0: do not wait); true when
+  /// the settings file was replaced or written since the last call.
+  bool changed(int timeoutMilliseconds = 0);
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+};

@@ -1,0 +1,190 @@
+// Keep-awake and Low Power Mode against fake logind and power-profiles services.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
+#include "platform/PowerSwitches.hpp"
+#include "texts/MeaningPower.hpp"
+
+namespace {
+
+// Hands out the write end of a pipe as the lock; the read end tells when it is released.
+struct FakeInhibitor : SleepInhibitor {
+  std::vector<std::string> calls;
+  std::vector<int> readEnds;
+  std::string refuse;
+  Lock inhibit(const std::string& what, const std::string& who, const std::string& why, const std::string& mode) override {
+    calls.push_back(what + "|" + who + "|" + why + "|" + mode);
+    if (!refuse.empty()) return {-1, refuse};
+    int fds[2];
+    if (::pipe(fds) != 0) return {-1, "pipe"};
+    readEnds.push_back(fds[0]);
+    return {fds[1], {}};
+  }
+  bool released(std::size_t i) const {
+    pollfd p{readEnds.at(i), POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP);
+  }
+  ~FakeInhibitor() override {
+    for (int fd : readEnds) ::close(fd);
+  }
+};
+
+struct FakeProfiles : PowerProfiles {
+  std::mutex mutex;
+  std::optional<std::string> profile = "performance";
+  std::string failure;
+  std::vector<std::string> sets;
+  std::function<void()> onChange;
+  std::optional<std::shared_future<void>> gate;  // holds a switch until released
+  State active() override {
+    std::lock_guard lock(mutex);
+    if (!profile) return {std::nullopt, "org.freedesktop.DBus.Error.ServiceUnknown: no daemon"};
+    return {profile, {}};
+  }
+  std::string setActive(const std::string& p) override {
+    if (gate) gate->wait();
+    std::lock_guard lock(mutex);
+    sets.push_back(p);
+    if (failure.empty()) profile = p;
+    return failure;
+  }
+  void watch(std::function<void()> f) override { onChange = std::move(f); }
+};
+
+// The main thread's queue: results of background switches wait here until drained.
+struct MainQueue {
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::vector<std::function<void()>> tasks;
+  std::function<void(std::function<void()>)> poster() {
+    return [this](std::function<void()> t) {
+      std::lock_guard lock(mutex);
+      tasks.push_back(std::move(t));
+      cv.notify_all();
+    };
+  }
+  // Runs the next result, waiting for it (generously) when needed.
+  bool runOne() {
+    std::unique_lock lock(mutex);
+    if (!cv.wait_for(lock, std::chrono::seconds(20), [&] { return !tasks.empty(); })) return false;
+    auto t = std::move(tasks.front());
+    tasks.erase(tasks.begin());
+    lock.unlock();
+    t();
+    return true;
+  }
+};
+
+BatterySnapshot battery(int percent, bool plugged) {
+  BatterySnapshot s;
+  s.percent = percent;
+  s.pluggedIn = plugged;
+  return s;
+}
+
+const Date ten = Date(1767261600);  // 2026-01-01 10:00 UTC
+
+struct PowerSwitchesTest : testing::Test {
+  FakeInhibitor inhibitor;
+  FakeProfiles profiles;
+  MainQueue main;
+  std::unique_ptr<PowerSwitches> switches;
+  void SetUp() override { switches = std::make_unique<PowerSwitches>(inhibitor, profiles, main.poster()); }
+};
+
+TEST_F(PowerSwitchesTest, KeepAwakeForAnHourEndsAtItsEnd) {
+  switches->setKeepAwake(60, ten);
+  ASSERT_TRUE(switches->keepAwake());
+  EXPECT_EQ(switches->keepAwake()->until, ten + 3600.0);
+  EXPECT_EQ(inhibitor.calls, (std::vector<std::string>{"idle|Zerith|Zerith: Keep awake|block"}));
+  switches->checkKeepAwake(battery(80, true), ten + 3599.0);
+  EXPECT_TRUE(switches->holdsLock());
+  EXPECT_FALSE(inhibitor.released(0));
+  switches->checkKeepAwake(battery(80, true), ten + 3600.0);  // at, not only after
+  EXPECT_FALSE(switches->keepAwake());
+  EXPECT_FALSE(switches->holdsLock());
+  EXPECT_TRUE(inhibitor.released(0));
+}
+
+TEST_F(PowerSwitchesTest, KeepAwakeUntilOffEndsOnlyForALowBattery) {
+  const std::vector<std::tuple<int, bool, bool>> cases{{10, false, true}, {11, false, false}, {5, true, false}};
+  for (const auto& [percent, plugged, ends] : cases) {
+    switches->setKeepAwake(std::nullopt, ten);
+    EXPECT_EQ(switches->keepAwake()->until, std::nullopt);
+    switches->checkKeepAwake(battery(percent, plugged), ten + 86400.0 * 30);
+    EXPECT_EQ(!switches->keepAwake().has_value(), ends) << percent << " " << plugged;
+    switches->keepAwakeOff();
+  }
+}
+
+TEST_F(PowerSwitchesTest, ASecondRequestKeepsTheOneLockAndTakesTheNewEnd) {
+  switches->setKeepAwake(60, ten);
+  switches->setKeepAwake(120, ten + 60.0);
+  EXPECT_EQ(inhibitor.calls.size(), 1u);
+  EXPECT_EQ(switches->keepAwake()->until, ten + 60.0 + 7200.0);
+  switches->keepAwakeOff();
+  switches->keepAwakeOff();  // already off: harmless
+  EXPECT_TRUE(inhibitor.released(0));
+}
+
+TEST_F(PowerSwitchesTest, RefusedLockChangesNothingButSaysWhy) {
+  inhibitor.refuse = "org.freedesktop.DBus.Error.ServiceUnknown: no logind";
+  switches->setKeepAwake(60, ten);
+  EXPECT_FALSE(switches->keepAwake());
+  EXPECT_FALSE(switches->holdsLock());
+  ASSERT_TRUE(switches->keepAwakeUnavailable());
+  EXPECT_NE(switches->keepAwakeUnavailable()->find("no logind"), std::string::npos);
+  inhibitor.refuse.clear();
+  switches->setKeepAwake(60, ten);
+  EXPECT_TRUE(switches->keepAwake());
+  EXPECT_FALSE(switches->keepAwakeUnavailable());
+}
+
+TEST_F(PowerSwitchesTest, LowPowerSwitchRunsOnceAtATimeAndRestoresTheProfile) {
+  std::promise<void> release;
+  profiles.gate = release.get_future().share();
+  EXPECT_FALSE(switches->lowPower());
+  switches->setLowPower(true);
+  switches->setLowPower(false);  // ignored: the first still runs
+  EXPECT_TRUE(switches->switchingLowPower());
+  release.set_value();
+  ASSERT_TRUE(main.runOne());
+  EXPECT_FALSE(switches->switchingLowPower());
+  EXPECT_TRUE(switches->lowPower());
+  switches->setLowPower(false);
+  ASSERT_TRUE(main.runOne());
+  EXPECT_FALSE(switches->lowPower());
+  std::lock_guard lock(profiles.mutex);
+  EXPECT_EQ(profiles.sets, (std::vector<std::string>{"power-saver", "performance"}));  // back to what it was
+}
+
+TEST_F(PowerSwitchesTest, FailedSwitchShowsTheTextAndRereadsTheState) {
+  profiles.failure = "org.freedesktop.DBus.Error.AccessDenied: not allowed";
+  switches->setLowPower(true);
+  ASSERT_TRUE(main.runOne());
+  EXPECT_EQ(switches->lowPowerError(), Meaning::lowPowerFailed());
+  EXPECT_FALSE(switches->lowPower());
+  // Changed in the desktop's settings: followed, and the error cleared.
+  profiles.profile = "power-saver";
+  profiles.onChange();
+  EXPECT_TRUE(switches->lowPower());
+  EXPECT_FALSE(switches->lowPowerError());
+}
+
+TEST(PowerSwitchesNoDaemon, LowPowerIsNotAvailable) {
+  FakeInhibitor inhibitor;
+  FakeProfiles profiles;
+  profiles.profile = std::nullopt;
+  PowerSwitches switches(inhibitor, profiles);
+  EXPECT_FALSE(switches.lowPower());
+  ASSERT_TRUE(switches.lowPowerUnavailable());
+  EXPECT_NE(switches.lowPowerUnavailable()->find("ServiceUnknown"), std::string::npos);
+}
+
+}  // namespace
