@@ -24,7 +24,10 @@ struct Tree {
 
   Tree() {
     std::random_device random;
-    root = std::filesystem::temp_directory_path() / ("zerith-bench-proc-" + std::to_string(random()));
+    // In memory where the machine has a shared-memory folder, as /proc is.
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                                 : std::filesystem::temp_directory_path();
+    root = base / ("zerith-bench-proc-" + std::to_string(random()));
     std::filesystem::create_directories(root);
     std::ofstream(root / "stat") << "cpu  100000 0 50000 900000 0 0 0 0 0 0\nbtime 1780000000\n";
     const char* exes[] = {"/usr/bin/bash", "/usr/lib/firefox/firefox", "/usr/local/bin/node", "/usr/libexec/tracker-miner-fs-3",
@@ -78,6 +81,15 @@ void BM_ReadEveryStatOnce(benchmark::State& state) {
   ::close(dir);
 }
 BENCHMARK(BM_ReadEveryStatOnce)->Unit(benchmark::kMillisecond);
+
+/// A steady-state sample (every process already known), agent assignment included.
+void BM_SteadySample(benchmark::State& state) {
+  auto& t = tree();
+  RusageEnergySource source(t.root, t.root / "no-sysfs");
+  benchmark::DoNotOptimize(source.sample());
+  for (auto _ : state) benchmark::DoNotOptimize(source.sample());
+}
+BENCHMARK(BM_SteadySample)->Unit(benchmark::kMillisecond);
 
 /// A steady-state sample (every process already known), with agent assignment and a ranking
 /// against the previous sample.

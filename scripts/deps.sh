@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev dbus-daemon
   libical-dev
 )
+# The MCP client test runs the official TypeScript SDK: Node and npm, unless Node is there already.
+command -v node >/dev/null || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -390,6 +391,7 @@ std::vector<ProcessEnergy> RusageEnergySource::sample() {
   claims.reserve(known_.size() + 64);
 
   std::size_t visited = 0;
+  bool linksChanged = false;
   char path[48];
   char buffer[1024];
   while (dirent* listed = ::readdir(listing)) {
@@ -403,7 +405,9 @@ std::vector<ProcessEnergy> RusageEnergySource::sample() {
     const auto pid = static_cast<std::int32_t>(value);
     if (pid < 1 || pid == me_) continue;
 
-    std::snprintf(path, sizeof path, "%d/stat", pid);
+    // "<pid>/stat", without the cost of a format.
+    auto written = std::to_chars(path, path + sizeof path - 6, pid);
+    std::memcpy(written.ptr, "/stat", 6);
     const ssize_t n = readAt(dir, path, buffer, sizeof buffer);
     Stat stat;
     if (n <= 0 || !parseStat(std::string_view(buffer, static_cast<std::size_t>(n)), stat)) continue;
@@ -412,6 +416,7 @@ std::vector<ProcessEnergy> RusageEnergySource::sample() {
 
     auto [slot, isNew] = known_.try_emplace(pid);
     Known& entry = slot->second;
+    if (isNew || entry.startedAt != startedAt || entry.parent != stat.parent) linksChanged = true;
     if (!isNew && entry.startedAt == startedAt) {
       if (stat.ticks > entry.ticks) entry.nanojoules += static_cast<double>(stat.ticks - entry.ticks) * nanojoulesPerTick;
       entry.ticks = stat.ticks;
@@ -438,6 +443,7 @@ std::vector<ProcessEnergy> RusageEnergySource::sample() {
       entry.nanojoules = static_cast<double>(stat.ticks) * nanojoulesPerTick;
     }
     entry.generation = generation;
+    entry.parent = stat.parent;
     if (entry.owner) {
       const Owner& o = *entry.owner;
       records.push_back(ProcessEnergy{pid, o.name, o.bundleId, static_cast<std::uint64_t>(entry.nanojoules), o.process,
@@ -446,11 +452,13 @@ std::vector<ProcessEnergy> RusageEnergySource::sample() {
     }
   }
   ::closedir(listing);
-  std::erase_if(known_, [&](const auto& item) { return item.second.generation != generation; });
+  if (std::erase_if(known_, [&](const auto& item) { return item.second.generation != generation; }) > 0)
+    linksChanged = true;
 
   // Zero-energy processes take part, so they still link their children to an agent.
-  // The arguments were read only to match agents and can hold secrets: they leave no further.
-  const auto agents = Agents::assign(records, [&](std::size_t i) { return claims[i]; });
+  // While no process came, went or changed parent, the last assignment still holds.
+  if (linksChanged || generation == 1) agents_ = Agents::assign(records, [&](std::size_t i) { return claims[i]; });
+  const auto& agents = agents_;
   std::vector<ProcessEnergy> out;
   out.reserve(records.size());
   for (auto& r : records) {

@@ -56,8 +56,8 @@ class RusageEnergySource {
   /// Reads $ZERITH_PROC_ROOT and $ZERITH_SYSFS_ROOT.
   RusageEnergySource();
 
-  /// One snapshot, in listing order, of every process with energy above 0. Never fails:
-  /// an empty list when nothing could be read.
+  /// One snapshot, in listing order, of every process with energy above 0, with its agent.
+  /// The records carry no arguments. Never fails: an empty list when nothing could be read.
   std::vector<ProcessEnergy> sample();
 
   /// Who owns the process with this id now; nothing when it cannot be told.
@@ -68,10 +68,11 @@ class RusageEnergySource {
   static std::pair<std::string, std::optional<std::string>> identify(const std::string& path,
                                                                       const std::string& cgroup);
 
-  /// The first `limit` command-line arguments of a process (argument 0 included).
+ private:
+  /// The first `limit` command-line arguments of a process (argument 0 included). Read only
+  /// to match agents: they can hold secrets, so they stay in this object and are never logged.
   std::vector<std::string> processArguments(std::int32_t pid, std::size_t limit);
 
- private:
   struct Known {
     std::int64_t startedAt = 0;
     std::optional<Owner> owner;  // nothing: the process is left out
@@ -79,6 +80,7 @@ class RusageEnergySource {
     std::uint64_t ticks = 0;
     double nanojoules = 0;
     const Agent* claimedBy = nullptr;  // the catalog agent that claims the process itself
+    std::int32_t parent = 0;
     std::uint64_t generation = 0;      // the sample that last listed it
   };
 
@@ -99,4 +101,6 @@ class RusageEnergySource {
   std::optional<std::pair<double, std::uint64_t>> lastPackage_;  // joules, busy ticks
   double watts_ = kWattsPerBusyCore;
   std::uint64_t generation_ = 0;
+  // The last agent assignment; it holds while no process comes, goes or changes parent.
+  std::unordered_map<std::int32_t, std::string> agents_;
 };

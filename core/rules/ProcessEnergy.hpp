@@ -22,8 +22,8 @@ struct ProcessEnergy {
   std::int64_t startedAt = 0;
   /// Executable path.
   std::string path;
-  /// The first command-line arguments, read only for interpreters, and only to match agents.
-  /// They can hold secrets: never log, store or return them.
+  /// The first command-line arguments of an interpreter, for matching agents only. They can
+  /// hold secrets: never log, store or return them; the sampler's snapshots leave them empty.
   std::vector<std::string> args;
   /// The AI coding agent the process belongs to.
   std::optional<std::string> agent;

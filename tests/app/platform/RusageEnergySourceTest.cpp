@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <random>
 
 #include "FakeProc.hpp"
 #include "platform/RusageEnergySource.hpp"
@@ -95,7 +96,6 @@ TEST_F(RusageEnergySourceTest, NamesOwnersAndAgentsOfALinuxDesktop) {
   EXPECT_EQ(source.owner(201), (RusageEnergySource::Owner{"Firefox", "org.mozilla.firefox", "firefox", "/usr/lib/firefox/firefox"}));
   EXPECT_EQ(source.owner(110), std::nullopt);
   EXPECT_EQ(source.owner(999), std::nullopt);
-  EXPECT_EQ(source.processArguments(400, 2).size(), 2u);
 }
 
 TEST_F(RusageEnergySourceTest, CountersGrowAndIdentityFollowsStartTime) {
@@ -127,6 +127,21 @@ TEST_F(RusageEnergySourceTest, CountersGrowAndIdentityFollowsStartTime) {
   EXPECT_TRUE(missing.sample().empty());
 }
 
+TEST_F(RusageEnergySourceTest, AgentsFollowParentLinksFromSampleToSample) {
+  proc.add(10, "codex", 1, 5, 50, "/opt/codex/codex");
+  proc.add(11, "cargo", 10, 5, 51, "/usr/bin/cargo");
+  RusageEnergySource source(proc.root, dir.path / "sys");
+  EXPECT_EQ(byPid(source.sample())[11].agent, "Codex");
+  EXPECT_EQ(byPid(source.sample())[11].agent, "Codex");  // nothing changed
+  // The child is handed to init while the agent still runs: no agent any more.
+  proc.add(11, "cargo", 1, 6, 51, "/usr/bin/cargo");
+  auto after = byPid(source.sample());
+  EXPECT_EQ(after[10].agent, "Codex");
+  EXPECT_EQ(after[11].agent, std::nullopt);
+  proc.remove(10);
+  EXPECT_EQ(source.sample().size(), 1u);
+}
+
 TEST_F(RusageEnergySourceTest, SharesPackageEnergyOutByProcessorTime) {
   const auto sys = dir.path / "sys";
   dir.write(sys / "class/powercap/intel-rapl:0/energy_uj", "5000000\n");
@@ -143,15 +158,23 @@ TEST_F(RusageEnergySourceTest, SharesPackageEnergyOutByProcessorTime) {
   EXPECT_EQ(source.sample().front().energyNanojoules, 100 * kNanojoulesPerTick + 50ULL * 10'000'000 * 6);
 }
 
-TEST_F(RusageEnergySourceTest, VisitsAtMostTheListingLimit) {
+TEST(RusageEnergySourceListing, VisitsAtMostTheListingLimit) {
+  // Thousands of small files: in memory where the machine has a shared-memory folder, as /proc is.
+  std::random_device random;
+  const std::filesystem::path base =
+      std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  const auto root = base / ("zerith-test-proc-" + std::to_string(random()));
+  std::filesystem::create_directories(root);
   for (int pid = 1000; pid < 1000 + 4100; ++pid) {
-    const auto folder = proc.root / std::to_string(pid);
+    const auto folder = root / std::to_string(pid);
     std::filesystem::create_directory(folder);
     std::ofstream(folder / "stat") << pid << " (w) S 1 1 1 0 -1 0 0 0 0 0 1 0 0 0 20 0 1 0 1 0 0\n";
     std::filesystem::create_symlink("/usr/bin/w", folder / "exe");
   }
-  RusageEnergySource source(proc.root, dir.path / "sys");
-  EXPECT_EQ(source.sample().size(), RusageEnergySource::kListingLimit);
+  RusageEnergySource source(root, root / "sys");
+  const auto size = source.sample().size();
+  std::filesystem::remove_all(root);
+  EXPECT_EQ(size, RusageEnergySource::kListingLimit);
 }
 
 TEST(RusageEnergySourceIdentify, ReadsApplicationUnits) {

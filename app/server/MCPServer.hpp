@@ -1,0 +1,50 @@
+#pragma once
+// `Zerith --mcp`: the Model Context Protocol server on standard input and output.
+// Nothing else of the application runs in this mode: no window, no poller, no timer.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "mcp/MCP.hpp"
+#include "model/BatterySnapshot.hpp"
+#include "platform/JSONFileStore.hpp"
+#include "platform/StoreRoot.hpp"
+
+/// True when an argument after the program name is exactly "--mcp".
+bool wantsMCP(int argc, const char* const* argv);
+
+/// The application version the server reports, "?" when the build carries none.
+std::string applicationVersion();
+
+/// Answers the lines read from `input` on `output`, one reply line each, strictly in order,
+/// until the input ends. Lines holding only spaces and tabs get no reply. Gives 0 at the end
+/// of input, 1 when reading or writing fails (the peer closed a pipe, say).
+int serveMCP(int input, int output, std::string_view version, const MCP::ToolCall& call);
+
+/// Serves standard input and output and ends the process: status 0 at the end of input.
+[[noreturn]] void runMCPServer();
+
+/// Runs one tool (a name `MCP::respond` accepted) and gives its JSON text; `MCP::noBattery`
+/// when the battery cannot be read.
+std::string runMCPTool(const std::string& name);
+
+/// The limit the server's battery reads carry: through the charge-limit service when it can
+/// be used, else the read-only report. Which of the two is decided once per process.
+LimitState mcpLimitState();
+
+/// A record of the storage root, read and decoded without touching the file: nothing when it
+/// is missing, unreadable or does not decode. The running application owns these files, so a
+/// bad one is left where it is for the application to deal with.
+template <class Value>
+std::optional<Value> readStoreRecord(std::string_view fileName) {
+  const auto url = storeRoot() / fileName;
+  auto file = StoreFile::read(url);
+  if (file.status == StoreFile::ReadResult::Status::failed) StoreFile::logReadFailure(url, file.error);
+  if (file.status != StoreFile::ReadResult::Status::read) return std::nullopt;
+  try {
+    return jsonc::decode<Value>(Json::parse(file.data));
+  } catch (const jsonc::DecodingError&) {
+  } catch (const Json::exception&) {
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,181 @@
+// The MCP server as an agent meets it: the real executable on pipes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/platform/TempDir.hpp"
+#include "app/server/RunZerith.hpp"
+#include "model/Json.hpp"
+#include "model/WidgetSnapshot.hpp"
+#include "platform/JSONFileStore.hpp"
+#include "server/MCPServer.hpp"
+
+namespace {
+
+const std::string kFixtures = std::string(ZERITH_TEST_DATA) + "/sysfs/";
+
+std::string call(int id, const std::string& tool) {
+  return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":")" +
+         tool + "\"}}";
+}
+
+// The tool text of a tools/call reply, parsed.
+Json toolText(const std::string& line) {
+  const Json reply = Json::parse(line);
+  EXPECT_EQ(reply["result"]["isError"], false) << line;
+  return Json::parse(reply["result"]["content"][0]["text"].get<std::string>());
+}
+
+struct Server {
+  TempDir store;
+  std::string sysfs = kFixtures + "charge-laptop";
+  ZerithRun run(const std::string& input, std::vector<std::string> args = {"--mcp"}) const {
+    return runZerith(args, {{"ZERITH_SYSFS_ROOT", sysfs}, {"ZERITH_STORE_ROOT", store.path.string()}}, input);
+  }
+};
+
+}  // namespace
+
+TEST(MCPServerArguments, OnlyTheExactSwitchServes) {
+  struct Case {
+    std::vector<const char*> argv;
+    bool serves;
+  };
+  const std::vector<Case> cases = {
+      {{"Zerith", "--mcp"}, true},          {{"Zerith", "--verbose", "x", "--mcp"}, true},
+      {{"Zerith", "--mcp", "--version"}, true}, {{"Zerith"}, false},
+      {{"Zerith", "--MCP"}, false},         {{"Zerith", "-mcp"}, false},
+      {{"Zerith", "---mcp"}, false},        {{"Zerith", "--mcp "}, false},
+      {{"Zerith", "--mcp=1"}, false},       {{"--mcp"}, false},  // the program name is no argument
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(wantsMCP(static_cast<int>(c.argv.size()), c.argv.data()), c.serves) << c.argv.back();
+}
+
+// The switch after other arguments still serves; blank lines are skipped; a request with
+// leading spaces, one ending in CR LF and a last one without a line feed are all answered;
+// a notification is not; standard output holds reply lines only; the end of input is status 0.
+TEST(MCPServerLoop, AnswersEveryRequestLineInOrderAndEndsCleanly) {
+  Server server;
+  const std::string input = std::string(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})") +
+                            "\n" + "   \t \n" + "\n" + "\t\n" +
+                            R"({"jsonrpc":"2.0","method":"notifications/initialized"})" + "\n" +
+                            R"(   {"jsonrpc":"2.0","id":2,"method":"ping"})" + "\n" +
+                            R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})" + "\r\n" +
+                            "not json\n" + call(4, "get_battery_status");
+  const auto result = server.run(input, {"--quiet", "--mcp"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto lines = result.lines();
+  ASSERT_EQ(lines.size(), 5u) << result.out;
+  EXPECT_EQ(result.out.back(), '\n');
+  std::vector<Json> ids;
+  for (const auto& line : lines) ids.push_back(Json::parse(line)["id"]);
+  EXPECT_EQ(ids, (std::vector<Json>{1, 2, 3, nullptr, 4}));
+  EXPECT_EQ(Json::parse(lines[0])["result"]["serverInfo"]["name"], "Zerith");
+  EXPECT_EQ(Json::parse(lines[0])["result"]["protocolVersion"], "2025-06-18");
+  EXPECT_EQ(Json::parse(lines[3])["error"]["code"], -32700);
+  const Json status = toolText(lines[4]);
+  EXPECT_EQ(status["percent"], 62);
+  EXPECT_EQ(status["pluggedIn"], true);
+  EXPECT_EQ(status["charging"], true);
+  EXPECT_TRUE(status["at"].get<std::string>().ends_with("Z"));
+}
+
+TEST(MCPServerLoop, EmptyInputEndsWithStatusZeroAndNoOutput) {
+  Server server;
+  const auto result = server.run("");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+}
+
+// A peer that stops reading ends the server instead of leaving it writing into nothing.
+TEST(MCPServerLoop, ClosedOutputEndsTheServer) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  close(pipeFds[0]);
+  int inFds[2];
+  ASSERT_EQ(pipe(inFds), 0);
+  const std::string line = R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\n";
+  ASSERT_EQ(write(inFds[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  ASSERT_EQ(write(inFds[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  // Served in-process: the write fails with EPIPE (no signal) and the loop gives up at once.
+  signal(SIGPIPE, SIG_IGN);
+  int calls = 0;
+  EXPECT_EQ(serveMCP(inFds[0], pipeFds[1], "1", [&](const std::string&) { return ++calls, std::string(); }), 1);
+  close(inFds[0]);
+  close(inFds[1]);
+  close(pipeFds[1]);
+}
+
+TEST(MCPServerTools, WithoutABatteryEveryToolSaysSo) {
+  Server server;
+  server.sysfs = kFixtures + "no-battery";
+  const auto result = server.run(call(1, "get_battery_status") + "\n" + call(2, "get_battery_health") + "\n" +
+                                 call(3, "list_app_usage") + "\n" + call(4, "list_agent_usage") + "\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto lines = result.lines();
+  ASSERT_EQ(lines.size(), 4u) << result.out;
+  for (const auto& line : lines)
+    EXPECT_EQ(toolText(line), Json::parse(R"({"error":"This Mac has no battery Zerith can read."})")) << line;
+}
+
+TEST(MCPServerTools, HealthReadsTheWidgetRecordWithoutTouchingIt) {
+  Server server;
+  const std::string request = call(1, "get_battery_health") + "\n";
+
+  // Never run: no "snapshot.json".
+  Json health = toolText(server.run(request).lines().at(0));
+  EXPECT_EQ(health["health"], nullptr);
+  EXPECT_EQ(health["healthLine"], nullptr);
+  EXPECT_EQ(health["fullChargeCapacityMilliampHours"], 5500);
+  EXPECT_EQ(health["designCapacityMilliampHours"], 6000);
+  EXPECT_EQ(health["cycles"], 123);
+
+  WidgetSnapshot widget;
+  widget.at = Date(1778830245);
+  widget.percent = 62;
+  widget.headline = "Charging to 80%";
+  widget.health = "92%";
+  widget.healthLine = "Health 92% · 123 cycles";
+  server.store.write("snapshot.json", JSONStoreEncoder().encode(Json(widget)));
+  health = toolText(server.run(request).lines().at(0));
+  EXPECT_EQ(health["health"], "92%");
+  EXPECT_EQ(health["healthLine"], "Health 92% · 123 cycles");
+
+  // A record that does not decode gives no words, and stays where the application left it.
+  const auto file = server.store.write("snapshot.json", R"({"percent":"lots"})");
+  const auto result = server.run(request);
+  health = toolText(result.lines().at(0));
+  EXPECT_EQ(health["health"], nullptr);
+  EXPECT_EQ(TempDir::read(file), R"({"percent":"lots"})");
+  for (const auto& entry : std::filesystem::directory_iterator(server.store.path))
+    EXPECT_EQ(entry.path().filename().string().find("unreadable"), std::string::npos) << entry.path();
+}
+
+// A record that cannot be read is logged; the log goes to standard error, never into the protocol.
+TEST(MCPServerTools, LogLinesStayOffStandardOutput) {
+  Server server;
+  std::filesystem::create_directories(server.store.path / "snapshot.json");
+  const auto result = server.run(call(7, "get_battery_health") + "\n");
+  EXPECT_EQ(result.status, 0);
+  ASSERT_EQ(result.lines().size(), 1u) << result.out;
+  EXPECT_EQ(toolText(result.lines()[0])["health"], nullptr);
+  EXPECT_NE(result.err.find("snapshot.json"), std::string::npos) << result.err;
+}
+
+// Right after a restart there is no "usage.json": the text has what draws power now, and the note.
+TEST(MCPServerTools, AgentUsageWithoutALedgerHasNowAndNoteOnly) {
+  Server server;
+  const auto result = server.run(call(1, "list_agent_usage") + "\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(result.lines().size(), 1u) << result.out;
+  const Json usage = toolText(result.lines()[0]);
+  EXPECT_EQ(usage.size(), 2u) << usage;
+  EXPECT_TRUE(usage["now"].is_array());
+  for (const auto& row : usage["now"]) EXPECT_EQ(row["aiAgent"], true);
+  EXPECT_EQ(usage["note"], "Processor energy only, over 3 seconds. The screen, Wi-Fi and Bluetooth aren't counted.");
+}

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "rules/HeatCheck.hpp"
+
+namespace {
+
+using HeatCheck::Cause;
+constexpr Date T(1'780'000'000);
+constexpr std::uint64_t J = 1'000'000'000;
+
+BatterySnapshot reading(ThermalLevel thermal = ThermalLevel::nominal, std::optional<int> loadMilliW = {},
+                        bool plugged = false, bool charging = false) {
+  BatterySnapshot s;
+  s.thermal = thermal;
+  s.systemLoadMilliW = loadMilliW;
+  s.pluggedIn = plugged;
+  s.charging = charging;
+  return s;
+}
+
+TEST(HeatCheck, WatchLooksAfterThreeMinutesThenEveryTen) {
+  EXPECT_TRUE(HeatCheck::isHot(reading(ThermalLevel::fair)));
+  EXPECT_TRUE(HeatCheck::isHot(reading(ThermalLevel::nominal, 20000)));
+  EXPECT_FALSE(HeatCheck::isHot(reading(ThermalLevel::nominal, 19999)));
+
+  HeatCheck::Watch watch;
+  std::vector<int> looks;
+  for (int t = 0; t <= 840; t += 60) {
+    auto [next, due] = HeatCheck::step(watch, reading(ThermalLevel::serious), T + t);
+    watch = next;
+    if (due) looks.push_back(t);
+  }
+  EXPECT_EQ(looks, (std::vector<int>{180, 780}));
+
+  // A cool reading between two hot ones starts over, but keeps what was announced.
+  watch.notified["x"] = T;
+  auto [cool, noLook] = HeatCheck::step(watch, reading(), T + 900);
+  EXPECT_FALSE(noLook);
+  EXPECT_FALSE(cool.isHot());
+  EXPECT_EQ(cool.lastLook, std::nullopt);
+  EXPECT_EQ(cool.notified.size(), 1u);
+  auto [hot, early] = HeatCheck::step(cool, reading(ThermalLevel::fair), T + 960);
+  EXPECT_FALSE(early);
+  EXPECT_EQ(hot.hotSince, T + 960);
+  EXPECT_TRUE(HeatCheck::step(hot, reading(ThermalLevel::fair), T + 1140).second);
+}
+
+TEST(HeatCheck, NotifyKeepsTheSameCauseQuietForTwoHours) {
+  HeatCheck::Watch watch;
+  auto report = [](Cause cause, double at) {
+    HeatCheck::Report r;
+    r.cause = std::move(cause);
+    r.at = T + at;
+    return r;
+  };
+  EXPECT_FALSE(HeatCheck::notify(watch, report(Cause::nothingStandsOut(), 0)));
+  EXPECT_TRUE(watch.notified.empty());
+  EXPECT_TRUE(HeatCheck::notify(watch, report(Cause::manySmall({"A", "B"}), 0)));
+  EXPECT_FALSE(HeatCheck::notify(watch, report(Cause::manySmall({"C"}), 3600)));
+  EXPECT_TRUE(HeatCheck::notify(watch, report(Cause::manySmall({"C"}), 7200)));
+  EXPECT_TRUE(HeatCheck::notify(watch, report(Cause::app("Zoom", "us.zoom"), 0)));
+  EXPECT_TRUE(HeatCheck::notify(watch, report(Cause::app("Slack", "com.slack"), 0)));
+  EXPECT_TRUE(HeatCheck::notify(watch, report(Cause::graphics("Zoom", "us.zoom"), 0)));
+  EXPECT_TRUE(HeatCheck::notify(watch, report(Cause::graphicsRestarting("Zoom", "us.zoom"), 0)));
+  EXPECT_FALSE(HeatCheck::notify(watch, report(Cause::app("Zoom", "us.zoom"), 7199)));
+  EXPECT_EQ(Cause::graphicsRestarting("a", {}).kind(), "graphicsRestarting");
+  EXPECT_EQ(Cause::iCloudSync().kind(), "iCloudSync");
+}
+
+TEST(HeatCheck, GpuSharesFromCounterGrowth) {
+  const auto g = HeatCheck::gpu({{10, 500}}, {{10, 1500}, {11, 1000}}, {0.4, 0.6});
+  ASSERT_TRUE(g);
+  EXPECT_DOUBLE_EQ(g->busy, 0.5);
+  EXPECT_EQ(g->share, (std::map<std::int32_t, double>{{10, 0.5}, {11, 0.5}}));
+  EXPECT_EQ(HeatCheck::gpu({{10, 500}}, {{10, 400}}, {0.5}), std::nullopt);
+  EXPECT_EQ(HeatCheck::gpu({}, {{10, 400}}, {}), std::nullopt);
+}
+
+ProcessEnergy proc(std::int32_t pid, std::string process, std::uint64_t nj, std::optional<std::string> bundleId = {},
+                   std::string name = {}) {
+  ProcessEnergy p;
+  p.pid = pid;
+  p.process = std::move(process);
+  p.name = name.empty() ? p.process : std::move(name);
+  p.energyNanojoules = nj;
+  p.bundleId = std::move(bundleId);
+  return p;
+}
+
+/// Two snapshots 10 s apart; each entry grows by the given watts.
+struct Look {
+  std::vector<ProcessEnergy> first, last;
+  void add(std::int32_t pid, const std::string& process, double watts, std::optional<std::string> bundleId = {},
+           const std::string& name = {}) {
+    first.push_back(proc(pid, process, 1000 * J, bundleId, name));
+    last.push_back(proc(pid, process, 1000 * J + static_cast<std::uint64_t>(watts * 10 * J), bundleId, name));
+  }
+  std::optional<HeatCheck::Report> report(const BatterySnapshot& s = reading(), std::optional<HeatCheck::GPU> gpu = {},
+                                          std::optional<std::string> front = {}) const {
+    return HeatCheck::report({first, last}, {T, T + 10}, s, gpu, front);
+  }
+};
+
+TEST(HeatCheck, ReportNeedsALook) {
+  Look look;
+  look.add(1, "x", 5, "a.b");
+  EXPECT_FALSE(HeatCheck::report({look.first}, {T}, reading(), {}, {}));
+  EXPECT_FALSE(HeatCheck::report({look.first, look.last}, {T, T}, reading(), {}, {}));
+  EXPECT_FALSE(HeatCheck::report({look.first, look.last, look.last}, {T, T + 5}, reading(), {}, {}));
+}
+
+TEST(HeatCheck, ReportNamesTheLeadApp) {
+  Look look;
+  look.add(1, "Zoom", 4, "us.zoom", "Zoom");
+  look.add(2, "Me", 50, "com.quorvane.tidecap");  // this program: in no group
+  look.add(3, "make", 50);                        // no identifier: in no group
+  auto r = look.report(reading(ThermalLevel::fair, 30000), std::nullopt, "us.zoom");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->cause, Cause::app("Zoom", "us.zoom"));
+  EXPECT_DOUBLE_EQ(r->watts, 4);
+  EXPECT_TRUE(r->inFront);
+  EXPECT_EQ(r->totalWatts, 30.0);
+  EXPECT_EQ(r->at, T + 10);
+  EXPECT_EQ(r->top, (std::vector<HeatCheck::Group>{{"Zoom", 4, 0}}));
+  EXPECT_EQ(r->appName(), "Zoom");
+}
+
+TEST(HeatCheck, ReportCausesInOrder) {
+  struct Case {
+    const char* what;
+    std::function<void(Look&)> fill;
+    BatterySnapshot snapshot;
+    std::optional<HeatCheck::GPU> gpu;
+    Cause cause;
+    double watts;
+    bool inFront = false;
+  };
+  const std::vector<Case> cases{
+      {"charging", [](Look& l) { l.add(1, "Zoom", 2, "us.zoom"); }, reading(ThermalLevel::fair, std::nullopt, true, true),
+       std::nullopt, Cause::warmFromCharging(), 0},
+      {"charging under load", [](Look& l) { l.add(1, "Zoom", 2, "us.zoom"); },
+       reading(ThermalLevel::fair, 25000, true, true), std::nullopt, Cause::nothingStandsOut(), 0},
+      {"spotlight", [](Look& l) { l.add(1, "mdworker_shared", 5); }, reading(), std::nullopt, Cause::spotlight(), 5},
+      {"web pages", [](Look& l) { l.add(1, "com.apple.WebKit.WebContent", 3); }, reading(), std::nullopt,
+       Cause::webPages(), 3},
+      {"busy tab",
+       [](Look& l) {
+         l.add(1, "Google Chrome", 2, "com.google.Chrome", "Chrome");
+         l.add(2, "Google Chrome Helper (Renderer)", 4, "com.google.Chrome", "Chrome");
+       },
+       reading(), std::nullopt, Cause::busyTab("Chrome"), 6},
+      {"browser without a busy tab",
+       [](Look& l) {
+         l.add(1, "Google Chrome", 3.5, "com.google.Chrome", "Chrome");
+         l.add(2, "Google Chrome Helper (Renderer)", 2.5, "com.google.Chrome", "Chrome");
+       },
+       reading(), std::nullopt, Cause::app("Chrome", "com.google.Chrome"), 6, true},
+      {"many small",
+       [](Look& l) {
+         for (int i = 0; i < 7; ++i) l.add(i + 1, "p", 1.5 - i * 0.01, "app." + std::to_string(i), "App " + std::to_string(i));
+       },
+       reading(), std::nullopt, Cause::manySmall({"App 0", "App 1", "App 2"}), 0},
+      {"graphics",
+       [](Look& l) {
+         l.add(1, "Game", 2, "com.game", "Game");
+         l.add(2, "Other", 1, "com.other", "Other");
+       },
+       reading(), HeatCheck::GPU{0.6, {{1, 0.55}, {2, 0.45}}}, Cause::graphics("Game", "com.game"), 2},
+  };
+  for (const auto& c : cases) {
+    Look look;
+    c.fill(look);
+    auto r = look.report(c.snapshot, c.gpu, "com.google.Chrome");
+    ASSERT_TRUE(r) << c.what;
+    if (c.cause.is<Cause::ManySmall>()) {
+      EXPECT_EQ(r->cause, c.cause) << c.what;
+      EXPECT_NEAR(r->watts, 10.29, 1e-9);
+      EXPECT_EQ(r->top.size(), 5u);
+      continue;
+    }
+    EXPECT_EQ(r->cause, c.cause) << c.what;
+    EXPECT_NEAR(r->watts, c.watts, 1e-9) << c.what;
+    EXPECT_EQ(r->inFront, c.inFront) << c.what;
+  }
+  // Graphics share under 0.4 of a busy GPU, or a GPU under half busy: no graphics cause.
+  Look quiet;
+  quiet.add(1, "Game", 2, "com.game", "Game");
+  EXPECT_EQ(quiet.report(reading(), HeatCheck::GPU{0.45, {{1, 0.9}}})->cause, Cause::nothingStandsOut());
+  EXPECT_EQ(quiet.report(reading(), HeatCheck::GPU{0.6, {{1, 0.39}}})->cause, Cause::nothingStandsOut());
+}
+
+TEST(HeatCheck, GraphicsRestartingNeedsANewGpuProcess) {
+  auto look = [](bool restarted) {
+    std::vector<std::vector<ProcessEnergy>> reads{
+        {proc(1, "Slack", 0, "com.slack", "Slack"), proc(500, "Slack Helper (GPU)", 0, "com.slack", "Slack")},
+        {proc(1, "Slack", 2 * 10 * J, "com.slack", "Slack"), proc(500, "Slack Helper (GPU)", 3 * 10 * J, "com.slack", "Slack")}};
+    if (restarted) reads.back().push_back(proc(612, "Slack Helper (GPU)", 0, "com.slack", "Slack"));
+    return HeatCheck::report(reads, {T, T + 10}, reading(), std::nullopt, std::nullopt);
+  };
+  EXPECT_EQ(look(true)->cause, Cause::graphicsRestarting("Slack", "com.slack"));
+  EXPECT_EQ(look(false)->cause, Cause::app("Slack", "com.slack"));
+  EXPECT_FALSE(HeatCheck::graphicsRestarted({{}, {proc(612, "X GPU", 0, "a")}, {proc(613, "X GPU", 0, "a")}}, "a"));
+}
+
+TEST(HeatCheck, CounterBelowTheBaselineAddsNothing) {
+  std::vector<std::vector<ProcessEnergy>> reads{{proc(1, "A", 100 * J, "a", "A")}, {proc(1, "A", 50 * J, "a", "A")}};
+  auto r = HeatCheck::report(reads, {T, T + 10}, reading(), std::nullopt, std::nullopt);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->top, (std::vector<HeatCheck::Group>{{"A", 0, 0}}));
+}
+
+}  // namespace
