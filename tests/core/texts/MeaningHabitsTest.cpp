@@ -75,7 +75,7 @@ TEST(MeaningHabits, WeeklyHours) {
   EXPECT_EQ(Meaning::weeklyHours(1.5), "2 hours");
   EXPECT_EQ(Meaning::weeklyHours(2.49), "2 hours");
   EXPECT_EQ(Meaning::weeklyHours(std::nan("")), "under an hour");
-  EXPECT_EQ(Meaning::weeklyHours(1e300), "9200000000000000000 hours");
+  EXPECT_EQ(Meaning::weeklyHours(1e300), "9,200,000,000,000,000,000 hours");
 }
 
 TEST(MeaningHabits, MonthLine) {

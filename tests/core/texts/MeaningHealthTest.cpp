@@ -129,7 +129,7 @@ TEST(MeaningHealth, Cycles) {
                   "A fill is a full battery's worth of use, like refilling a water bottle: 2 half refills count as 1. "
                   "Apple rates this battery for about 1,000."}));
   EXPECT_EQ(Meaning::cycles(1234, 0, DetailLevel::technical),
-            (Line{"1234 cycles", "A cycle is 100% of capacity used, added up across partial charges."}));
+            (Line{"1,234 cycles", "A cycle is 100% of capacity used, added up across partial charges."}));
   EXPECT_EQ(Meaning::cycles(412, -1, DetailLevel::simple).title, "412 fills");
 }
 
