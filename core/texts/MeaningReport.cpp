@@ -2,6 +2,7 @@
 
 #include "model/AppInfo.hpp"
 #include "model/Formatting.hpp"
+#include "texts/MeaningOnboarding.hpp"
 
 namespace {
 
@@ -107,6 +108,7 @@ std::string healthUnknown() { return localized(kHealthUnknown); }
 namespace Diagnostics {
 std::string mac() { return kMac; }
 std::string limitSwitch() { return localized(kLimitSwitch); }
+std::string limit() { return Onboarding::limit(); }
 std::string level() { return localized(kDetailLevel); }
 std::string session() { return localized(kFullChargeRunning); }
 std::string button() { return localized(kDiagnosticsButton); }

@@ -51,6 +51,8 @@ namespace Diagnostics {
 /// "Mac", the same in every language.
 std::string mac();
 std::string limitSwitch();
+/// "Charge limit", the same text as the charge limit's title.
+std::string limit();
 std::string level();
 std::string session();
 /// The support-report sheet.

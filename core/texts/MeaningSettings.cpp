@@ -2,6 +2,8 @@
 
 #include "model/AppInfo.hpp"
 #include "texts/MeaningFullCharge.hpp"
+#include "texts/MeaningNow.hpp"
+#include "texts/MeaningReport.hpp"
 
 namespace {
 
@@ -125,6 +127,9 @@ std::string groupProblems() { return localized(kGroupProblems); }
 std::string groupCalibration() { return localized(kGroupCalibration); }
 std::string groupOnBattery() { return localized(kGroupOnBattery); }
 std::string groupFullCharge() { return Meaning::FullChargeOptions::title(); }
+std::string groupHealth() { return Meaning::Panel::health(); }
+std::string groupAccessories() { return Meaning::Tabs::accessories(); }
+std::string detailLevel() { return Meaning::Diagnostics::level(); }
 
 std::string fullChargeHeader() { return localized(kFullChargeHeader); }
 std::string fullChargeFooter() { return localized(kFullChargeFooter); }
@@ -147,6 +152,7 @@ std::string siteLink() { return localized(kSiteLink, {std::string(AppInfo::name)
 std::string supportSubject() { return kSupportSubject; }
 std::string supportLine(const std::string& email) { return localized(kSupportLine, {email}); }
 std::string tabGeneral() { return localized(kTabGeneral); }
+std::string tabAlerts() { return Meaning::Tabs::alerts(); }
 std::string tabFullCharge() { return localized(kTabFullCharge); }
 std::string tabAbout() { return localized(kTabAbout); }
 

@@ -42,6 +42,11 @@ std::string groupCalibration();
 std::string groupOnBattery();
 /// The full-charge group's title, the same text as the one-off charge's ("fullCharge.once").
 std::string groupFullCharge();
+/// The alert groups named as the panel's health row and the accessories tab.
+std::string groupHealth();
+std::string groupAccessories();
+/// The detail-level setting's label, as the diagnostics name it ("settings.detailLevel").
+std::string detailLevel();
 
 std::string fullChargeHeader();
 std::string fullChargeFooter();
@@ -69,6 +74,8 @@ std::string supportSubject();
 /// "Questions? Write to <address>."
 std::string supportLine(const std::string& email);
 std::string tabGeneral();
+/// The alerts tab, named as the dashboard's.
+std::string tabAlerts();
 std::string tabFullCharge();
 std::string tabAbout();
 
