@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "ledgers/CivilDays.hpp"
+#include "model/CivilDays.hpp"
 #include "model/Formatting.hpp"
 
 #include <unicode/basictz.h>
@@ -62,28 +62,6 @@ std::vector<double> lastWeekPercents(const std::vector<const Sample*>& samples, 
   }
   std::sort(values.begin(), values.end());
   return values;
-}
-
-// The integers of a day key: the pieces between "-" (empty ones dropped) that read as decimal integers.
-std::vector<long long> keyNumbers(const std::string& key) {
-  std::vector<long long> out;
-  size_t start = 0;
-  while (start <= key.size()) {
-    size_t end = key.find('-', start);
-    if (end == std::string::npos) end = key.size();
-    const size_t length = end - start;
-    size_t i = start < key.size() && key[start] == '+' ? start + 1 : start;
-    bool ok = length > 0 && i < end;
-    long long value = 0;
-    for (; ok && i < end; ++i) {
-      const char c = key[i];
-      if (c < '0' || c > '9' || value > (std::numeric_limits<long long>::max() - (c - '0')) / 10) ok = false;
-      else value = value * 10 + (c - '0');
-    }
-    if (ok) out.push_back(value);
-    start = end + 1;
-  }
-  return out;
 }
 
 // The start of a plain, valid local day, without building a calendar: the local midnight
@@ -254,7 +232,7 @@ std::optional<Date> date(const std::string& day, const Calendar& calendar) {
   if (const auto plain = plainKey(day)) {
     if (auto quick = quickStartOfDay(plain->year, plain->month, plain->day, calendar)) return quick;
   }
-  const auto numbers = keyNumbers(day);
+  const auto numbers = Formatting::dayKeyNumbers(day);
   if (numbers.size() != 3) return std::nullopt;
   constexpr long long limit = 1'000'000;  // far beyond any real day, well inside the calendar's range
   for (long long n : numbers)

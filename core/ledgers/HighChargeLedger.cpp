@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "ledgers/CivilDays.hpp"
+#include "model/CivilDays.hpp"
 #include "model/Formatting.hpp"
 
 namespace {

@@ -3,27 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "model/CivilDays.hpp"
+
 #include <unicode/calendar.h>
 #include <unicode/basictz.h>
 #include <unicode/gregocal.h>
 #include <unicode/tztrans.h>
-
-namespace {
-
-// Howard Hinnant's civil-from-days for the proleptic Gregorian calendar.
-void civilFromDays(long long z, int& y, int& m, int& d) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
-}
-
-}  // namespace
 
 LocalClock::LocalClock(const Calendar& calendar) : zone_(calendar.icuTimeZone()) {}
 
@@ -75,12 +60,11 @@ std::optional<Date> LocalClock::dateAt(long long day, int hour, int minute) cons
     cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
     calendar_ = std::move(cal);
   }
-  int y = 0, mo = 0, d = 0;
-  civilFromDays(day, y, mo, d);
+  const CivilDays::YMD civil = CivilDays::toCivil(day);
   calendar_->clear();
-  calendar_->set(UCAL_EXTENDED_YEAR, y);
-  calendar_->set(UCAL_MONTH, mo - 1);
-  calendar_->set(UCAL_DATE, d);
+  calendar_->set(UCAL_EXTENDED_YEAR, static_cast<int32_t>(civil.year));
+  calendar_->set(UCAL_MONTH, static_cast<int32_t>(civil.month - 1));
+  calendar_->set(UCAL_DATE, static_cast<int32_t>(civil.day));
   calendar_->set(UCAL_HOUR_OF_DAY, hour);
   calendar_->set(UCAL_MINUTE, minute);
   calendar_->set(UCAL_SECOND, 0);

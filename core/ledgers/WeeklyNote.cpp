@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <tuple>
 
-#include "ledgers/CivilDays.hpp"
+#include "model/CivilDays.hpp"
 #include "ledgers/WeekSummary.hpp"
 #include "model/DetailLevel.hpp"
 #include "rules/BatteryAlert.hpp"

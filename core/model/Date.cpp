@@ -3,43 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/CivilDays.hpp"
 #include "model/Json.hpp"
 
 namespace {
-
-// Days from 1970-01-01 to the civil date (proleptic Gregorian), for any year an int holds.
-long long daysFromCivil(long long y, int m, int d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-struct Civil {
-  long long year;
-  int month, day;
-};
-
-Civil civilFromDays(long long z) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {yoe + era * 400 + (m <= 2), m, d};
-}
-
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int daysInMonth(int y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
-}
 
 // The instants a four-digit year can write: 0000-01-01T00:00:00Z … 9999-12-31T23:59:59Z.
 constexpr double kFirstWritable = -62'167'219'200.0;
@@ -71,9 +38,9 @@ std::string Date::iso8601() const {
     rest += 86400;
     --days;
   }
-  const Civil c = civilFromDays(days);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04lld-%02d-%02dT%02lld:%02lld:%02lldZ", c.year, c.month, c.day, rest / 3600,
+  const CivilDays::YMD c = CivilDays::toCivil(days);
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", c.year, c.month, c.day, rest / 3600,
                 rest / 60 % 60, rest % 60);
   return buf;
 }
@@ -85,7 +52,7 @@ std::optional<Date> Date::fromISO8601(std::string_view s) {
       !digits(s, 14, 2, mi) || s[16] != ':' || !digits(s, 17, 2, sec))
     return std::nullopt;
   // Only fields that name a real instant: no February 30, no second 60.
-  if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h > 23 || mi > 59 || sec > 59) return std::nullopt;
+  if (mo < 1 || mo > 12 || d < 1 || d > CivilDays::daysInMonth(y, mo) || h > 23 || mi > 59 || sec > 59) return std::nullopt;
   long long offset = 0;
   std::string_view zone = s.substr(19);
   if (zone == "Z") {
@@ -97,7 +64,7 @@ std::optional<Date> Date::fromISO8601(std::string_view s) {
   } else {
     return std::nullopt;
   }
-  const long long local = daysFromCivil(y, mo, d) * 86400 + h * 3600LL + mi * 60LL + sec;
+  const long long local = CivilDays::fromCivil(y, mo, d) * 86400 + h * 3600LL + mi * 60LL + sec;
   const auto seconds = static_cast<double>(local - offset);
   // A date the store could not write back in the same form is no date to read.
   if (seconds < kFirstWritable || seconds > kLastWritable) return std::nullopt;

@@ -202,30 +202,6 @@ const Calendar& utcCalendar() {
   return utc;
 }
 
-// The integers of a day key: its pieces between "-", empty ones dropped, those that parse kept.
-std::vector<long long> keyNumbers(const std::string& key) {
-  std::vector<long long> out;
-  size_t start = 0;
-  while (start <= key.size()) {
-    size_t end = key.find('-', start);
-    if (end == std::string::npos) end = key.size();
-    const std::string piece = key.substr(start, end - start);
-    start = end + 1;
-    if (piece.empty()) continue;
-    size_t i = (piece[0] == '+') ? 1 : 0;
-    if (i == piece.size()) continue;
-    long long value = 0;
-    bool ok = true;
-    for (; i < piece.size() && ok; ++i) {
-      const char c = piece[i];
-      if (c < '0' || c > '9' || value > (std::numeric_limits<long long>::max() - (c - '0')) / 10) ok = false;
-      else value = value * 10 + (c - '0');
-    }
-    if (ok) out.push_back(value);
-  }
-  return out;
-}
-
 std::optional<Date> utcDate(long long year, long long month, long long day) {
   constexpr long long limit = 1'000'000;
   if (std::llabs(year) > limit || std::llabs(month) > limit || std::llabs(day) > limit) return std::nullopt;
@@ -235,6 +211,28 @@ std::optional<Date> utcDate(long long year, long long month, long long day) {
 }  // namespace
 
 namespace Formatting {
+
+std::vector<long long> dayKeyNumbers(const std::string& key) {
+  std::vector<long long> out;
+  size_t start = 0;
+  while (start <= key.size()) {
+    size_t end = key.find('-', start);
+    if (end == std::string::npos) end = key.size();
+    const size_t length = end - start;
+    size_t i = start < key.size() && key[start] == '+' ? start + 1 : start;
+    bool ok = length > 0 && i < end;
+    long long value = 0;
+    for (; ok && i < end; ++i) {
+      const char c = key[i];
+      if (c < '0' || c > '9' || value > (std::numeric_limits<long long>::max() - (c - '0')) / 10) ok = false;
+      else value = value * 10 + (c - '0');
+    }
+    if (ok) out.push_back(value);
+    start = end + 1;
+  }
+  return out;
+}
+
 
 Locale& locale() {
   static Locale current{"en_US"};
@@ -460,7 +458,7 @@ std::string weekdayShort(int weekday) {
 }
 
 std::string monthYear(const std::string& dayKey) {
-  const auto numbers = keyNumbers(dayKey);
+  const auto numbers = Formatting::dayKeyNumbers(dayKey);
   if (numbers.size() == 3 && numbers[1] >= 1 && numbers[1] <= 12) {
     if (auto date = utcDate(numbers[0], numbers[1], 15)) return monthName(*date, true, utcCalendar());
   }
@@ -468,7 +466,7 @@ std::string monthYear(const std::string& dayKey) {
 }
 
 std::pair<std::string, int> monthAndDay(const std::string& dayKey) {
-  const auto numbers = keyNumbers(dayKey);
+  const auto numbers = Formatting::dayKeyNumbers(dayKey);
   if (numbers.size() == 3) {
     if (auto date = utcDate(numbers[0], numbers[1], numbers[2]))
       return {formatDate(*date, utcCalendar().icuTimeZone(), "MMM"), static_cast<int>(numbers[2])};

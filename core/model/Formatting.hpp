@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 #include <optional>
+#include <vector>
 
 #include "model/Calendar.hpp"
 #include "model/Date.hpp"
@@ -32,6 +33,9 @@ std::string span(double months);  // span(months:)
 
 /// The day key "%04d-%02d-%02d" of the date in the calendar.
 std::string day(Date date, const Calendar& calendar);
+/// The integers of a day key: its pieces between "-", empty ones dropped, those that read as
+/// decimal integers (an optional "+" first) kept.
+std::vector<long long> dayKeyNumbers(const std::string& key);
 std::string relativeDate(Date date, Date now, const Calendar& calendar);
 std::string monthDay(Date date, const Calendar& calendar);
 std::string monthName(Date date, bool withYear, const Calendar& calendar);

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -178,4 +182,55 @@ TEST(MCPServerTools, AgentUsageWithoutALedgerHasNowAndNoteOnly) {
   EXPECT_TRUE(usage["now"].is_array());
   for (const auto& row : usage["now"]) EXPECT_EQ(row["aiAgent"], true);
   EXPECT_EQ(usage["note"], "Processor energy only, over 3 seconds. The screen, Wi-Fi and Bluetooth aren't counted.");
+}
+
+// Without write access to the threshold the limit cannot be switched, so the server reads it
+// straight from the file, as any user may.
+TEST(MCPServerTools, AReadOnlyThresholdStillGivesTheLimit) {
+  namespace fs = std::filesystem;
+  TempDir tree;
+  fs::copy(kFixtures + "read-only-threshold", tree.path / "sys", fs::copy_options::recursive);
+  fs::create_directories(tree.path / "store");
+  tree.write("sys/class/power_supply/CMB0/charge_control_end_threshold", "85\n");
+  for (const auto& entry : fs::recursive_directory_iterator(tree.path))
+    fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(tree.path, fs::perms::all);
+  const auto status = [&] {
+    return runZerith({"--mcp"},
+                     {{"ZERITH_SYSFS_ROOT", (tree.path / "sys").string()},
+                      {"ZERITH_STORE_ROOT", (tree.path / "store").string()}},
+                     call(1, "get_battery_status") + "\n");
+  };
+  std::string line;
+  if (::geteuid() != 0) {
+    const auto run = status();
+    ASSERT_EQ(run.lines().size(), 1u) << run.err;
+    line = run.lines()[0];
+  } else {
+    // Root may write any file: run the server as a user who gave root up.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ends[0]);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+      const auto run = status();
+      const auto lines = run.lines();
+      const std::string text = lines.size() == 1 ? lines[0] : run.err;
+      if (::write(ends[1], text.data(), text.size()) < 0) ::_exit(2);
+      ::_exit(0);
+    }
+    ::close(ends[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) line.append(buffer, static_cast<size_t>(n));
+    ::close(ends[0]);
+    int childStatus = 0;
+    ::waitpid(child, &childStatus, 0);
+    if (WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 3) GTEST_SKIP() << "could not give root up";
+    ASSERT_TRUE(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0);
+  }
+  const Json text = toolText(line);
+  EXPECT_EQ(text["tidecapPercent"], 85) << line;
+  EXPECT_EQ(text["percent"], 75) << line;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Plain date arithmetic on the proleptic Gregorian calendar, for ledgers that step through
+// Plain date arithmetic on the proleptic Gregorian calendar: ISO dates, and ledgers that step through
 // local days by the thousand: a local date moves by whole days the same way in every zone,
 // so this needs no calendar object (which is costly to make).
 #include <cstdio>
