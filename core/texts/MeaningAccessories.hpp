@@ -1,5 +1,6 @@
 #pragma once
-// Accessory texts: the low-accessory alert line and the advice under an accessory.
+// Accessory texts: the low-accessory alert line, the advice under an accessory and the levels
+// of its parts.
 #include <string>
 
 #include "model/AccessoryBattery.hpp"
@@ -11,5 +12,8 @@ namespace Meaning {
 std::string accessoryDetail(const AccessoryBattery& battery);
 /// The low-accessory alert: "Name at 9%" over `accessoryDetail`.
 Line accessoryLow(const AccessoryBattery& battery);
+/// The earbuds' and case's own levels in the order reported, "Left 80% · Right 75% · Case 40%";
+/// empty for an accessory without parts.
+std::string accessoryParts(const AccessoryBattery& battery);
 
 }  // namespace Meaning

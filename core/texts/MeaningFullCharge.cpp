@@ -123,6 +123,7 @@ std::string cancel(DetailLevel level) {
 std::string chargeToFullDetail() { return localized(kFullDetail); }
 std::string chargeToFullNeedsPower() { return localized(kNeedsPower); }
 std::string actionStopFullCharge() { return localized(kStop); }
+std::string actionChargeToFull() { return FullChargeOptions::title(); }
 std::string fullChargeFailed() { return localized(kFailed); }
 std::string limitPausedTitle() { return localized(kPausedTitle); }
 

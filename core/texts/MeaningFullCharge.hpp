@@ -42,6 +42,8 @@ std::string cancel(DetailLevel level);
 std::string chargeToFullDetail();
 std::string chargeToFullNeedsPower();
 std::string actionStopFullCharge();
+/// The panel's charge-to-full action, the same text as the one-off charge's title.
+std::string actionChargeToFull();
 std::string fullChargeFailed();
 std::string limitPausedTitle();
 /// The caption while the limit is paused for a full charge.

@@ -9,6 +9,7 @@
 
 #include "model/Formatting.hpp"
 #include "texts/Catalog.hpp"
+#include "texts/MeaningAlertSettings.hpp"
 
 namespace {
 
@@ -16,6 +17,8 @@ MEANING_TEXT(kHot, "heat.hot", "Your Mac is working hard");
 MEANING_TEXT(kQuit, "heat.quit", "Quit %@");
 MEANING_TEXT(kRestart, "heat.restart", "Restart %@");
 MEANING_TEXT(kLowPower, "heat.lowPower", "Turn on Low Power Mode");
+MEANING_TEXT(kRestartNote, "heat.restart.note", "If your tabs don’t come back, press ⌘⇧T.");
+MEANING_TEXT(kOpenEnergy, "heat.openEnergy", "See all apps");
 
 MEANING_TEXT(kShare, "heat.share", "About %@ of the %@ your Mac is using.");
 MEANING_TEXT(kTotal, "heat.total", "Your Mac is using %@.");
@@ -89,6 +92,11 @@ std::string listOf(const std::vector<std::string>& names) {
 namespace Meaning::Heat {
 
 std::string hot() { return localized(kHot); }
+std::string restartNote() { return localized(kRestartNote); }
+std::string openEnergy() { return localized(kOpenEnergy); }
+// The running-hot alert's switch in the settings, as the alert settings name it.
+std::string alertSetting() { return Meaning::alertSetting(BatteryAlert::Kind::runningHot).title; }
+std::string alertSettingDetail() { return Meaning::alertSetting(BatteryAlert::Kind::runningHot).detail; }
 
 std::string button(const HeatFix& fix) {
   if (auto f = fix.as<HeatFix::Quit>()) return localized(kQuit, {f->name});

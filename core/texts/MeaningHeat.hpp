@@ -1,6 +1,6 @@
 #pragma once
 // Why the Mac is running hot: a title naming the cause, advice, a sentence on its power,
-// and the labels of the fix buttons.
+// the labels of the fix buttons and the running-hot alert's setting.
 #include <string>
 
 #include "rules/HeatCheck.hpp"
@@ -11,6 +11,13 @@ namespace Heat {
 
 /// "Your Mac is working hard".
 std::string hot();
+/// Under the button that restarts a browser.
+std::string restartNote();
+/// The button to the Energy tab.
+std::string openEnergy();
+/// The running-hot alert's setting: its label and the description under it.
+std::string alertSetting();
+std::string alertSettingDetail();
 /// The label of a fix's button.
 std::string button(const HeatFix& fix);
 /// The cause in a few words.

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <algorithm>
+
+#include "model/AppInfo.hpp"
 #include "model/Formatting.hpp"
 #include "model/Numbers.hpp"
 
@@ -20,6 +23,14 @@ MEANING_TEXT(kDrainFastSimpleApp, "insight.drainFast.simple.app", "%@ is using t
 MEANING_TEXT(kDrainFastTechnical, "insight.drainFast.technical",
              "%@ an hour over %@ awake. The middle of your last %@ times on battery is %@.");
 MEANING_TEXT(kDrainFastTechnicalApp, "insight.drainFast.technical.app", "%@: %@, processor only.");
+MEANING_TEXT(kDevicesTipBothTitle, "insight.devicesTip.both.title",
+             "Your iPhone and iPad can show their batteries here too");
+MEANING_TEXT(kDevicesTipBothDetail, "insight.devicesTip.both.detail",
+             "They're paired with this Mac over Bluetooth. Set them up once and %@ reads their batteries over Wi-Fi.");
+MEANING_TEXT(kDevicesTipPhoneTitle, "insight.devicesTip.phone.title", "Your iPhone can show its battery here too");
+MEANING_TEXT(kDevicesTipPadTitle, "insight.devicesTip.pad.title", "Your iPad can show its battery here too");
+MEANING_TEXT(kDevicesTipDetail, "insight.devicesTip.detail",
+             "It's paired with this Mac over Bluetooth. Set it up once and %@ reads its battery over Wi-Fi.");
 
 }  // namespace
 
@@ -52,6 +63,16 @@ Line drainFast(const BatteryStretch& stretch, double usual, int basedOn, const s
   }
   // One space between the two sentences, whatever the first ends with.
   return {localized(kDrainFastTitle), second ? first + " " + *second : first};
+}
+
+Line devicesTip(const std::vector<DeviceBattery::Kind>& kinds) {
+  auto has = [&](DeviceBattery::Kind k) { return std::find(kinds.begin(), kinds.end(), k) != kinds.end(); };
+  const std::string name(AppInfo::name);
+  if (has(DeviceBattery::Kind::phone) && has(DeviceBattery::Kind::pad))
+    return {localized(kDevicesTipBothTitle), localized(kDevicesTipBothDetail, {name})};
+  // Only phones and tablets are offered; with neither named the tablet wording stands.
+  return {localized(has(DeviceBattery::Kind::phone) ? kDevicesTipPhoneTitle : kDevicesTipPadTitle),
+          localized(kDevicesTipDetail, {name})};
 }
 
 }  // namespace Meaning::Insights

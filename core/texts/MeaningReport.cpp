@@ -2,6 +2,7 @@
 
 #include "model/AppInfo.hpp"
 #include "model/Formatting.hpp"
+#include "texts/MeaningOnboarding.hpp"
 
 namespace {
 
@@ -39,6 +40,22 @@ MEANING_TEXT(kHealthUnknown, "health.unknown",
 MEANING_TEXT(kLimitSwitch, "diagnostics.limitSwitch", "Limit switch");
 MEANING_TEXT(kDetailLevel, "settings.detailLevel", "Explanations");
 MEANING_TEXT(kFullChargeRunning, "diagnostics.fullChargeRunning", "Full charge running");
+MEANING_TEXT(kDiagnosticsButton, "diagnostics.button", "Send a report");
+MEANING_TEXT(kDiagnosticsCaption, "diagnostics.caption",
+             "Opens an email to %@ with the app version, your Mac model and %@'s own log since it last opened. You "
+             "see it first. No names go with it.");
+MEANING_TEXT(kDiagnosticsTitle, "diagnostics.title", "Report for support");
+MEANING_TEXT(kDiagnosticsLead, "diagnostics.lead",
+             "This is everything the email carries. Nothing is sent until you send it.");
+MEANING_TEXT(kDiagnosticsOpenInMail, "diagnostics.openInMail", "Open in Mail");
+MEANING_TEXT(kDiagnosticsCopy, "diagnostics.copy", "Copy");
+MEANING_TEXT(kDiagnosticsCancel, "diagnostics.cancel", "Cancel");
+MEANING_TEXT(kDiagnosticsField, "diagnostics.field", "%@: %@");
+MEANING_TEXT(kDiagnosticsFooter, "diagnostics.footer",
+             "Log since %@ last opened, newest last, up to %lld lines. This Mac's name is left out.");
+
+// The log lines the report carries at most.
+constexpr long long kDiagnosticsLogLines = 200;
 
 // Not looked up: the same in every language.
 constexpr const char* kMac = "Mac";
@@ -91,8 +108,23 @@ std::string healthUnknown() { return localized(kHealthUnknown); }
 namespace Diagnostics {
 std::string mac() { return kMac; }
 std::string limitSwitch() { return localized(kLimitSwitch); }
+std::string limit() { return Onboarding::limit(); }
 std::string level() { return localized(kDetailLevel); }
 std::string session() { return localized(kFullChargeRunning); }
+std::string button() { return localized(kDiagnosticsButton); }
+std::string caption(const std::string& email) { return localized(kDiagnosticsCaption, {email, appName()}); }
+std::string title() { return localized(kDiagnosticsTitle); }
+std::string lead() { return localized(kDiagnosticsLead); }
+std::string openInMail() { return localized(kDiagnosticsOpenInMail); }
+std::string copy() { return localized(kDiagnosticsCopy); }
+std::string cancel() { return localized(kDiagnosticsCancel); }
+std::string subject(const std::string& version, const std::string& build) {
+  return appName() + " report " + version + " (" + build + ")";
+}
+std::string field(const std::string& label, const std::string& value) {
+  return localized(kDiagnosticsField, {label, value});
+}
+std::string footer() { return localized(kDiagnosticsFooter, {appName(), kDiagnosticsLogLines}); }
 }  // namespace Diagnostics
 
 }  // namespace Meaning

@@ -51,8 +51,23 @@ namespace Diagnostics {
 /// "Mac", the same in every language.
 std::string mac();
 std::string limitSwitch();
+/// "Charge limit", the same text as the charge limit's title.
+std::string limit();
 std::string level();
 std::string session();
+/// The support-report sheet.
+std::string button();
+std::string caption(const std::string& email);
+std::string title();
+std::string lead();
+std::string openInMail();
+std::string copy();
+std::string cancel();
+/// The mail's subject, "Zerith report 1.4 (57)", the same in every language.
+std::string subject(const std::string& version, const std::string& build);
+/// One "label: value" line of the report.
+std::string field(const std::string& label, const std::string& value);
+std::string footer();
 }  // namespace Diagnostics
 
 }  // namespace Meaning

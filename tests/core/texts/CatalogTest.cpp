@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <regex>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "support/LocaleScope.hpp"
 #include "texts/Catalog.hpp"
+#include "texts/CatalogExport.hpp"
 
 namespace {
 
@@ -92,26 +98,90 @@ TEST(Catalog, LinesCompareBothHalves) {
   EXPECT_NE((Meaning::Line{"T", ""}), (Meaning::Line{"T", "d"}));
 }
 
-// Every key has one English default, and every default's placeholders are well formed.
-TEST(Catalog, EveryKeyHasOneDefaultAndWellFormedPlaceholders) {
+// What is wrong with a list of (key, English default) pairs, one line per fault:
+// - a key is one word or a dotted path of words, the first starting in lower case ("noBattery",
+//   "service.in.US");
+// - no default is empty;
+// - a key registered more than once carries the same default each time;
+// - a default with placeholders ("%@", "%lld") fills with arguments of their kinds, so a lone
+//   percent in it is a fault ("80%" must be "80%%" there);
+// - a default without placeholders is shown as it stands: no "%%" and no printf-style
+//   placeholder of another kind ("%d", "%s") in it.
+std::vector<std::string> catalogFaults(const std::vector<std::pair<std::string, std::string>>& entries) {
+  static const std::regex keyShape("[a-z][A-Za-z0-9]*(\\.[A-Za-z0-9]+)*");
+  std::vector<std::string> faults;
   std::map<std::string, std::string> defaults;
-  for (const auto* entry : Meaning::allEntries()) {
-    auto [it, inserted] = defaults.emplace(entry->key, entry->english);
-    if (!inserted) {
-      EXPECT_EQ(it->second, entry->english) << entry->key;
-    }
-    const std::string text = entry->english;
+  for (const auto& [key, text] : entries) {
+    if (!std::regex_match(key, keyShape)) faults.push_back(key + ": malformed key");
+    if (text.empty()) faults.push_back(key + ": empty default");
+    auto [it, inserted] = defaults.emplace(key, text);
+    if (!inserted && it->second != text) faults.push_back(key + ": two defaults");
     std::vector<Meaning::Arg> args;
+    bool doubled = false, foreign = false;
     for (size_t i = 0; i + 1 < text.size(); ++i) {
       if (text[i] != '%') continue;
-      if (text[i + 1] == '%') { ++i; continue; }
-      if (text[i + 1] == '@') args.emplace_back(std::string("x"));
-      else if (text.compare(i + 1, 3, "lld") == 0) args.emplace_back(1LL);
+      const char next = text[i + 1];
+      if (next == '%') {
+        doubled = true;
+        ++i;
+      } else if (next == '@') {
+        args.emplace_back(std::string("x"));
+      } else if (text.compare(i + 1, 3, "lld") == 0) {
+        args.emplace_back(1LL);
+      } else if (std::string_view("dsifu").find(next) != std::string_view::npos) {
+        foreign = true;
+      }
     }
-    if (!args.empty()) {
-      EXPECT_TRUE(Meaning::format(text, args).has_value()) << entry->key;
-    }
+    if (!args.empty() && !Meaning::format(text, args)) faults.push_back(key + ": malformed placeholders");
+    if (args.empty() && doubled) faults.push_back(key + ": \"%%\" in a text without placeholders");
+    if (foreign) faults.push_back(key + ": placeholder of an unknown kind");
   }
+  return faults;
+}
+
+TEST(Catalog, FaultsOfACatalog) {
+  EXPECT_EQ(catalogFaults({{"a.one", "Off"}, {"a.one", "Off"}, {"a.two", "%@ above 80%%"}, {"a.three", "at 10%"},
+                           {"service.in.US", "in the United States"}}),
+            std::vector<std::string>{});
+  const std::vector<std::string> expected{
+      "a.one: two defaults",
+      "a.two: malformed placeholders",
+      "a.three: \"%%\" in a text without placeholders",
+      "a.four: empty default",
+      "A.five: malformed key",
+      "a..five: malformed key",
+      "a.six: placeholder of an unknown kind",
+  };
+  EXPECT_EQ(catalogFaults({{"a.one", "Off"}, {"a.one", "Off."}, {"a.two", "%@ to 80% at this pace"},
+                           {"a.three", "80%% full"}, {"a.four", ""}, {"A.five", "x"}, {"a..five", "x"},
+                           {"a.six", "%d cycles"}}),
+            expected);
+}
+
+// The whole catalog: every key one English default, placeholders well formed, no empty default.
+TEST(Catalog, EveryKeyHasOneDefaultAndWellFormedPlaceholders) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const auto* entry : Meaning::allEntries()) entries.emplace_back(entry->key, entry->english);
+  EXPECT_EQ(catalogFaults(entries), std::vector<std::string>{});
+}
+
+// The translators' table: each key once, in key order, with the default its members carry.
+TEST(Catalog, EnglishTable) {
+  const auto rows = Meaning::englishTable();
+  std::map<std::string, int> seen;
+  for (const auto* entry : Meaning::allEntries()) ++seen[entry->key];
+  ASSERT_EQ(rows.size(), seen.size());
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_LT(rows[i - 1].key, rows[i].key);
+  EXPECT_GT(seen["switch.off"], 1);  // registered by several members, listed once
+  EXPECT_NE(std::find(rows.begin(), rows.end(), Meaning::TableRow{"switch.off", "Off"}), rows.end());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), Meaning::TableRow{"test.format", "Lost %@ over %lld h, 100%% sure"}),
+            rows.end());
+
+  EXPECT_EQ(Meaning::csv({{"settings.fullCharge.header", "After \"Charge to 100% once\", put it back"},
+                          {"a.b", "two\nlines"}}),
+            "\"key\",\"default\"\n"
+            "\"settings.fullCharge.header\",\"After \"\"Charge to 100% once\"\", put it back\"\n"
+            "\"a.b\",\"two\nlines\"\n");
 }
 
 }  // namespace

@@ -83,3 +83,29 @@ TEST(MeaningInsights, DrainFastJoinsWithOneSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeaningInsights, DevicesTipByKinds) {
+  using K = DeviceBattery::Kind;
+  const char* both = "Your iPhone and iPad can show their batteries here too";
+  const char* phone = "Your iPhone can show its battery here too";
+  const char* pad = "Your iPad can show its battery here too";
+  struct Case {
+    std::vector<K> kinds;
+    const char* title;
+  };
+  const Case cases[] = {
+      {{K::pad, K::phone}, both}, {{K::phone, K::watch}, phone}, {{K::watch, K::pad}, pad},
+      {{}, pad},                  {{K::other}, pad},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Meaning::Insights::devicesTip(c.kinds).title, c.title) << c.kinds.size();
+
+  EXPECT_EQ(Meaning::Insights::devicesTip({K::phone, K::pad}).detail,
+            "They're paired with this Mac over Bluetooth. Set them up once and Zerith reads their batteries over "
+            "Wi-Fi.");
+  EXPECT_EQ(Meaning::Insights::devicesTip({K::phone}).detail,
+            "It's paired with this Mac over Bluetooth. Set it up once and Zerith reads its battery over Wi-Fi.");
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "texts/MeaningDevices.hpp"
+
+#include <cmath>
+
+#include "model/AppInfo.hpp"
+#include "model/DeviceRoster.hpp"
+#include "model/Formatting.hpp"
+
+namespace {
+
+MEANING_TEXT(kTitle, "tab.devices", "Devices");
+MEANING_TEXT(kSubtitle, "devices.subtitle",
+             "Your iPhone, iPad and Apple Watch, plus the mice, keyboards and headphones connected to this Mac.");
+MEANING_TEXT(kFooter, "devices.footer",
+             "An iPhone or iPad shows up when it's on the same Wi-Fi and set to show on Wi-Fi in Finder. Its Apple "
+             "Watch comes with it. Checked every 15 minutes.");
+MEANING_TEXT(kAddTitle, "devices.add.title", "Add an iPhone or iPad");
+MEANING_TEXT(kAddStep1, "devices.add.step1", "Connect it to this Mac with a cable once and tap Trust on it.");
+MEANING_TEXT(kAddStep2, "devices.add.step2",
+             "In Finder, select it and turn on “Show this iPhone when on Wi-Fi” (on an iPad it says iPad).");
+MEANING_TEXT(kAddStep3, "devices.add.step3",
+             "After that it shows up here on its own over Wi-Fi, and an Apple Watch comes with its iPhone.");
+MEANING_TEXT(kLooking, "devices.add.looking", "Looking for devices…");
+MEANING_TEXT(kExpanded, "devices.add.expanded", "Expanded");
+MEANING_TEXT(kCollapsed, "devices.add.collapsed", "Collapsed");
+MEANING_TEXT(kAddNote, "devices.add.note",
+             "You tap Trust only once. macOS may also ask once whether %@ can look on your local network. Nothing "
+             "leaves your Mac.");
+MEANING_TEXT(kLookButton, "devices.add.look", "Look for my iPhone and iPad");
+MEANING_TEXT(kNothingFound, "devices.add.nothingFound",
+             "Nothing found yet. If you chose Don't Allow, turn it on in System Settings > Privacy & Security > "
+             "Local Network.");
+MEANING_TEXT(kWifiButton, "devices.wifi.button", "Show it on Wi-Fi");
+MEANING_TEXT(kWifiWorking, "devices.wifi.working", "Turning it on…");
+MEANING_TEXT(kThisMac, "devices.thisMac", "This Mac");
+MEANING_TEXT(kQuietNoteWifiOff, "devices.quietNote.wifiOff",
+             "%@ isn't set to show on Wi-Fi, so the number on its tile is from the last time it was on the cable. "
+             "Connect it with a cable and press “Show it on Wi-Fi” here.");
+MEANING_TEXT(kQuietNote, "devices.quietNote",
+             "%@ isn't answering on Wi-Fi, so the number on its tile is from its last reading. It's read again when "
+             "it's awake on this Wi-Fi and set to show on Wi-Fi in Finder.");
+MEANING_TEXT(kWifiTitle, "devices.wifi.title", "%@ shows up here only on the cable");
+MEANING_TEXT(kWifiDetail, "devices.wifi.detail",
+             "It isn't set to show on Wi-Fi. The button turns on that setting on the device itself, the same one as "
+             "the checkbox in Finder. After that %@ reads it without the cable, and Finder shows it on Wi-Fi too. You "
+             "can turn it off in Finder at any time.");
+MEANING_TEXT(kWifiDone, "devices.wifi.done", "Done. %@ shows up here over Wi-Fi from now on.");
+MEANING_TEXT(kWifiFailed, "devices.wifi.failed", "That didn't work. Keep %@ on the cable and unlocked, then try again.");
+MEANING_TEXT(kCharging, "device.charging", "Charging");
+MEANING_TEXT(kHealth, "device.health", "Health %@");
+MEANING_TEXT(kHealthCycles, "device.healthCycles", "Health %@ · %@ cycles");
+MEANING_TEXT(kAsOfAgo, "device.asOfAgo", "As of %@ ago");
+MEANING_TEXT(kAsOfOn, "device.asOfOn", "As of %@");
+
+std::string appName() { return std::string(AppInfo::name); }
+
+// Seconds since the reading; not a number when either date is not one.
+double ageOf(const DeviceBattery& device, Date now) { return now - device.seenAt; }
+
+std::string deviceHealth(int health, const DeviceBattery& device) {
+  const std::string percent = Formatting::percent(health);
+  if (!device.cycles) return Meaning::localized(kHealth, {percent});
+  return Meaning::localized(kHealthCycles, {percent, Formatting::integer(*device.cycles)});
+}
+
+}  // namespace
+
+namespace Meaning {
+
+namespace Devices {
+std::string title() { return localized(kTitle); }
+std::string subtitle() { return localized(kSubtitle); }
+std::string footer() { return localized(kFooter); }
+std::string addTitle() { return localized(kAddTitle); }
+std::vector<std::string> addSteps() { return {localized(kAddStep1), localized(kAddStep2), localized(kAddStep3)}; }
+std::string looking() { return localized(kLooking); }
+std::string expanded() { return localized(kExpanded); }
+std::string collapsed() { return localized(kCollapsed); }
+std::string addNote() { return localized(kAddNote, {appName()}); }
+std::string lookButton() { return localized(kLookButton); }
+std::string nothingFound() { return localized(kNothingFound); }
+std::string wifiButton() { return localized(kWifiButton); }
+std::string wifiWorking() { return localized(kWifiWorking); }
+std::string thisMac() { return localized(kThisMac); }
+
+std::string quietNote(const std::string& name, bool wifiOff) {
+  return localized(wifiOff ? kQuietNoteWifiOff : kQuietNote, {name});
+}
+Line wifiCard(const std::string& name) { return {localized(kWifiTitle, {name}), localized(kWifiDetail, {appName()})}; }
+std::string wifiDone(const std::string& name) { return localized(kWifiDone, {name}); }
+std::string wifiFailed(const std::string& name) { return localized(kWifiFailed, {name}); }
+}  // namespace Devices
+
+std::optional<std::string> deviceAge(const DeviceBattery& device, Date now) {
+  const double age = ageOf(device, now);
+  // Not a number fails every comparison, so it stays below the threshold.
+  if (!(age >= DeviceRoster::away)) return std::nullopt;
+  if (age / 60 >= 1440) return std::nullopt;
+  const int minutes = static_cast<int>(age / 60);  // toward zero, below 1440 here
+  if (minutes < 60) return Formatting::duration(minutes);
+  const int hours = static_cast<int>(std::round(minutes / 60.0));
+  return Formatting::duration(hours * 60);
+}
+
+std::optional<std::string> deviceAsOf(const DeviceBattery& device, Date now, const Calendar& calendar) {
+  if (!(ageOf(device, now) >= DeviceRoster::away)) return std::nullopt;
+  if (auto age = deviceAge(device, now)) return localized(kAsOfAgo, {*age});
+  return localized(kAsOfOn, {Formatting::relativeDate(device.seenAt, now, calendar)});
+}
+
+std::string deviceDetail(const DeviceBattery& device, Date now, const Calendar& calendar) {
+  std::optional<std::string> health;
+  if (device.health) health = deviceHealth(*device.health, device);
+  std::vector<std::optional<std::string>> pieces;
+  if (auto asOf = deviceAsOf(device, now, calendar)) {
+    pieces = {asOf, health};
+  } else {
+    pieces = {health};
+    if (device.charging && ageOf(device, now) < DeviceRoster::chargingFresh) pieces.push_back(localized(kCharging));
+  }
+  std::string out;
+  for (const auto& piece : pieces) {
+    if (!piece) continue;
+    if (!out.empty()) out += " · ";
+    out += *piece;
+  }
+  return out;
+}
+
+}  // namespace Meaning

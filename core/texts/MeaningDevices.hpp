@@ -1,0 +1,50 @@
+#pragma once
+// The Devices tab: its fixed texts, the add-device card, the Wi-Fi card for a device read only
+// over the cable, and the line under each device tile (health, charging, age of the reading).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/Calendar.hpp"
+#include "model/Date.hpp"
+#include "model/DeviceBattery.hpp"
+#include "texts/Catalog.hpp"
+
+namespace Meaning {
+
+namespace Devices {
+/// The tab's title ("tab.devices").
+std::string title();
+std::string subtitle();
+std::string footer();
+std::string addTitle();
+/// The three steps of adding a phone or tablet, in order.
+std::vector<std::string> addSteps();
+std::string looking();
+/// Accessibility values of the add-device tile's disclosure.
+std::string expanded();
+std::string collapsed();
+std::string addNote();
+std::string lookButton();
+std::string nothingFound();
+std::string wifiButton();
+std::string wifiWorking();
+std::string thisMac();
+
+/// Why a device's number is from its last reading; `wifiOff` when it is not set to show on Wi-Fi.
+std::string quietNote(const std::string& name, bool wifiOff);
+/// The card offering to show a cable-only device on Wi-Fi.
+Line wifiCard(const std::string& name);
+std::string wifiDone(const std::string& name);
+std::string wifiFailed(const std::string& name);
+}  // namespace Devices
+
+/// The line under a device tile: "As of …" and health for an older reading, else health and
+/// "Charging" (while that flag is under 5 minutes old); pieces joined with " · ".
+std::string deviceDetail(const DeviceBattery& device, Date now, const Calendar& calendar);
+/// "As of 25 min ago", "As of Yesterday"…; nothing for a reading under 20 minutes old.
+std::optional<std::string> deviceAsOf(const DeviceBattery& device, Date now, const Calendar& calendar);
+/// The age of a reading from 20 minutes up to a day: minutes below an hour, else rounded hours.
+std::optional<std::string> deviceAge(const DeviceBattery& device, Date now);
+
+}  // namespace Meaning

@@ -1,0 +1,38 @@
+#include "texts/MeaningIntents.hpp"
+
+#include "model/AppInfo.hpp"
+#include "model/Formatting.hpp"
+#include "texts/MeaningAlertSettings.hpp"
+#include "texts/MeaningAlerts.hpp"
+
+namespace {
+
+MEANING_TEXT(kNotRunning, "intents.notRunning", "%@ isn't running yet. Open it once, then try again.");
+MEANING_TEXT(kAlreadyRunning, "intents.alreadyRunning", "A full charge is already running.");
+MEANING_TEXT(kLimitOff, "intents.limitOff", "The charge limit is off, so the battery charges to 100% anyway.");
+MEANING_TEXT(kFullChargeStarted, "intents.fullChargeStarted", "Charging to 100%% now. The limit comes back on %@.");
+MEANING_TEXT(kLimitOn, "intents.limit.on", "The charge limit is on at %@. The battery rests there while plugged in.");
+MEANING_TEXT(kLimitAlreadyOn, "intents.limit.alreadyOn", "The charge limit is already on at %@.");
+MEANING_TEXT(kLimitNowOff, "intents.limit.off", "The charge limit is off. The battery charges to 100% while plugged in.");
+MEANING_TEXT(kLimitAlreadyOff, "intents.limit.alreadyOff", "The charge limit is already off.");
+
+}  // namespace
+
+namespace Meaning::Intents {
+
+std::string notRunning() { return localized(kNotRunning, {std::string(AppInfo::name)}); }
+std::string alreadyRunning() { return localized(kAlreadyRunning); }
+std::string limitOff() { return localized(kLimitOff); }
+
+std::string fullChargeStarted(const FullChargeSession& session, Date now, const Calendar& calendar) {
+  return localized(kFullChargeStarted, {comesBack(session, now, calendar, true)});
+}
+
+std::string limit(const LimitState& state, bool already) {
+  if (auto on = state.as<LimitState::On>())
+    return localized(already ? kLimitAlreadyOn : kLimitOn, {Formatting::percent(on->percent)});
+  if (state.is<LimitState::Off>()) return localized(already ? kLimitAlreadyOff : kLimitNowOff);
+  return cantSwitch();
+}
+
+}  // namespace Meaning::Intents
