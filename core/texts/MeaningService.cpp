@@ -12,7 +12,7 @@ MEANING_TEXT(kTitle, "service.title", "Battery service");
 MEANING_TEXT(kCheckCoverage, "service.checkCoverage", "Check coverage");
 MEANING_TEXT(kSeePrice, "service.seePrice", "See Apple's price");
 MEANING_TEXT(kStartRepair, "service.startRepair", "Start a repair");
-MEANING_TEXT(kCaption, "service.caption", "These buttons open Apple's website in your browser.");
+MEANING_TEXT(kCaption, "service.caption", "These buttons open the vendor's website in your browser.");
 MEANING_TEXT(kPriceCaption, "service.priceCaption",
              "Prices are Apple's own, for its stores and mail-in repair. They come with the app. %@ does not look "
              "anything up online.");
