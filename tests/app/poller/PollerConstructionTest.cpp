@@ -191,3 +191,15 @@ TEST(PollerConstruction, GonePollerLeavesNoLiveCallbacks) {
   EXPECT_EQ(rig.battery->reads, reads);
   EXPECT_EQ(rig.limit.switches, 0);
 }
+
+TEST(PollerConstruction, KnownDevicesMarkTheDeviceQuestionAsked) {
+  for (bool known : {true, false}) {
+    PollerRig rig;
+    const std::string device =
+        R"({"charging":false,"id":"p1","model":"Phone","name":"Kim's phone","percent":64,"seenAt":"2026-12-01T10:00:00Z"})";
+    rig.root.write(Poller::devicesFile, known ? "[" + device + "]" : "[]");
+    auto poller = rig.make();
+    EXPECT_EQ(poller->state().devices.size(), known ? 1u : 0u);
+    EXPECT_EQ(rig.settings.boolean(Poller::devicesAskedKey), known ? std::optional(true) : std::nullopt);
+  }
+}

@@ -129,3 +129,35 @@ TEST(PollerEvaluate, AWaitingAlertIsPostedByATickWithoutAlerts) {
   ASSERT_EQ(rig.notifier.posted.size(), 2u);
   EXPECT_EQ(rig.notifier.posted[1].first.kind, BatteryAlert::Kind::weakCharger);
 }
+
+TEST(PollerEvaluate, SmartTopUpBooksTheWholeMinutesToFull) {
+  PollerRig rig;
+  auto poller = rig.make();
+  auto full = pluggedReading(100);
+  full.fullyCharged = true;
+  rig.battery->reading = full;
+  const Date now = rig.clock.now();
+  poller->beginFullCharge(FullChargeSession::make(now - 47.9 * 60, now + 3600, FullChargeSession::Origin::smart(now),
+                                                  false, true, 80));
+  EXPECT_FALSE(poller->state().session);  // full, and the limit came back
+  auto stored = Json::parse(TempDir::read(rig.file(Poller::smartFile)));
+  EXPECT_EQ(stored["topUpMinutes"], Json::array({47}));
+  EXPECT_EQ(countKind(poller->state().events, BatteryAlert::Kind::fullChargeDone), 1);
+}
+
+TEST(PollerEvaluate, WatchdogRestsForTwoMinutesAfterAWake) {
+  PollerRig rig;
+  auto over = pluggedReading(90);  // charging ten points over a limit of 80
+  over.charging = true;
+  rig.battery->reading = over;
+  auto poller = rig.make();
+  ASSERT_TRUE(poller->state().watchdog.state.is<LimitWatchdog::Verdict::OvershootSuspected>());
+  poller->handleWake();  // clears the suspicion; its own tick leaves the watchdog alone
+  EXPECT_EQ(poller->state().watchdog.state, LimitWatchdog::Verdict::holding());
+  rig.clock.advance(119);
+  poller->tick();
+  EXPECT_EQ(poller->state().watchdog.state, LimitWatchdog::Verdict::holding());
+  rig.clock.advance(1);
+  poller->tick();
+  EXPECT_TRUE(poller->state().watchdog.state.is<LimitWatchdog::Verdict::OvershootSuspected>());
+}
