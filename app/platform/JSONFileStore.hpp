@@ -118,6 +118,10 @@ class JSONFileStore {
   /// Moves the undecodable file aside and logs; used by `load`.
   void quarantine(const std::string& description) { StoreFile::quarantine(url_, description, clock_->now()); }
 
+  /// Why the last load could not read the file (it exists but is unreadable); nothing after a
+  /// load that read it or found none. While set, `save` refuses.
+  const std::optional<std::string>& readFailure() const { return unreadable_; }
+
   /// Deletes the file (a running session's file when the session ends).
   void remove() { StoreFile::remove(url_); }
 

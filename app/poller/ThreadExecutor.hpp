@@ -1,0 +1,8 @@
+#pragma once
+// Runs each piece of slow work on a new detached thread.
+#include "poller/Executor.hpp"
+
+class ThreadExecutor final : public Executor {
+ public:
+  void run(std::function<void()> work) override;
+};
