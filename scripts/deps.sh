@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev dbus-daemon
   libical-dev
+  fonts-inter fonts-quicksand fonts-material-design-icons-iconfont fonts-dejavu-core
 )
 # The MCP client test runs the official TypeScript SDK: Node and npm, unless Node is there already.
 command -v node >/dev/null || packages+=(nodejs npm)
