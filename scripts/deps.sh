@@ -8,6 +8,9 @@ packages=(
   qt6-base-dev dbus-daemon
   libical-dev
   fonts-inter fonts-quicksand fonts-material-design-icons-iconfont fonts-dejavu-core
+  # The ambient movies: made by ffmpeg, played through GStreamer (without its base
+  # plugins the player crashes).
+  qt6-multimedia-dev gstreamer1.0-plugins-base ffmpeg
 )
 # The MCP client test runs the official TypeScript SDK: Node and npm, unless Node is there already.
 command -v node >/dev/null || packages+=(nodejs npm)

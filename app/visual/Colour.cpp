@@ -10,7 +10,8 @@ int to255(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0
 }  // namespace
 
 Colour Colour::mix(const Colour& from, const Colour& to, double t) {
-  t = std::clamp(t, 0.0, 1.0);
+  if (!(t > 0)) return from;
+  if (t >= 1) return to;
   const double opacity = from.opacity + (to.opacity - from.opacity) * t;
   if (opacity <= 0) return clear();
   const auto channel = [&](double a, double b) {

@@ -24,6 +24,7 @@ class QtApp : public testing::Environment {
  public:
   void SetUp() override {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::setenv("QT_MEDIA_BACKEND", "gstreamer", 0);
     runtime_ = std::make_unique<QTemporaryDir>();
     ::setenv("XDG_RUNTIME_DIR", runtime_->path().toLocal8Bit().constData(), 1);
     static int argc = 1;
