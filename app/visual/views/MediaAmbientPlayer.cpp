@@ -25,6 +25,14 @@ class MediaAmbientPlayer final : public AmbientPlayer {
     });
   }
 
+  ~MediaAmbientPlayer() override {
+    // Tear the pipeline down while the player is whole: Qt 6.4's GStreamer player
+    // crashes when its decoder's pads go away during its own destruction.
+    player_.stop();
+    player_.setSource(QUrl());
+    player_.setVideoSink(nullptr);
+  }
+
   void setSource(const QString& path) override {
     player_.setSource(path.startsWith(":/") ? QUrl("qrc" + path) : QUrl::fromLocalFile(path));
   }
@@ -39,8 +47,8 @@ class MediaAmbientPlayer final : public AmbientPlayer {
   bool playing() const override { return player_.playbackState() == QMediaPlayer::PlayingState; }
 
  private:
+  QVideoSink sink_;  // outlives the player that feeds it
   QMediaPlayer player_;
-  QVideoSink sink_;
   bool wanted_ = false;
 };
 

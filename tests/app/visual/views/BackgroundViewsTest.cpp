@@ -141,3 +141,21 @@ TEST(AmbientPlayer, PlaysABundledMovieInALoop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A player paused after its first frame and dropped at once, one per mood, as the
+// gallery does: tearing the pipeline down must not crash.
+TEST(AmbientPlayer, DropsAPausedPlayerCleanly) {
+  for (const auto mood : kAllAmbientMoods) {
+    auto player = AmbientPlayer::media();
+    bool framed = false;
+    player->onFrame = [&](const QImage&) { framed = true; };
+    player->setSource(AmbientVideo::moviePath(mood));
+    player->play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return framed; }, 5000)) << rawValue(mood);
+    player->pause();
+  }
+}
+
+}  // namespace
