@@ -11,6 +11,8 @@ packages=(
   # The ambient movies: made by ffmpeg, played through GStreamer (without its base
   # plugins the player crashes).
   qt6-multimedia-dev gstreamer1.0-plugins-base ffmpeg
+  # The gallery is also rendered under a private X server.
+  xvfb xauth
 )
 # The MCP client test runs the official TypeScript SDK: Node and npm, unless Node is there already.
 command -v node >/dev/null || packages+=(nodejs npm)

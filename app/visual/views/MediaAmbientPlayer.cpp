@@ -9,6 +9,34 @@
 
 namespace {
 
+int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+// Frames are converted on the CPU with integer BT.601 arithmetic, so a frame gives the same
+// pixels on every platform (a GPU conversion rounds differently from one driver to another).
+QImage toImage(QVideoFrame frame) {
+  const auto format = frame.pixelFormat();
+  const bool planar = format == QVideoFrameFormat::Format_YUV420P;
+  const bool semiPlanar = format == QVideoFrameFormat::Format_NV12;
+  if ((!planar && !semiPlanar) || !frame.map(QVideoFrame::ReadOnly)) return frame.toImage();
+  const int w = frame.width(), h = frame.height();
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    const uchar* luma = frame.bits(0) + y * frame.bytesPerLine(0);
+    const uchar* chroma1 = frame.bits(1) + (y / 2) * frame.bytesPerLine(1);
+    const uchar* chroma2 = planar ? frame.bits(2) + (y / 2) * frame.bytesPerLine(2) : nullptr;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const int u = planar ? chroma1[x / 2] : chroma1[(x / 2) * 2];
+      const int v = planar ? chroma2[x / 2] : chroma1[(x / 2) * 2 + 1];
+      const int c = luma[x] - 16, d = u - 128, e = v - 128;
+      out[x] = qRgb(clamp255((298 * c + 409 * e + 128) >> 8), clamp255((298 * c - 100 * d - 208 * e + 128) >> 8),
+                    clamp255((298 * c + 516 * d + 128) >> 8));
+    }
+  }
+  frame.unmap();
+  return image;
+}
+
 class MediaAmbientPlayer final : public AmbientPlayer {
  public:
   MediaAmbientPlayer() {
@@ -21,7 +49,7 @@ class MediaAmbientPlayer final : public AmbientPlayer {
       }
     });
     QObject::connect(&sink_, &QVideoSink::videoFrameChanged, &sink_, [this](const QVideoFrame& frame) {
-      if (onFrame && frame.isValid()) onFrame(frame.toImage());
+      if (onFrame && frame.isValid()) onFrame(toImage(frame));
     });
   }
 
