@@ -7,6 +7,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev dbus-daemon
   libical-dev
+  fonts-inter fonts-quicksand fonts-material-design-icons-iconfont fonts-dejavu-core
+  # The ambient movies: made by ffmpeg, played through GStreamer (without its base
+  # plugins the player crashes).
+  qt6-multimedia-dev gstreamer1.0-plugins-base ffmpeg
+  # The gallery is also rendered under a private X server.
+  xvfb xauth
 )
 # The MCP client test runs the official TypeScript SDK: Node and npm, unless Node is there already.
 command -v node >/dev/null || packages+=(nodejs npm)

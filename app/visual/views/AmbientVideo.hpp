@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "model/ChargePhase.hpp"
+#include "visual/views/AmbientPlayer.hpp"
+
+/// A silent movie that loops behind the battery glyph, one per mood (":/motion/<mood>.ogv").
+/// It decodes only while its window is on screen: shown, not minimised and exposed. While
+/// it plays, a 3 s watchdog asks the player to play again, so a stalled loop resumes. A
+/// mood without a movie gives an empty view that never plays. It takes no clicks. The
+/// mood is fixed for the life of the view.
+class AmbientVideo : public QWidget {
+ public:
+  static constexpr int kWatchdogMilliseconds = 3000;
+
+  explicit AmbientVideo(AmbientMood mood, QWidget* parent = nullptr,
+                        std::unique_ptr<AmbientPlayer> player = AmbientPlayer::media(),
+                        const QString& movieFolder = QStringLiteral(":/motion"));
+
+  /// The movie of a mood in a folder.
+  static QString moviePath(AmbientMood mood, const QString& movieFolder = QStringLiteral(":/motion"));
+
+  AmbientMood mood() const { return mood_; }
+  bool hasMovie() const { return hasMovie_; }
+  /// Whether the window shows the view now.
+  bool onScreen() const;
+  bool watchdogArmed() const { return watchdog_.isActive(); }
+  const AmbientPlayer& player() const { return *player_; }
+  /// The last frame decoded (null before the first).
+  const QImage& frame() const { return frame_; }
+  /// Plays while on screen, pauses otherwise, and arms or stops the watchdog.
+  void updatePlayback();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent*) override;
+  void hideEvent(QHideEvent*) override;
+  bool event(QEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void watchWindow();
+
+  AmbientMood mood_;
+  std::unique_ptr<AmbientPlayer> player_;
+  bool hasMovie_ = false;
+  QImage frame_;
+  QTimer watchdog_;
+  QPointer<QWidget> watchedWidget_;
+  QPointer<QWindow> watchedWindow_;
+};

@@ -1,0 +1,77 @@
+#include "visual/views/Glow.hpp"
+
+#include <QCache>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Three box blurs in a row come close to a Gaussian of the same radius.
+void boxBlur(QImage& img, int r) {
+  if (r <= 0) return;
+  const int w = img.width(), h = img.height();
+  std::vector<int> line(std::max(w, h));
+  auto pass = [&](bool horizontal) {
+    const int n = horizontal ? w : h, m = horizontal ? h : w;
+    for (int j = 0; j < m; ++j) {
+      auto at = [&](int i) -> uchar& { return horizontal ? img.scanLine(j)[i] : img.scanLine(i)[j]; };
+      for (int i = 0; i < n; ++i) line[i] = at(i);
+      int sum = 0;
+      for (int i = -r; i <= r; ++i) sum += (i >= 0 && i < n) ? line[i] : 0;
+      for (int i = 0; i < n; ++i) {
+        at(i) = uchar(sum / (2 * r + 1));
+        const int out = i - r, in = i + r + 1;
+        sum += (in < n ? line[in] : 0) - (out >= 0 ? line[out] : 0);
+      }
+    }
+  };
+  for (int k = 0; k < 3; ++k) {
+    pass(true);
+    pass(false);
+  }
+}
+
+QCache<QString, QImage>& cache() {
+  static QCache<QString, QImage> c(64);
+  return c;
+}
+
+}  // namespace
+
+void Glow::draw(QPainter& painter, const QPainterPath& shape, const QColor& colour, double radius, QPointF offset) {
+  if (colour.alpha() == 0 || shape.isEmpty()) return;
+  const QRectF bounds = shape.boundingRect();
+  const int margin = int(std::ceil(radius * 1.5)) + 1;
+  const QPainterPath local = shape.translated(-bounds.topLeft());
+  QString key = QStringLiteral("%1x%2r%3").arg(bounds.width()).arg(bounds.height()).arg(radius);
+  for (int i = 0; i < local.elementCount(); ++i) {
+    const auto e = local.elementAt(i);
+    key += QStringLiteral(";%1,%2").arg(e.x, 0, 'f', 2).arg(e.y, 0, 'f', 2);
+  }
+  QImage* mask = cache().object(key);
+  if (!mask) {
+    auto* img = new QImage(int(std::ceil(bounds.width())) + 2 * margin, int(std::ceil(bounds.height())) + 2 * margin,
+                           QImage::Format_Alpha8);
+    img->fill(0);
+    {
+      QPainter p(img);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.translate(margin, margin);
+      p.fillPath(local, Qt::black);
+    }
+    // A shadow radius is about twice the Gaussian's deviation; a box of that size blurs alike.
+    boxBlur(*img, int(std::lround(radius / 2)));
+    cache().insert(key, img);
+    mask = img;
+  }
+  QImage tinted(mask->size(), QImage::Format_ARGB32_Premultiplied);
+  tinted.fill(colour);
+  {
+    QPainter p(&tinted);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, *mask);
+  }
+  painter.drawImage(bounds.topLeft() + offset - QPointF(margin, margin), tinted);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QTimer>
+
+#include "visual/Accent.hpp"
+#include "visual/GlowSwitchLook.hpp"
+#include "visual/views/AnimationClock.hpp"
+
+/// A labelled switch that glows in its accent when on. The whole row (label, gap and
+/// switch) is one button: a click anywhere on it flips the value once.
+class GlowSwitch : public QAbstractButton {
+ public:
+  explicit GlowSwitch(const QString& label, const Accent& accent, QWidget* parent = nullptr,
+                      AnimationClock clock = steadyAnimationClock());
+
+  void setAccent(const Accent& accent);
+  /// The knob's place from 0 (off) to 1 (on) at this moment of its spring.
+  double position() const;
+  /// The switch's frame within the row.
+  QRectF switchFrame() const;
+  /// "On" or "Off", as the row's accessible value.
+  QString accessibleValue() const;
+  /// Moves the animation to the clock's present.
+  void tick();
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  void started();
+
+  Accent accent_;
+  AnimationClock clock_;
+  QTimer timer_;
+  double from_ = 0;
+  double to_ = 0;
+  double startedAt_ = 0;
+};
