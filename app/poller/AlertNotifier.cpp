@@ -11,7 +11,7 @@ std::string_view rawValue(AlertNotifier::Action action) {
   return "";
 }
 
-std::optional<AlertNotifier::Action> notifierActionFromRaw(std::string_view raw) {
+std::optional<AlertNotifier::Action> alertActionFromRaw(std::string_view raw) {
   for (auto action : AlertNotifier::allActions)
     if (rawValue(action) == raw) return action;
   return std::nullopt;

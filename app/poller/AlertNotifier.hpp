@@ -30,4 +30,4 @@ class AlertNotifier {
 };
 
 std::string_view rawValue(AlertNotifier::Action action);
-std::optional<AlertNotifier::Action> notifierActionFromRaw(std::string_view raw);
+std::optional<AlertNotifier::Action> alertActionFromRaw(std::string_view raw);

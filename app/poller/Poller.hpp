@@ -165,6 +165,9 @@ class Poller {
   void powerSourceChanged() { tick(); }
   /// The thermal state changed.
   void thermalStateChanged() { tick(); }
+  /// The shared settings changed, here or in another process. Nothing read at a tick is
+  /// cached, so there is nothing to redo until the calendar step keeps settings signatures.
+  void settingsChanged() {}
   /// The system is about to sleep / woke up / the application quits.
   void prepareForSleep();
   void handleWake();

@@ -1,0 +1,35 @@
+#pragma once
+// The platform's services behind the poller's interfaces: the shared settings suite as its
+// settings, and the desktop notifier as its alert notifier.
+#include <memory>
+
+#include "platform/Notifier.hpp"
+#include "platform/SettingsSuite.hpp"
+#include "poller/AlertNotifier.hpp"
+#include "poller/PollerSettings.hpp"
+
+/// The poller's settings in a settings suite (in the application, `SharedDefaults::suite()`).
+class SuitePollerSettings final : public PollerSettings {
+ public:
+  explicit SuitePollerSettings(SettingsSuite& suite) : suite_(suite) {}
+  std::optional<Json> value(std::string_view key) const override { return suite_.value(key); }
+  /// A write that fails is logged; the poller goes on without it.
+  void setValue(std::string_view key, const Json& value) override;
+  void removeValue(std::string_view key) override;
+  bool alertEnabled(BatteryAlert::Kind kind) const override;
+  int lowBatteryLevel() const override;
+
+ private:
+  SettingsSuite& suite_;
+};
+
+/// The poller's alerts as desktop notifications.
+class NotifierAlerts final : public AlertNotifier {
+ public:
+  explicit NotifierAlerts(Notifier& notifier) : notifier_(notifier) {}
+  void post(const BatteryAlert& alert, bool withActions) override { notifier_.post(alert, withActions); }
+  void setOnAction(OnAction onAction) override;
+
+ private:
+  Notifier& notifier_;
+};
