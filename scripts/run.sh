@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds Zerith and runs it (the poller, every minute) on this machine's battery until Ctrl-C,
+# which saves its ledgers and ends it. On a machine without a battery it says so and runs on a
+# copy of the demo battery (demo/sys) with its own storage root, both under build/demo-run/, so
+# neither the repository nor the user's own ledgers are touched.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh >&2
+cmake --preset default >&2
+cmake --build build -j "$(nproc)" --target Zerith >&2
+
+has_battery() {
+  local supply
+  for supply in /sys/class/power_supply/*; do
+    [ "$(cat "$supply/type" 2>/dev/null)" = Battery ] || continue
+    [ "$(cat "$supply/scope" 2>/dev/null || echo System)" = System ] && return 0
+  done
+  return 1
+}
+if [ -z "${ZERITH_SYSFS_ROOT:-}" ] && ! has_battery; then
+  demo=$PWD/build/demo-run
+  echo "No battery on this machine: using a copy of the demo battery in $demo/sys, storage in $demo/store." >&2
+  rm -rf "$demo/sys"
+  mkdir -p "$demo/store"
+  cp -R demo/sys "$demo/sys"
+  export ZERITH_SYSFS_ROOT=$demo/sys ZERITH_STORE_ROOT=$demo/store
+fi
+exec build/app/Zerith
