@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -31,6 +32,7 @@
 #include "platform/SystemInfo.hpp"
 #include "platform/ThermalZones.hpp"
 #include "platform/dbus/FreedesktopNotifications.hpp"
+#include "platform/dbus/LogindSleepWatch.hpp"
 #include "poller/PlatformServices.hpp"
 #include "poller/Poller.hpp"
 #include "poller/ThermalWatch.hpp"
@@ -128,10 +130,15 @@ int main(int argc, char** argv) {
   }
   ThermalWatch thermal(
       scheduler, [] { return ThermalZones::level(Roots::sysfs()); }, [&] { poller.thermalStateChanged(); });
-  WakeDetector wake(scheduler, &WakeDetector::systemSuspendedSeconds, [&] {
-    log->info("woke (suspended time grew)");
-    poller.handleWake();
-  });
+  // Sleep and wake from logind; the sleep reaction runs before the delay lock is let go.
+  // Without it a timer notices a wake from the suspended time (no asleep mark then).
+  LogindSleepWatch sleepWatch([&] { poller.prepareForSleep(); }, [&] { poller.handleWake(); });
+  std::optional<WakeDetector> wake;
+  if (!sleepWatch.watching())
+    wake.emplace(scheduler, &WakeDetector::systemSuspendedSeconds, [&] {
+      log->info("woke (suspended time grew)");
+      poller.handleWake();
+    });
 
   QSocketNotifier quitEvents(quitPipe[0], QSocketNotifier::Read);
   QObject::connect(&quitEvents, &QSocketNotifier::activated, [&] {

@@ -14,10 +14,14 @@
 #include <QtDBus/QDBusVirtualObject>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include "PrivateBus.hpp"
 #include "platform/dbus/LogindInhibitor.hpp"
+#include "platform/dbus/LogindSleepWatch.hpp"
 #include "platform/dbus/PowerProfilesClient.hpp"
 
 namespace {
@@ -135,6 +139,64 @@ TEST_F(PowerServicesBusTest, InhibitorLockIsHeldUntilClosed) {
   ::close(lock.fd);
   EXPECT_EQ(::poll(&p, 1, 10000), 1);
   EXPECT_TRUE(p.revents & POLLHUP);
+}
+
+TEST_F(PowerServicesBusTest, SleepDelayIsReleasedAfterTheSleepReactionAndTakenAgainAtWake) {
+  serve();
+  int sleeps = 0, wakes = 0;
+  bool heldDuringSleepReaction = false;
+  std::unique_ptr<LogindSleepWatch> watch;
+  watch = std::make_unique<LogindSleepWatch>(
+      bus.address, [&] {
+        ++sleeps;
+        heldDuringSleepReaction = watch->holdsDelay();
+      }, [&] { ++wakes; });
+  ASSERT_TRUE(watch->watching());
+  ASSERT_TRUE(watch->holdsDelay());
+  int firstLock = -1;
+  {
+    std::lock_guard guard(logind.mutex);
+    ASSERT_EQ(logind.arguments.size(), 4);
+    EXPECT_EQ(logind.arguments.at(0), "sleep");
+    EXPECT_EQ(logind.arguments.at(3), "delay");
+    firstLock = std::exchange(logind.readEnd, -1);
+  }
+  auto server = QDBusConnection::connectToBus(QString::fromStdString(bus.address), QStringLiteral("fake-power"));
+  auto prepare = [&](bool sleeping) {
+    auto signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                             QStringLiteral("org.freedesktop.login1.Manager"),
+                                             QStringLiteral("PrepareForSleep"));
+    signal << sleeping;
+    ASSERT_TRUE(server.send(signal));
+  };
+  auto until = [](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+
+  prepare(true);
+  until([&] { return sleeps == 1; });
+  EXPECT_EQ(sleeps, 1);
+  EXPECT_TRUE(heldDuringSleepReaction);
+  EXPECT_FALSE(watch->holdsDelay());
+  pollfd p{firstLock, POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 10000), 1);  // released: logind may let the system sleep
+  ::close(firstLock);
+
+  prepare(false);
+  until([&] { return wakes == 1; });
+  EXPECT_EQ(wakes, 1);
+  EXPECT_TRUE(watch->holdsDelay());
+  EXPECT_EQ(sleeps, 1);
+}
+
+TEST_F(PowerServicesBusTest, WithoutLogindTheSleepWatchHoldsNothing) {
+  // No service owns the name: subscribing works, the delay lock cannot be taken.
+  int calls = 0;
+  LogindSleepWatch watch(bus.address, [&] { ++calls; }, [&] { ++calls; });
+  EXPECT_FALSE(watch.holdsDelay());
+  EXPECT_EQ(calls, 0);
 }
 
 TEST_F(PowerServicesBusTest, ProfilesThroughTheOlderDaemonName) {
