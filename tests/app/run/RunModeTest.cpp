@@ -10,11 +10,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/platform/TempDir.hpp"
+#include "ledgers/FullChargeSession.hpp"
 
 extern char** environ;
 
@@ -97,19 +99,23 @@ class Running {
   int err_ = -1;
 };
 
-TEST(RunMode, TicksSavesAtTheQuitSignalAndRunsOncePerStorageRoot) {
-  TempDir dir;
+/// A copy of the charging laptop fixture and an empty storage root in `dir`. No desktop bus:
+/// the notifier and every D-Bus observer degrade; the test touches nothing of the machine's.
+std::map<std::string, std::string> fixtureRun(const TempDir& dir) {
   fs::copy(fs::path(ZERITH_TEST_DATA) / "sysfs" / "charge-laptop", dir.path / "sys", fs::copy_options::recursive);
-  const fs::path store = dir.path / "store";
-  // No desktop bus: the notifier and every D-Bus observer degrade; the test touches nothing
-  // of the machine's.
-  const std::map<std::string, std::string> env{
+  return {
       {"ZERITH_SYSFS_ROOT", (dir.path / "sys").string()},
-      {"ZERITH_STORE_ROOT", store.string()},
+      {"ZERITH_STORE_ROOT", (dir.path / "store").string()},
       {"XDG_CONFIG_HOME", (dir.path / "config").string()},
       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir.path / "no-session-bus").string()},
       {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (dir.path / "no-system-bus").string()},
   };
+}
+
+TEST(RunMode, TicksSavesAtTheQuitSignalAndRunsOncePerStorageRoot) {
+  TempDir dir;
+  const auto env = fixtureRun(dir);
+  const fs::path store = dir.path / "store";
 
   Running first(env);
   ASSERT_TRUE(first.waitFor("running on", 30)) << first.stderrText;
@@ -132,6 +138,32 @@ TEST(RunMode, TicksSavesAtTheQuitSignalAndRunsOncePerStorageRoot) {
   ASSERT_TRUE(third.waitFor("running on", 30)) << third.stderrText;
   third.signal(SIGINT);
   EXPECT_EQ(third.wait(), 0) << third.stderrText;
+}
+
+TEST(RunMode, TheQuitSignalPutsTheLimitBackAfterAFullCharge) {
+  TempDir dir;
+  const auto env = fixtureRun(dir);
+  const fs::path store = dir.path / "store";
+  const fs::path threshold = dir.path / "sys/class/power_supply/BAT0/charge_control_end_threshold";
+  // A full charge runs: the limit (80 %) is off and the session has hours to go.
+  std::ofstream(threshold) << "100\n";
+  fs::create_directories(store);
+  std::ofstream(store / "chargeLimit.json") << R"({"stored": 80})";
+  const auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto session = FullChargeSession::start(Date(now - 600), 80, false, false, 8);
+  ASSERT_TRUE(session);
+  std::ofstream(store / "session.json") << Json(*session).dump();
+
+  Running zerith(env);
+  ASSERT_TRUE(zerith.waitFor("running on", 30)) << zerith.stderrText;
+  EXPECT_TRUE(fs::exists(store / "session.json")) << zerith.stderrText;
+  zerith.signal(SIGTERM);
+  EXPECT_EQ(zerith.wait(), 0) << zerith.stderrText;
+  std::string value;
+  std::ifstream(threshold) >> value;
+  EXPECT_EQ(value, "80") << zerith.stderrText;
+  EXPECT_FALSE(fs::exists(store / "session.json"));
+  EXPECT_NE(zerith.stderrText.find("full charge ended: quit"), std::string::npos);
 }
 
 }  // namespace
