@@ -131,10 +131,11 @@ int main(int argc, char** argv) {
   ThermalWatch thermal(
       scheduler, [] { return ThermalZones::level(Roots::sysfs()); }, [&] { poller.thermalStateChanged(); });
   // Sleep and wake from logind; the sleep reaction runs before the delay lock is let go.
-  // Without it a timer notices a wake from the suspended time (no asleep mark then).
+  // Without it (no system bus, or no logind to take the lock) a timer notices a wake from
+  // the suspended time (no asleep mark then).
   LogindSleepWatch sleepWatch([&] { poller.prepareForSleep(); }, [&] { poller.handleWake(); });
   std::optional<WakeDetector> wake;
-  if (!sleepWatch.watching())
+  if (!sleepWatch.watching() || !sleepWatch.holdsDelay())
     wake.emplace(scheduler, &WakeDetector::systemSuspendedSeconds, [&] {
       log->info("woke (suspended time grew)");
       poller.handleWake();
