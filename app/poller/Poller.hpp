@@ -33,6 +33,7 @@
 #include "model/Route.hpp"
 #include "platform/JSONFileStore.hpp"
 #include "poller/AlertNotifier.hpp"
+#include "poller/ControlRelay.hpp"
 #include "poller/Executor.hpp"
 #include "poller/HistorySample.hpp"
 #include "poller/LimitControl.hpp"
@@ -69,6 +70,8 @@ struct PollerServices {
   std::string osVersion;
   /// The system's running count of dark wakes, when it can be read (taken with the sleep marks).
   std::function<std::optional<int>()> darkWakes;
+  /// Posts a cross-process signal by name (the widget's and the toggle's reloads).
+  std::function<void(std::string_view name)> postSignal;
 };
 
 /// What the views observe. Changed only by the poller.
@@ -191,6 +194,12 @@ class Poller {
   void handleNotificationAction(std::optional<AlertNotifier::Action> action, BatteryAlert::Kind kind,
                                 const std::string& alertId, const std::optional<Route>& route);
 
+  /// Sets the limit as the widget's toggle asks: nothing when the limit is, or has become, as
+  /// asked; else the refusal text.
+  std::optional<std::string> applyControlRequest(bool on);
+  /// The control-request signal arrived: one pass of the relay.
+  void handleControlSignal() { relay_.handle(); }
+
  private:
   struct Token {
     Poller* poller;
@@ -230,7 +239,9 @@ class Poller {
   void checkMilestone(int, Date) {}
   void checkWeeklyNote(Date) {}
   void publishWidget(Date) {}
-  void checkControlRequest() {}
+  void checkControlRequest();
+  void postSignal(std::string_view name);
+  void postControlReload();
 
   // Saves: each logs a failure and keeps the value in memory.
   template <class Value>
@@ -259,6 +270,7 @@ class Poller {
   PollerServices services_;
   std::shared_ptr<spdlog::logger> log_;
   std::shared_ptr<Token> token_;
+  ControlRelay relay_{services_.clock, services_.settings, [this] { postControlReload(); }};
   PollerState state_;
   Compatibility::Report compatibility_;
 
