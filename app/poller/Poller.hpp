@@ -34,11 +34,13 @@
 #include "platform/JSONFileStore.hpp"
 #include "poller/AlertNotifier.hpp"
 #include "poller/ControlRelay.hpp"
+#include "poller/DashboardData.hpp"
 #include "poller/Executor.hpp"
 #include "poller/HistorySample.hpp"
 #include "poller/LimitControl.hpp"
 #include "poller/PollerSettings.hpp"
 #include "poller/Scheduler.hpp"
+#include "poller/WidgetBridge.hpp"
 #include "rules/AccessoryRule.hpp"
 #include "rules/AlertPolicy.hpp"
 #include "rules/BatteryAlert.hpp"
@@ -200,6 +202,11 @@ class Poller {
   /// The control-request signal arrived: one pass of the relay.
   void handleControlSignal() { relay_.handle(); }
 
+  /// What the dashboard shows of `reading` and the published state.
+  DashboardData dashboardData(const BatterySnapshot& reading) const;
+  /// The widget's publisher.
+  const WidgetBridge& widgets() const { return widgets_; }
+
  private:
   struct Token {
     Poller* poller;
@@ -238,7 +245,7 @@ class Poller {
   std::vector<BatteryAlert> stepInsights(Date) { return {}; }
   void checkMilestone(int, Date) {}
   void checkWeeklyNote(Date) {}
-  void publishWidget(Date) {}
+  void publishWidget(Date now);
   void checkControlRequest();
   void postSignal(std::string_view name);
   void postControlReload();
@@ -271,6 +278,8 @@ class Poller {
   std::shared_ptr<spdlog::logger> log_;
   std::shared_ptr<Token> token_;
   ControlRelay relay_{services_.clock, services_.settings, [this] { postControlReload(); }};
+  WidgetBridge widgets_{services_.storeRoot, services_.clock, services_.settings,
+                        [this](std::string_view name) { postSignal(name); }};
   PollerState state_;
   Compatibility::Report compatibility_;
 
