@@ -80,6 +80,10 @@ Poller::Poller(PollerServices services)
   });
 
   tick();
+  relay_.start([weak = std::weak_ptr<Token>(token_)](bool on) -> std::optional<std::string> {
+    if (auto token = weak.lock()) return token->poller->applyControlRequest(on);
+    return std::nullopt;
+  });
   timer_ = services_.scheduler.every(tickInterval, guarded([](Poller& poller) { poller.tick(); }));
 }
 

@@ -33,11 +33,14 @@
 #include "model/Route.hpp"
 #include "platform/JSONFileStore.hpp"
 #include "poller/AlertNotifier.hpp"
+#include "poller/ControlRelay.hpp"
+#include "poller/DashboardData.hpp"
 #include "poller/Executor.hpp"
 #include "poller/HistorySample.hpp"
 #include "poller/LimitControl.hpp"
 #include "poller/PollerSettings.hpp"
 #include "poller/Scheduler.hpp"
+#include "poller/WidgetBridge.hpp"
 #include "rules/AccessoryRule.hpp"
 #include "rules/AlertPolicy.hpp"
 #include "rules/BatteryAlert.hpp"
@@ -69,6 +72,8 @@ struct PollerServices {
   std::string osVersion;
   /// The system's running count of dark wakes, when it can be read (taken with the sleep marks).
   std::function<std::optional<int>()> darkWakes;
+  /// Posts a cross-process signal by name (the widget's and the toggle's reloads).
+  std::function<void(std::string_view name)> postSignal;
 };
 
 /// What the views observe. Changed only by the poller.
@@ -194,6 +199,17 @@ class Poller {
   void handleNotificationAction(std::optional<AlertNotifier::Action> action, BatteryAlert::Kind kind,
                                 const std::string& alertId, const std::optional<Route>& route);
 
+  /// Sets the limit as the widget's toggle asks: nothing when the limit is, or has become, as
+  /// asked; else the refusal text.
+  std::optional<std::string> applyControlRequest(bool on);
+  /// The control-request signal arrived: one pass of the relay.
+  void handleControlSignal() { relay_.handle(); }
+
+  /// What the dashboard shows of `reading` and the published state.
+  DashboardData dashboardData(const BatterySnapshot& reading) const;
+  /// The widget's publisher.
+  const WidgetBridge& widgets() const { return widgets_; }
+
  private:
   struct Token {
     Poller* poller;
@@ -232,8 +248,10 @@ class Poller {
   std::vector<BatteryAlert> stepInsights(Date) { return {}; }
   void checkMilestone(int, Date) {}
   void checkWeeklyNote(Date) {}
-  void publishWidget(Date) {}
-  void checkControlRequest() {}
+  void publishWidget(Date now);
+  void checkControlRequest();
+  void postSignal(std::string_view name);
+  void postControlReload();
 
   // Saves: each logs a failure and keeps the value in memory.
   template <class Value>
@@ -262,6 +280,9 @@ class Poller {
   PollerServices services_;
   std::shared_ptr<spdlog::logger> log_;
   std::shared_ptr<Token> token_;
+  ControlRelay relay_{services_.clock, services_.settings, [this] { postControlReload(); }};
+  WidgetBridge widgets_{services_.storeRoot, services_.clock, services_.settings,
+                        [this](std::string_view name) { postSignal(name); }};
   PollerState state_;
   Compatibility::Report compatibility_;
 

@@ -115,6 +115,7 @@ class FakeLimit final : public LimitControl {
   std::optional<std::string> unavailableReason;
   std::optional<std::string> failSwitch;  // setEnabled throws this
   std::optional<std::string> failBegin;   // beginTemporaryFullCharge throws this
+  std::function<void()> onSwitch;          // runs as a switch is asked, before it fails or succeeds
   int switches = 0;
   int stateReads = 0;
   int pmsetReads = 0;
@@ -129,6 +130,7 @@ class FakeLimit final : public LimitControl {
   }
   void setEnabled(bool on) override {
     ++switches;
+    if (onSwitch) onSwitch();
     if (failSwitch) throw std::runtime_error(*failSwitch);
     current = on ? LimitState::on(percent) : LimitState::off(percent);
   }
@@ -235,13 +237,15 @@ struct PollerRig {
   RecordingNotifier notifier;
   std::shared_ptr<FakeBattery> battery = std::make_shared<FakeBattery>(FakeBattery{pluggedReading(), 0});
   int changes = 0;
+  std::vector<std::string> signals;  // posted cross-process signals, in order
 
   std::unique_ptr<Poller> make() {
     auto makeSource = [this](std::function<LimitState()> limitOf) -> std::unique_ptr<BatterySource> {
       return std::make_unique<FakeSource>(battery, clock, std::move(limitOf));
     };
     PollerServices services{clock,     scheduler, executor, limit, settings, notifier, makeSource, root.path,
-                            Calendar::gregorian("UTC"), "Debian GNU/Linux 12 (bookworm)", nullptr};
+                            Calendar::gregorian("UTC"), "Debian GNU/Linux 12 (bookworm)", nullptr,
+                            [this](std::string_view name) { signals.emplace_back(name); }};
     auto poller = std::make_unique<Poller>(std::move(services));
     poller->changed = [this] { ++changes; };
     return poller;

@@ -1,0 +1,33 @@
+// The dashboard's data and the widget's record.
+#include "model/Locale.hpp"
+#include "poller/Poller.hpp"
+
+DashboardData Poller::dashboardData(const BatterySnapshot& reading) const {
+  DashboardData data;
+  data.snapshot = reading;
+  data.watchdog = state_.watchdog.state;
+  data.history = state_.history;
+  data.health = state_.health;
+  data.ledger = state_.ledger;
+  data.events = state_.events;
+  data.now = reading.at;
+  data.calendar = services_.calendar;
+  data.session = state_.session;
+  data.calibration = state_.calibration.state;
+  data.compatibility = compatibility_.message;
+  data.devices = state_.devices;
+  data.control = state_.control;
+  data.chargers = state_.chargers;
+  if (auto region = Locale::current().region(); !region.empty()) data.region = region;
+  data.sleeps = state_.sleeps;
+  data.devicesAsked = services_.settings.boolean(devicesAskedKey).value_or(false);
+  data.stretches = state_.stretches;
+  data.usage = state_.usage;
+  // Accessories, the machine's names, plans and the insight come with the steps that make them.
+  return data;
+}
+
+void Poller::publishWidget(Date now) {
+  if (!state_.snapshot) return;
+  widgets_.publish(dashboardData(*state_.snapshot), now);
+}
