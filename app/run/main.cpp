@@ -16,9 +16,11 @@
 #include <QSocketNotifier>
 
 #include "loop/QtScheduler.hpp"
+#include "loop/QtSignalListener.hpp"
 #include "model/AppInfo.hpp"
 #include "model/Calendar.hpp"
 #include "model/Clock.hpp"
+#include "platform/CrossSignal.hpp"
 #include "platform/IOKitBatterySource.hpp"
 #include "platform/InstanceLock.hpp"
 #include "platform/LimitSwitch.hpp"
@@ -111,7 +113,11 @@ int main(int argc, char** argv) {
       .calendar = Calendar::current(),
       .osVersion = SystemInfo::osVersion(),
       .darkWakes = nullptr,
+      .postSignal = [](std::string_view name) { CrossSignal::post(name); },
   });
+
+  // The widget's limit toggle asks through the control request signal.
+  QtSignalListener controlRequests(CrossSignal::controlRequest, [&] { poller.handleControlSignal(); });
 
   // The observers: each posts its reaction, so it runs after the loop's current work.
   PowerSourceWatcher powerSource([&] { scheduler.post([&] { poller.powerSourceChanged(); }); });
