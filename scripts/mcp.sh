@@ -4,18 +4,7 @@
 # are the protocol's: build output and notes go to standard error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh >&2
-cmake --preset default >&2
-cmake --build build -j "$(nproc)" --target Zerith >&2
-
-has_battery() {
-  local supply
-  for supply in /sys/class/power_supply/*; do
-    [ "$(cat "$supply/type" 2>/dev/null)" = Battery ] || continue
-    [ "$(cat "$supply/scope" 2>/dev/null || echo System)" = System ] && return 0
-  done
-  return 1
-}
+source scripts/build-zerith.sh
 if [ -z "${ZERITH_SYSFS_ROOT:-}" ] && ! has_battery; then
   echo "No battery on this machine: using the demo battery in demo/sys." >&2
   export ZERITH_SYSFS_ROOT=$PWD/demo/sys

@@ -5,18 +5,7 @@
 # neither the repository nor the user's own ledgers are touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh >&2
-cmake --preset default >&2
-cmake --build build -j "$(nproc)" --target Zerith >&2
-
-has_battery() {
-  local supply
-  for supply in /sys/class/power_supply/*; do
-    [ "$(cat "$supply/type" 2>/dev/null)" = Battery ] || continue
-    [ "$(cat "$supply/scope" 2>/dev/null || echo System)" = System ] && return 0
-  done
-  return 1
-}
+source scripts/build-zerith.sh
 if [ -z "${ZERITH_SYSFS_ROOT:-}" ] && ! has_battery; then
   demo=$PWD/build/demo-run
   echo "No battery on this machine: using a copy of the demo battery in $demo/sys, storage in $demo/store." >&2
