@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <string>
 
-#include "PrivateBus.hpp"
+#include "BusFixture.hpp"
 #include "platform/dbus/BlueZReader.hpp"
 
 using InterfaceMap = QMap<QString, QVariantMap>;
@@ -46,40 +46,26 @@ QVariantMap device(const char* address, const char* name, const QVariant& alias,
   return p;
 }
 
-class BlueZReaderTest : public testing::Test {
+class BlueZReaderTest : public BusFixture {
  protected:
+  BlueZReaderTest() : BusFixture(QStringLiteral("fake-bluez")) {}
+
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    BusFixture::SetUpTestSuite();
     qDBusRegisterMetaType<InterfaceMap>();
     qDBusRegisterMetaType<ManagedObjects>();
-  }
-
-  void SetUp() override {
-    if (!bus.running()) GTEST_SKIP() << "dbus-daemon is not installed";
   }
 
   // Serves `fake` as "org.bluez" on the private bus from a thread of its own, so the
   // reader's blocking call is answered.
   void serve() {
-    thread.start();
+    auto server = connectServer();
     fake.moveToThread(&thread);
-    auto server = QDBusConnection::connectToBus(QString::fromStdString(bus.address), QStringLiteral("fake-bluez"));
     ASSERT_TRUE(server.isConnected());
     ASSERT_TRUE(server.registerService(QStringLiteral("org.bluez")));
     ASSERT_TRUE(server.registerVirtualObject(QStringLiteral("/"), &fake, QDBusConnection::SingleNode));
   }
 
-  void TearDown() override {
-    QDBusConnection::disconnectFromBus(QStringLiteral("fake-bluez"));
-    thread.quit();
-    thread.wait();
-  }
-
-  PrivateBus bus;
-  QThread thread;
   FakeBlueZ fake;  // destroyed once TearDown has stopped the thread that served it
 };
 

@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "../TempDir.hpp"
-#include "PrivateBus.hpp"
+#include "BusFixture.hpp"
 #include "platform/Notifier.hpp"
 #include "platform/dbus/FreedesktopNotifications.hpp"
 
@@ -41,21 +41,13 @@ class FakeNotifications : public QDBusVirtualObject {
   }
 };
 
-class NotificationsBusTest : public testing::Test {
+class NotificationsBusTest : public BusFixture {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
-  void SetUp() override {
-    if (!bus.running()) GTEST_SKIP() << "dbus-daemon is not installed";
-  }
+  NotificationsBusTest() : BusFixture(QStringLiteral("fake-notify")) {}
+
   void serve() {
-    thread.start();
+    auto server = connectServer();
     fake.moveToThread(&thread);
-    auto server = QDBusConnection::connectToBus(QString::fromStdString(bus.address), QStringLiteral("fake-notify"));
     ASSERT_TRUE(server.isConnected());
     ASSERT_TRUE(server.registerService(QStringLiteral("org.freedesktop.Notifications")));
     ASSERT_TRUE(server.registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
@@ -75,15 +67,8 @@ class NotificationsBusTest : public testing::Test {
     while (!done() && std::chrono::steady_clock::now() < deadline)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
-  void TearDown() override {
-    QDBusConnection::disconnectFromBus(QStringLiteral("fake-notify"));
-    thread.quit();
-    thread.wait();
-  }
 
-  PrivateBus bus;
   TempDir dir;
-  QThread thread;
   FakeNotifications fake;
 };
 

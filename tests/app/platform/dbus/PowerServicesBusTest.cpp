@@ -19,7 +19,7 @@
 #include <mutex>
 #include <utility>
 
-#include "PrivateBus.hpp"
+#include "BusFixture.hpp"
 #include "platform/dbus/LogindInhibitor.hpp"
 #include "platform/dbus/LogindSleepWatch.hpp"
 #include "platform/dbus/PowerProfilesClient.hpp"
@@ -87,22 +87,14 @@ class FakeProfiles : public QDBusVirtualObject {
   }
 };
 
-class PowerServicesBusTest : public testing::Test {
+class PowerServicesBusTest : public BusFixture {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
-  void SetUp() override {
-    if (!bus.running()) GTEST_SKIP() << "dbus-daemon is not installed";
-  }
+  PowerServicesBusTest() : BusFixture(QStringLiteral("fake-power")) {}
+
   void serve() {
-    thread.start();
+    auto server = connectServer();
     logind.moveToThread(&thread);
     profiles.moveToThread(&thread);
-    auto server = QDBusConnection::connectToBus(QString::fromStdString(bus.address), QStringLiteral("fake-power"));
     ASSERT_TRUE(server.isConnected());
     ASSERT_TRUE(server.registerService(QStringLiteral("org.freedesktop.login1")));
     ASSERT_TRUE(server.registerService(QStringLiteral("net.hadess.PowerProfiles")));
@@ -111,14 +103,7 @@ class PowerServicesBusTest : public testing::Test {
     ASSERT_TRUE(server.registerVirtualObject(QStringLiteral("/net/hadess/PowerProfiles"), &profiles,
                                              QDBusConnection::SingleNode));
   }
-  void TearDown() override {
-    QDBusConnection::disconnectFromBus(QStringLiteral("fake-power"));
-    thread.quit();
-    thread.wait();
-  }
 
-  PrivateBus bus;
-  QThread thread;
   FakeLogind logind;
   FakeProfiles profiles;
 };
