@@ -165,7 +165,9 @@ TEST(RusageEnergySourceListing, VisitsAtMostTheListingLimit) {
       std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
   const auto root = base / ("zerith-test-proc-" + std::to_string(random()));
   std::filesystem::create_directories(root);
-  for (int pid = 1000; pid < 1000 + 4100; ++pid) {
+  for (int pid = 1000, made = 0; made < 4100; ++pid) {
+    if (pid == ::getpid()) continue;  // the sampler leaves its own process out
+    ++made;
     const auto folder = root / std::to_string(pid);
     std::filesystem::create_directory(folder);
     std::ofstream(folder / "stat") << pid << " (w) S 1 1 1 0 -1 0 0 0 0 0 1 0 0 0 20 0 1 0 1 0 0\n";
