@@ -3,7 +3,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "QtApp.hpp"
+#include "support/QtApp.hpp"
 #include "visual/Animations.hpp"
 #include "visual/Palette.hpp"
 #include "visual/views/AmbientVideo.hpp"

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "QtApp.hpp"
+#include "support/QtApp.hpp"
 #include "visual/views/BatteryGlyph.hpp"
 #include "visual/views/GlassCard.hpp"
 #include "visual/views/GlowSwitch.hpp"

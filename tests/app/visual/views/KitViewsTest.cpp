@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "QtApp.hpp"
+#include "support/QtApp.hpp"
 #include "visual/Symbols.hpp"
 #include "visual/views/BundledFonts.hpp"
 #include "visual/views/GlassCard.hpp"

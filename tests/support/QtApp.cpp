@@ -28,7 +28,7 @@ class QtApp : public testing::Environment {
     runtime_ = std::make_unique<QTemporaryDir>();
     ::setenv("XDG_RUNTIME_DIR", runtime_->path().toLocal8Bit().constData(), 1);
     static int argc = 1;
-    static char name[] = "test_app_visual_views";
+    static char name[] = "zerith-test";
     static char* argv[] = {name, nullptr};
     app_ = std::make_unique<QApplication>(argc, argv);
     ASSERT_TRUE(BundledFonts::install());
