@@ -92,10 +92,11 @@ struct BackgroundRig : PollerRig {
   std::shared_ptr<FakeSources> sources = std::make_shared<FakeSources>();
   std::unique_ptr<Poller> poller;
 
-  explicit BackgroundRig(bool onBattery = true) {
+  /// `build` false leaves making the poller to the caller.
+  explicit BackgroundRig(bool onBattery = true, bool build = true) {
     background = sources;
     if (onBattery) unplug();
-    poller = make();
+    if (build) poller = make();
   }
   void unplug() {
     auto reading = *battery->reading;
