@@ -216,3 +216,19 @@ TEST(PollerDevices, NamesFromDevicesAreTextNotFormats) {
   EXPECT_NE(alert.title.find(odd), std::string::npos) << alert.title;
   EXPECT_TRUE(logged("event accessoryLow: " + alert.body));
 }
+
+TEST(PollerDevices, ClosingTheDevicesTabClearsAFinishedWiFiAnswerOnly) {
+  BackgroundRig rig;
+  rig.poller->setLive(Poller::LiveViewer::devices, true);
+  rig.poller->showOnWiFi("U1");
+  rig.poller->setLive(Poller::LiveViewer::devices, false);  // still running: kept
+  EXPECT_EQ(rig.poller->state().wifiAsk, WiFiAsk::working("U1"));
+  rig.finishJobs();
+  rig.poller->setLive(Poller::LiveViewer::devices, true);
+  rig.finishJobs();
+  ASSERT_EQ(rig.poller->state().wifiAsk, WiFiAsk::done(""));
+  rig.poller->setLive(Poller::LiveViewer::now, false);  // another screen closing changes nothing
+  EXPECT_TRUE(rig.poller->state().wifiAsk);
+  rig.poller->setLive(Poller::LiveViewer::devices, false);
+  EXPECT_FALSE(rig.poller->state().wifiAsk);
+}

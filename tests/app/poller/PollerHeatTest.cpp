@@ -211,3 +211,22 @@ TEST(PollerHeat, ABrowserRestartReopensItOnceItQuitOrGivesUpAfterTwentySeconds) 
         << "quits " << quits;
   }
 }
+
+TEST(PollerHeat, TheSameCauseIsAnnouncedAgainOnly7200sAfterItsLastAnnouncement) {
+  HotRig rig;
+  // Looks every 600 s from 180 s, each report stamped at its last pass, 15 s later.
+  struct Case {
+    double look;
+    int alerts;
+  };
+  const Case cases[] = {{180, 1}, {6780, 1}, {7380, 2}};  // reports 6600 s and 7200 s after the first
+  std::size_t next = 0;
+  for (double look = 180; look <= 7380; look += 600) {
+    rig.tickAndLook(look);
+    if (look == cases[next].look) {
+      EXPECT_EQ(rig.hotAlerts(), cases[next].alerts) << "look at " << look;
+      ++next;
+    }
+  }
+  EXPECT_EQ(next, std::size(cases));
+}
