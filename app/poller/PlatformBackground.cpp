@@ -7,8 +7,8 @@
 #include "platform/MobileDeviceBridge.hpp"
 #include "platform/Roots.hpp"
 
-PlatformBackground::PlatformBackground(BluetoothSource* bluetooth, PowerSwitches* switches)
-    : bluetooth_(bluetooth), switches_(switches) {}
+PlatformBackground::PlatformBackground(std::unique_ptr<BluetoothSource> bluetooth, PowerSwitches* switches)
+    : bluetooth_(std::move(bluetooth)), switches_(switches) {}
 
 std::vector<AccessoryBattery> PlatformBackground::hidAccessories() { return readHIDAccessoryBatteries(sysfs_); }
 

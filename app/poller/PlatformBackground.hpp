@@ -17,9 +17,10 @@
 
 class PlatformBackground final : public BackgroundSources {
  public:
-  /// `bluetooth` and `switches` may be null (no daemon to ask, no switch); both must outlive
-  /// this object, which outlives every job that uses it.
-  PlatformBackground(BluetoothSource* bluetooth, PowerSwitches* switches);
+  /// `bluetooth` and `switches` may be null (no daemon to ask, no switch). The Bluetooth reader
+  /// is owned here, so a read still running when the poller goes keeps it alive; the switches
+  /// are used on the poller's thread only and must outlive the poller.
+  PlatformBackground(std::unique_ptr<BluetoothSource> bluetooth, PowerSwitches* switches);
 
   std::vector<AccessoryBattery> hidAccessories() override;
   std::optional<BluetoothRead> bluetooth() override;
@@ -40,7 +41,7 @@ class PlatformBackground final : public BackgroundSources {
   }
 
  private:
-  BluetoothSource* bluetooth_;
+  std::unique_ptr<BluetoothSource> bluetooth_;
   PowerSwitches* switches_;
   std::filesystem::path proc_ = Roots::proc();
   std::filesystem::path sysfs_ = Roots::sysfs();

@@ -105,11 +105,10 @@ int main(int argc, char** argv) {
   NotifierAlerts alerts(notifier);
   // What the poller reads and does in the background: accessories, Bluetooth, devices, energy
   // samples, heat looks, the window in front, and Low Power Mode through the profiles daemon.
-  BlueZReader bluetooth;
   LogindInhibitor inhibitor;
   PowerProfilesClient profiles;
   PowerSwitches switches(inhibitor, profiles, [&scheduler](std::function<void()> work) { scheduler.post(std::move(work)); });
-  auto background = std::make_shared<PlatformBackground>(&bluetooth, &switches);
+  auto background = std::make_shared<PlatformBackground>(std::make_unique<BlueZReader>(), &switches);
 
   Poller poller(PollerServices{
       .clock = clock,

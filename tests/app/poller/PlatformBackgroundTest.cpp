@@ -12,8 +12,9 @@ struct FakeBluez final : BluetoothSource {
 }  // namespace
 
 TEST(PlatformBackground, ABluetoothDaemonThatDoesNotAnswerIsAFailedReadNotAnEmptyOne) {
-  FakeBluez bluez;
-  PlatformBackground sources(&bluez, nullptr);
+  auto owned = std::make_unique<FakeBluez>();
+  FakeBluez& bluez = *owned;
+  PlatformBackground sources(std::move(owned), nullptr);
   EXPECT_EQ(sources.bluetooth(), std::nullopt);
 
   bluez.answer = std::vector<BlueZDevice>{};
