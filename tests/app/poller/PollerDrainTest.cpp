@@ -2,6 +2,7 @@
 
 #include "BackgroundFakes.hpp"
 #include "platform/Log.hpp"
+#include "rules/EnergyRanking.hpp"
 
 namespace {
 
@@ -223,4 +224,31 @@ TEST(PollerDrain, APowerLogWithCalibrationLinesRunsOneMoreTick) {
   rig.finishJobs();
   EXPECT_EQ(logged("powerd calibration lines: Gauge: ChargingUpForGauging started"), 1);
   EXPECT_EQ(rig.battery->reads, before + 1);
+}
+
+TEST(PollerEnergy, QuittingFromAnEnergyRowSparesTheAppInFrontThisAppAndTheSystem) {
+  BackgroundRig rig;
+  rig.sources->front = "org.example.Mail";
+  const std::vector<std::string> ids{"org.example.Mail", "com.quorvane.tidecap", "com.apple.finder",
+                                     EnergyRanking::everythingElse(), "org.example.Editor"};
+  for (const auto& id : ids)
+    rig.poller->quitApp(id);
+  rig.finishJobs();
+  EXPECT_EQ(rig.sources->terminated, std::vector<std::string>{"org.example.Editor"});
+}
+
+TEST(PollerEnergy, ProcessesSharingAKeyAreNamedAfterTheFirst) {
+  BackgroundRig rig;
+  rig.sources->drain = [] {
+    ProcessEnergy a, b;
+    a.pid = 1;
+    a.name = "Editor";
+    a.bundleId = "org.example.Editor";
+    b.pid = 2;
+    b.name = "Editor Helper";
+    b.bundleId = "org.example.Editor";
+    return std::vector<ProcessEnergy>{a, b};
+  };
+  rig.finishJobs();
+  EXPECT_EQ(rig.poller->drainNames(), (std::map<std::string, std::string>{{"org.example.Editor", "Editor"}}));
 }
