@@ -252,3 +252,24 @@ TEST(PollerEnergy, ProcessesSharingAKeyAreNamedAfterTheFirst) {
   rig.finishJobs();
   EXPECT_EQ(rig.poller->drainNames(), (std::map<std::string, std::string>{{"org.example.Editor", "Editor"}}));
 }
+
+TEST(PollerDrain, ADroppedOrFailedSampleDoesNotLetTheNextOneStartEarly) {
+  BackgroundRig rig;  // a sample started with the first tick, at 0
+  rig.plugIn();
+  rig.tickAt(2);
+  rig.finishJobs();  // it came back on the adapter: dropped, the rule has no tick
+  rig.unplug();
+  rig.sources->drain = []() -> std::vector<ProcessEnergy> { throw std::runtime_error("no /proc"); };
+  struct Case {
+    double at;
+    int samples;  // taken so far, the failed ones included
+  };
+  // Without a rule tick only the last start holds the next one back; a failure clears the flag.
+  for (const auto& c : {Case{4, 1}, Case{54, 1}, Case{55, 2}, Case{60, 2}, Case{109, 2}, Case{110, 3}}) {
+    rig.clock.set(rig.start + c.at);
+    rig.poller->tick();
+    rig.finishJobs();
+    EXPECT_EQ(rig.sources->drainSamples, c.samples) << "at " << c.at;
+    EXPECT_FALSE(rig.poller->drainSampling()) << "at " << c.at;
+  }
+}
