@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev dbus-daemon
   libical-dev
+  # The window in front on an X11 display.
+  libxcb1-dev
   fonts-inter fonts-quicksand fonts-material-design-icons-iconfont fonts-dejavu-core
   # The ambient movies: made by ffmpeg, played through GStreamer (without its base
   # plugins the player crashes).

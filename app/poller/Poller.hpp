@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -33,6 +34,7 @@
 #include "model/Route.hpp"
 #include "platform/JSONFileStore.hpp"
 #include "poller/AlertNotifier.hpp"
+#include "poller/BackgroundSources.hpp"
 #include "poller/ControlRelay.hpp"
 #include "poller/DashboardData.hpp"
 #include "poller/Executor.hpp"
@@ -41,10 +43,14 @@
 #include "poller/PollerSettings.hpp"
 #include "poller/Scheduler.hpp"
 #include "poller/WidgetBridge.hpp"
+#include "poller/WiFiAsk.hpp"
 #include "rules/AccessoryRule.hpp"
 #include "rules/AlertPolicy.hpp"
 #include "rules/BatteryAlert.hpp"
 #include "rules/CalibrationDetector.hpp"
+#include "rules/DrainRule.hpp"
+#include "rules/HeatCheck.hpp"
+#include "rules/HeatFix.hpp"
 #include "rules/Compatibility.hpp"
 #include "rules/HealthMilestone.hpp"
 #include "rules/HeatLog.hpp"
@@ -74,6 +80,8 @@ struct PollerServices {
   std::function<std::optional<int>()> darkWakes;
   /// Posts a cross-process signal by name (the widget's and the toggle's reloads).
   std::function<void(std::string_view name)> postSignal;
+  /// Accessories, devices, energy samples, the application in front; none reads nothing.
+  std::shared_ptr<BackgroundSources> background;
 };
 
 /// What the views observe. Changed only by the poller.
@@ -89,6 +97,13 @@ struct PollerState {
   std::optional<FullChargeSession> session;
   CalibrationDetector calibration;
   std::vector<DeviceBattery> devices;
+  std::vector<AccessoryBattery> accessories;  // kernel and Bluetooth accessories as shown
+  std::vector<std::string> pairedNames;       // every paired Bluetooth device's name
+  bool lookingForDevices = false;             // a read the user asked for runs
+  std::optional<WiFiAsk> wifiAsk;
+  bool devicesAddOpen = false;                // the Devices tab opens its add section
+  std::optional<HeatCheck::Report> heat;      // why the machine runs hot, while it does
+  std::optional<InsightKind> insightKind;     // the tip on show
   std::vector<SleepDrain::Stretch> sleeps;
   std::vector<ChargerMemory::Seen> chargers;
   std::optional<Date> pluggedInAt;
@@ -238,14 +253,14 @@ class Poller {
   void peekCalendar(Date, bool) {}
   void triggerCalendarFullCharge(Date) {}
   void checkSmartTopUp(const BatterySnapshot&, Date) {}
-  std::vector<BatteryAlert> checkBackgroundDrain(const BatterySnapshot&, Date) { return {}; }
-  std::vector<BatteryAlert> checkSleepDrain(const BatterySnapshot&, Date) { return {}; }
+  std::vector<BatteryAlert> checkBackgroundDrain(const BatterySnapshot& snapshot, Date now);
+  std::vector<BatteryAlert> checkSleepDrain(const BatterySnapshot& snapshot, Date now);
   void checkKeepAwake(const BatterySnapshot&, Date) {}
-  std::vector<BatteryAlert> refreshAccessories(Date) { return {}; }
-  void startDeviceRead(Date) {}
-  void probePowerLog(Date) {}
-  void checkHeat(const BatterySnapshot&, Date) {}
-  std::vector<BatteryAlert> stepInsights(Date) { return {}; }
+  std::vector<BatteryAlert> refreshAccessories(Date now);
+  void startDeviceRead(Date now);
+  void probePowerLog(Date now);
+  void checkHeat(const BatterySnapshot& snapshot, Date now);
+  std::vector<BatteryAlert> stepInsights(Date now);
   void checkMilestone(int, Date) {}
   void checkWeeklyNote(Date) {}
   void publishWidget(Date now);
@@ -343,6 +358,90 @@ class Poller {
   bool isLive() const { return liveTimer_ != 0; }
   /// Whether the panel's window is still on screen; the live tick drops the panel when it is not.
   std::function<bool()> panelVisible;
+
+  // Work away from the tick: devices and accessories, energy samples, heat, drain, insights.
+
+  /// Freshness windows and spacings of the background reads and samples, in seconds.
+  static constexpr double accessoriesFresh = 120;
+  static constexpr double bluetoothFresh = 120;
+  static constexpr double deviceRetry = 120;  // after a read that found nothing, with no device known
+  static constexpr double deviceWait = 10;
+  static constexpr double wifiWait = 5;
+  static constexpr double drainSpacing = 55;
+  static constexpr double usageSaveSpacing = 300;
+  static constexpr double heatPassGap = 5;
+  static constexpr int heatPasses = 4;
+  static constexpr double relaunchCheck = 0.5;
+  static constexpr int relaunchChecks = 40;
+
+  /// The hook the views set to bring the application to the front.
+  std::function<void()> activateApp;
+
+  /// The user asks to look for phones and tablets now.
+  void lookForDevices();
+  /// The user asks a device to show up over Wi-Fi.
+  void showOnWiFi(const std::string& id);
+  /// The user quits an app from an energy row; refused for the system, this app and the app in front.
+  void quitApp(const std::string& bundleId);
+  /// The fixes offered for the heat report on show.
+  std::vector<HeatFix> heatFixes() const;
+  /// The user applies one of `heatFixes()`; anything else does nothing.
+  void applyHeatFix(const HeatFix& fix);
+  /// The tips that apply now, at the technical or the simple level.
+  std::vector<Insight> insightCandidates(bool technical) const;
+  /// The tip on show, worded at the level asked; nothing when none applies.
+  std::optional<Insight> currentInsight(bool technical) const;
+  /// The user acted on a tip or put it off; the route to open, if any.
+  std::optional<Route> answerInsight(InsightKind kind, bool acted);
+
+  /// Background work in flight (each is cleared when its result, or its failure, comes back).
+  bool readingDevices() const { return readingDevices_; }
+  bool drainSampling() const { return drainSampling_; }
+  bool heatLooking() const { return heatLooking_; }
+  const DrainRule& drainRule() const { return drainRule_; }
+  const std::map<std::string, std::string>& drainNames() const { return drainNames_; }
+
+ private:
+  /// A background sample waiting for the next background-drain check.
+  struct DrainSample {
+    Date at;
+    std::vector<ProcessEnergy> samples;
+    std::optional<std::string> frontmost;
+    bool frontKnown = false;  // whether the app in front could be known when it was taken
+  };
+  struct HeatLook;
+
+  BackgroundSources& background() const;
+  /// Runs `work` on the executor; what it returns is applied on the poller's thread while the
+  /// poller lives. When `work` throws, `failed` is applied instead.
+  void inBackground(std::function<std::function<void(Poller&)>()> work, std::function<void(Poller&)> failed);
+
+  void refreshBluetooth(Date now);
+  void applyBluetoothRead(const std::optional<BackgroundSources::BluetoothRead>& read);
+  void applyDeviceRead(const std::vector<DeviceBattery>& fresh, double seconds);
+  void applyWiFiAnswer(bool ok, const std::string& name, const std::string& id);
+  std::vector<AccessoryBattery> mergedAccessories();
+  void sampleDrain(std::optional<std::string> frontmost, bool frontKnown);
+  void stepUsage(const std::vector<ProcessEnergy>& samples, const BatterySnapshot& snapshot, Date now);
+  void heatPass(std::shared_ptr<HeatLook> look);
+  void finishHeatLook(const HeatLook& look);
+  void appendHeatLog(const HeatCheck::Report& report, const BatterySnapshot& snapshot);
+  void relaunch(std::string ownerId, std::optional<std::string> location, int checks);
+  /// The smart top-up offer's text at `level`, when the offer stands.
+  std::optional<std::string> smartOfferText(DetailLevel level) const;
+
+  std::vector<AccessoryBattery> bluetooth_;
+  std::optional<std::string> wifiPending_;
+  bool readingDevices_ = false;
+  DrainRule drainRule_;
+  std::optional<DrainSample> drainSample_;
+  bool drainSampling_ = false;
+  Date lastDrainStart_ = distantPast;  // when the last background sample started
+  std::map<std::string, std::string> drainNames_;
+  UsageLedger::Baselines usageBaselines_;
+  HeatCheck::Watch heatWatch_;
+  bool heatLooking_ = false;
+  std::string loggedCandidates_;
 };
 
 std::string_view rawValue(Poller::LiveViewer viewer);

@@ -23,7 +23,13 @@ DashboardData Poller::dashboardData(const BatterySnapshot& reading) const {
   data.devicesAsked = services_.settings.boolean(devicesAskedKey).value_or(false);
   data.stretches = state_.stretches;
   data.usage = state_.usage;
-  // Accessories, the machine's names, plans and the insight come with the steps that make them.
+  data.accessories = state_.accessories;
+  data.devicesAddOpen = state_.devicesAddOpen;
+  data.devicesLooking = state_.lookingForDevices;
+  const auto level = services_.settings.value(kDetailLevelKey);
+  data.insight = currentInsight(level && level->is_string() && detailLevelFromRaw(level->get<std::string>()) ==
+                                                                     DetailLevel::technical);
+  // The machine's names and plans come with the steps that make them.
   return data;
 }
 

@@ -33,8 +33,13 @@
 #include "platform/StoreRoot.hpp"
 #include "platform/SystemInfo.hpp"
 #include "platform/ThermalZones.hpp"
+#include "platform/PowerSwitches.hpp"
+#include "platform/dbus/BlueZReader.hpp"
 #include "platform/dbus/FreedesktopNotifications.hpp"
+#include "platform/dbus/LogindInhibitor.hpp"
 #include "platform/dbus/LogindSleepWatch.hpp"
+#include "platform/dbus/PowerProfilesClient.hpp"
+#include "poller/PlatformBackground.hpp"
 #include "poller/PlatformServices.hpp"
 #include "poller/Poller.hpp"
 #include "poller/ThermalWatch.hpp"
@@ -98,6 +103,12 @@ int main(int argc, char** argv) {
   FreedesktopNotifications notificationServer;
   Notifier notifier(notificationServer, suite);
   NotifierAlerts alerts(notifier);
+  // What the poller reads and does in the background: accessories, Bluetooth, devices, energy
+  // samples, heat looks, the window in front, and Low Power Mode through the profiles daemon.
+  LogindInhibitor inhibitor;
+  PowerProfilesClient profiles;
+  PowerSwitches switches(inhibitor, profiles, [&scheduler](std::function<void()> work) { scheduler.post(std::move(work)); });
+  auto background = std::make_shared<PlatformBackground>(std::make_unique<BlueZReader>(), &switches);
 
   Poller poller(PollerServices{
       .clock = clock,
@@ -114,6 +125,7 @@ int main(int argc, char** argv) {
       .osVersion = SystemInfo::osVersion(),
       .darkWakes = nullptr,
       .postSignal = [](std::string_view name) { CrossSignal::post(name); },
+      .background = background,
   });
 
   // The widget's limit toggle asks through the control request signal.

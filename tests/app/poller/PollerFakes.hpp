@@ -238,6 +238,7 @@ struct PollerRig {
   std::shared_ptr<FakeBattery> battery = std::make_shared<FakeBattery>(FakeBattery{pluggedReading(), 0});
   int changes = 0;
   std::vector<std::string> signals;  // posted cross-process signals, in order
+  std::shared_ptr<BackgroundSources> background;  // none: nothing is read in the background
 
   std::unique_ptr<Poller> make() {
     auto makeSource = [this](std::function<LimitState()> limitOf) -> std::unique_ptr<BatterySource> {
@@ -245,7 +246,7 @@ struct PollerRig {
     };
     PollerServices services{clock,     scheduler, executor, limit, settings, notifier, makeSource, root.path,
                             Calendar::gregorian("UTC"), "Debian GNU/Linux 12 (bookworm)", nullptr,
-                            [this](std::string_view name) { signals.emplace_back(name); }};
+                            [this](std::string_view name) { signals.emplace_back(name); }, background};
     auto poller = std::make_unique<Poller>(std::move(services));
     poller->changed = [this] { ++changes; };
     return poller;
