@@ -23,7 +23,8 @@ DashboardData Poller::dashboardData(const BatterySnapshot& reading) const {
   data.devicesAsked = services_.settings.boolean(devicesAskedKey).value_or(false);
   data.stretches = state_.stretches;
   data.usage = state_.usage;
-  // Accessories, the machine's names, plans and the insight come with the steps that make them.
+  data.plans = plans().value_or(Plans::none());
+  // Accessories, the machine's names and the insight come with the steps that make them.
   return data;
 }
 

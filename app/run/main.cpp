@@ -98,6 +98,9 @@ int main(int argc, char** argv) {
   FreedesktopNotifications notificationServer;
   Notifier notifier(notificationServer, suite);
   NotifierAlerts alerts(notifier);
+  CalendarAccessFile calendarAccess(root);
+  EventKitCalendar calendarFolderReader(calendarFolder(), calendarAccess, Calendar::current());
+  FolderCalendarSource calendar(calendarFolderReader);
 
   Poller poller(PollerServices{
       .clock = clock,
@@ -114,6 +117,7 @@ int main(int argc, char** argv) {
       .osVersion = SystemInfo::osVersion(),
       .darkWakes = nullptr,
       .postSignal = [](std::string_view name) { CrossSignal::post(name); },
+      .calendarSource = &calendar,
   });
 
   // The widget's limit toggle asks through the control request signal.
