@@ -80,6 +80,11 @@ struct PollerServices {
   std::function<void(std::string_view name)> postSignal;
   /// The user's calendar; none reads as a calendar never asked for.
   CalendarSource* calendarSource = nullptr;
+  /// The machine's model identifier and name, read once at launch.
+  struct Mac {
+    std::string model = "Mac";
+    std::string name = "Mac";
+  } mac;
 };
 
 /// What the views observe. Changed only by the poller.

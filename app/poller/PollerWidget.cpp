@@ -18,13 +18,15 @@ DashboardData Poller::dashboardData(const BatterySnapshot& reading) const {
   data.devices = state_.devices;
   data.control = state_.control;
   data.chargers = state_.chargers;
+  data.macModel = services_.mac.model;
+  data.macName = services_.mac.name;
   if (auto region = Locale::current().region(); !region.empty()) data.region = region;
   data.sleeps = state_.sleeps;
   data.devicesAsked = services_.settings.boolean(devicesAskedKey).value_or(false);
   data.stretches = state_.stretches;
   data.usage = state_.usage;
   data.plans = plans().value_or(Plans::none());
-  // Accessories, the machine's names and the insight come with the steps that make them.
+  // Accessories, the device search and the insight come with the steps that make them.
   return data;
 }
 

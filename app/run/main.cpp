@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
       .darkWakes = nullptr,
       .postSignal = [](std::string_view name) { CrossSignal::post(name); },
       .calendarSource = &calendar,
+      .mac = {SystemInfo::modelIdentifier(Roots::sysfs()), SystemInfo::machineName(Roots::sysfs())},
   });
 
   // The widget's limit toggle asks through the control request signal.

@@ -263,6 +263,7 @@ struct PollerRig {
   std::vector<std::string> signals;  // posted cross-process signals, in order
   std::string zone = "UTC";           // the user's time zone
   FakeCalendar calendar;
+  PollerServices::Mac mac;
 
   std::unique_ptr<Poller> make() {
     auto makeSource = [this](std::function<LimitState()> limitOf) -> std::unique_ptr<BatterySource> {
@@ -270,7 +271,7 @@ struct PollerRig {
     };
     PollerServices services{clock,     scheduler, executor, limit, settings, notifier, makeSource, root.path,
                             Calendar::gregorian(zone), "Debian GNU/Linux 12 (bookworm)", nullptr,
-                            [this](std::string_view name) { signals.emplace_back(name); }, &calendar};
+                            [this](std::string_view name) { signals.emplace_back(name); }, &calendar, mac};
     auto poller = std::make_unique<Poller>(std::move(services));
     poller->changed = [this] { ++changes; };
     return poller;

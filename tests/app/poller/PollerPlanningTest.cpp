@@ -414,8 +414,8 @@ TEST(PollerPlanning, ForgettingDeparturesEmptiesBothLedgers) {
   EXPECT_EQ(storedSmart(rig), SmartTopUp{});
 }
 
-// The plans need a reading; the dashboard's data carries them, and a changed plan setting
-// (not an unchanged one) refreshes the views.
+// The plans need a reading; the dashboard's data carries them (and the machine's names), and
+// a changed plan setting (not an unchanged one) refreshes the views.
 TEST(PollerPlanning, PlansFollowTheReadingAndTheirSettings) {
   PollerRig rig;
   rig.battery->reading.reset();
@@ -424,6 +424,7 @@ TEST(PollerPlanning, PlansFollowTheReadingAndTheirSettings) {
 
   PollerRig with;
   tripRig(with, "UTC", local("UTC", 2027, 6, 10, 10));
+  with.mac = {"21KDCTO1WW", "LENOVO ThinkPad X1 Carbon Gen 11"};
   with.calendar.stored = {trip("offsite@1", "Team offsite", local("UTC", 2027, 6, 11, 9))};
   auto poller = with.make();
   auto plans = poller->plans();
@@ -431,7 +432,10 @@ TEST(PollerPlanning, PlansFollowTheReadingAndTheirSettings) {
   const auto* found = plans->trip.as<Plans::Trip::Found>();
   ASSERT_TRUE(found);
   EXPECT_EQ(found->_0.id, "offsite@1");
-  EXPECT_EQ(poller->dashboardData(*poller->state().snapshot).plans, *plans);
+  const auto data = poller->dashboardData(*poller->state().snapshot);
+  EXPECT_EQ(data.plans, *plans);
+  EXPECT_EQ(data.macModel, "21KDCTO1WW");
+  EXPECT_EQ(data.macName, "LENOVO ThinkPad X1 Carbon Gen 11");
 
   poller->settingsChanged();
   const int changes = with.changes;
