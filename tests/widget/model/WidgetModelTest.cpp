@@ -10,7 +10,9 @@
 #include "widget/model/ControlWait.hpp"
 #include "widget/model/LimitValue.hpp"
 #include "widget/model/SnapshotReader.hpp"
+#include "texts/MeaningWidget.hpp"
 #include "widget/model/SnapshotTimeline.hpp"
+#include "widget/model/WidgetLook.hpp"
 
 namespace {
 
@@ -257,4 +259,38 @@ TEST(ControlWait, OverlappingWaitsEachWaitForTheirOwnEcho) {
   EXPECT_EQ(first.status(), ControlWait::Status::failed);
   EXPECT_EQ(first.message(), Meaning::Intents::notRunning());
   EXPECT_EQ(first.checksDone(), ControlWait::checks);
+}
+
+TEST(WidgetLook, TheGlyphsMeasuresAndTheAccents) {
+  struct Level {
+    int percent;
+    double width;
+  };
+  for (const Level& l : {Level{0, 6}, Level{3, 6}, Level{50, 28.5}, Level{100, 57}, Level{140, 57}, Level{-5, 6}}) {
+    SCOPED_TRACE(l.percent);
+    EXPECT_DOUBLE_EQ(MiniGlyphGeometry::levelWidth(l.percent), l.width);
+  }
+  EXPECT_DOUBLE_EQ(MiniGlyphGeometry::markX(80), 48.35);
+  EXPECT_EQ(WidgetAccent::of(Attention::Tone::alert), WidgetAccent::of(Attention::Tone::low));
+  EXPECT_EQ(WidgetAccent::of(Attention::Tone::alert).top.red255(), 255);
+  EXPECT_EQ(WidgetAccent::of(Attention::Tone::alert).top.green255(), 122);
+  EXPECT_EQ(WidgetAccent::of(Attention::Tone::holding).bottom.blue255(), 255);
+  EXPECT_EQ(WidgetLook::accent(SnapshotEntry{kNow, std::nullopt}), WidgetAccent::of(Attention::Tone::battery));
+}
+
+// Staleness comes from the entry's date, not the clock; the stale line wins over the alert one.
+TEST(WidgetLook, TheDetailLine) {
+  auto s = snapshotAt(kNow, 40);
+  s.mood = Attention::Tone::alert;
+  s.headline = "Your battery is low.";
+  EXPECT_FALSE(WidgetLook::isStale({kNow + 10800, s}));
+  EXPECT_TRUE(WidgetLook::isStale({kNow + 10801, s}));
+  EXPECT_EQ(WidgetLook::detail(s, false, kNow), (GlanceDetail{GlanceDetail::Kind::alert, "Your battery is low."}));
+  const auto stale = WidgetLook::detail(s, true, kNow + 10801 + 120);
+  EXPECT_EQ(stale.kind, GlanceDetail::Kind::lastRead);
+  EXPECT_EQ(stale.text, Meaning::Widget::lastRead(kNow, kNow + 10801 + 120));
+  EXPECT_EQ(stale.text.rfind("Last read ", 0), 0u);
+  EXPECT_NE(Meaning::Widget::lastRead(kNow, kNow + 10860), Meaning::Widget::lastRead(kNow, kNow + 10920));
+  s.mood = Attention::Tone::holding;
+  EXPECT_EQ(WidgetLook::detail(s, false, kNow).kind, GlanceDetail::Kind::headline);
 }
