@@ -21,10 +21,12 @@ namespace zerith_run {
 
 namespace fs = std::filesystem;
 
-/// One `Zerith` started with no argument; its standard error is read as it comes.
+/// One `Zerith` started with no argument (or another program with its arguments); its
+/// standard error is read as it comes.
 class Running {
  public:
-  explicit Running(const std::map<std::string, std::string>& env) {
+  explicit Running(const std::map<std::string, std::string>& env, std::string path = ZERITH_EXECUTABLE,
+                   std::vector<std::string> args = {}) {
     for (char** e = environ; *e; ++e) {
       std::string entry = *e;
       if (!env.count(entry.substr(0, entry.find('=')))) envText_.push_back(entry);
@@ -33,8 +35,9 @@ class Running {
     std::vector<char*> envp;
     for (auto& e : envText_) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string path = ZERITH_EXECUTABLE;
-    char* argv[] = {path.data(), nullptr};
+    std::vector<char*> argv{path.data()};
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     int err[2];
     if (pipe2(err, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -42,7 +45,7 @@ class Running {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(err[1]);
     err_ = err[0];
