@@ -115,7 +115,6 @@ int main(int argc, char** argv) {
 
   BatteryWidgetView widget(options->family);
   widget.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::Tool);
-  widget.setAttribute(Qt::WA_X11NetWmWindowTypeDesktop, false);
   widget.openURL = openURL;
   std::vector<SnapshotEntry> timeline;
   QTimer turn;  // the timeline's second entry: the moment the snapshot turns stale
