@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QTimer>
 #include <QUrl>
 
 #include "loop/QtSignalListener.hpp"
@@ -34,6 +33,7 @@
 #include "widget/model/SnapshotTimeline.hpp"
 #include "widget/views/BatteryWidgetView.hpp"
 #include "widget/views/LimitToggleView.hpp"
+#include "widget/views/WidgetHost.hpp"
 #include "widget/views/WidgetServices.hpp"
 
 namespace {
@@ -116,35 +116,8 @@ int main(int argc, char** argv) {
   BatteryWidgetView widget(options->family);
   widget.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::Tool);
   widget.openURL = openURL;
-  std::vector<SnapshotEntry> timeline;
-  QTimer turn;  // the timeline's second entry: the moment the snapshot turns stale
-  turn.setSingleShot(true);
-  QTimer minute;  // while stale, the "Last read" line counts on once a minute
-  minute.setInterval(60'000);
-  const auto showNow = [&] {
-    const Date now = clock.now();
-    const auto& entry = SnapshotTimeline::current(timeline, now);
-    SnapshotEntry shown = entry;
-    shown.date = std::max(entry.date, now);
-    widget.showEntry(shown, now);
-    if (WidgetLook::isStale(shown)) minute.start();
-    else minute.stop();
-  };
-  const auto rebuild = [&] {
-    const Date now = clock.now();
-    if (options->preview) timeline = {SnapshotTimeline::snapshotEntry(read(), now, true)};
-    else timeline = SnapshotTimeline::timeline(read(), now);
-    turn.stop();
-    if (timeline.size() > 1) {
-      const double wait = std::max(0.0, timeline[1].date - now);
-      turn.start(static_cast<int>(std::min(wait * 1000 + 1, 2'000'000'000.0)));
-    }
-    showNow();
-  };
-  QObject::connect(&turn, &QTimer::timeout, showNow);
-  QObject::connect(&minute, &QTimer::timeout, showNow);
-  QtSignalListener reloads(CrossSignal::widgetReload, rebuild);
-  rebuild();
+  WidgetHost host(widget, read, clock, options->preview);
+  QtSignalListener reloads(CrossSignal::widgetReload, [&] { host.reload(); });
   widget.show();
   return QApplication::exec();
 }

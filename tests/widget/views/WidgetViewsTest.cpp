@@ -1,5 +1,9 @@
 // The widget's two families and the limit toggle, rendered from fixture snapshots.
+#include <stdlib.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <QApplication>
 #include <QLabel>
@@ -7,12 +11,17 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/platform/TempDir.hpp"
+#include "loop/QtSignalListener.hpp"
 #include "model/Formatting.hpp"
+#include "platform/CrossSignal.hpp"
 #include "support/QtApp.hpp"
 #include "texts/MeaningIntents.hpp"
 #include "texts/MeaningWidget.hpp"
 #include "widget/views/BatteryWidgetView.hpp"
 #include "widget/views/LimitToggleView.hpp"
+#include "widget/views/WidgetHost.hpp"
+#include "widget/views/WidgetServices.hpp"
 
 namespace {
 
@@ -146,4 +155,57 @@ TEST(LimitToggleView, ARefusalShowsUnderTheToggle) {
   view.reload();
   EXPECT_FALSE(view.isOn());
   saveScreen(view, "toggle-off");
+}
+
+namespace {
+
+/// A runtime folder with a short path (socket paths are limited to 108 bytes), removed after.
+struct SignalRoot {
+  std::filesystem::path path;
+  SignalRoot() {
+    char name[] = "/tmp/zs-XXXXXX";
+    if (::mkdtemp(name)) path = std::filesystem::path(name) / "signals";
+  }
+  ~SignalRoot() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path.parent_path(), ignored);
+  }
+};
+
+}  // namespace
+
+// The widget reads anew only at start and when the application posts the reload: a new
+// "snapshot.json" alone changes nothing, the signal repaints it; a fresh snapshot arms the
+// one timer that turns it stale, a stale one counts on instead.
+TEST(WidgetHost, TheReloadSignalRepaintsANewSnapshot) {
+  TempDir store;
+  SettingsSuite settings(store.path / "defaults.json");
+  const Date now(1'800'000'000);
+  ManualClock clock(now);
+  auto write = [&](int percent, Date at) {
+    auto s = fixture(percent, 80, Attention::Tone::holding);
+    s.at = at;
+    store.write("snapshot.json", Json(s).dump());
+  };
+  write(61, now - 600);
+  const auto sources = snapshotSources(store.path, settings);
+  BatteryWidgetView view(BatteryWidgetView::Family::small);
+  WidgetHost host(view, [&] { return SnapshotReader::read(sources); }, clock);
+  auto charge = [&] { return labelNamed(view, "charge")->text(); };
+  EXPECT_EQ(charge(), "61%");
+  EXPECT_TRUE(host.turnPending());
+  EXPECT_FALSE(host.countingOn());
+
+  SignalRoot root;
+  ASSERT_FALSE(root.path.empty());
+  QtSignalListener reloads(CrossSignal::widgetReload, [&] { host.reload(); }, root.path);
+  ASSERT_TRUE(reloads.listening());
+  write(62, now - 20'000);
+  QApplication::processEvents();
+  EXPECT_EQ(charge(), "61%");
+  CrossSignal::post(CrossSignal::widgetReload, root.path);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return charge() == "62%"; }, 10'000));
+  EXPECT_TRUE(labelNamed(view, "detail")->text().startsWith("Last read "));
+  EXPECT_FALSE(host.turnPending());
+  EXPECT_TRUE(host.countingOn());
 }
