@@ -4,6 +4,7 @@
 // records alerts. Lives on one thread (the one its scheduler runs work on); every callback it
 // registers holds a weak token and does nothing once the poller is gone.
 #include <exception>
+#include <map>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,10 +18,12 @@
 #include <spdlog/logger.h>
 
 #include "ledgers/BatteryStretch.hpp"
+#include "ledgers/CalendarPeek.hpp"
 #include "ledgers/DepartureLedger.hpp"
 #include "ledgers/FullChargeSession.hpp"
 #include "ledgers/HealthTrend.hpp"
 #include "ledgers/HighChargeLedger.hpp"
+#include "ledgers/Plans.hpp"
 #include "ledgers/SleepDrain.hpp"
 #include "ledgers/SmartTopUp.hpp"
 #include "ledgers/UsageLedger.hpp"
@@ -35,6 +38,7 @@
 #include "platform/JSONFileStore.hpp"
 #include "poller/AlertNotifier.hpp"
 #include "poller/BackgroundSources.hpp"
+#include "poller/CalendarSource.hpp"
 #include "poller/ControlRelay.hpp"
 #include "poller/DashboardData.hpp"
 #include "poller/Executor.hpp"
@@ -82,6 +86,13 @@ struct PollerServices {
   std::function<void(std::string_view name)> postSignal;
   /// Accessories, devices, energy samples, the application in front; none reads nothing.
   std::shared_ptr<BackgroundSources> background;
+  /// The user's calendar; none reads as a calendar never asked for.
+  CalendarSource* calendarSource = nullptr;
+  /// The machine's model identifier and name, read once at launch.
+  struct Mac {
+    std::string model = "Mac";
+    std::string name = "Mac";
+  } mac;
 };
 
 /// What the views observe. Changed only by the poller.
@@ -110,6 +121,8 @@ struct PollerState {
   DepartureLedger departures;
   std::optional<UsageLedger> usage;
   std::vector<BatteryStretch> stretches;
+  /// The last look at the calendar.
+  std::optional<CalendarPeek> calendarPeek;
 };
 
 class Poller {
@@ -185,9 +198,9 @@ class Poller {
   void powerSourceChanged() { tick(); }
   /// The thermal state changed.
   void thermalStateChanged() { tick(); }
-  /// The shared settings changed, here or in another process. Nothing read at a tick is
-  /// cached, so there is nothing to redo until the calendar step keeps settings signatures.
-  void settingsChanged() {}
+  /// The shared settings changed, here or in another process: a changed calendar setting
+  /// peeks again, a changed plan setting refreshes the views.
+  void settingsChanged();
   /// The system is about to sleep / woke up / the application quits.
   void prepareForSleep();
   void handleWake();
@@ -220,6 +233,32 @@ class Poller {
   /// The control-request signal arrived: one pass of the relay.
   void handleControlSignal() { relay_.handle(); }
 
+  // Planned full charges: the calendar trip and smart top-up (PollerPlanning.cpp).
+  /// Asks for calendar access, then peeks.
+  void requestCalendarAccess();
+  /// Declines the trip of the calendar session whose alert is `alertId` ("notTonight").
+  void dismissCalendarEvent(const std::string& alertId);
+  /// Skips today's top-up ("notToday"): stops a running one, else marks today.
+  void skipSmartTopUp();
+  void markSmartSkippedToday();
+  /// The answer to the smart top-up offer.
+  void answerSmartOffer(bool accept);
+  /// Forgets the learned departures and top-ups.
+  void forgetDepartures();
+  /// What is planned; none without a reading.
+  std::optional<Plans> plans() const;
+  /// The smart top-up offer's text while the offer is due.
+  std::optional<std::string> smartOfferDetail(DetailLevel level) const;
+  /// The trips declined less than a day before `now`: event identifier to when.
+  std::map<std::string, Date> dismissedEvents(Date now) const;
+  std::vector<std::string> calendarSettingsSignature() const;
+  std::vector<std::string> planSettingsSignature() const;
+  /// The trip words of the settings (the built-in ones while unset).
+  std::vector<std::string> calendarKeywords() const;
+
+  /// The health percentage the application shows; none when it cannot be told.
+  std::optional<int> healthPercent() const;
+
   /// What the dashboard shows of `reading` and the published state.
   DashboardData dashboardData(const BatterySnapshot& reading) const;
   /// The widget's publisher.
@@ -248,11 +287,16 @@ class Poller {
   void learnPaces(const BatterySnapshot& reading);
   void notify();
 
-  // Steps that later work fills in; until then they do nothing and raise nothing.
-  void checkCalendarTonight(Date) {}
-  void peekCalendar(Date, bool) {}
-  void triggerCalendarFullCharge(Date) {}
-  void checkSmartTopUp(const BatterySnapshot&, Date) {}
+  // The planning steps of the tick, in their order.
+  void checkCalendarTonight(Date now);
+  void peekCalendar(Date now, bool forced);
+  void triggerCalendarFullCharge(Date now);
+  void checkSmartTopUp(const BatterySnapshot& reading, Date now);
+  void beginCalendarFullCharge(const CalendarTrigger::Event& event, Date now, int limit);
+  bool settingOn(std::string_view key) const;
+  std::optional<std::string> settingText(std::string_view key) const;
+
+  // Steps of the evaluation (PollerDevices.cpp, PollerDrain.cpp, PollerHeat.cpp, PollerInsights.cpp).
   std::vector<BatteryAlert> checkBackgroundDrain(const BatterySnapshot& snapshot, Date now);
   std::vector<BatteryAlert> checkSleepDrain(const BatterySnapshot& snapshot, Date now);
   void checkKeepAwake(const BatterySnapshot&, Date) {}
@@ -261,8 +305,9 @@ class Poller {
   void probePowerLog(Date now);
   void checkHeat(const BatterySnapshot& snapshot, Date now);
   std::vector<BatteryAlert> stepInsights(Date now);
-  void checkMilestone(int, Date) {}
-  void checkWeeklyNote(Date) {}
+  // Health duties of the record step (PollerHealth.cpp).
+  void checkMilestone(int percent, Date now);
+  void checkWeeklyNote(Date now);
   void publishWidget(Date now);
   void checkControlRequest();
   void postSignal(std::string_view name);
@@ -286,6 +331,8 @@ class Poller {
   void saveChargers() { save(chargerStore_, state_.chargers); }
   void saveDepartures() { save(departureStore_, state_.departures); }
   void saveSmartTopUp() { save(smartStore_, smart_); }
+  void saveWeeklyNote() { save(weeklyStore_, weekly_); }
+  void saveMilestone(const HealthMilestone& milestone) { save(milestoneStore_, milestone); }
   void saveStretches() { save(stretchStore_, state_.stretches); }
   void saveUsage(const UsageLedger& usage) { save(usageStore_, usage); }
   /// Deletes "session.json"; a failure is logged and retried at each later tick and at quit.
@@ -349,6 +396,10 @@ class Poller {
   bool sessionDeletePending_ = false;
   std::optional<Date> devicesReadAt_, accessoriesReadAt_, bluetoothReadAt_;
   std::set<LiveViewer> liveViewers_;
+  // Calendar bookkeeping: the last peek that read events, and the settings signatures last acted on.
+  std::optional<Date> peekedAt_;
+  std::vector<std::string> peekedSettings_;
+  std::vector<std::string> plannedSettings_;
 
  public:
   /// Marks taken at sleep and wake, for the sleep-drain step.

@@ -45,7 +45,7 @@ void Poller::handleNotificationAction(std::optional<AlertNotifier::Action> actio
   using Action = AlertNotifier::Action;
   if (action == Action::turnBackOn) return setLimit(true);
   if (action == Action::limitOnNow) return stopFullCharge();
-  // "notTonight" and "notToday" belong to the calendar and smart top-up steps, built later.
-  if (action == Action::notTonight || action == Action::notToday) return;
+  if (action == Action::notTonight) return dismissCalendarEvent(alertId);
+  if (action == Action::notToday) return skipSmartTopUp();
   if (openRoute) openRoute(route.value_or(Route::of(kind)), alertId);
 }

@@ -12,10 +12,7 @@
 #include "texts/MeaningInsights.hpp"
 #include "texts/MeaningSmart.hpp"
 
-std::optional<std::string> Poller::smartOfferText(DetailLevel) const {
-  // The smart top-up offer is worded by the smart top-up step; until it offers, there is none.
-  return std::nullopt;
-}
+std::optional<std::string> Poller::smartOfferText(DetailLevel level) const { return smartOfferDetail(level); }
 
 std::vector<Insight> Poller::insightCandidates(bool technical) const {
   std::vector<Insight> candidates;
@@ -122,8 +119,7 @@ std::optional<Route> Poller::answerInsight(InsightKind kind, bool acted) {
       if (acted) route = Route::tab(DashboardTab::energy);
       break;
     case InsightKind::smartOffer:
-      if (acted) services_.settings.setValue(SharedDefaults::smartTopUpOnKey, true);
-      services_.settings.setValue(SharedDefaults::smartTopUpOfferedKey, true);
+      answerSmartOffer(acted);
       break;
     case InsightKind::devicesTip:
       if (acted) {

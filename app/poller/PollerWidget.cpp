@@ -18,6 +18,8 @@ DashboardData Poller::dashboardData(const BatterySnapshot& reading) const {
   data.devices = state_.devices;
   data.control = state_.control;
   data.chargers = state_.chargers;
+  data.macModel = services_.mac.model;
+  data.macName = services_.mac.name;
   if (auto region = Locale::current().region(); !region.empty()) data.region = region;
   data.sleeps = state_.sleeps;
   data.devicesAsked = services_.settings.boolean(devicesAskedKey).value_or(false);
@@ -29,7 +31,7 @@ DashboardData Poller::dashboardData(const BatterySnapshot& reading) const {
   const auto level = services_.settings.value(kDetailLevelKey);
   data.insight = currentInsight(level && level->is_string() && detailLevelFromRaw(level->get<std::string>()) ==
                                                                      DetailLevel::technical);
-  // The machine's names and plans come with the steps that make them.
+  data.plans = plans().value_or(Plans::none());
   return data;
 }
 

@@ -109,6 +109,9 @@ int main(int argc, char** argv) {
   PowerProfilesClient profiles;
   PowerSwitches switches(inhibitor, profiles, [&scheduler](std::function<void()> work) { scheduler.post(std::move(work)); });
   auto background = std::make_shared<PlatformBackground>(std::make_unique<BlueZReader>(), &switches);
+  CalendarAccessFile calendarAccess(root);
+  EventKitCalendar calendarFolderReader(calendarFolder(), calendarAccess, Calendar::current());
+  FolderCalendarSource calendar(calendarFolderReader);
 
   Poller poller(PollerServices{
       .clock = clock,
@@ -126,6 +129,8 @@ int main(int argc, char** argv) {
       .darkWakes = nullptr,
       .postSignal = [](std::string_view name) { CrossSignal::post(name); },
       .background = background,
+      .calendarSource = &calendar,
+      .mac = {SystemInfo::modelIdentifier(Roots::sysfs()), SystemInfo::machineName(Roots::sysfs())},
   });
 
   // The widget's limit toggle asks through the control request signal.

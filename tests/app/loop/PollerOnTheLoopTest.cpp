@@ -31,7 +31,8 @@ TEST(PollerOnTheLoop, ABluetoothReadOnAWorkerIsAppliedOnTheLoopThread) {
   std::optional<std::thread::id> appliedOn;
   auto poller = std::make_unique<Poller>(PollerServices{rig.clock, scheduler, executor, rig.limit, rig.settings,
                                                         rig.notifier, makeSource, rig.root.path,
-                                                        Calendar::gregorian("UTC"), "Debian", nullptr, nullptr, sources});
+                                                        Calendar::gregorian("UTC"), "Debian", nullptr, nullptr, sources,
+                                                        nullptr, PollerServices::Mac{}});
   poller->changed = [&] {
     if (!poller->state().accessories.empty() && !appliedOn) {
       appliedOn = std::this_thread::get_id();
