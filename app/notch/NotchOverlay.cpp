@@ -76,8 +76,10 @@ void NotchOverlay::start(NotchSource& source, Scheduler& scheduler, const Settin
         const QPoint p = QCursor::pos();
         return NotchPoint{double(p.x()), double(p.y())};
       },
-      [](NotchWindowHandlers handlers) -> std::unique_ptr<NotchWindow> {
-        return std::make_unique<NotchPanel>(std::move(handlers));
+      [this](NotchWindowHandlers handlers) -> std::unique_ptr<NotchWindow> {
+        auto panel = std::make_unique<NotchPanel>(std::move(handlers));
+        panel->setReduceMotion(reduceMotion_);
+        return panel;
       }});
 
   auto* app = qobject_cast<QGuiApplication*>(QGuiApplication::instance());
@@ -103,4 +105,10 @@ void NotchOverlay::settingsChanged() {
 
 void NotchOverlay::showMoment(NotchMoment moment) {
   if (controller_) controller_->showMoment(moment);
+}
+
+void NotchOverlay::setReduceMotion(bool reduce) {
+  reduceMotion_ = reduce;
+  if (auto* panel = controller_ ? dynamic_cast<NotchPanel*>(controller_->window()) : nullptr)
+    panel->setReduceMotion(reduce);
 }

@@ -26,6 +26,8 @@ class NotchOverlay {
   void settingsChanged();
   /// Shows a moment, as the poller's hook does.
   void showMoment(NotchMoment moment);
+  /// Reduce motion (off by default): moments show the reading at once.
+  void setReduceMotion(bool reduce);
 
   /// The controller; none where the overlay is off.
   NotchController* controller() const { return controller_.get(); }
@@ -44,4 +46,5 @@ class NotchOverlay {
   std::unique_ptr<PollerNotchSource> pollerSource_;
   std::unique_ptr<QObject> context_;
   std::unique_ptr<NotchController> controller_;
+  bool reduceMotion_ = false;
 };

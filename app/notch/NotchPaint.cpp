@@ -1,5 +1,6 @@
 #include "notch/NotchPaint.hpp"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -163,7 +164,7 @@ void device(QPainter& p, const NotchDevice& d, QPointF origin, double height, co
 
 namespace NotchPaint {
 
-void battery(QPainter& p, QPointF origin, double level, const Accent& accent, bool bolt, double width) {
+static void drawBattery(QPainter& p, QPointF origin, double level, const Accent& accent, bool bolt, double width) {
   const auto l = NotchBatteryLayout::of(level, width);
   const double h = l.body.height;
   p.save();
@@ -176,7 +177,11 @@ void battery(QPainter& p, QPointF origin, double level, const Accent& accent, bo
   // Fill with its glow and gloss.
   if (l.fill.width > 0 && l.fill.height > 0) {
     const QPainterPath fill = roundedShape(qtRect(l.fill), 0.2 * h);
-    Glow::draw(p, fill, qtColour(accent.top.faded(0.6)), 4);
+    // The glow's shape in whole points: a count-up then blurs a few dozen shapes once each
+    // (the glows are cached by shape) instead of one per frame.
+    QRectF glowRect = qtRect(l.fill);
+    glowRect.setWidth(std::max(1.0, std::round(glowRect.width())));
+    Glow::draw(p, roundedShape(glowRect, 0.2 * h), qtColour(accent.top.faded(0.6)), 4);
     p.setPen(Qt::NoPen);
     p.setBrush(vertical(accent, l.fill.y, l.fill.bottom()));
     p.drawPath(fill);
@@ -202,6 +207,34 @@ void battery(QPainter& p, QPointF origin, double level, const Accent& accent, bo
   p.restore();
 }
 
+void battery(QPainter& p, QPointF origin, double level, const Accent& accent, bool bolt, double width) {
+  // Drawn once per look and kept: a count-up shows each look in turn, frame after frame.
+  // The fill is kept in quarter points, finer than a pixel shows.
+  const double fraction = std::isnan(level) ? 0 : std::clamp(level, 0.0, 1.0);
+  const double quarters = std::round(std::max(0.0, width - 5) * fraction * 4);
+  const double shown = width > 5 ? quarters / 4 / (width - 5) : 0;
+  const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QString key = QString::asprintf("%g/%g/%g/%d/%08x/%08x", width, quarters, ratio, int(bolt),
+                                        qtColour(accent.top).rgba(), qtColour(accent.bottom).rgba());
+  static QCache<QString, QImage> cache(256);
+  constexpr double margin = 8;  // room for the fill's glow
+  QImage* image = cache.object(key);
+  if (!image) {
+    const double total = NotchBatteryLayout::totalWidth(width) + 2 * margin;
+    const double height = width / 2 + 2 * margin;
+    image = new QImage(int(std::ceil(total * ratio)), int(std::ceil(height * ratio)),
+                       QImage::Format_ARGB32_Premultiplied);
+    image->setDevicePixelRatio(ratio);
+    image->fill(Qt::transparent);
+    {
+      QPainter ip(image);
+      drawBattery(ip, {margin, margin}, shown, accent, bolt, width);
+    }
+    cache.insert(key, image);
+  }
+  p.drawImage(origin - QPointF(margin, margin), *image);
+}
+
 void moment(QPainter& p, NotchMoment m, const NotchContent& content, const NotchSize& notch, const NotchSize& shape,
             double fill) {
   const auto layout = MomentLayout::of(shape, notch);
@@ -224,8 +257,27 @@ void moment(QPainter& p, NotchMoment m, const NotchContent& content, const Notch
     BundledFonts::drawFigures(p, qtRect(layout.right), qs(*number));
   }
   // Below: the caption.
-  p.setPen(qtColour(Colour::white(0.75)));
-  oneLine(p, qs(NotchLooks::momentCaption(m, content)), qtRect(layout.caption), captionFont, 0.8, Qt::AlignCenter);
+  // The caption stays while the moment shows: laid out once and kept as an image.
+  const QString caption = qs(NotchLooks::momentCaption(m, content));
+  const QRectF frame = qtRect(layout.caption);
+  const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  static QCache<QString, QImage> captions(8);
+  const QString key = QString::asprintf("%g/%g/%g/", frame.width(), frame.height(), ratio) + caption;
+  QImage* image = captions.object(key);
+  if (!image && frame.width() > 0 && frame.height() > 0) {
+    image = new QImage(int(std::ceil(frame.width() * ratio)), int(std::ceil(frame.height() * ratio)),
+                       QImage::Format_ARGB32_Premultiplied);
+    image->setDevicePixelRatio(ratio);
+    image->fill(Qt::transparent);
+    {
+      QPainter ip(image);
+      ip.setRenderHint(QPainter::TextAntialiasing);
+      ip.setPen(qtColour(Colour::white(0.75)));
+      oneLine(ip, caption, QRectF(0, 0, frame.width(), frame.height()), captionFont, 0.8, Qt::AlignCenter);
+    }
+    captions.insert(key, image);
+  }
+  if (image) p.drawImage(frame.topLeft(), *image);
   p.restore();
 }
 

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "notch/NotchPaint.hpp"
@@ -79,8 +80,22 @@ bool NotchView::animating() const {
          now - momentShownAt_ < NotchLooks::countUpDelay + NotchLooks::countUpDuration;
 }
 
+std::array<long, 5> NotchView::look() const {
+  // What a frame shows, in steps finer than a pixel can tell: a frame that would look the
+  // same as the last one is not drawn.
+  const NotchSize size = shownSize();
+  const double elapsed = clock_() - springStart_;
+  const double t = spring_ && !spring_->settled(elapsed) ? spring_->progress(elapsed) : 1.0;
+  // The fill in quarter points of the widest battery, and the count-up's whole percent.
+  const double fill = shownFill();
+  return {std::lround(size.width * 2), std::lround(size.height * 2), std::lround(t * 40),
+          std::lround(fill * 41 * 4) * 1000 + std::lround(fill * 100),
+          std::lround(std::clamp((clock_() - contentShownAt_) / fadeIn, 0.0, 1.0) * 20)};
+}
+
 void NotchView::tick() {
-  update();
+  const auto now = look();
+  if (now != painted_) update();
   if (!animating()) frameTimer_->stop();
 }
 
@@ -90,6 +105,7 @@ QSize NotchView::sizeHint() const {
 
 void NotchView::paintEvent(QPaintEvent*) {
   ++frames_;
+  painted_ = look();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const NotchSize size = shownSize();

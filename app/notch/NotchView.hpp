@@ -3,6 +3,7 @@
 // controller animates, and inside it the moment or the card. Drawn with QPainter; the shape's
 // size and corners follow the controller's springs, the moment's battery and number count up.
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -45,6 +46,7 @@ class NotchView : public QWidget {
 
  private:
   void tick();
+  std::array<long, 5> look() const;
 
   AnimationClock clock_;
   NotchState state_;
@@ -58,4 +60,5 @@ class NotchView : public QWidget {
   double contentShownAt_ = 0;
   double momentShownAt_ = 0;
   int frames_ = 0;
+  std::array<long, 5> painted_{};
 };
