@@ -54,6 +54,16 @@ void NotchView::setState(const NotchState& state, const std::optional<Spring>& s
   state_ = state;
   spring_ = spring;
   springStart_ = now;
+  // Read out as one element: the moment's caption, or the card's headline and devices.
+  QString spoken;
+  if (state_.content && state_.mode == NotchState::Mode::moment && state_.moment) {
+    spoken = QString::fromStdString(NotchLooks::momentCaption(*state_.moment, *state_.content));
+  } else if (state_.content && state_.mode == NotchState::Mode::card) {
+    spoken = QString::fromStdString(state_.content->headline);
+    for (const NotchDevice& d : state_.content->devices)
+      spoken += QStringLiteral("; ") + QString::fromStdString(NotchLooks::deviceLabel(d));
+  }
+  setAccessibleName(spoken);
   updateGeometry();
   update();
   if (animating() && !frameTimer_->isActive()) frameTimer_->start();

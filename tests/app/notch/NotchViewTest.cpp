@@ -99,6 +99,7 @@ TEST(NotchView, CardsRenderWithAndWithoutHeatAndDevices) {
                contentOf(reading(80, true, false), heatReport(31, 12), {phone, watch}));
     scene.now += 2;
     EXPECT_EQ(scene.view.shownSize(), (NotchSize{400, 230}));
+    EXPECT_EQ(scene.view.accessibleName(), "Paused at 80%; Annabel’s <b>Phone</b>, 42%; Watch, 15%");
     saveScreen(scene.view, "notch-card-heat-devices");
   }
   {
