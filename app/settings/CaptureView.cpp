@@ -123,7 +123,7 @@ void CaptureView::record(const std::string& situation, const BatterySnapshot& re
     Capture::append(inputs_.file, Capture::recordLine(situation, reading, debug));
   } catch (const std::exception& e) {
     // Silent for the user: the count does not go up.
-    Log::category("capture")->warn("could not record a reason: {}", e.what());
+    Log::category("capture")->warn("could not record a reason: {}", Log::priv(e.what()));
     return;
   }
   ++saved_;
