@@ -2,6 +2,9 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include "visual/views/QtColour.hpp"
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -133,4 +136,13 @@ void CaptureView::record(const std::string& situation, const BatterySnapshot& re
 void CaptureView::updateSavedLine() {
   if (savedLine_)
     savedLine_->setText(QStringLiteral("Saved %1 this session to %2").arg(saved_).arg(qs(inputs_.file.string())));
+}
+
+void CaptureView::paintEvent(QPaintEvent*) {
+  // The application's dark window, whatever the desktop's colours: the texts are light.
+  QPainter p(this);
+  QLinearGradient g(0, 0, 0, height());
+  g.setColorAt(0, qtColour(Palette::windowTop));
+  g.setColorAt(1, qtColour(Palette::windowBottom));
+  p.fillRect(rect(), g);
 }

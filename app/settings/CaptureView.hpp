@@ -38,6 +38,7 @@ class CaptureView : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void buildContent();

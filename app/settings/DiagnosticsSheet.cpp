@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
@@ -117,4 +119,13 @@ void DiagnosticsSheet::copyText() {
 void DiagnosticsSheet::openInMail() {
   if (mail) mail(text_);
   accept();
+}
+
+void DiagnosticsSheet::paintEvent(QPaintEvent*) {
+  // The application's dark window, whatever the desktop's colours: the texts are light.
+  QPainter p(this);
+  QLinearGradient g(0, 0, 0, height());
+  g.setColorAt(0, qtColour(Palette::windowTop));
+  g.setColorAt(1, qtColour(Palette::windowBottom));
+  p.fillRect(rect(), g);
 }

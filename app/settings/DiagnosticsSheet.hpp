@@ -34,6 +34,7 @@ class DiagnosticsSheet : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void setCopied(bool copied);

@@ -34,7 +34,11 @@ const QColor kServiceText = QColor::fromRgbF(0.70f, 0.36f, 0.05f);
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QFont font(double size, W weight = W::regular, D design = D::standard) {
-  return BundledFonts::font(FontToken{size, weight, design});
+  QFont f = BundledFonts::font(FontToken{size, weight, design});
+  // Without shaping: the font's contextual forms (a bracket before a capital, a dash between
+  // figures) would be glyphs the PDF cannot map back to text, lost to search and copy.
+  f.setStyleStrategy(QFont::PreferNoShaping);
+  return f;
 }
 
 QLinearGradient blue(double top, double bottom) {
