@@ -2,13 +2,12 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
-#include "visual/views/QtColour.hpp"
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "platform/Log.hpp"
+#include "settings/DarkWindow.hpp"
 #include "texts/MeaningCharger.hpp"
 #include "visual/Palette.hpp"
 #include "visual/views/BundledFonts.hpp"
@@ -141,8 +140,5 @@ void CaptureView::updateSavedLine() {
 void CaptureView::paintEvent(QPaintEvent*) {
   // The application's dark window, whatever the desktop's colours: the texts are light.
   QPainter p(this);
-  QLinearGradient g(0, 0, 0, height());
-  g.setColorAt(0, qtColour(Palette::windowTop));
-  g.setColorAt(1, qtColour(Palette::windowBottom));
-  p.fillRect(rect(), g);
+  paintDarkWindow(p, rect());
 }

@@ -5,13 +5,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "settings/DarkWindow.hpp"
 #include "settings/model/Diagnostics.hpp"
 #include "texts/MeaningReport.hpp"
 #include "visual/Palette.hpp"
@@ -124,8 +124,5 @@ void DiagnosticsSheet::openInMail() {
 void DiagnosticsSheet::paintEvent(QPaintEvent*) {
   // The application's dark window, whatever the desktop's colours: the texts are light.
   QPainter p(this);
-  QLinearGradient g(0, 0, 0, height());
-  g.setColorAt(0, qtColour(Palette::windowTop));
-  g.setColorAt(1, qtColour(Palette::windowBottom));
-  p.fillRect(rect(), g);
+  paintDarkWindow(p, rect());
 }

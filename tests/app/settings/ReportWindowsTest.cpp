@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/platform/TempDir.hpp"
+#include "app/settings/model/CaptureFixture.hpp"
 #include "settings/CaptureView.hpp"
 #include "settings/DiagnosticsSheet.hpp"
 #include "support/QtApp.hpp"
@@ -21,19 +22,7 @@
 
 namespace {
 
-BatterySnapshot reading() {
-  BatterySnapshot r;
-  r.at = Date::fromISO8601("2026-05-01T07:30:00Z").value();
-  r.percent = 80;
-  r.pluggedIn = true;
-  r.notChargingReason = 136;
-  r.limit = LimitState::on(80);
-  Adapter a;
-  a.watts = 65;
-  a.description = "USB-C <b>PD</b>";
-  r.adapter = a;
-  return r;
-}
+BatterySnapshot reading() { return captureReading(); }
 
 std::vector<std::string> lines(const std::filesystem::path& file) {
   std::ifstream in(file);

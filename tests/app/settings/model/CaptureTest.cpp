@@ -4,25 +4,12 @@
 #include <sstream>
 
 #include "app/platform/TempDir.hpp"
+#include "app/settings/model/CaptureFixture.hpp"
 #include "settings/model/Capture.hpp"
 
 namespace {
 
-BatterySnapshot reading() {
-  BatterySnapshot r;
-  r.at = Date::fromISO8601("2026-05-01T07:30:00Z").value();
-  r.percent = 80;
-  r.pluggedIn = true;
-  r.notChargingReason = 136;
-  r.slowChargingReason = 0;
-  r.thermallyLimitedSeconds = 12;
-  r.limit = LimitState::on(80);
-  Adapter a;
-  a.watts = 65;
-  a.description = "pd charger";
-  r.adapter = a;
-  return r;
-}
+BatterySnapshot reading() { return captureReading(); }
 
 std::string read(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -51,7 +38,7 @@ TEST(Capture, ReadoutRows) {
   EXPECT_EQ(rows[2].second, "12 s, thermal nominal");
   EXPECT_EQ(rows[3].second, "80%, plugged true, charging false, full false");
   EXPECT_EQ(rows[4].second, "on(80)");
-  EXPECT_EQ(rows[5].second, "65 W pd charger");
+  EXPECT_EQ(rows[5].second, "65 W USB-C <b>PD</b>");
   EXPECT_EQ(rows[6].second, "true, smart charging state 3");
   EXPECT_EQ(rows[7].first, "Decoded");
   auto bare = reading();
