@@ -113,7 +113,7 @@ double titleAndDetail(QPainter& p, const QString& title, const QString& detail, 
   return titleHeight + 2 + wrapped(p, detail, {origin.x(), origin.y() + titleHeight + 2}, width, smallFont, 3, draw);
 }
 
-void device(QPainter& p, const NotchDevice& d, QPointF origin, double height, const NotchPaint::DeviceArt& art,
+void device(QPainter& p, const DeviceItem& d, QPointF origin, double height, const NotchPaint::DeviceArt& art,
             double* widthOut) {
   const QFont percentFont = BundledFonts::font(devicePercentFont);
   const QString percent = qs(Formatting::percent(d.percent));
@@ -325,7 +325,7 @@ void card(QPainter& p, const NotchContent& content, const NotchSize& notch, doub
   if (!content.devices.empty()) {
     double x = left;
     const double rowHeight = 26;
-    for (const NotchDevice& d : content.devices) {
+    for (const DeviceItem& d : content.devices) {
       double w = 0;
       device(p, d, {x, y}, rowHeight, art, &w);
       x += w + 16;

@@ -60,7 +60,7 @@ void NotchView::setState(const NotchState& state, const std::optional<Spring>& s
     spoken = QString::fromStdString(NotchLooks::momentCaption(*state_.moment, *state_.content));
   } else if (state_.content && state_.mode == NotchState::Mode::card) {
     spoken = QString::fromStdString(state_.content->headline);
-    for (const NotchDevice& d : state_.content->devices)
+    for (const DeviceItem& d : state_.content->devices)
       spoken += QStringLiteral("; ") + QString::fromStdString(NotchLooks::deviceLabel(d));
   }
   setAccessibleName(spoken);

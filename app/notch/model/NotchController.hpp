@@ -33,7 +33,7 @@ class NotchSource {
   /// The latest heat diagnosis.
   virtual std::optional<HeatCheck::Report> heat() const = 0;
   /// The paired devices, then the accessories.
-  virtual std::vector<NotchDevice> deviceItems() const = 0;
+  virtual std::vector<DeviceItem> deviceItems() const = 0;
   /// The user's calendar and detail level, for the detail sentence.
   virtual Calendar calendar() const = 0;
   virtual DetailLevel level() const = 0;

@@ -76,7 +76,7 @@ double momentFill(double elapsed, double target, bool reduceMotion) {
 
 std::string countUpText(double value) { return Formatting::percent(Numbers::clampedInt(std::round(value))); }
 
-Colour deviceColour(const NotchDevice& device) {
+Colour deviceColour(const DeviceItem& device) {
   if (device.stale) return Colour::white(0.5);
   if (device.charging) return Accent::charging.top;
   if (device.percent <= 10) return Accent::low.top;
@@ -84,7 +84,7 @@ Colour deviceColour(const NotchDevice& device) {
   return Accent::warning.top;
 }
 
-std::string deviceLabel(const NotchDevice& device) {
+std::string deviceLabel(const DeviceItem& device) {
   std::string label;
   for (const std::string& part : {device.name, Formatting::percent(device.percent), device.asOf.value_or("")}) {
     if (part.empty()) continue;

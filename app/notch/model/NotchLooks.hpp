@@ -67,9 +67,9 @@ std::string countUpText(double value);
 
 /// The colour of a device's percent: grey when stale, else charging, low (10 % or less),
 /// battery (above 20 %) or warning.
-Colour deviceColour(const NotchDevice& device);
+Colour deviceColour(const DeviceItem& device);
 /// The device's spoken label: name, percent and as-of time, the empty ones left out.
-std::string deviceLabel(const NotchDevice& device);
+std::string deviceLabel(const DeviceItem& device);
 
 /// The shape's lower corners: 20 while grown, 10 at rest.
 double cornerRadius(NotchState::Mode mode);

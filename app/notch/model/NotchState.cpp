@@ -6,21 +6,15 @@
 #include "model/ChargerReason.hpp"
 #include "texts/MeaningHeadline.hpp"
 
-std::vector<NotchDevice> NotchDevice::visibleItems(const std::vector<NotchDevice>& items) {
-  const bool anyStale = std::any_of(items.begin(), items.end(), [](const NotchDevice& d) { return d.stale; });
-  const std::size_t keep = std::min<std::size_t>(items.size(), anyStale ? 3 : 4);
-  return {items.begin(), items.begin() + static_cast<std::ptrdiff_t>(keep)};
-}
-
 NotchContent NotchContent::make(const Situation& situation, const Calendar& calendar, DetailLevel level,
-                                std::optional<HeatCheck::Report> heat, const std::vector<NotchDevice>& devices) {
+                                std::optional<HeatCheck::Report> heat, const std::vector<DeviceItem>& devices) {
   NotchContent c;
   c.snapshot = situation.snapshot;
   c.accent = Accent::of(Attention::of(situation).tone);
   c.headline = Meaning::headline(situation);
   c.detail = Meaning::detail(situation, ChargerReason::decode(situation.snapshot), calendar, level);
   c.heat = std::move(heat);
-  c.devices = NotchDevice::visibleItems(devices);
+  c.devices = DeviceStripItems::visibleItems(devices);
   return c;
 }
 

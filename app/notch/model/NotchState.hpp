@@ -12,26 +12,9 @@
 #include "model/NotchRule.hpp"
 #include "model/Situation.hpp"
 #include "notch/model/NotchGeometry.hpp"
+#include "poller/DeviceItem.hpp"
 #include "rules/HeatCheck.hpp"
 #include "visual/Accent.hpp"
-
-/// One paired device or accessory as the card lists it.
-struct NotchDevice {
-  std::string id;      // identity in lists
-  std::string name;
-  std::string model;   // model code, for the device picture
-  std::string symbol;  // symbol drawn when there is no picture
-  int percent = 0;
-  bool charging = false;
-  bool stale = false;
-  std::optional<std::string> age;
-  std::optional<std::string> asOf;
-
-  /// What fits in a row: the first 4, or the first 3 when any entry is stale.
-  static std::vector<NotchDevice> visibleItems(const std::vector<NotchDevice>& items);
-
-  bool operator==(const NotchDevice&) const = default;
-};
 
 /// What a moment or the card shows, fixed when it opens.
 struct NotchContent {
@@ -40,12 +23,12 @@ struct NotchContent {
   std::string headline;
   std::string detail;
   std::optional<HeatCheck::Report> heat;
-  std::vector<NotchDevice> devices;
+  std::vector<DeviceItem> devices;
 
   /// The content of a situation: the accent of its attention's tone, its headline and detail
   /// at `level`, the heat report and the visible devices.
   static NotchContent make(const Situation& situation, const Calendar& calendar, DetailLevel level,
-                           std::optional<HeatCheck::Report> heat, const std::vector<NotchDevice>& devices);
+                           std::optional<HeatCheck::Report> heat, const std::vector<DeviceItem>& devices);
 
   bool operator==(const NotchContent&) const = default;
 };

@@ -14,7 +14,7 @@ std::optional<HeatCheck::Report> PollerNotchSource::heat() const {
   return heatReport ? heatReport() : std::nullopt;
 }
 
-std::vector<NotchDevice> PollerNotchSource::deviceItems() const { return devices ? devices() : std::vector<NotchDevice>{}; }
+std::vector<DeviceItem> PollerNotchSource::deviceItems() const { return devices ? devices() : std::vector<DeviceItem>{}; }
 
 DetailLevel PollerNotchSource::level() const {
   return SharedDefaults::isTechnical(settings_) ? DetailLevel::technical : DetailLevel::simple;

@@ -14,12 +14,12 @@ class PollerNotchSource final : public NotchSource {
 
   /// The heat diagnosis and the device list, from whoever keeps them; none until set.
   std::function<std::optional<HeatCheck::Report>()> heatReport;
-  std::function<std::vector<NotchDevice>()> devices;
+  std::function<std::vector<DeviceItem>()> devices;
 
   std::optional<BatterySnapshot> snapshot() const override { return poller_.state().snapshot; }
   Situation situation(const BatterySnapshot& snapshot) const override;
   std::optional<HeatCheck::Report> heat() const override;
-  std::vector<NotchDevice> deviceItems() const override;
+  std::vector<DeviceItem> deviceItems() const override;
   Calendar calendar() const override { return calendar_; }
   DetailLevel level() const override;
   void openDashboard() override;

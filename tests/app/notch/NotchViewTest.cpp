@@ -24,7 +24,7 @@ BatterySnapshot reading(int percent, bool plugged, bool charging, std::optional<
 }
 
 NotchContent contentOf(const BatterySnapshot& snapshot, std::optional<HeatCheck::Report> heat = std::nullopt,
-                       std::vector<NotchDevice> devices = {}) {
+                       std::vector<DeviceItem> devices = {}) {
   Situation situation;
   situation.snapshot = snapshot;
   return NotchContent::make(situation, Calendar::gregorian("Europe/Berlin"), DetailLevel::simple, std::move(heat),

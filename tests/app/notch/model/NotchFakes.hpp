@@ -14,7 +14,7 @@ class CountingSource final : public NotchSource {
  public:
   std::optional<BatterySnapshot> reading;
   std::optional<HeatCheck::Report> heatReport;
-  std::vector<NotchDevice> devices;
+  std::vector<DeviceItem> devices;
   mutable int situations = 0;  // contents built
   int dashboardOpens = 0;
   std::function<void(NotchMoment)> handler;
@@ -27,7 +27,7 @@ class CountingSource final : public NotchSource {
     return situation;
   }
   std::optional<HeatCheck::Report> heat() const override { return heatReport; }
-  std::vector<NotchDevice> deviceItems() const override { return devices; }
+  std::vector<DeviceItem> deviceItems() const override { return devices; }
   Calendar calendar() const override { return Calendar::gregorian("Europe/Berlin"); }
   DetailLevel level() const override { return DetailLevel::simple; }
   void openDashboard() override { ++dashboardOpens; }
@@ -71,8 +71,8 @@ inline HeatCheck::Report heatReport(std::optional<double> total, double watts) {
   return r;
 }
 
-inline NotchDevice device(std::string name, int percent, bool stale = false, bool charging = false) {
-  NotchDevice d;
+inline DeviceItem device(std::string name, int percent, bool stale = false, bool charging = false) {
+  DeviceItem d;
   d.id = name;
   d.name = std::move(name);
   d.model = "Phone1,1";

@@ -104,12 +104,3 @@ TEST(NotchSizes, PerModeAndNotch) {
   EXPECT_EQ(NotchSizes::idle({{}, 0, {24, 24}, false}), (NotchSize{24, 0}));
   EXPECT_EQ(NotchSizes::idle({{}, 0, {200, 32}, true}), (NotchSize{200, 32}));
 }
-
-TEST(NotchDevice, VisibleItemsKeepFourOrThreeWithAStaleOne) {
-  const std::vector<NotchDevice> five{device("a", 1), device("b", 2), device("c", 3), device("d", 4), device("e", 5)};
-  EXPECT_EQ(NotchDevice::visibleItems(five).size(), 4u);
-  auto withStale = five;
-  withStale[4].stale = true;  // a stale entry beyond the cut still shortens the row
-  EXPECT_EQ(NotchDevice::visibleItems(withStale).size(), 3u);
-  EXPECT_EQ(NotchDevice::visibleItems({device("a", 1)}).size(), 1u);
-}

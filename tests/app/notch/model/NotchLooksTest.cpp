@@ -55,7 +55,7 @@ TEST(MomentLayout, SideItemsShareWhatTheNotchLeaves) {
 
 TEST(NotchLooks, DeviceColourByLevelAndState) {
   struct Case {
-    NotchDevice device;
+    DeviceItem device;
     Colour colour;
   };
   const Case cases[] = {
