@@ -15,6 +15,8 @@ packages=(
   qt6-multimedia-dev gstreamer1.0-plugins-base ffmpeg
   # The gallery is also rendered under a private X server.
   xvfb xauth
+  # The health report's PDF is checked with pdfinfo, pdftotext, pdffonts and pdftoppm.
+  poppler-utils
 )
 # The MCP client test runs the official TypeScript SDK: Node and npm, unless Node is there already.
 command -v node >/dev/null || packages+=(nodejs npm)

@@ -137,12 +137,12 @@ class Reader {
   void readFile(const fs::path& file, const CalendarInfo& info) {
     const auto text = ::readFile(file);
     if (!text) {
-      Log::category("calendar")->warn("calendar file unreadable: {}", file.string());
+      Log::category("calendar")->warn("calendar file unreadable: {}", Log::priv(file.string()));
       return;
     }
     Component root(icalparser_parse_string(text->c_str()));
     if (!root) {
-      Log::category("calendar")->warn("calendar file not iCalendar: {}", file.string());
+      Log::category("calendar")->warn("calendar file not iCalendar: {}", Log::priv(file.string()));
       return;
     }
     // A file is one VCALENDAR, or several VCALENDARs inside an XROOT.
@@ -399,7 +399,7 @@ std::vector<CalendarTrigger::Event> EventKitCalendar::events(Date from, Date to)
       }
     }
   } catch (const std::exception& e) {
-    Log::category("calendar")->warn("calendar folder unreadable: {}", e.what());
+    Log::category("calendar")->warn("calendar folder unreadable: {}", Log::priv(e.what()));
   }
   for (auto it = cache_.begin(); it != cache_.end();) it = seen.count(it->first) ? std::next(it) : cache_.erase(it);
   std::stable_sort(events.begin(), events.end(),

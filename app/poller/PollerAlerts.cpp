@@ -1,6 +1,7 @@
 // Alert recording, the error line and notification answers.
 #include <cmath>
 
+#include "platform/Log.hpp"
 #include "poller/Poller.hpp"
 
 void Poller::recordAlerts(std::vector<BatteryAlert> alerts, Date at) {
@@ -13,7 +14,7 @@ void Poller::recordAlerts(std::vector<BatteryAlert> alerts, Date at) {
     saveEvents();
     for (const auto& alert : alerts)
       log_->info("event {}: {}", rawValue(alert.kind),
-                 alert.kind == BatteryAlert::Kind::calendarFullCharge ? alert.title : alert.body);
+                 Log::priv(alert.kind == BatteryAlert::Kind::calendarFullCharge ? alert.title : alert.body));
   }
   auto& settings = services_.settings;
   auto post = policy_.filter(alerts, at, wokeAt_,
