@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QPalette>
 #include <QVBoxLayout>
 
@@ -184,25 +188,40 @@ void applyLook(QWidget& window) {
   p.setColor(QPalette::Disabled, QPalette::Text, qtColour(Palette::textTertiary));
   window.setPalette(p);
   window.setAutoFillBackground(true);
+
+  window.setFont(BundledFonts::font(Fonts::body));
+}
+
+void styleControls(QWidget& root) {
+  // Each control gets its own sheet: a sheet on the window would make Qt style every
+  // label of the form through it, which costs more than the whole form.
   const QString control = rgba(Colour::white(0.10));
   const QString edge = rgba(Colour::white(0.16));
+  const QString text = rgba(Palette::text);
   const QString accent = rgba(Accent::holding.top);
-  window.setStyleSheet(
+  const QString button =
       QString("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding: 4px 12px; }"
               "QPushButton:pressed { background: %4; }"
               "QPushButton:checked { background: %5; color: %6; border-color: %5; }"
-              "QPushButton:disabled { color: %7; background: %8; }"
-              "QComboBox, QSpinBox, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
-              "border-radius: 6px; padding: 3px 8px; }"
-              "QComboBox QAbstractItemView { background: #1d1b2b; color: %2; selection-background-color: %5; "
-              "selection-color: %6; }"
-              "QSpinBox:disabled { color: %7; }"
-              "QTabWidget::pane { border: none; }"
-              "QTabBar::tab { background: transparent; color: %9; padding: 8px 14px; border: none; }"
-              "QTabBar::tab:selected { color: %2; background: %1; border-radius: 6px; }")
-          .arg(control, rgba(Palette::text), edge, rgba(Colour::white(0.18)), accent, rgba(Palette::onAccent),
-               rgba(Palette::textTertiary), rgba(Colour::white(0.05)), rgba(Palette::textSecondary)));
-  window.setFont(BundledFonts::font(Fonts::body));
+              "QPushButton:disabled { color: %7; background: %8; }")
+          .arg(control, text, edge, rgba(Colour::white(0.18)), accent, rgba(Palette::onAccent),
+               rgba(Palette::textTertiary), rgba(Colour::white(0.05)));
+  const QString field = QString("background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding: 3px 8px;")
+                            .arg(control, text, edge);
+  for (auto* b : root.findChildren<QPushButton*>())
+    if (b->styleSheet().isEmpty() && !b->isFlat()) b->setStyleSheet(button);
+  for (auto* c : root.findChildren<QComboBox*>())
+    if (c->styleSheet().isEmpty())
+      c->setStyleSheet(QString("QComboBox { %1 } QComboBox QAbstractItemView { background: #1d1b2b; color: %2; "
+                               "selection-background-color: %3; }")
+                           .arg(field, text, accent));
+  for (auto* e : root.findChildren<QPlainTextEdit*>())
+    if (e->styleSheet().isEmpty()) e->setStyleSheet(QString("QPlainTextEdit { %1 }").arg(field));
+  for (auto* t : root.findChildren<QTabBar*>())
+    if (t->styleSheet().isEmpty())
+      t->setStyleSheet(QString("QTabBar::tab { background: transparent; color: %1; padding: 8px 14px; border: none; }"
+                               "QTabBar::tab:selected { color: %2; background: %3; border-radius: 6px; }")
+                           .arg(rgba(Palette::textSecondary), text, control));
 }
 
 }  // namespace SettingsForm

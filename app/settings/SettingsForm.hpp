@@ -57,7 +57,9 @@ class Form : public QWidget {
   QVBoxLayout* column_;
 };
 
-/// The dark palette and style sheet of the settings windows.
+/// The dark palette of the settings windows.
 void applyLook(QWidget& window);
+/// The dark look of the buttons, pickers and fields under `root` that have none of their own.
+void styleControls(QWidget& root);
 
 }  // namespace SettingsForm

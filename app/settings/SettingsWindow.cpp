@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -23,45 +24,105 @@ QIcon symbol(std::string_view name) { return QIcon(Icons::pixmap(name, 16, qtCol
 }  // namespace
 
 SettingsView::SettingsView(SettingsContext& context, const SettingsInputs& inputs, QWidget* parent)
-    : QTabWidget(parent), context_(context) {
+    : QTabWidget(parent), context_(context), inputs_(inputs) {
   setObjectName("settingsView");
   setDocumentMode(true);
-  general_ = new GeneralSettings(context_, inputs);
-  alerts_ = new AlertsSettings(context_);
-  fullCharge_ = new FullChargeSettings(context_, inputs);
-  about_ = new AboutSettings(context_, inputs);
-  addTab(general_, symbol("gearshape"), q(Meaning::Settings::tabGeneral()));
-  addTab(alerts_, symbol("bell.badge"), q(Meaning::Settings::tabAlerts()));
-  addTab(fullCharge_, symbol("battery.100percent.bolt"), q(Meaning::Settings::tabFullCharge()));
-  addTab(about_, symbol("info.circle"), q(Meaning::Settings::tabAbout()));
+  const std::array<std::pair<std::string, const char*>, 4> tabs{{
+      {Meaning::Settings::tabGeneral(), "gearshape"},
+      {Meaning::Settings::tabAlerts(), "bell.badge"},
+      {Meaning::Settings::tabFullCharge(), "battery.100percent.bolt"},
+      {Meaning::Settings::tabAbout(), "info.circle"},
+  }};
+  for (std::size_t i = 0; i < tabs.size(); ++i) {
+    pages_[i] = new QWidget;
+    auto* layout = new QVBoxLayout(pages_[i]);
+    layout->setContentsMargins(0, 0, 0, 0);
+    addTab(pages_[i], symbol(tabs[i].second), q(tabs[i].first));
+  }
   connect(this, &QTabWidget::currentChanged, this, [this](int index) {
-    if (loading_ || index < 0) return;
+    if (index < 0) return;
+    const auto tab = kAllSettingsTabs.at(static_cast<std::size_t>(index));
+    ensure(tab);
+    if (loading_) return;
     try {
-      context_.settings.set(kSettingsTabKey, std::string(rawValue(kAllSettingsTabs.at(static_cast<std::size_t>(index)))));
+      context_.settings.set(kSettingsTabKey, std::string(rawValue(tab)));
     } catch (const std::exception& e) {
       Log::category("settings")->error("cannot store the settings tab: {}", e.what());
     }
   });
   reload();
+  buildNextLater();
+}
+
+void SettingsView::ensure(SettingsTab tab) {
+  QWidget* made = nullptr;
+  switch (tab) {
+    case SettingsTab::general:
+      if (!general_) made = general_ = new GeneralSettings(context_, inputs_);
+      break;
+    case SettingsTab::alerts:
+      if (!alerts_) made = alerts_ = new AlertsSettings(context_);
+      break;
+    case SettingsTab::fullCharge:
+      if (!fullCharge_) made = fullCharge_ = new FullChargeSettings(context_, inputs_);
+      break;
+    case SettingsTab::about:
+      if (!about_) made = about_ = new AboutSettings(context_, inputs_);
+      break;
+  }
+  if (!made) return;
+  SettingsForm::styleControls(*made);
+  pages_[static_cast<std::size_t>(tab)]->layout()->addWidget(made);
+}
+
+void SettingsView::buildNextLater() {
+  QTimer::singleShot(0, this, [this] {
+    for (const auto tab : kAllSettingsTabs) {
+      if (pages_[static_cast<std::size_t>(tab)]->layout()->count() == 0) {
+        ensure(tab);
+        buildNextLater();
+        return;
+      }
+    }
+  });
+}
+
+GeneralSettings* SettingsView::general() {
+  ensure(SettingsTab::general);
+  return general_;
+}
+AlertsSettings* SettingsView::alerts() {
+  ensure(SettingsTab::alerts);
+  return alerts_;
+}
+FullChargeSettings* SettingsView::fullCharge() {
+  ensure(SettingsTab::fullCharge);
+  return fullCharge_;
+}
+AboutSettings* SettingsView::about() {
+  ensure(SettingsTab::about);
+  return about_;
 }
 
 void SettingsView::setInputs(const SettingsInputs& inputs) {
-  general_->setInputs(inputs);
-  fullCharge_->setInputs(inputs);
+  inputs_ = inputs;
+  if (general_) general_->setInputs(inputs);
+  if (fullCharge_) fullCharge_->setInputs(inputs);
 }
 
 void SettingsView::reload() {
   loading_ = true;
   setCurrentIndex(static_cast<int>(SettingsRules::selectedTab(context_.settings.string(kSettingsTabKey))));
   loading_ = false;
-  general_->reload();
-  alerts_->reload();
-  fullCharge_->reload();
+  ensure(tab());
+  if (general_) general_->reload();
+  if (alerts_) alerts_->reload();
+  if (fullCharge_) fullCharge_->reload();
 }
 
 void SettingsView::activated() {
-  general_->refreshLogin();
-  fullCharge_->calendar()->refreshStatus();
+  if (general_) general_->refreshLogin();
+  if (fullCharge_) fullCharge_->calendar()->refreshStatus();
 }
 
 SettingsTab SettingsView::tab() const { return kAllSettingsTabs.at(static_cast<std::size_t>(currentIndex())); }

@@ -4,6 +4,7 @@
 
 #include <QTabWidget>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 #include "model/SettingsTab.hpp"
@@ -28,17 +29,24 @@ class SettingsView : public QTabWidget {
   void activated();
 
   SettingsTab tab() const;
-  GeneralSettings* general() const { return general_; }
-  AlertsSettings* alerts() const { return alerts_; }
-  FullChargeSettings* fullCharge() const { return fullCharge_; }
-  AboutSettings* about() const { return about_; }
+  /// The tabs, made when first needed: the shown one at once, the others one per turn of
+  /// the event loop after it, or when chosen.
+  GeneralSettings* general();
+  AlertsSettings* alerts();
+  FullChargeSettings* fullCharge();
+  AboutSettings* about();
 
  private:
+  void ensure(SettingsTab tab);
+  void buildNextLater();
+
   SettingsContext& context_;
-  GeneralSettings* general_;
-  AlertsSettings* alerts_;
-  FullChargeSettings* fullCharge_;
-  AboutSettings* about_;
+  SettingsInputs inputs_;
+  GeneralSettings* general_ = nullptr;
+  AlertsSettings* alerts_ = nullptr;
+  FullChargeSettings* fullCharge_ = nullptr;
+  AboutSettings* about_ = nullptr;
+  std::array<QWidget*, 4> pages_{};
   bool loading_ = false;
 };
 

@@ -16,6 +16,7 @@
 namespace {
 void screen(QWidget& widget, const char* name) {
   SettingsForm::applyLook(widget);
+  SettingsForm::styleControls(widget);
   widget.setFixedWidth(500);
   widget.show();
   QCoreApplication::processEvents();
