@@ -51,6 +51,7 @@ SettingsView::SettingsView(SettingsContext& context, const SettingsInputs& input
     }
   });
   reload();
+  SettingsForm::styleControls(*this);
   buildNextLater();
 }
 
