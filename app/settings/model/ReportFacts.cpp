@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/MachineFacts.hpp"
 #include "platform/SystemInfo.hpp"
 
 namespace ReportFacts {
@@ -26,22 +27,7 @@ std::string osVersionString() {
 }
 
 std::string chip(const std::filesystem::path& procRoot) {
-  std::ifstream in(procRoot / "cpuinfo");
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    std::string key = line.substr(0, colon);
-    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
-    if (key != "model name") continue;
-    std::string value = line.substr(colon + 1);
-    const auto first = value.find_first_not_of(" \t");
-    if (first == std::string::npos) continue;
-    value = value.substr(first);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
-    if (!value.empty()) return value;
-  }
-  return "Unknown processor";
+  return MachineFacts::processorName(procRoot).value_or("Unknown processor");
 }
 
 std::optional<std::string> prettyHostName(const std::string& machineInfo) {
