@@ -265,9 +265,9 @@ bool NowPage::shows(const QWidget* part) const {
 }
 
 void NowPage::setInputs(const DashboardPageInputs& inputs) {
+  // Every setter below leaves its widget alone when nothing changed, so a moment that
+  // brings nothing new repaints nothing.
   NowModel model = NowModel::of(inputs.data);
-  if (built_ && model == model_) return;
-  built_ = true;
 
   header_->setTitle(qText(model.headline));
 
@@ -288,7 +288,8 @@ void NowPage::setInputs(const DashboardPageInputs& inputs) {
   sentence_->setText(qText(model.powerSentence.value_or(std::string())));
   sentenceBox_->setVisible(model.powerSentence.has_value());
   explainer_->setText(qText(model.wattsExplainer.value_or(std::string())));
-  explainerBox_->layout()->setContentsMargins(0, static_cast<int>(model.explainerGap), 0, 0);
+  if (explainerGap() != static_cast<int>(model.explainerGap))
+    explainerBox_->layout()->setContentsMargins(0, static_cast<int>(model.explainerGap), 0, 0);
   explainerBox_->setVisible(model.wattsExplainer.has_value());
 
   if (model.charger) {

@@ -76,7 +76,6 @@ class NowPage : public DashboardPage {
   void setPlans(const std::vector<NowModel::PlanRow>& rows);
 
   NowModel model_;
-  bool built_ = false;
   TabHeader* header_;
   QWidget* insightBox_;
   InsightCard* insight_ = nullptr;
