@@ -48,5 +48,5 @@ void Poller::handleNotificationAction(std::optional<AlertNotifier::Action> actio
   if (action == Action::limitOnNow) return stopFullCharge();
   if (action == Action::notTonight) return dismissCalendarEvent(alertId);
   if (action == Action::notToday) return skipSmartTopUp();
-  if (openRoute) openRoute(route.value_or(Route::of(kind)), alertId);
+  openRoute(route.value_or(Route::of(kind)), alertId);
 }

@@ -21,7 +21,7 @@ DetailLevel PollerNotchSource::level() const {
 }
 
 void PollerNotchSource::openDashboard() {
-  if (poller_.openRoute) poller_.openRoute(Route::tab(DashboardTab::now), std::nullopt);
+  poller_.openRoute(Route::tab(DashboardTab::now), std::nullopt);
 }
 
 void PollerNotchSource::setMomentHandler(std::function<void(NotchMoment)> handler) {
