@@ -449,9 +449,6 @@ class Poller {
   static constexpr double relaunchCheck = 0.5;
   static constexpr int relaunchChecks = 40;
 
-  /// The hook the views set to bring the application to the front.
-  std::function<void()> activateApp;
-
   /// The user asks to look for phones and tablets now.
   void lookForDevices();
   /// The user asks a device to show up over Wi-Fi.

@@ -109,7 +109,7 @@ void Poller::applyDeviceRead(const std::vector<DeviceBattery>& fresh, double sec
 void Poller::lookForDevices() {
   services_.settings.setValue(devicesAskedKey, true);
   log_->info("devices: look asked");
-  if (activateApp) activateApp();
+  if (activate) activate();
   devicesReadAt_.reset();
   startDeviceRead(services_.clock.now());
   state_.lookingForDevices = readingDevices_;

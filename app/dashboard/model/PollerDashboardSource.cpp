@@ -36,9 +36,14 @@ void PollerDashboardSource::setLive(Poller::LiveViewer viewer, bool on) { poller
 
 DashboardActions PollerDashboardSource::actions() {
   DashboardActions actions;
-  // The report export, device reads, Wi-Fi help, quitting apps and answering tips join as
-  // the poller and the application gain them.
+  // The report export joins with the application's export sheet.
   actions.openRoute = [this](const Route& route) { poller_.openRoute(route, std::nullopt); };
+  actions.lookForDevices = [this] { poller_.lookForDevices(); };
+  actions.showOnWiFi = [this](const std::string& id) { poller_.showOnWiFi(id); };
+  actions.quitApp = [this](const std::string& bundleId) { poller_.quitApp(bundleId); };
+  actions.answerInsight = [this](InsightKind kind, bool acted) {
+    if (const auto route = poller_.answerInsight(kind, acted)) poller_.openRoute(*route, std::nullopt);
+  };
   return actions;
 }
 
