@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "dashboard/model/EnergyPage.hpp"
 #include "dashboard/model/HealthChartModel.hpp"
 #include "dashboard/model/HighChargeChartModel.hpp"
 #include "model/Formatting.hpp"
@@ -42,5 +43,29 @@ void HighChargeChart(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(HighChargeChartModel::make(days, kNow, berlin()));
 }
 BENCHMARK(HighChargeChart)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The Energy tab's values for a ranking of 200 rows, every one shown.
+void EnergyPageOf200(benchmark::State& state) {
+  EnergyPage::Input in;
+  std::vector<EnergyRanking::Row> rows;
+  for (int i = 0; i < 200; ++i)
+    rows.push_back({"App " + std::to_string(i), "org.example.app" + std::to_string(i), 8000.0 / (1 + i), 0, i % 7 == 0});
+  in.rows = rows;
+  in.all = rows;
+  BatterySnapshot s;
+  s.fullChargeCapacity = 4400;
+  s.remainingCapacity = 2400;
+  s.voltageMilliV = 12'300;
+  s.systemLoadMilliW = 9'000;
+  in.snapshot = s;
+  in.canQuit = true;
+  in.calendar = berlin();
+  for (auto _ : state) benchmark::DoNotOptimize(EnergyPage::make(in));
+}
+BENCHMARK(EnergyPageOf200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "dashboard/EnergyPieces.hpp"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -90,9 +91,7 @@ void Measuring::setEmpty(bool empty) {
 }
 
 RowsCard::RowsCard(int dividerInset, QWidget* parent) : GlassCard(parent), inset_(dividerInset) {
-  layout_ = new QVBoxLayout(this);
-  layout_->setContentsMargins(0, 0, 0, 0);
-  layout_->setSpacing(0);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 namespace {
@@ -114,20 +113,67 @@ class Divider : public QWidget {
 }  // namespace
 
 void RowsCard::setRows(const std::vector<QWidget*>& rows) {
-  if (rows == rows_) return;
-  while (layout_->takeAt(0)) {
+  if (rows != rows_) {
+    for (QWidget* old : rows_)
+      if (std::find(rows.begin(), rows.end(), old) == rows.end()) {
+        old->hide();
+        old->deleteLater();
+      }
+    rows_ = rows;
+    while (dividers_.size() + 1 < std::max<size_t>(rows_.size(), 1)) dividers_.push_back(new Divider(inset_, this));
+    for (size_t i = 0; i < dividers_.size(); ++i) dividers_[i]->setVisible(i + 1 < rows_.size());
+    for (QWidget* row : rows_) {
+      if (row->parentWidget() != this) row->setParent(this);
+      if (row->isHidden()) row->show();
+    }
   }
-  for (QWidget* old : rows_)
-    if (std::find(rows.begin(), rows.end(), old) == rows.end()) old->deleteLater(), old->hide();
-  rows_ = rows;
-  while (dividers_.size() + 1 < std::max<size_t>(rows_.size(), 1)) dividers_.push_back(new Divider(inset_, this));
-  for (size_t i = 0; i < dividers_.size(); ++i) dividers_[i]->setVisible(i + 1 < rows_.size());
+  held_ = false;
+  place();
+}
+
+void RowsCard::holdLayout() { held_ = true; }
+
+int RowsCard::rowHeight(QWidget* row, int width) {
+  return row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
+}
+
+int RowsCard::heightFor(int width) const {
+  int h = 0;
+  for (size_t i = 0; i < rows_.size(); ++i) h += (i > 0 ? 1 : 0) + rowHeight(rows_[i], width);
+  return h;
+}
+
+void RowsCard::place() {
+  if (held_) return;
+  // Rows one under another at the card's width, a hairline between two: placed here rather
+  // than by a layout, so a new order moves the rows without a layout pass over all of them.
+  int y = 0;
+  const int w = width();
   for (size_t i = 0; i < rows_.size(); ++i) {
-    if (i > 0) layout_->addWidget(dividers_[i - 1]);
-    if (rows_[i]->parentWidget() != this) rows_[i]->setParent(this);
-    layout_->addWidget(rows_[i]);
-    rows_[i]->show();
+    if (i > 0) {
+      dividers_[i - 1]->setGeometry(0, y, w, 1);
+      y += 1;
+    }
+    const int h = rowHeight(rows_[i], w);
+    rows_[i]->setGeometry(0, y, w, h);
+    y += h;
   }
+  if (y != placedHeight_) {
+    placedHeight_ = y;
+    updateGeometry();
+  }
+}
+
+QSize RowsCard::sizeHint() const { return {400, heightFor(width() > 0 ? width() : 400)}; }
+
+bool RowsCard::event(QEvent* e) {
+  if (e->type() == QEvent::LayoutRequest) place();
+  return GlassCard::event(e);
+}
+
+void RowsCard::resizeEvent(QResizeEvent* e) {
+  GlassCard::resizeEvent(e);
+  place();
 }
 
 QLabel* cardNote(const std::string& text, QWidget* parent) {

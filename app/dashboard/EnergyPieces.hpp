@@ -70,11 +70,27 @@ class RowsCard : public GlassCard {
   explicit RowsCard(int dividerInset, QWidget* parent = nullptr);
   /// Shows these widgets in order (taking ownership); earlier rows not among them are deleted.
   void setRows(const std::vector<QWidget*>& rows);
+  /// Holds the card's layout still while its rows change; the next `setRows` lays it out once.
+  void holdLayout();
   const std::vector<QWidget*>& rows() const { return rows_; }
 
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return heightFor(width); }
+
+ protected:
+  bool event(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
+  static int rowHeight(QWidget* row, int width);
+  int heightFor(int width) const;
+  void place();
+
   int inset_;
-  QVBoxLayout* layout_;
+  bool held_ = false;
+  int placedHeight_ = -1;
   std::vector<QWidget*> rows_;
   std::vector<QWidget*> dividers_;
 };

@@ -7,26 +7,18 @@
 #include "dashboard/model/EnergyPage.hpp"
 #include "visual/views/AnimationClock.hpp"
 
-#include <QLabel>
-
 class AppIcon;
 class QPushButton;
 class ShareBar;
-
-/// A one-line plain text that ends in "…" where it does not fit.
-class ElidedLabel : public QLabel {
- public:
-  explicit ElidedLabel(QWidget* parent = nullptr);
-  QSize minimumSizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-};
 
 /// One row of the energy ranking: the application's icon, its name (a star for AI agents), how
 /// hard it works, its rate, a share bar in its level's colour and the minutes quitting it would
 /// give back. While the pointer is over a row that may be quit, a Quit button shows.
 /// Assistive technologies read the row as one element with a Quit action.
+///
+/// The texts are drawn by the row itself (plain text, a long name ending in "…"), so a new
+/// ranking changes figures without laying out any label: rows that are scrolled away cost
+/// nothing until they are drawn.
 class EnergyRow : public QWidget {
   Q_OBJECT
 
@@ -45,31 +37,33 @@ class EnergyRow : public QWidget {
   /// Quits the row's application, when it may be quit.
   bool quit();
 
-  QLabel* nameLabel() const { return name_; }
-  QLabel* levelLabel() const { return level_; }
-  QLabel* rateLabel() const { return rate_; }
-  QLabel* minutesLabel() const { return minutes_; }
+  /// The texts drawn on the row's first line, in order (name, level, rate), and below the bar.
+  QString nameText() const;
+  bool showsAgentMark() const { return row_.agent; }
+  bool showsLevel() const { return row_.levelText.has_value(); }
+  bool showsMinutesBack() const { return row_.minutesBack.has_value(); }
   QPushButton* quitButton() const { return quitButton_; }
-  QLabel* agentMark() const { return star_; }
   ShareBar* bar() const { return bar_; }
   AppIcon* icon() const { return icon_; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return {200, sizeHint().height()}; }
 
  protected:
   void enterEvent(QEnterEvent*) override;
   void leaveEvent(QEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void paintEvent(QPaintEvent*) override;
 
  private:
   void refreshQuit();
+  void place();
+  int lineHeight() const;
 
   EnergyPage::Row row_;
   Quit quit_;
   bool hover_ = false;
   AppIcon* icon_;
-  QLabel* name_;
-  QLabel* star_;
-  QLabel* level_;
   QPushButton* quitButton_;
-  QLabel* rate_;
   ShareBar* bar_;
-  QLabel* minutes_;
 };

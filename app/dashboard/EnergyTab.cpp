@@ -266,6 +266,7 @@ void EnergyTab::updateRanking() {
   } else {
     noMatch_ = nullptr;
   }
+  ranking_->holdLayout();
   std::map<std::string, EnergyRow*> kept;
   const auto quit = actions().quitApp;
   for (const auto& row : values_.rows) {

@@ -31,6 +31,8 @@ class EnergyTab : public DashboardPage {
   const EnergyPage& values() const { return values_; }
   /// The values the sampler published last.
   const EnergyFeed::Values& published() const { return published_; }
+  /// Shows values the sampler published (on the event loop's thread).
+  void apply(const EnergyFeed::Values& values);
 
   const TabHeader* header() const { return header_; }
   QWidget* total() const { return total_; }
@@ -57,7 +59,6 @@ class EnergyTab : public DashboardPage {
   };
 
   void setActive(bool active);
-  void apply(const EnergyFeed::Values& values);
   void refresh();
   void updateRanking();
   void updateCards();

@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -36,8 +35,7 @@ TEST(EnergyRow, QuitShowsOnlyWhileHoveredOverARowThatMayBeQuit) {
   EnergyRow row(editor(), [&](const std::string& id) { quits.push_back(id); }, true);
   row.setFixedWidth(560);
   row.show();
-  EXPECT_EQ(row.nameLabel()->textFormat(), Qt::PlainText);
-  EXPECT_EQ(row.nameLabel()->text(), "<b>Editor</b>");
+  EXPECT_EQ(row.nameText(), "<b>Editor</b>");
   EXPECT_FALSE(row.quitButton()->isVisible());
   row.setHovered(true);
   EXPECT_TRUE(row.quitButton()->isVisible());
@@ -82,8 +80,9 @@ TEST(EnergyRow, ReadsAsOneElementWithAQuitAction) {
   rest.minutesBack.reset();
   row.setRow(rest);
   EXPECT_FALSE(actions->actionNames().contains(quit));
-  EXPECT_FALSE(row.levelLabel()->isVisibleTo(&row));
-  EXPECT_FALSE(row.minutesLabel()->isVisibleTo(&row));
+  EXPECT_FALSE(row.showsLevel());
+  EXPECT_FALSE(row.showsMinutesBack());
+  EXPECT_LT(row.sizeHint().height(), EnergyRow(editor(), {}, true).sizeHint().height());
 }
 
 TEST(ShareBar, MovesOnTheSpringUnlessMotionIsReduced) {

@@ -105,7 +105,7 @@ TEST(EnergyTab, MeasuresWhileVisibleAndShowsMeasuringNothingAndTheRanking) {
   EXPECT_EQ(tab.totalValue()->text().toStdString(),
             Meaning::Energy::perHour(6200 + 2400 + 1200 + 900 + 700, data.snapshot));
   // The catch-all row has no level; rows keep their widgets when new values come.
-  EXPECT_FALSE(tab.rows()[4]->levelLabel()->isVisibleTo(tab.rows()[4]));
+  EXPECT_FALSE(tab.rows()[4]->showsLevel());
   EnergyRow* editor = tab.rows()[0];
   auto again = ranked();
   (*again.rows)[0].milliwatts = 6300;
