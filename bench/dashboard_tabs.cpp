@@ -101,8 +101,7 @@ EnergyFeed::Values ranking(int rows, int shift) {
   return {all, all, std::vector<AwakeHolders::Row>{}};
 }
 
-// A ranking of 200 rows (every row shown, as a search through all of them would), applied to
-// a tab shown in a window-sized scroll view, whose rows came in another order.
+// A ranking applied to a tab shown in a window-sized scroll view, whose rows came in another order.
 void ApplyRanking(benchmark::State& state) {
   app();
   const DashboardData data = yearOfData();
@@ -114,7 +113,8 @@ void ApplyRanking(benchmark::State& state) {
   EnergyTab& tab = *page;
   scroll.setWidget(page);
   scroll.show();
-  const auto a = ranking(200, 0), b = ranking(200, 7);
+  const int rows = static_cast<int>(state.range(0));
+  const auto a = ranking(rows, 0), b = ranking(rows, 7 % rows);
   bool flip = false;
   tab.apply(a);
   QApplication::processEvents();
@@ -124,6 +124,7 @@ void ApplyRanking(benchmark::State& state) {
     flip = !flip;
   }
 }
-BENCHMARK(ApplyRanking)->Unit(benchmark::kMillisecond);
+// 9 rows: the folded ranking a sample brings every 5 seconds; 200: a search through every row.
+BENCHMARK(ApplyRanking)->Arg(9)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,7 +29,7 @@ struct DashboardEnvironment {
     return monitorFeed(clock);
   };
   /// The frontmost application's identifier; nothing where it is unknown.
-  std::function<std::optional<std::string>()> frontmost;
+  std::function<std::optional<std::string>()> frontmost = nullptr;
 };
 
 /// What a page shows at one moment.
