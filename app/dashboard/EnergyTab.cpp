@@ -48,13 +48,20 @@ class EscapeClears : public QObject {
   }
 };
 
+/// A symbol of the kit in a square frame of `side` points.
+SymbolView* symbol(const char* name, double pixels, const Colour& colour, int side, QWidget* parent) {
+  auto* view = new SymbolView(name, pixels, colour, parent);
+  view->setFixedSize(side, side);
+  return view;
+}
+
 /// A caption with a symbol before it, wrapping onto as many lines as it needs.
-QWidget* symbolCaption(const char* symbol, const Colour& colour, QLabel*& text, QWidget* parent) {
+QWidget* symbolCaption(const char* name, const Colour& colour, QLabel*& text, QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 12, 0, 0);
   row->setSpacing(6);
-  row->addWidget(new SymbolView(symbol, 13, colour, box), 0, Qt::AlignTop);
+  row->addWidget(symbol(name, 13, colour, 15, box), 0, Qt::AlignTop);
   text = tabText(QString(), Fonts::caption, colour, true, box);
   row->addWidget(text, 1);
   return box;
@@ -86,6 +93,7 @@ EnergyTab::EnergyTab(const DashboardPageInputs& inputs, const DashboardPageConte
   header_ = new TabHeader(qText(Meaning::Energy::title()), QString(), this);
   total_ = new QWidget(this);
   total_->setObjectName("energyTotal");
+  total_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   auto* totalColumn = new QVBoxLayout(total_);
   totalColumn->setContentsMargins(0, 0, 0, 0);
   totalColumn->setSpacing(2);
@@ -103,7 +111,7 @@ EnergyTab::EnergyTab(const DashboardPageInputs& inputs, const DashboardPageConte
   auto* searchRow = new QHBoxLayout(box);
   searchRow->setContentsMargins(12, 7, 12, 7);
   searchRow->setSpacing(8);
-  searchRow->addWidget(new SymbolView("magnifyingglass", 14, Palette::textTertiary, box));
+  searchRow->addWidget(symbol("magnifyingglass", 14, Palette::textTertiary, 16, box));
   search_ = new QLineEdit(box);
   search_->setObjectName("energySearch");
   search_->setFrame(false);
@@ -135,7 +143,7 @@ EnergyTab::EnergyTab(const DashboardPageInputs& inputs, const DashboardPageConte
   auto* agentsRow = new QHBoxLayout(agentsBox);
   agentsRow->setContentsMargins(0, 0, 0, 8);
   agentsRow->setSpacing(6);
-  agentsRow->addWidget(new SymbolView("sparkle", 13, Palette::textSecondary, agentsBox), 0, Qt::AlignTop);
+  agentsRow->addWidget(symbol("sparkle", 13, Palette::textSecondary, 15, agentsBox), 0, Qt::AlignTop);
   agents_ = tabText(QString(), Fonts::caption, Palette::textSecondary, true, agentsBox);
   agentsRow->addWidget(agents_, 1);
   rankingColumn->addWidget(agentsBox);

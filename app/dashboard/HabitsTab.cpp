@@ -71,6 +71,7 @@ HabitsTab::HabitsTab(const DashboardPageInputs& inputs, const DashboardPageConte
 
   header_ = new TabHeader(qText(Meaning::Habits::title()), std::nullopt, this);
   auto* figures = new QWidget(this);
+  figures->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(figures);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(24);

@@ -137,6 +137,7 @@ TEST(EnergyTab, SearchFindsFoldedAppsAndSaysWhenNothingMatches) {
   EXPECT_TRUE(tab.rows().empty());
   ASSERT_TRUE(tab.noMatch());
   EXPECT_EQ(tab.noMatch()->text().toStdString(), Meaning::Energy::searchNone());
+  QCoreApplication::processEvents();
   saveScreen(tab, "energy-no-match");
   tab.searchField()->setText("  ");
   EXPECT_EQ(tab.rows().size(), 5u);
