@@ -197,14 +197,18 @@ void HealthTab::refresh() {
 
   if (values_.service) {
     if (!service_) {
-      service_ = new ServiceCard(*values_.service, {}, this);
-      column_->insertSpacing(column_->count() - 1, 12);
-      column_->insertWidget(column_->count() - 1, service_);
+      // The card with its 12 points above, shown and hidden as one.
+      serviceRoom_ = new QWidget(this);
+      auto* room = new QVBoxLayout(serviceRoom_);
+      room->setContentsMargins(0, 12, 0, 0);
+      service_ = new ServiceCard(*values_.service, {}, serviceRoom_);
+      room->addWidget(service_);
+      column_->insertWidget(column_->count() - 1, serviceRoom_);
     } else {
       service_->setValues(*values_.service);
     }
-    service_->show();
-  } else if (service_) {
-    service_->hide();
+    serviceRoom_->show();
+  } else if (serviceRoom_) {
+    serviceRoom_->hide();
   }
 }

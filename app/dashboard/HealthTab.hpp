@@ -56,5 +56,6 @@ class HealthTab : public DashboardPage {
   TextBlock* figuresCaption_;
   PillButton* export_;
   QVBoxLayout* column_;
+  QWidget* serviceRoom_ = nullptr;
   ServiceCard* service_ = nullptr;
 };
