@@ -35,6 +35,7 @@
 #include "poller/AlertNotifier.hpp"
 #include "poller/ControlRelay.hpp"
 #include "poller/DashboardData.hpp"
+#include "poller/DeviceItem.hpp"
 #include "poller/Executor.hpp"
 #include "poller/HistorySample.hpp"
 #include "poller/LimitControl.hpp"
@@ -89,6 +90,7 @@ struct PollerState {
   std::optional<FullChargeSession> session;
   CalibrationDetector calibration;
   std::vector<DeviceBattery> devices;
+  std::vector<AccessoryBattery> accessories;
   std::vector<SleepDrain::Stretch> sleeps;
   std::vector<ChargerMemory::Seen> chargers;
   std::optional<Date> pluggedInAt;
@@ -207,6 +209,9 @@ class Poller {
 
   /// What the dashboard shows of `reading` and the published state.
   DashboardData dashboardData(const BatterySnapshot& reading) const;
+  /// The panel's device rows and the notch card: devices seen within 6 hours of the
+  /// reading's time (the clock's without a reading), then the accessories.
+  std::vector<DeviceItem> deviceItems() const;
   /// The widget's publisher.
   const WidgetBridge& widgets() const { return widgets_; }
 
