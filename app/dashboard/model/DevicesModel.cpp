@@ -63,3 +63,33 @@ bool AddDeviceRules::nothingFound(bool asked, const std::vector<DeviceItem>& ite
 bool AddDeviceRules::openAdd(bool openAdd, const std::vector<DeviceItem>& items) {
   return openAdd || items.size() < 2;
 }
+
+DevicesView DevicesView::of(const DashboardData& data) {
+  DevicesView view;
+  view.items = deviceItems(data);
+  view.asked = data.devicesAsked;
+  view.looking = data.devicesLooking;
+  view.openAdd = data.devicesAddOpen;
+  view.services = deviceServices(data);
+  if (auto quiet = DeviceRoster::quiet(data.devices, data.now))
+    view.quiet = Quiet{quiet->name, quiet->wifiOff.value_or(false)};
+  for (const auto& device : DeviceRoster::wifiOffers(data.devices, data.now))
+    view.wifi.push_back({device.id, device.name});
+  view.wifiAsk = data.wifiAsk;
+  return view;
+}
+
+bool DevicesView::wifiWorking(const std::string& id) const {
+  const auto* working = wifiAsk ? wifiAsk->as<WiFiAsk::Working>() : nullptr;
+  return working && working->_0 == id;
+}
+
+bool DevicesView::wifiFailed(const std::string& id) const {
+  const auto* failed = wifiAsk ? wifiAsk->as<WiFiAsk::Failed>() : nullptr;
+  return failed && failed->_0 == id;
+}
+
+std::optional<std::string> DevicesView::wifiDone() const {
+  if (const auto* done = wifiAsk ? wifiAsk->as<WiFiAsk::Done>() : nullptr) return done->_0;
+  return std::nullopt;
+}

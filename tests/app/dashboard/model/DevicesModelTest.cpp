@@ -129,3 +129,31 @@ TEST(AddDeviceRules, OpensWhenAskedOrWithFewerThanTwoTiles) {
   EXPECT_FALSE(AddDeviceRules::openAdd(false, two));
   EXPECT_TRUE(AddDeviceRules::openAdd(true, two));
 }
+
+TEST(DevicesView, QuietDeviceWiFiOffersAndTheRequestState) {
+  auto d = data();
+  auto quietPad = device("pad", "iPad13,1", 7 * 3600);  // quiet for 7 hours, no Wi-Fi flag
+  auto cablePhone = device("phone", "iPhone15,2", 60);
+  cablePhone.wifiOff = true;
+  auto cablePhone2 = device("phone2", "iPhone14,5", 60);
+  cablePhone2.wifiOff = true;
+  d.devices = {quietPad, cablePhone, cablePhone2};
+  d.wifiAsk = WiFiAsk::working("phone");
+  const DevicesView view = DevicesView::of(d);
+  ASSERT_TRUE(view.quiet.has_value());
+  EXPECT_EQ(*view.quiet, (DevicesView::Quiet{"pad", false}));
+  EXPECT_EQ(view.wifi, (std::vector<DevicesView::WiFiOffer>{{"phone", "phone"}, {"phone2", "phone2"}}));
+  EXPECT_TRUE(view.wifiWorking("phone"));
+  EXPECT_FALSE(view.wifiWorking("phone2"));
+  EXPECT_FALSE(view.wifiFailed("phone"));
+  EXPECT_EQ(view.wifiDone(), std::nullopt);
+
+  DevicesView failed = view;
+  failed.wifiAsk = WiFiAsk::failed("phone2");
+  EXPECT_TRUE(failed.wifiFailed("phone2"));
+  EXPECT_FALSE(failed.wifiWorking("phone2"));
+  DevicesView done = view;
+  done.wifiAsk = WiFiAsk::done("Kim's iPhone");
+  EXPECT_EQ(done.wifiDone(), "Kim's iPhone");
+  EXPECT_FALSE(done.wifiWorking("Kim's iPhone"));
+}
