@@ -10,8 +10,10 @@
 // The Energy tab:
 
 // The Devices tab:
+#include "dashboard/DevicesPage.hpp"
 
 // The Alerts tab:
+#include "dashboard/AlertsPage.hpp"
 
 namespace {
 
@@ -40,10 +42,10 @@ DashboardPage* makeDashboardPage(DashboardTab tab, const DashboardPageInputs& in
       break;
 
     case DashboardTab::accessories:
-      break;
+      return new DevicesPage(inputs, context, parent);
 
     case DashboardTab::alerts:
-      break;
+      return new AlertsPage(inputs, context, parent);
   }
   auto* page = new EmptyPage(context, parent);
   page->setInputs(inputs);
