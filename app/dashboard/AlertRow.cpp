@@ -157,7 +157,8 @@ void AlertRow::setValues(const Values& values) {
 int AlertRow::heightForWidth(int width) const {
   for (const auto& [w, h] : heights_)
     if (w == width) return h;
-  const int h = layout()->totalHeightForWidth(width);
+  int h = layout()->totalHeightForWidth(width);
+  if (h < 0) h = layout()->totalSizeHint().height();
   heights_[nextHeight_] = {width, h};
   nextHeight_ = (nextHeight_ + 1) % heights_.size();
   return h;

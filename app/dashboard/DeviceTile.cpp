@@ -168,6 +168,8 @@ int DeviceTile::heightForWidth(int width) const {
   if (width != heightWidth_) {
     heightWidth_ = width;
     height_ = layout()->totalHeightForWidth(width);
+    // Without a wrapping text shown the layout has no height for a width: its own height holds.
+    if (height_ < 0) height_ = layout()->totalSizeHint().height();
   }
   return height_;
 }

@@ -238,6 +238,8 @@ TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
   Shown shown(rig);
   DevicesPage& page = *shown.page;
   ASSERT_EQ(page.wifiCards().size(), 2u);
+  // Tiles without a detail line (no health, not charging) are as high as their contents.
+  for (auto* tile : page.grid()->tiles()) EXPECT_GT(tile->height(), int(DeviceTile::kVisualSide)) << tile->item().id;
   const auto a = page.wifiCards()[0];  // the cards are kept by id: their widgets stay
   const auto b = page.wifiCards()[1];
   EXPECT_EQ(a.id, "phone");
