@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <ctime>
@@ -64,7 +63,7 @@ DeviceBattery device(int i, double secondsAgo) {
   d.model = models[i % 3];
   d.percent = 7 + 11 * i % 93;
   d.charging = i % 2 == 0;
-  d.health = 80 + i;
+  d.health = 92;
   d.seenAt = Date(PageRig::kNow - secondsAgo);
   return d;
 }
@@ -122,6 +121,16 @@ void BM_DevicesTab12FirstScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_DevicesTab12FirstScreen)->Unit(benchmark::kMillisecond);
 
+/// The same with five phones and tablets due a battery service, each with its card.
+void BM_DevicesTab12With5ServiceCardsFirstScreen(benchmark::State& state) {
+  ensureApp();
+  PageRig rig;
+  twelveTiles(rig);
+  for (int i = 0; i < 5; ++i) rig.data.devices[std::size_t(i)].health = 80 + i;
+  firstScreen<DevicesPage>(state, rig, rig.environment);
+}
+BENCHMARK(BM_DevicesTab12With5ServiceCardsFirstScreen)->Unit(benchmark::kMillisecond);
+
 double processSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -157,32 +166,3 @@ void BM_DevicesIntroCpu(benchmark::State& state) {
 BENCHMARK(BM_DevicesIntroCpu)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-namespace {
-void BM_TmpNoServices(benchmark::State& state) {
-  ensureApp();
-  PageRig rig;
-  twelveTiles(rig);
-  for (auto& d : rig.data.devices) d.health.reset();
-  firstScreen<DevicesPage>(state, rig, rig.environment);
-}
-BENCHMARK(BM_TmpNoServices)->Unit(benchmark::kMillisecond);
-void BM_TmpOneTile(benchmark::State& state) {
-  ensureApp();
-  PageRig rig;
-  firstScreen<DevicesPage>(state, rig, rig.environment);
-}
-BENCHMARK(BM_TmpOneTile)->Unit(benchmark::kMillisecond);
-void BM_TmpTwelveVisuals(benchmark::State& state) {
-  ensureApp();
-  PageRig rig;
-  for (auto _ : state) {
-    QWidget window;
-    auto* row = new QHBoxLayout(&window);
-    for (int i = 0; i < 12; ++i) row->addWidget(new DeviceVisual({"", "iphone", 50, true, false, std::nullopt}, 112, Fonts::figure, &window, rig.environment.clock));
-    window.show();
-    QImage frame = window.grab().toImage();
-    benchmark::DoNotOptimize(frame);
-  }
-}
-BENCHMARK(BM_TmpTwelveVisuals)->Unit(benchmark::kMillisecond);
-}
