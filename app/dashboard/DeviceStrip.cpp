@@ -45,6 +45,8 @@ void DeviceStrip::setItems(std::vector<DeviceItem> items) {
       visual->setReading(DeviceTile::readingOf(item, true));
     } else {
       visual = new DeviceVisual(DeviceTile::readingOf(item, true), kVisualSide, Fonts::section, this, clock_, cache_);
+      visual->setReduceMotion(reduceMotion_);
+      visual->setLive(live_);
     }
     visual->setAccessibleName(accessibleText(item));
     kept[item.id] = visual;
@@ -62,6 +64,16 @@ void DeviceStrip::setItems(std::vector<DeviceItem> items) {
     visuals_[id]->show();
   }
   setAccessibleName(texts.join(QStringLiteral("; ")));
+}
+
+void DeviceStrip::setReduceMotion(bool reduce) {
+  reduceMotion_ = reduce;
+  for (auto& [id, visual] : visuals_) visual->setReduceMotion(reduce);
+}
+
+void DeviceStrip::setLive(bool live) {
+  live_ = live;
+  for (auto& [id, visual] : visuals_) visual->setLive(live);
 }
 
 std::vector<DeviceVisual*> DeviceStrip::visuals() const {

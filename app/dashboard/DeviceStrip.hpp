@@ -26,6 +26,9 @@ class DeviceStrip : public GlassCard {
 
   void setItems(std::vector<DeviceItem> items);
   void setOpen(std::function<void()> open) { open_ = std::move(open); }
+  /// Passed on to every picture: reduce motion, and whether the surrounding window is visible.
+  void setReduceMotion(bool reduce);
+  void setLive(bool live);
   /// The pictures shown, in order.
   std::vector<DeviceVisual*> visuals() const;
   /// The text read out for one item: name, percentage and as-of text, those not empty.
@@ -43,4 +46,6 @@ class DeviceStrip : public GlassCard {
   QHBoxLayout* row_;
   std::map<std::string, DeviceVisual*> visuals_;
   std::vector<std::string> order_;
+  bool reduceMotion_ = false;
+  bool live_ = true;
 };
