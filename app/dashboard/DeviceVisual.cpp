@@ -6,6 +6,8 @@
 #include <QRadialGradient>
 #include <QShowEvent>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "visual/Palette.hpp"
 #include "visual/Symbols.hpp"
@@ -71,16 +73,46 @@ void maskWith(QImage& image, const QImage& mask) {
   p.drawImage(QRectF(0, 0, image.width(), image.height()), mask);
 }
 
+/// The bolt's outline at a size, centred on the origin; made once per size (event loop only).
+const QPainterPath& boltPath(double size) {
+  static std::map<double, QPainterPath> paths;
+  auto it = paths.find(size);
+  if (it == paths.end()) {
+    QPainterPath path;
+    if (const auto entry = Symbols::find("bolt.fill")) {
+      QFont font = BundledFonts::icons(size);
+      font.setWeight(QFont::Black);
+      path.addText(0, 0, font, QString::fromUcs4(&entry->codePoint, 1));
+      path.translate(-path.boundingRect().center());
+    }
+    it = paths.emplace(size, path).first;
+  }
+  return it->second;
+}
+
+/// A symbol's shape as an alpha mask of `pixels` square; made once per symbol and size (event loop only).
+const QImage& symbolMask(const std::string& symbol, int pixels, double square) {
+  static std::map<std::pair<std::string, int>, QImage> masks;
+  auto it = masks.find({symbol, pixels});
+  if (it == masks.end()) {
+    QImage glyph(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    glyph.fill(Qt::transparent);
+    {
+      QPainter gp(&glyph);
+      gp.scale(pixels / square, pixels / square);
+      Icons::draw(gp, symbol, QRectF(0, 0, square, square), square, Qt::white);
+    }
+    it = masks.emplace(std::make_pair(symbol, pixels), std::move(glyph)).first;
+  }
+  return it->second;
+}
+
 /// The heavy white bolt with its dark shadow, centred on `centre`.
 void paintBolt(QPainter& p, QPointF centre, double size) {
-  const auto entry = Symbols::find("bolt.fill");
-  if (!entry || size <= 0) return;
-  QFont font = BundledFonts::icons(size);
-  font.setWeight(QFont::Black);
-  QPainterPath path;
-  path.addText(0, 0, font, QString::fromUcs4(&entry->codePoint, 1));
-  const QRectF bounds = path.boundingRect();
-  path.translate(centre - bounds.center());
+  if (size <= 0) return;
+  QPainterPath path = boltPath(size);
+  if (path.isEmpty()) return;
+  path.translate(centre);
   Glow::draw(p, path, QColor::fromRgbF(0, 0, 0, 0.35f), 3, QPointF(0, 1));
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
@@ -249,14 +281,11 @@ QImage DeviceVisual::renderPicture(const DeviceMotion::Frame& f) const {
       paintBolt(p, centre + offset, std::min(box.width, box.height) * side_ * 0.3);
     }
   } else {
-    Icons::draw(p, reading_.symbol, frame, square, QColor::fromRgbF(1, 1, 1, 0.14f));
-    QImage glyph(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    glyph.fill(Qt::transparent);
-    {
-      QPainter gp(&glyph);
-      gp.scale(pixels / square, pixels / square);
-      Icons::draw(gp, reading_.symbol, QRectF(0, 0, square, square), square, Qt::white);
-    }
+    const QImage& glyph = symbolMask(reading_.symbol, pixels, square);
+    p.save();
+    p.setOpacity(0.14);
+    p.drawImage(frame, glyph);
+    p.restore();
     maskWith(liquid, glyph);
     p.drawImage(frame, liquid);
     if (reading_.charging) paintBolt(p, centre, side_ * 0.24);
