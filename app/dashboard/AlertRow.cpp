@@ -100,11 +100,10 @@ AlertRow::AlertRow(const Values& values, std::function<void()> openSettings, QWi
   texts->setSpacing(4);
   auto* top = new QHBoxLayout;
   top->setSpacing(8);
-  title_ = plainLabel(QString(), Fonts::label, Palette::text, this);
-  title_->setWordWrap(true);
+  title_ = new TextBlock(QString(), Fonts::label, Palette::text, this);
   when_ = plainLabel(QString(), Fonts::caption, Palette::textTertiary, this);
-  top->addWidget(title_, 1, Qt::AlignBaseline);
-  top->addWidget(when_, 0, Qt::AlignBaseline);
+  top->addWidget(title_, 1, Qt::AlignTop);
+  top->addWidget(when_, 0, Qt::AlignTop);
   texts->addLayout(top);
   body_ = new TextBlock(QString(), Fonts::body, Palette::text.faded(0.85), this);
   texts->addWidget(body_);

@@ -35,7 +35,7 @@ class AlertRow : public QWidget {
 
   void setValues(const Values& values);
   const Values& values() const { return values_; }
-  const QLabel* title() const { return title_; }
+  const TextBlock* title() const { return title_; }
   const QLabel* when() const { return when_; }
   const TextBlock* body() const { return body_; }
   const TextBlock* explanation() const { return explanation_; }
@@ -58,7 +58,7 @@ class AlertRow : public QWidget {
   mutable std::size_t nextHeight_ = 0;
   std::function<void()> openSettings_;
   QWidget* badge_;
-  QLabel* title_;
+  TextBlock* title_;
   QLabel* when_;
   TextBlock* body_;
   QWidget* explanationBox_;
