@@ -317,4 +317,13 @@ TEST(DeviceStrip, FourItemsOrThreeWithAStaleOneAndOpensOnClick) {
   EXPECT_NE(watch.accessibleName().indexOf(QString::fromStdString(*withStale[2].asOf)), -1);
   for (auto* v : strip.visuals()) v->settle();
   saveScreen(strip, "device-strip-3");
+
+  // Shown, its pictures play their intro; a hidden window stops them, and new pictures start stopped.
+  strip.show();
+  for (auto* v : strip.visuals()) v->hide(), v->show();
+  for (auto* v : strip.visuals()) EXPECT_TRUE(v->framesRunning());
+  strip.setLive(false);
+  for (auto* v : strip.visuals()) EXPECT_FALSE(v->framesRunning());
+  strip.setItems(fresh);
+  for (auto* v : strip.visuals()) EXPECT_FALSE(v->framesRunning());
 }
