@@ -6,28 +6,13 @@
 #include <QWindow>
 #include <filesystem>
 
-#include "app/dashboard/FakeDashboardSource.hpp"
-#include "app/dashboard/model/DashboardFixtures.hpp"
-#include "dashboard/DashboardWindow.hpp"
-#include "dashboard/NowPage.hpp"
-#include "support/QtApp.hpp"
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/dashboard/DashboardRig.hpp"
 #include "texts/MeaningCharger.hpp"
 
 namespace {
-
-struct TempSettings {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("zerith-dashboard-" + std::to_string(::getpid()) + "-" +
-                               testing::UnitTest::GetInstance()->current_test_info()->name());
-  TempSettings() { std::filesystem::create_directories(dir); }
-  ~TempSettings() { std::filesystem::remove_all(dir); }
-  SettingsSuite suite{dir / "standard.json"};
-};
-
-/// Lets queued visibility updates run.
-void settle() {
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
 
 int dashboardWindows() {
   int count = 0;
@@ -39,17 +24,17 @@ int dashboardWindows() {
 }  // namespace
 
 TEST(DashboardWindow, OneWindowMadeOnFirstShowAndKept) {
-  TempSettings settings;
-  FakeDashboardSource source;
-  DashboardWindow window(source, settings.suite);
-  EXPECT_EQ(window.window(), nullptr);
+  DashboardRig rig;
   const int before = dashboardWindows();
+  DashboardWindow window(rig.source, rig.frames, rig.environment);
+  EXPECT_EQ(window.window(), nullptr);
   window.show(DashboardTab::now, std::nullopt);
   settle();
   auto* first = window.window();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->windowTitle(), "Zerith");
   EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.state().visible; }, 5000));
   first->close();
   settle();
   EXPECT_FALSE(first->isVisible());
@@ -58,38 +43,72 @@ TEST(DashboardWindow, OneWindowMadeOnFirstShowAndKept) {
   settle();
   EXPECT_EQ(window.window(), first);
   EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(window.state().tab, DashboardTab::health);
   EXPECT_EQ(dashboardWindows(), before + 1);
 }
 
 TEST(DashboardWindow, WithoutDataEveryTabSaysThereIsNoBattery) {
-  TempSettings settings;
-  FakeDashboardSource source;
-  DashboardWindow window(source, settings.suite);
-  window.show(DashboardTab::alerts, std::nullopt);
-  settle();
-  auto* dashboard = window.window()->dashboard();
-  EXPECT_EQ(dashboard->page(), nullptr);
-  EXPECT_TRUE(dashboard->noBattery()->isVisible());
-  EXPECT_EQ(dashboard->noBattery()->text().toStdString(), Meaning::noBattery());
-  EXPECT_FALSE(dashboard->sidebar()->status()->isVisible());
-  EXPECT_TRUE(dashboard->sidebar()->settingsDoor()->isVisible());
-  EXPECT_EQ(dashboard->sidebar()->mark()->accent(), Accent::battery);
+  DashboardRig rig;
+  rig.open(DashboardTab::alerts);
+  auto& dashboard = rig.dashboard();
+  EXPECT_EQ(dashboard.page(), nullptr);
+  EXPECT_TRUE(dashboard.noBattery()->isVisible());
+  EXPECT_EQ(dashboard.noBattery()->text().toStdString(), Meaning::noBattery());
+  auto* sidebar = dashboard.sidebar();
+  EXPECT_FALSE(sidebar->status()->isVisible());
+  EXPECT_TRUE(sidebar->settingsDoor()->isVisible());
+  EXPECT_TRUE(sidebar->levelPicker()->isVisible());
+  EXPECT_EQ(sidebar->mark()->accent(), Accent::battery);
+  for (auto tab : kAllDashboardTabs) EXPECT_TRUE(sidebar->pageButton(tab)->isVisible());
+  rig.size(760, 520);
+  rig.shoot("dashboard-no-battery");
 }
 
-TEST(DashboardWindow, FrameScreens) {
-  TempSettings settings;
-  FakeDashboardSource source;
-  DashboardWindow window(source, settings.suite);
-  window.show(DashboardTab::now, std::nullopt);
+TEST(DashboardWindow, FrameIsSavedAndPutBackOnAScreenThatIsThere) {
+  DashboardRig rig;
+  const auto* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect available = screen->availableGeometry();
+  {
+    // No saved frame: the default size, centred.
+    DashboardRig fresh;
+    fresh.open();
+    const QRect g = fresh.host().geometry();
+    EXPECT_EQ(g.size(), QSize(760, 520));
+    EXPECT_NEAR(g.center().x(), available.center().x(), 1);
+    EXPECT_NEAR(g.center().y(), available.center().y(), 1);
+    EXPECT_EQ(fresh.host().minimumSize(), QSize(680, 460));
+  }
+  rig.frames.set(DashboardFrame::settingsKey, DashboardFrame{available.x() + 10, available.y() + 20, 700, 480}.json());
+  rig.open();
+  EXPECT_EQ(rig.host().geometry(), QRect(available.x() + 10, available.y() + 20, 700, 480));
+  // A move is saved.
+  rig.host().setGeometry(available.x() + 30, available.y() + 40, 720, 500);
   settle();
-  auto* host = window.window();
-  host->setFixedSize(760, 520);
-  saveScreen(*host, "dashboard-no-battery");
-  host->setMinimumSize(680, 460);
-  host->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  source.publish(fixtures::dataOf(fixtures::pluggedReading()));
-  window.show(DashboardTab::health, std::nullopt);
-  settle();
-  host->setFixedSize(760, 520);
-  saveScreen(*host, "dashboard-frame-health");
+  rig.window->saveFrameNow();
+  EXPECT_EQ(DashboardFrame::read(rig.frames.value(DashboardFrame::settingsKey)),
+            (DashboardFrame{available.x() + 30, available.y() + 40, 720, 500}));
+}
+
+TEST(DashboardWindow, PlacingASavedFrame) {
+  const std::vector<Rect> screens{{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  struct Case {
+    const char* name;
+    std::optional<DashboardFrame> saved;
+    DashboardFrame placed;
+  };
+  const std::vector<Case> cases{
+      {"none: centred on the first screen", std::nullopt, {580, 280, 760, 520}},
+      {"on the second screen", DashboardFrame{2000, 100, 800, 600}, {2000, 100, 800, 600}},
+      {"too small: grown to the minimum", DashboardFrame{100, 100, 300, 200}, {100, 100, 680, 460}},
+      {"on a screen that is gone", DashboardFrame{4000, 100, 800, 600}, {580, 280, 760, 520}},
+      {"title bar above every screen", DashboardFrame{100, -300, 800, 600}, {580, 280, 760, 520}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DashboardFrame::place(c.saved, screens), c.placed);
+  }
+  EXPECT_EQ(DashboardFrame::read(Json{{"x", 1}, {"y", 2}, {"width", 3.5}, {"height", 4}}), std::nullopt);
+  EXPECT_EQ(DashboardFrame::read(Json("nonsense")), std::nullopt);
+  EXPECT_EQ(DashboardFrame::read(DashboardFrame{-5, 7, 800, 600}.json()), (DashboardFrame{-5, 7, 800, 600}));
 }
