@@ -1,5 +1,6 @@
-// Zerith: the application. With no argument it runs the poller until it is told to quit
-// (SIGTERM, SIGINT, SIGHUP) by becoming ZerithPoller, the program beside it; with "--mcp" it
+// Zerith: the application. With no argument, or with a "zerith:" link to open, it runs the
+// poller until it is told to quit (SIGTERM, SIGINT, SIGHUP) by becoming ZerithPoller, the
+// program beside it; with "--mcp" it
 // serves the Model Context Protocol on standard input and output and nothing else (no Qt, no
 // poller, no timer).
 #include <unistd.h>
@@ -39,6 +40,8 @@ int runPoller(char** argv) {
 int main(int argc, char** argv) {
   if (wantsMCP(argc, argv)) runMCPServer();
   if (argc == 1) return runPoller(argv);
+  // A start-up link ("zerith://tab/now") goes to the run mode, which opens it or logs it.
+  if (argc == 2 && std::strncmp(argv[1], "zerith:", 7) == 0) return runPoller(argv);
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("%.*s %s\n", nameLength, AppInfo::name.data(), applicationVersion().c_str());
     return 0;

@@ -89,7 +89,10 @@ Dashboard::Dashboard(const DashboardActions& actions, const DashboardEnvironment
 
 void Dashboard::setInputs(const Inputs& inputs) {
   const Accent shade = inputs.data ? accent(*inputs.data) : Accent::battery;
-  backdrop_->setAccent(shade);
+  // The accent fades while the window is on screen and was already showing a reading;
+  // the first reading, or one arriving while away, shows at once.
+  backdrop_->setAccent(shade, inputs.visible && hadData_);
+  hadData_ = inputs.data != nullptr && inputs.visible;
   sidebar_->setInputs(Sidebar::Inputs{.tab = inputs.tab,
                                       .level = inputs.level,
                                       .data = inputs.data,

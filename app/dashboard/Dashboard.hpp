@@ -62,4 +62,5 @@ class Dashboard : public QWidget {
   TextBlock* noBattery_;
   DashboardPage* page_ = nullptr;
   DashboardTab pageTab_ = DashboardTab::now;
+  bool hadData_ = false;
 };

@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QScreen>
 #include <QWindow>
 
 #include "model/AppInfo.hpp"
+#include "visual/Palette.hpp"
+#include "visual/views/QtColour.hpp"
 #include "platform/Log.hpp"
 
 DashboardWindow::DashboardWindow(DashboardSource& source, SettingsSuite& frames, DashboardEnvironment environment)
@@ -42,6 +45,15 @@ void DashboardWindow::create() {
   host_->setWindowTitle(QString::fromUtf8(AppInfo::name.data(), static_cast<qsizetype>(AppInfo::name.size())));
   host_->setAttribute(Qt::WA_DeleteOnClose, false);
   host_->setAttribute(Qt::WA_StyledBackground, false);
+  // Dark whatever the desktop's theme: the colours behind and on the window's own widgets.
+  QPalette dark = host_->palette();
+  dark.setColor(QPalette::Window, qtColour(Palette::windowBottom));
+  dark.setColor(QPalette::Base, qtColour(Palette::windowBottom));
+  dark.setColor(QPalette::WindowText, qtColour(Palette::text));
+  dark.setColor(QPalette::Text, qtColour(Palette::text));
+  dark.setColor(QPalette::ButtonText, qtColour(Palette::text));
+  dark.setColor(QPalette::Button, qtColour(Palette::windowTop));
+  host_->setPalette(dark);
 
   std::vector<Rect> screens;
   for (auto* screen : QGuiApplication::screens()) {

@@ -8,7 +8,8 @@
 
 FlowDashes::FlowDashes(QWidget* parent, AnimationClock clock) : QWidget(parent), clock_(std::move(clock)) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  timer_.setInterval(16);
+  // 30 frames a second: at most 42 points a second (3 cycles), so steps of under 1.5 points.
+  timer_.setInterval(33);
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { update(); });
 }

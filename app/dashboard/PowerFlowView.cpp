@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <cmath>
 
@@ -139,13 +140,28 @@ void PowerFlowView::relayout() {
   }
 }
 
-void PowerFlowView::paintEvent(QPaintEvent*) {
+void PowerFlowView::paintEvent(QPaintEvent* event) {
   if (!hasInputs_) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   drawConnection(p, layout_.chargerToMac, reduceMotion_);
   drawConnection(p, layout_.macAndBattery, reduceMotion_);
-  drawNode(p, layout_.charger, width());
-  drawNode(p, layout_.mac, width());
-  drawNode(p, layout_.battery, width());
+  // The dashes repaint only their strip, between the tiles: the nodes are drawn only when
+  // the region to paint reaches them.
+  const QRect dirty = event->rect();
+  const QRegion& region = event->region();
+  for (const auto* node : {&layout_.charger, &layout_.mac, &layout_.battery}) {
+    const QRectF reach(node->centreX - std::max(node->width, kTile) / 2 - 14, 0,
+                       std::max(node->width, kTile) + 28, height());
+    const bool onlyTheStrip = dirty.top() >= PowerFlowLayout::kConnectionY - 8 &&
+                              dirty.bottom() <= PowerFlowLayout::kConnectionY + 8;
+    if (onlyTheStrip) {
+      // The strip crosses a node only at its tile and glow.
+      const QRectF tile(node->centreX - kTile / 2 - 14, 0, kTile + 28, height());
+      if (!region.intersects(tile.toAlignedRect())) continue;
+    } else if (!reach.intersects(dirty)) {
+      continue;
+    }
+    drawNode(p, *node, width());
+  }
 }

@@ -15,12 +15,15 @@ WindowBackdrop::WindowBackdrop(const Accent& accent, QWidget* parent, AnimationC
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
 }
 
-void WindowBackdrop::setAccent(const Accent& accent) {
+void WindowBackdrop::setAccent(const Accent& accent, bool animated) {
   if (accent == to_) return;
-  from_ = shownAccent();
+  from_ = animated ? shownAccent() : accent;
   to_ = accent;
-  startedAt_ = clock_();
-  timer_.start();
+  startedAt_ = animated ? clock_() : -1e9;
+  if (animated)
+    timer_.start();
+  else
+    timer_.stop();
   update();
 }
 
@@ -42,9 +45,25 @@ void WindowBackdrop::tick() {
 
 void WindowBackdrop::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const QRectF frame = rect();
-  VisualEffect::paint(p, frame);
   const auto look = this->look();
+  // Still, the backdrop is drawn once per size and look, and copied after that (the moving
+  // dashes repaint a strip of it every frame).
+  if (fading()) {
+    paintLook(p, rect(), look);
+    return;
+  }
+  if (cache_.size() != size() || !(cachedLook_ == look)) {
+    cache_ = QPixmap(size());
+    cache_.fill(Qt::transparent);
+    QPainter c(&cache_);
+    paintLook(c, rect(), look);
+    cachedLook_ = look;
+  }
+  p.drawPixmap(0, 0, cache_);
+}
+
+void WindowBackdrop::paintLook(QPainter& p, const QRectF& frame, const WindowBackdropLook& look) {
+  VisualEffect::paint(p, frame);
   QLinearGradient linear(frame.topLeft(), frame.bottomLeft());
   linear.setColorAt(0, qtColour(look.top));
   linear.setColorAt(1, qtColour(look.bottom));
@@ -55,6 +74,8 @@ void WindowBackdrop::paintEvent(QPaintEvent*) {
   glow.setColorAt(0, qtColour(look.glow));
   glow.setColorAt(start, qtColour(look.glow));
   glow.setColorAt(1, qtColour(look.glow.withOpacity(0)));
+  p.save();
   p.setCompositionMode(QPainter::CompositionMode_Screen);
   p.fillRect(frame, glow);
+  p.restore();
 }

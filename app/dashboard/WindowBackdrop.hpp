@@ -1,6 +1,7 @@
 #pragma once
 // The dashboard window's background. A new accent cross-fades in over `Animations::ease`;
 // the timer runs only during the fade.
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,7 +12,8 @@
 class WindowBackdrop : public QWidget {
  public:
   WindowBackdrop(const Accent& accent, QWidget* parent = nullptr, AnimationClock clock = steadyAnimationClock());
-  void setAccent(const Accent& accent);
+  /// Fades to `accent`, or shows it at once when not `animated`.
+  void setAccent(const Accent& accent, bool animated = true);
   const Accent& accent() const { return to_; }
   /// Reduce transparency: the gradient is drawn fully opaque.
   void setOpaque(bool opaque);
@@ -25,10 +27,14 @@ class WindowBackdrop : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  static void paintLook(QPainter& painter, const QRectF& frame, const WindowBackdropLook& look);
+
   AnimationClock clock_;
   Accent from_;
   Accent to_;
   double startedAt_ = -1e9;
   bool opaque_ = false;
   QTimer timer_;
+  QPixmap cache_;
+  WindowBackdropLook cachedLook_;
 };

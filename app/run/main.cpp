@@ -20,6 +20,7 @@
 #include "model/AppInfo.hpp"
 #include "model/Calendar.hpp"
 #include "model/Clock.hpp"
+#include "model/Route.hpp"
 #include "platform/CrossSignal.hpp"
 #include "platform/IOKitBatterySource.hpp"
 #include "platform/InstanceLock.hpp"
@@ -157,6 +158,16 @@ int main(int argc, char** argv) {
     poller.handleQuit();
     QCoreApplication::quit();
   });
+
+  // A start-up link names a place to open; one that names none is logged and ignored.
+  if (argc == 2) {
+    if (const auto route = Route::fromURL(argv[1])) {
+      log->info("start-up link {}", route->url());
+      poller.openRoute(*route, std::nullopt);
+    } else {
+      log->warn("start-up link not understood, ignored: {}", argv[1]);
+    }
+  }
 
   log->info("running on {}", root.string());
   QCoreApplication::exec();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PollerFakes.hpp"
+#include "texts/MeaningCharger.hpp"
 
 namespace {
 
@@ -123,4 +124,41 @@ TEST(PollerRoutes, NewestAlertIdWalksFromTheNewest) {
   poller->recordAlerts({alertOf(BatteryAlert::Kind::hot, 3000)}, Date(3000));
   EXPECT_EQ(poller->newestAlertID(BatteryAlert::Kind::hot), alertOf(BatteryAlert::Kind::hot, 3000).id());
   EXPECT_EQ(poller->newestAlertID(BatteryAlert::Kind::calibrating), std::nullopt);
+}
+
+TEST(PollerRoutes, ChargerCaptionOnlyForAWeakChargerSoonAfterPluggingIn) {
+  PollerRig rig;
+  auto unplugged = pluggedReading();
+  unplugged.pluggedIn = false;
+  rig.battery->reading = unplugged;
+  auto poller = rig.make();
+  EXPECT_EQ(poller->chargerCaption(), std::nullopt);  // on battery
+
+  auto plug = [&](int watts) {
+    auto reading = pluggedReading();
+    reading.adapter = Adapter(watts, std::nullopt, false, "USB-C " + std::to_string(watts), std::nullopt);
+    rig.battery->reading = reading;
+    poller->powerSourceChanged();
+  };
+  auto unplug = [&] {
+    rig.battery->reading = unplugged;
+    poller->powerSourceChanged();
+  };
+
+  // The big charger is remembered once it has been plugged in a while; it is no weak one.
+  plug(140);
+  EXPECT_EQ(poller->chargerCaption(), std::nullopt);
+  rig.scheduler.advance(60);
+  unplug();
+
+  // A charger well under the biggest one seen: the caption, for the first ten minutes.
+  rig.scheduler.advance(60);
+  plug(30);
+  const auto caption = poller->chargerCaption();
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(*caption, Meaning::chargerCaption(ChargerVerdict::fallbackSeen, std::nullopt, 140));
+  rig.scheduler.advance(540);
+  EXPECT_TRUE(poller->chargerCaption());
+  rig.scheduler.advance(60);  // 600 s after plugging in
+  EXPECT_EQ(poller->chargerCaption(), std::nullopt);
 }
