@@ -42,6 +42,7 @@
 #include "poller/CalendarSource.hpp"
 #include "poller/ControlRelay.hpp"
 #include "poller/DashboardData.hpp"
+#include "poller/DeviceItem.hpp"
 #include "poller/Executor.hpp"
 #include "poller/HistorySample.hpp"
 #include "poller/LimitControl.hpp"
@@ -285,6 +286,9 @@ class Poller {
 
   /// What the dashboard shows of `reading` and the published state.
   DashboardData dashboardData(const BatterySnapshot& reading) const;
+  /// The panel's device rows and the notch card: devices seen within 6 hours of the
+  /// reading's time (the clock's without a reading), then the accessories.
+  std::vector<DeviceItem> deviceItems() const;
   /// The widget's publisher.
   const WidgetBridge& widgets() const { return widgets_; }
 

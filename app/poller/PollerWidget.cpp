@@ -28,6 +28,7 @@ DashboardData Poller::dashboardData(const BatterySnapshot& reading) const {
   data.accessories = state_.accessories;
   data.devicesAddOpen = state_.devicesAddOpen;
   data.devicesLooking = state_.lookingForDevices;
+  data.wifiAsk = state_.wifiAsk;
   const auto level = services_.settings.value(kDetailLevelKey);
   data.insight = currentInsight(level && level->is_string() && detailLevelFromRaw(level->get<std::string>()) ==
                                                                      DetailLevel::technical);
