@@ -70,6 +70,13 @@ class StatusDot : public QWidget {
   Colour colour_ = Palette::textSecondary;
 };
 
+/// The scrolling content: its height follows its width (wrapped text), so the scroll area
+/// sizes it by that alone and not by the taller minimum of text wrapped at its narrowest.
+class StackHost : public QWidget {
+ public:
+  QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 /// A glass card holding a vertical stack without spacing.
 QVBoxLayout* glassColumn(GlassCard*& card) {
   card = new GlassCard;
@@ -169,9 +176,14 @@ void Panel::build() {
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  scroll_->setStyleSheet(QStringLiteral(
+      "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+      "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 1px 2px 1px; }"
+      "QScrollBar::handle:vertical { background: rgba(255,255,255,70); border-radius: 3px; min-height: 24px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
   scroll_->viewport()->setAutoFillBackground(false);
-  main_ = new QWidget;
+  main_ = new StackHost;
   main_->setAutoFillBackground(false);
   mainLayout_ = new QVBoxLayout(main_);
   PanelKit::tighten(mainLayout_, 18, 18, 18, 0, 0);
@@ -259,7 +271,7 @@ void Panel::build() {
   labels->addWidget(limitCaption_);
   settingsButton_ = new PillButton(qs(Meaning::actionOpenBatterySettings()), false);
   auto* sb = new QHBoxLayout;
-  PanelKit::tighten(sb, -PillButton::kGlowMargin, 8 - PillButton::kGlowMargin, 0, -PillButton::kGlowMargin, 0);
+  PanelKit::tighten(sb, 0, 0, 0, 0, 0);
   sb->addWidget(settingsButton_);
   sb->addStretch(1);
   labels->addLayout(sb);
@@ -280,7 +292,7 @@ void Panel::build() {
   lh->addWidget(limitCard_);
   fullChargeCard_ = new PanelChargeFrame("bolt.fill");
   auto* stopRow = new QHBoxLayout(fullChargeCard_->actions());
-  PanelKit::tighten(stopRow, -PillButton::kGlowMargin, -PillButton::kGlowMargin / 2, 0, 0, 0);
+  PanelKit::tighten(stopRow, 0, 0, 0, 0, 0);
   stopButton_ = new PillButton(qs(Meaning::actionStopFullCharge()), false);
   stopRow->addWidget(stopButton_);
   stopRow->addStretch(1);

@@ -98,25 +98,26 @@ void HeatCard::arrange() {
     views.push_back(view);
     widths.push_back(view->sizeHint().width() - 2 * PillButton::kGlowMargin);
   }
-  // The room beside the icon tile: the card less its paddings, the tile and the gap.
-  const double available = std::max(0, width() - 14 - 28 - 12 - 14);
-  stacked_ = !HeatButtons::fitInRow(widths, width() > 0 ? available : 340 - 36 - 68);
+  // The room beside the icon tile: the card less its paddings, the tile and the gap. The
+  // capsules sit a glow margin apart on each side (20) where the row wants 8 between them.
+  const double inner = cardWidth_ - 14 - 28 - 12 - 14;
+  const double glowGaps = (2.0 * PillButton::kGlowMargin - HeatButtons::rowSpacing) *
+                          static_cast<double>(widths.empty() ? 0 : widths.size() - 1);
+  stacked_ = !HeatButtons::fitInRow(widths, inner - glowGaps);
   QBoxLayout* box = stacked_ ? static_cast<QBoxLayout*>(new QVBoxLayout(buttonBox_))
                              : static_cast<QBoxLayout*>(new QHBoxLayout(buttonBox_));
   // Pill buttons carry glow margins of 10: spacing 8 between capsules is a negative gap here.
-  PanelKit::tighten(box, -PillButton::kGlowMargin, -PillButton::kGlowMargin / 2, 0, 0, 0);
+  PanelKit::tighten(box, 0, 0, 0, 0, 0);
   for (auto* v : views) box->addWidget(v, 0, Qt::AlignLeft);
   if (!stacked_) box->addStretch(1);
   static_cast<QVBoxLayout*>(actions()->layout())->insertWidget(0, buttonBox_);
   buttonBox_->setVisible(!views.empty());
 }
 
-void HeatCard::resizeEvent(QResizeEvent* e) {
-  PanelChargeFrame::resizeEvent(e);
-  std::vector<double> widths;
-  for (auto* b : buttonViews()) widths.push_back(b->sizeHint().width() - 2 * PillButton::kGlowMargin);
-  const double available = std::max(0, width() - 14 - 28 - 12 - 14);
-  if (HeatButtons::fitInRow(widths, available) == stacked_) arrange();
+void HeatCard::setCardWidth(double width) {
+  if (width == cardWidth_) return;
+  cardWidth_ = width;
+  if (buttonBox_) arrange();
 }
 
 InsightPanelCard::InsightPanelCard(QWidget* parent) : PanelChargeFrame("gauge.with.needle.fill", parent) {
@@ -153,7 +154,7 @@ void InsightPanelCard::set(const PanelInsight& insight, std::function<void()> op
   delete actions()->layout();
   for (auto* c : actions()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete c;
   auto* row = new QHBoxLayout(actions());
-  PanelKit::tighten(row, -PillButton::kGlowMargin, -PillButton::kGlowMargin / 2, 0, 0, 0);
+  PanelKit::tighten(row, 0, 0, 0, 0, 0);
   auto* yes = new PillButton(qs(insight.insight.action), true);
   auto* no = new PillButton(qs(Meaning::Insights::notNow()), false);
   row->addWidget(yes);

@@ -38,17 +38,17 @@ class HeatCard : public PanelChargeFrame {
   explicit HeatCard(QWidget* parent = nullptr);
   /// `open` (the Energy tab) may be empty.
   void set(const PanelHeat& heat, std::function<void()> open);
+  /// The width the card gets (the panel's column); the buttons stack when they do not fit in it.
+  void setCardWidth(double width);
   const HeatButtons& buttons() const { return buttons_; }
   /// The shown buttons, in order.
   std::vector<QAbstractButton*> buttonViews() const;
   bool stacked() const { return stacked_; }
   QLabel* noteView() const { return note_; }
 
- protected:
-  void resizeEvent(QResizeEvent*) override;
-
  private:
   void arrange();
+  double cardWidth_ = 304;
   PanelHeat heat_;
   std::function<void()> open_;
   HeatButtons buttons_;

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QVBoxLayout>
 
 #include "PanelHarness.hpp"
 #include "panel/FullChargeOptions.hpp"
@@ -12,11 +13,14 @@ namespace {
 
 using namespace PanelFixtures;
 
-/// Lays out what the event loop would before a frame, then saves the widget.
+/// Shows the widget for one round of the event loop, as a frame would, then saves it.
 QImage render(QWidget& widget, const QString& name) {
-  widget.adjustSize();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  return saveScreen(widget, name);
+  const bool shown = widget.isVisible();
+  widget.show();
+  QCoreApplication::processEvents();
+  QImage image = saveScreen(widget, name);
+  if (!shown) widget.hide();
+  return image;
 }
 
 QImage shoot(PanelHarness& h, const PanelInputs& in, const QString& name) {
@@ -129,11 +133,28 @@ TEST(PanelScreens, OptionsWithPickOne) {
 
 TEST(PanelScreens, EnergyCardMeasuringAndFull) {
   PanelHarness h;
-  PanelInputs in = everyday(h, onBattery());
-  in.sleeps = {SleepDrain::Stretch{kNow - 9 * 3600, kNow - 3600, 78, 66, 14}};
-  h.panel->setInputs(in);
-  h.settle();
-  render(*h.panel->energyCard(), "panel-energy-measuring");
+  // The card alone in the panel's column, never shown, so no loop publishes over the figures.
+  QWidget column;
+  column.setFixedWidth(340);
+  auto* layout = new QVBoxLayout(&column);
+  layout->setContentsMargins(18, 12, 18, 12);
+  auto* card = new PanelEnergyCard(h.suite, [](PanelEnergyCard::Publish) {
+    static const SystemClock clock;
+    return std::make_shared<EnergyMonitor>(std::make_unique<RusageEnergySource>("/nonexistent", "/nonexistent"), clock,
+                                           EnergyMonitor::Hooks{});
+  });
+  layout->addWidget(card);
+  const BatterySnapshot battery = onBattery();
+  card->set(battery, {SleepDrain::Stretch{kNow - 9 * 3600, kNow - 3600, 78, 66, 14}}, nullptr);
+  const auto shot = [&](const QString& name) {
+    column.adjustSize();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    column.adjustSize();
+    return saveScreen(column, name);
+  };
+  shot("panel-energy-measuring");
+  EXPECT_FALSE(card->statusView()->isHidden());
+  EXPECT_FALSE(card->sampling());
   std::vector<EnergyRanking::Row> rows{{"Editor <Nightly>", "org.example.Editor", 6200, 0.4, false},
                                        {"Browser", "org.example.Browser", 3100, 0.2, false},
                                        {"Music", std::nullopt, 900, 0.06, false},
@@ -141,10 +162,11 @@ TEST(PanelScreens, EnergyCardMeasuringAndFull) {
   std::vector<EnergyRanking::Row> all = rows;
   all.push_back({"Agent", "org.example.Agent", 1500, 0.1, true});
   std::vector<AwakeHolders::Row> awake{{"Video Player", {AwakeHolders::Reason::video}, 600, false}};
-  h.panel->energyCard()->present(rows, awake, all);
-  EXPECT_EQ(h.panel->energyCard()->rowLabels().size(), 3u);
-  EXPECT_EQ(h.panel->energyCard()->noteTexts().size(), 3u);
-  render(*h.panel->energyCard(), "panel-energy-full");
+  card->present(rows, awake, all);
+  EXPECT_EQ(card->rowLabels().size(), 3u);
+  EXPECT_EQ(card->noteTexts().size(), 3u);
+  EXPECT_TRUE(card->statusView()->isHidden());
+  shot("panel-energy-full");
 }
 
 }  // namespace

@@ -361,21 +361,17 @@ TEST(HeatCard, ButtonsByFixesAndStackingWhenNarrow) {
   EXPECT_FALSE(card.noteView()->isHidden());
   buttons[1]->click();
   EXPECT_EQ(done, std::vector<std::string>{"low"});
-  // In the panel's width, two long fixes stack; two short ones sit side by side.
-  for (const auto& [name, stacked] : {std::pair{std::string("Editor"), false},
-                                      std::pair{std::string("A Rather Long Application Name"), true}}) {
-    QWidget column;
-    column.setFixedWidth(304);
-    auto* layout = new QVBoxLayout(&column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* inPanel = new HeatCard;
-    layout->addWidget(inPanel);
-    PanelHeat two;
-    two.fixes = {HeatFix::quit("a", name), HeatFix::quit("b", name)};
-    inPanel->set(two, nullptr);
-    column.show();
-    EXPECT_EQ(inPanel->stacked(), stacked) << name;
-  }
+  // In the panel's column two short fixes sit side by side; long ones, or a narrower card, stack.
+  PanelHeat two;
+  two.fixes = {HeatFix::quit("a", "Editor"), HeatFix::quit("b", "Mail")};
+  card.set(two, nullptr);
+  EXPECT_FALSE(card.stacked());
+  card.setCardWidth(180);
+  EXPECT_TRUE(card.stacked());
+  card.setCardWidth(304);
+  two.fixes = {HeatFix::quit("a", "A Rather Long Application Name"), HeatFix::lowPower()};
+  card.set(two, nullptr);
+  EXPECT_TRUE(card.stacked());
 }
 
 TEST(InsightPanelCard, OnlyTheSmartOfferOpensOnAClick) {
