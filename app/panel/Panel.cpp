@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "model/AppInfo.hpp"
@@ -75,6 +76,43 @@ class StatusDot : public QWidget {
 class StackHost : public QWidget {
  public:
   QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
+/// The backdrop, kept as a picture while its accent and size stay: the live tick repaints
+/// the panel every 2 s, and the full-size gradients are the dearest part of a frame.
+class CachedBackdrop : public Backdrop {
+ public:
+  using Backdrop::Backdrop;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (!capturing_ && !cache_.isNull() && cache_.size() == size() && cachedAccent_ == shownAccent()) {
+      QPainter p(this);
+      p.drawPixmap(0, 0, cache_);
+      return;
+    }
+    Backdrop::paintEvent(e);
+    if (capturing_ || pending_) return;
+    // Picture it after this frame; a fade pictures its last accent once it settles.
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      pending_ = false;
+      if (size().isEmpty()) return;
+      QPixmap picture(size());
+      picture.fill(Qt::transparent);
+      capturing_ = true;
+      render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+      capturing_ = false;
+      cache_ = picture;
+      cachedAccent_ = shownAccent();
+    });
+  }
+
+ private:
+  bool capturing_ = false;
+  bool pending_ = false;
+  QPixmap cache_;
+  Accent cachedAccent_;
 };
 
 /// A glass card holding a vertical stack without spacing.
@@ -158,7 +196,7 @@ Panel::~Panel() = default;
 void Panel::build() {
   setFixedWidth(static_cast<int>(PanelPlan::kWidth));
   setAutoFillBackground(false);
-  backdrop_ = new Backdrop(Accent::battery, this, services_.clock);
+  backdrop_ = new CachedBackdrop(Accent::battery, this, services_.clock);
   backdrop_->lower();
   auto* outer = new QVBoxLayout(this);
   PanelKit::tighten(outer, 0, 0, 0, 0, 0);
@@ -609,8 +647,10 @@ bool Panel::scrolls() const { return scroll_->verticalScrollBarPolicy() != Qt::S
 void Panel::fitHeight() {
   if (!plan_.hasReading) return;
   // Sections and rows came and went: sizes cached while the window was hidden are stale.
-  for (QWidget* w : main_->findChildren<QWidget*>()) w->updateGeometry();
-  for (QLayout* l : main_->findChildren<QLayout*>()) l->invalidate();
+  if (!isVisible()) {
+    for (QWidget* w : main_->findChildren<QWidget*>()) w->updateGeometry();
+    for (QLayout* l : main_->findChildren<QLayout*>()) l->invalidate();
+  }
   mainLayout_->activate();
   const int width = static_cast<int>(PanelPlan::kWidth);
   const int content = mainLayout_->hasHeightForWidth() ? mainLayout_->totalHeightForWidth(width)

@@ -112,16 +112,22 @@ PanelEnergyCard::PanelEnergyCard(SettingsSuite& suite, MonitorFactory factory, Q
   column_->addWidget(status_);
 }
 
-PanelEnergyCard::~PanelEnergyCard() { stop(); }
+PanelEnergyCard::~PanelEnergyCard() {
+  // Going away (the application quits): wait for the loop, so nothing samples after us.
+  hidden_->store(true);
+  if (worker_.joinable()) {
+    worker_.request_stop();
+    worker_.join();
+  }
+}
 
 void PanelEnergyCard::set(const BatterySnapshot& snapshot, const std::vector<SleepDrain::Stretch>& sleeps,
                           std::function<void()> open) {
-  const bool same = snapshot_ == snapshot && sleeps_ == sleeps;
   snapshot_ = snapshot;
   sleeps_ = sleeps;
   // An empty action still leaves the header's hover; a click then does nothing.
   header_->setAction(open ? std::move(open) : std::function<void()>([] {}));
-  if (!same || !rows_) refresh();
+  refresh();
 }
 
 void PanelEnergyCard::showEvent(QShowEvent* e) {
@@ -176,9 +182,16 @@ void PanelEnergyCard::present(const std::optional<std::vector<EnergyRanking::Row
                               const std::optional<std::vector<AwakeHolders::Row>>& awake,
                               const std::optional<std::vector<EnergyRanking::Row>>& all) {
   if (!snapshot_) return;
-  measured_ = rows.has_value();
-  content_ = PanelEnergy(rows, awake, sleeps_, *snapshot_, all);
+  PanelEnergy content(rows, awake, sleeps_, *snapshot_, all);
   const DetailLevel level = storedLevel(suite_);
+  // The rates are worded from the reading: a new reading words them anew.
+  if (rows_ && measured_ == rows.has_value() && content == content_ && level == shownLevel_ &&
+      shownSnapshot_ == snapshot_)
+    return;
+  measured_ = rows.has_value();
+  content_ = std::move(content);
+  shownLevel_ = level;
+  shownSnapshot_ = snapshot_;
 
   const auto status = EnergyCardText::status(measured_, content_);
   status_->setVisible(status.has_value());

@@ -14,6 +14,7 @@
 #include "ledgers/PanelEnergy.hpp"
 #include "ledgers/SleepDrain.hpp"
 #include "model/BatterySnapshot.hpp"
+#include "model/DetailLevel.hpp"
 #include "platform/EnergyMonitor.hpp"
 
 class ClickRow;
@@ -70,6 +71,8 @@ class PanelEnergyCard : public QWidget {
   std::vector<SleepDrain::Stretch> sleeps_;
   PanelEnergy content_;
   bool measured_ = false;
+  DetailLevel shownLevel_ = DetailLevel::simple;
+  std::optional<BatterySnapshot> shownSnapshot_;
   ClickRow* header_;
   QLabel* status_;
   QWidget* rows_ = nullptr;

@@ -58,7 +58,8 @@ void KeepAwakeRow::set(const Model& model, Date now) {
   if (model.state) status_->setText(qs(Meaning::keepAwake(model.state, now)));
   button_->setText(qs(model.state ? Meaning::on() : Meaning::keepAwakeTurnOn()));
   setAccessibleName(qs(Meaning::keepAwakeTitle() + (model.state ? ", " + Meaning::keepAwake(model.state, now) : "")));
-  fillMenu();
+  // The entries read the model when chosen; only the turn-off entry comes and goes.
+  if (menu_->isEmpty() || menuHasTurnOff_ != model.state.has_value()) fillMenu();
 }
 
 void KeepAwakeRow::fillMenu() {
@@ -69,6 +70,7 @@ void KeepAwakeRow::fillMenu() {
       if (auto start = model_.start) start(minutes);
     });
   }
+  menuHasTurnOff_ = model_.state.has_value();
   if (model_.state) {
     menu_->addSeparator();
     QAction* off = menu_->addAction(qs(Meaning::keepAwakeTurnOff()));

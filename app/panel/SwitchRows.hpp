@@ -39,6 +39,7 @@ class KeepAwakeRow : public QWidget {
   void fillMenu();
 
   Model model_;
+  bool menuHasTurnOff_ = false;
   SwitchIcon* icon_;
   QLabel* status_;
   QToolButton* button_;
