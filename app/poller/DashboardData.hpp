@@ -19,6 +19,7 @@
 #include "model/DetailLevel.hpp"
 #include "model/DeviceBattery.hpp"
 #include "poller/HistorySample.hpp"
+#include "poller/WiFiAsk.hpp"
 #include "rules/BatteryAlert.hpp"
 #include "rules/CalibrationDetector.hpp"
 #include "rules/Insights.hpp"
@@ -51,6 +52,7 @@ struct DashboardData {
   bool devicesAsked = false;
   bool devicesAddOpen = false;
   bool devicesLooking = false;
+  std::optional<WiFiAsk> wifiAsk;
   std::vector<BatteryStretch> stretches;
   std::optional<UsageLedger> usage;
   std::optional<Insight> insight;

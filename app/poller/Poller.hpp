@@ -24,6 +24,7 @@
 #include "ledgers/SmartTopUp.hpp"
 #include "ledgers/UsageLedger.hpp"
 #include "ledgers/WeeklyNote.hpp"
+#include "model/Attention.hpp"
 #include "model/BatterySnapshot.hpp"
 #include "model/Calendar.hpp"
 #include "model/ChargerMemory.hpp"
@@ -35,6 +36,7 @@
 #include "poller/AlertNotifier.hpp"
 #include "poller/ControlRelay.hpp"
 #include "poller/DashboardData.hpp"
+#include "poller/DeviceItem.hpp"
 #include "poller/Executor.hpp"
 #include "poller/HistorySample.hpp"
 #include "poller/LimitControl.hpp"
@@ -89,6 +91,7 @@ struct PollerState {
   std::optional<FullChargeSession> session;
   CalibrationDetector calibration;
   std::vector<DeviceBattery> devices;
+  std::vector<AccessoryBattery> accessories;
   std::vector<SleepDrain::Stretch> sleeps;
   std::vector<ChargerMemory::Seen> chargers;
   std::optional<Date> pluggedInAt;
@@ -158,9 +161,32 @@ class Poller {
 
   /// Told after every change of `state()`.
   std::function<void()> changed;
-  /// Hooks the views set: a notch moment to show, and a route to open.
+  /// Hooks the views set: a notch moment to show.
   std::function<void(NotchMoment)> onNotch;
-  std::function<void(const Route&, const std::optional<std::string>& alertId)> openRoute;
+  /// Shows the dashboard window at a tab with an alert to select (none clears the selection);
+  /// set by the application once its window can be made. Unset, a dashboard route opens nothing.
+  std::function<void(DashboardTab tab, const std::optional<std::string>& selected)> showDashboard;
+  /// Brings the application to the front.
+  std::function<void()> activate;
+  /// Opens the settings window; unset until the settings window exists.
+  std::function<void()> settingsOpener;
+
+  /// Sends the user to `route`: a dashboard tab (with `highlight`, the alert to select on the
+  /// alerts tab), a settings section, or the calendar permission request.
+  void openRoute(const Route& route, const std::optional<std::string>& highlight);
+  /// Opens the dashboard at `tab`. On the alerts tab without a highlight, the newest alert
+  /// behind what needs attention now is selected; other tabs select nothing.
+  void openDashboard(DashboardTab tab, const std::optional<std::string>& highlight);
+  /// The identifier of the newest alert of `kind` in the history, or none.
+  std::optional<std::string> newestAlertID(BatteryAlert::Kind kind) const;
+  /// The alert the dashboard selects at `tab`: on the alerts tab the highlight, else the newest
+  /// alert behind the attention (a limit that does not hold, calibration); none on other tabs.
+  static std::optional<std::string> dashboardSelection(DashboardTab tab, const std::optional<std::string>& highlight,
+                                                       const std::optional<Attention>& attention,
+                                                       const std::vector<BatteryAlert>& events);
+  /// The panel's line about a charger that needs attention, during the first ten minutes
+  /// after plugging in; none otherwise.
+  std::optional<std::string> chargerCaption() const;
 
   /// One reading and every step after it.
   void tick();
@@ -207,6 +233,9 @@ class Poller {
 
   /// What the dashboard shows of `reading` and the published state.
   DashboardData dashboardData(const BatterySnapshot& reading) const;
+  /// The panel's device rows and the notch card: devices seen within 6 hours of the
+  /// reading's time (the clock's without a reading), then the accessories.
+  std::vector<DeviceItem> deviceItems() const;
   /// The widget's publisher.
   const WidgetBridge& widgets() const { return widgets_; }
 
@@ -248,6 +277,7 @@ class Poller {
   std::vector<BatteryAlert> stepInsights(Date) { return {}; }
   void checkMilestone(int, Date) {}
   void checkWeeklyNote(Date) {}
+  void requestCalendarAccess() {}
   void publishWidget(Date now);
   void checkControlRequest();
   void postSignal(std::string_view name);

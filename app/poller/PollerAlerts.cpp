@@ -47,5 +47,5 @@ void Poller::handleNotificationAction(std::optional<AlertNotifier::Action> actio
   if (action == Action::limitOnNow) return stopFullCharge();
   // "notTonight" and "notToday" belong to the calendar and smart top-up steps, built later.
   if (action == Action::notTonight || action == Action::notToday) return;
-  if (openRoute) openRoute(route.value_or(Route::of(kind)), alertId);
+  openRoute(route.value_or(Route::of(kind)), alertId);
 }

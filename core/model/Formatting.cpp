@@ -387,6 +387,10 @@ std::string monthDay(Date date, const Calendar& calendar) {
   return formatDate(date, calendar.icuTimeZone(), "MMMd");
 }
 
+std::string monthShort(Date date, const Calendar& calendar) {
+  return formatDate(date, calendar.icuTimeZone(), "MMM");
+}
+
 std::string monthName(Date date, bool withYear, const Calendar& calendar) {
   return formatDate(date, calendar.icuTimeZone(), withYear ? "MMMMy" : "MMMM");
 }

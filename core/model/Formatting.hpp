@@ -38,6 +38,8 @@ std::string day(Date date, const Calendar& calendar);
 std::vector<long long> dayKeyNumbers(const std::string& key);
 std::string relativeDate(Date date, Date now, const Calendar& calendar);
 std::string monthDay(Date date, const Calendar& calendar);
+/// The abbreviated month name alone ("Mar"), as chart axes label months.
+std::string monthShort(Date date, const Calendar& calendar);
 std::string monthName(Date date, bool withYear, const Calendar& calendar);
 std::string time(Date date, const Calendar& calendar);
 std::string when(Date date, Date now, const Calendar& calendar);

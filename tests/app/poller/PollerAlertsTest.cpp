@@ -92,20 +92,24 @@ TEST(PollerAlerts, OnlyTheLatestErrorClearsTheLine) {
 TEST(PollerAlerts, NotificationAnswersReachTheirActions) {
   PollerRig rig;
   auto poller = rig.make();
-  std::vector<std::pair<Route, std::optional<std::string>>> opened;
-  poller->openRoute = [&](const Route& route, const std::optional<std::string>& id) { opened.emplace_back(route, id); };
+  std::vector<std::pair<DashboardTab, std::optional<std::string>>> shown;
+  poller->showDashboard = [&](DashboardTab tab, const std::optional<std::string>& id) { shown.emplace_back(tab, id); };
 
+  // The alert's own route opens the alerts tab on that alert.
   rig.notifier.onAction(std::nullopt, BatteryAlert::Kind::limitNotHolding, "limitNotHolding-1.0", std::nullopt);
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].first, Route::of(BatteryAlert::Kind::limitNotHolding));
-  EXPECT_EQ(opened[0].second, "limitNotHolding-1.0");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, DashboardTab::alerts);
+  EXPECT_EQ(shown[0].second, "limitNotHolding-1.0");
 
-  const Route carried = Route::of(BatteryAlert::Kind::hot);
-  rig.notifier.onAction(AlertNotifier::Action::whatThisMeans, BatteryAlert::Kind::limitNotHolding, "x", carried);
-  EXPECT_EQ(opened.back().first, carried);
+  // A route carried by the notification wins over the kind's; off the alerts tab no alert is selected.
+  rig.notifier.onAction(AlertNotifier::Action::whatThisMeans, BatteryAlert::Kind::limitNotHolding, "x",
+                        Route::tab(DashboardTab::energy));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown.back().first, DashboardTab::energy);
+  EXPECT_EQ(shown.back().second, std::nullopt);
 
   rig.limit.current = LimitState::off(80);
   rig.notifier.onAction(AlertNotifier::Action::turnBackOn, BatteryAlert::Kind::limitTurnedOff, "y", std::nullopt);
   EXPECT_EQ(rig.limit.current, LimitState::on(80));
-  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(shown.size(), 2u);
 }

@@ -1,0 +1,171 @@
+#include "dashboard/AlertRow.hpp"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "dashboard/Labels.hpp"
+#include "dashboard/TextBlock.hpp"
+#include "dashboard/model/AlertsModel.hpp"
+#include "texts/MeaningAlertSettings.hpp"
+#include "texts/MeaningFullCharge.hpp"
+#include "visual/Palette.hpp"
+#include "visual/views/BundledFonts.hpp"
+#include "visual/views/Icons.hpp"
+#include "visual/views/QtColour.hpp"
+#include "visual/views/Shapes.hpp"
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+/// The kind's symbol on a tinted circle.
+class Badge final : public QWidget {
+ public:
+  explicit Badge(QWidget* parent) : QWidget(parent) { setFixedSize(34, 34); }
+  void set(BatteryAlert::Kind kind) {
+    look_ = AlertLook::of(kind);
+    update();
+  }
+  const AlertLook& look() const { return look_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(0.5, 0.5, 33, 33);
+    p.setPen(QPen(qtColour(look_.accent.top.faded(0.25)), 1));
+    p.setBrush(qtColour(look_.accent.top.faded(0.14)));
+    p.drawEllipse(frame);
+    Icons::draw(p, look_.symbol, QRectF(0, 0, 34, 34), 16, qtColour(look_.accent.top));
+  }
+
+ private:
+  AlertLook look_ = AlertLook::of(BatteryAlert::Kind::insight);
+};
+
+/// A plain text button in a colour of its own.
+class TextButton final : public QAbstractButton {
+ public:
+  TextButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+    setText(text);
+    setFont(BundledFonts::font(Fonts::control.weighted(FontToken::Weight::semibold)));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  }
+  void setColour(const QColor& colour) {
+    colour_ = colour;
+    update();
+  }
+  QSize sizeHint() const override {
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(text()) + 2, m.height()};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QColor c = colour_;
+    if (!isEnabled()) c.setAlphaF(c.alphaF() * 0.4f);
+    else if (isDown()) c.setAlphaF(c.alphaF() * 0.7f);
+    p.setPen(c);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+  }
+
+ private:
+  QColor colour_ = Qt::white;
+};
+
+QWidget* spaced(QWidget* content, int above, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, above, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(content, 0, Qt::AlignLeft);
+  return box;
+}
+
+}  // namespace
+
+AlertRow::AlertRow(const Values& values, std::function<void()> openSettings, QWidget* parent)
+    : QWidget(parent), openSettings_(std::move(openSettings)) {
+  auto* row = new QHBoxLayout(this);
+  row->setSpacing(14);
+  badge_ = new Badge(this);
+  row->addWidget(badge_, 0, Qt::AlignTop);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(4);
+  auto* top = new QHBoxLayout;
+  top->setSpacing(8);
+  title_ = plainLabel(QString(), Fonts::label, Palette::text, this);
+  title_->setWordWrap(true);
+  when_ = plainLabel(QString(), Fonts::caption, Palette::textTertiary, this);
+  top->addWidget(title_, 1, Qt::AlignBaseline);
+  top->addWidget(when_, 0, Qt::AlignBaseline);
+  texts->addLayout(top);
+  body_ = new TextBlock(QString(), Fonts::body, Palette::text.faded(0.85), this);
+  texts->addWidget(body_);
+  explanation_ = new TextBlock(QString(), Fonts::caption, Palette::textSecondary, this);
+  explanation_->setLineSpacing(1.5);
+  explanationBox_ = new QWidget(this);
+  auto* explanationColumn = new QVBoxLayout(explanationBox_);
+  explanationColumn->setContentsMargins(0, 2, 0, 0);
+  explanationColumn->addWidget(explanation_);
+  texts->addWidget(explanationBox_);
+  auto* button = new TextButton(qs(Meaning::actionOpenBatterySettings()), this);
+  settings_ = button;
+  settings_->setEnabled(static_cast<bool>(openSettings_));
+  QObject::connect(settings_, &QAbstractButton::clicked, this, [this] {
+    if (openSettings_) openSettings_();
+  });
+  settingsBox_ = spaced(settings_, 4, this);
+  texts->addWidget(settingsBox_);
+  row->addLayout(texts, 1);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+
+  values_.event.title = "\n";  // differs from any real title, so the first set fills everything
+  setValues(values);
+}
+
+std::string_view AlertRow::symbol() const { return static_cast<Badge*>(badge_)->look().symbol; }
+
+void AlertRow::setValues(const Values& values) {
+  if (values == values_) return;
+  values_ = values;
+  const AlertLook look = AlertLook::of(values_.event.kind);
+  static_cast<Badge*>(badge_)->set(values_.event.kind);
+  title_->setText(qs(values_.event.title));
+  when_->setText(qs(values_.when));
+  const Meaning::AlertRow text = Meaning::alertRow(values_.event, values_.level);
+  body_->setText(qs(text.body));
+  explanation_->setText(text.explanation ? qs(*text.explanation) : QString());
+  explanationBox_->setVisible(text.explanation.has_value());
+  static_cast<TextButton*>(settings_)->setColour(qtColour(look.accent.top));
+  settingsBox_->setVisible(look.opensBatterySettings);
+  layout()->setContentsMargins(12, 16 + (values_.divided ? 1 : 0), 12, 16);
+  setAccessibleName(qs(values_.event.title));
+  updateGeometry();
+  update();
+}
+
+int AlertRow::heightForWidth(int width) const { return layout()->totalHeightForWidth(width); }
+
+void AlertRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const int top = values_.divided ? 1 : 0;
+  if (values_.divided) p.fillRect(QRectF(kDividerInset, 0, width() - kDividerInset, 1), qtColour(Palette::hairline));
+  if (values_.highlighted) {
+    const Accent& accent = AlertLook::of(values_.event.kind).accent;
+    const QRectF card = QRectF(rect()).adjusted(0, top, 0, 0);
+    p.fillPath(roundedShape(card, 14), qtColour(accent.top.faded(0.08)));
+    p.setPen(QPen(qtColour(accent.top.faded(0.25)), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(roundedShape(card.adjusted(0.5, 0.5, -0.5, -0.5), 13.5));
+  }
+}

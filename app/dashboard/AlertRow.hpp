@@ -1,0 +1,62 @@
+#pragma once
+// One past alert: its badge, title and time, the text at the detail level, the explanation
+// where there is one and, for the alerts about the charge limit, a button to the power
+// settings. The highlighted row sits on a tinted card. A divider above it, inset under the
+// text column, separates it from the row before.
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "model/DetailLevel.hpp"
+#include "rules/BatteryAlert.hpp"
+
+class QAbstractButton;
+class QLabel;
+class TextBlock;
+
+class AlertRow : public QWidget {
+ public:
+  struct Values {
+    BatteryAlert event;
+    std::string when;
+    bool highlighted = false;
+    DetailLevel level = DetailLevel::simple;
+    /// A divider above the row (every row but the first).
+    bool divided = false;
+    bool operator==(const Values&) const = default;
+  };
+  /// The divider starts this far from the leading edge, under the text column.
+  static constexpr int kDividerInset = 60;
+
+  /// `openSettings` opens the power settings; without it the button is disabled.
+  AlertRow(const Values& values, std::function<void()> openSettings, QWidget* parent = nullptr);
+
+  void setValues(const Values& values);
+  const Values& values() const { return values_; }
+  const QLabel* title() const { return title_; }
+  const QLabel* when() const { return when_; }
+  const TextBlock* body() const { return body_; }
+  const TextBlock* explanation() const { return explanation_; }
+  /// The settings button, hidden for kinds that do not offer it.
+  QAbstractButton* settingsButton() const { return settings_; }
+  /// The badge's symbol.
+  std::string_view symbol() const;
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  Values values_;
+  std::function<void()> openSettings_;
+  QWidget* badge_;
+  QLabel* title_;
+  QLabel* when_;
+  TextBlock* body_;
+  QWidget* explanationBox_;
+  TextBlock* explanation_;
+  QWidget* settingsBox_;
+  QAbstractButton* settings_;
+};

@@ -1,0 +1,124 @@
+#include "dashboard/Dashboard.hpp"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "dashboard/Labels.hpp"
+#include "dashboard/model/DashboardDerived.hpp"
+#include "dashboard/model/DashboardTabs.hpp"
+#include "texts/MeaningCharger.hpp"
+#include "visual/Palette.hpp"
+#include "visual/views/QtColour.hpp"
+
+namespace {
+
+/// The one-point line between the sidebar and the pages.
+class Divider : public QWidget {
+ public:
+  explicit Divider(QWidget* parent) : QWidget(parent) { setFixedWidth(1); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), qtColour(Palette::hairline));
+  }
+};
+
+}  // namespace
+
+Dashboard::Dashboard(const DashboardActions& actions, const DashboardEnvironment& environment, QWidget* parent)
+    : QWidget(parent), actions_(actions), environment_(environment) {
+  backdrop_ = new WindowBackdrop(Accent::battery, this, environment_.clock);
+  backdrop_->setOpaque(environment_.reduceTransparency);
+  backdrop_->lower();
+
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  sidebar_ = new Sidebar(this);
+  row->addWidget(sidebar_);
+  row->addWidget(new Divider(this));
+
+  column_ = new QScrollArea(this);
+  column_->setFrameShape(QFrame::NoFrame);
+  column_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  column_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  column_->setWidgetResizable(true);
+  column_->viewport()->setAutoFillBackground(false);
+  content_ = new QWidget;
+  content_->setAutoFillBackground(false);
+  auto* page = new QVBoxLayout(content_);
+  page->setContentsMargins(kPadX, kPadTop, kPadX, kPadBottom);
+  page->setSpacing(0);
+  noBattery_ = new TextBlock(qText(Meaning::noBattery()), Fonts::body, Palette::textSecondary, content_);
+  noBattery_->setMaximumWidth(kPageMaxWidth);
+  page->addWidget(noBattery_);
+  page->addStretch(1);
+  column_->setWidget(content_);
+  // The page column shows the window's backdrop through it.
+  content_->setAutoFillBackground(false);
+  row->addWidget(column_, 1);
+
+  sidebar_->onTab = [this](DashboardTab tab) {
+    if (onTab) onTab(tab);
+  };
+  sidebar_->onLevel = [this](DetailLevel level) {
+    if (onLevel) onLevel(level);
+  };
+  sidebar_->onSettings = [this] {
+    if (actions_.openRoute) actions_.openRoute(Route::settings(SettingsTab::general));
+  };
+
+  // Ctrl+1 … Ctrl+6 choose the pages, Ctrl+, opens the settings.
+  for (auto tab : kAllDashboardTabs) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | (Qt::Key_0 + shortcutNumber(tab))), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, this, [this, tab] {
+      if (onTab) onTab(tab);
+    });
+  }
+  auto* settings = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
+  settings->setContext(Qt::WindowShortcut);
+  QObject::connect(settings, &QShortcut::activated, this, [this] {
+    if (actions_.openRoute) sidebar_->settingsDoor()->click();
+  });
+}
+
+void Dashboard::setInputs(const Inputs& inputs) {
+  const Accent shade = inputs.data ? accent(*inputs.data) : Accent::battery;
+  backdrop_->setAccent(shade);
+  sidebar_->setInputs(Sidebar::Inputs{.tab = inputs.tab,
+                                      .level = inputs.level,
+                                      .data = inputs.data,
+                                      .accent = shade,
+                                      .settings = static_cast<bool>(actions_.openRoute)});
+
+  noBattery_->setVisible(!inputs.data);
+  if (!inputs.data || (page_ && pageTab_ != inputs.tab)) {
+    delete page_;
+    page_ = nullptr;
+  }
+  if (!inputs.data) return;
+  const DashboardPageInputs pageInputs{*inputs.data, inputs.visible, inputs.selectedEvent};
+  if (page_) {
+    page_->setInputs(pageInputs);
+    return;
+  }
+  pageTab_ = inputs.tab;
+  page_ = makeDashboardPage(inputs.tab, pageInputs, DashboardPageContext{actions_, environment_}, content_);
+  page_->setMaximumWidth(kPageMaxWidth);
+  auto* layout = static_cast<QVBoxLayout*>(content_->layout());
+  layout->insertWidget(1, page_);
+  page_->show();
+  column_->verticalScrollBar()->setValue(0);
+}
+
+int Dashboard::sidebarHeight() const { return sidebar_->layout()->totalMinimumSize().height(); }
+
+void Dashboard::resizeEvent(QResizeEvent* e) {
+  backdrop_->setGeometry(rect());
+  QWidget::resizeEvent(e);
+}

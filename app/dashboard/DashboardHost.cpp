@@ -1,0 +1,57 @@
+#include "dashboard/DashboardHost.hpp"
+
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "dashboard/model/DashboardFrame.hpp"
+
+DashboardHost::DashboardHost(DashboardSource& source, DashboardState& state, const DashboardEnvironment& environment,
+                             QWidget* parent)
+    : QWidget(parent), source_(source), state_(state), actions_(source.actions()) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  dashboard_ = new Dashboard(actions_, environment, this);
+  layout->addWidget(dashboard_);
+  dashboard_->onTab = [this](DashboardTab tab) {
+    if (tab == state_.tab) return;
+    state_.tab = tab;
+    refresh();
+  };
+  dashboard_->onLevel = [this](DetailLevel level) { source_.setLevel(level); };
+  source_.changed = [this] { refresh(); };
+  setMinimumSize(static_cast<int>(DashboardFrame::minimumWidth), static_cast<int>(DashboardFrame::minimumHeight));
+}
+
+DashboardHost::~DashboardHost() {
+  source_.changed = nullptr;
+  if (live_) {
+    if (live_->now) source_.setLive(Poller::LiveViewer::now, false);
+    if (live_->devices) source_.setLive(Poller::LiveViewer::devices, false);
+  }
+}
+
+void DashboardHost::refresh() {
+  // The live viewers follow the state from the first showing on.
+  if (live_ || isVisible()) {
+    const auto live = DashboardLive::of(state_.visible, state_.tab);
+    if (!live_ || live_->now != live.now) source_.setLive(Poller::LiveViewer::now, live.now);
+    if (!live_ || live_->devices != live.devices) source_.setLive(Poller::LiveViewer::devices, live.devices);
+    live_ = live;
+  }
+  if (!isVisible() || isMinimized()) return;
+
+  std::optional<DashboardData> data = source_.data();
+  const DetailLevel level = source_.level();
+  if (data) {
+    ++builds_;
+    data->level = level;
+  }
+  dashboard_->setInputs(Dashboard::Inputs{.tab = state_.tab,
+                                          .data = data ? &*data : nullptr,
+                                          .level = level,
+                                          .selectedEvent = state_.selectedEvent,
+                                          .visible = state_.visible});
+  // Nothing is cut off: the window is never shorter than the sidebar needs.
+  const int height = std::max(static_cast<int>(DashboardFrame::minimumHeight), dashboard_->sidebarHeight());
+  if (minimumHeight() != height) setMinimumHeight(height);
+}

@@ -1,0 +1,104 @@
+#include "dashboard/DashboardWindow.hpp"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include "model/AppInfo.hpp"
+#include "platform/Log.hpp"
+
+DashboardWindow::DashboardWindow(DashboardSource& source, SettingsSuite& frames, DashboardEnvironment environment)
+    : source_(source), frames_(frames), environment_(std::move(environment)) {
+  saveTimer_.setSingleShot(true);
+  saveTimer_.setInterval(400);
+  QObject::connect(&saveTimer_, &QTimer::timeout, this, [this] { saveFrame(); });
+}
+
+DashboardWindow::~DashboardWindow() {
+  if (host_) {
+    host_->removeEventFilter(this);
+    if (auto* handle = host_->windowHandle()) handle->removeEventFilter(this);
+  }
+}
+
+void DashboardWindow::show(DashboardTab tab, const std::optional<std::string>& selected) {
+  state_.tab = tab;
+  state_.selectedEvent = selected;
+  if (!host_) create();
+  if (host_->isMinimized()) host_->setWindowState(host_->windowState() & ~Qt::WindowMinimized);
+  host_->show();
+  host_->refresh();
+  host_->raise();
+  host_->activateWindow();
+  updateVisible();
+}
+
+void DashboardWindow::create() {
+  // Closing the window hides it; the application goes on.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  host_ = std::make_unique<DashboardHost>(source_, state_, environment_);
+  host_->setWindowTitle(QString::fromUtf8(AppInfo::name.data(), static_cast<qsizetype>(AppInfo::name.size())));
+  host_->setAttribute(Qt::WA_DeleteOnClose, false);
+  host_->setAttribute(Qt::WA_StyledBackground, false);
+
+  std::vector<Rect> screens;
+  for (auto* screen : QGuiApplication::screens()) {
+    const QRect r = screen->availableGeometry();
+    screens.push_back(Rect{double(r.x()), double(r.y()), double(r.width()), double(r.height())});
+  }
+  if (auto* primary = QGuiApplication::primaryScreen()) {
+    const QRect r = primary->availableGeometry();
+    screens.insert(screens.begin(), Rect{double(r.x()), double(r.y()), double(r.width()), double(r.height())});
+  }
+  const auto frame = DashboardFrame::place(DashboardFrame::read(frames_.value(DashboardFrame::settingsKey)), screens);
+  host_->setGeometry(frame.x, frame.y, frame.width, frame.height);
+
+  host_->installEventFilter(this);
+  host_->winId();
+  if (auto* handle = host_->windowHandle()) handle->installEventFilter(this);
+}
+
+bool DashboardWindow::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Close:
+    case QEvent::WindowStateChange:
+    case QEvent::Expose:
+      // After the event has been handled, so the window's flags are up to date.
+      QMetaObject::invokeMethod(this, [this] { updateVisible(); }, Qt::QueuedConnection);
+      if (event->type() == QEvent::Hide && watched == host_.get()) saveFrame();
+      break;
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (watched == host_.get() && host_->isVisible()) saveTimer_.start();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void DashboardWindow::updateVisible() {
+  if (!host_) return;
+  auto* handle = host_->windowHandle();
+  const bool visible = host_->isVisible() && !host_->isMinimized() && handle && handle->isExposed();
+  if (visible == state_.visible) return;
+  state_.visible = visible;
+  host_->refresh();
+}
+
+void DashboardWindow::saveFrame() {
+  saveTimer_.stop();
+  if (!host_ || host_->isMinimized()) return;
+  const QRect g = host_->geometry();
+  const DashboardFrame frame{g.x(), g.y(), g.width(), g.height()};
+  if (DashboardFrame::read(frames_.value(DashboardFrame::settingsKey)) == frame) return;
+  try {
+    frames_.set(DashboardFrame::settingsKey, frame.json());
+  } catch (const std::exception& e) {
+    Log::category("dashboard")->warn("window frame not saved: {}", e.what());
+  }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The one dashboard window of the process. The window is made by the first `show` and kept:
+// closing it only hides it, and later calls bring the same window back. Its frame is saved
+// under "Dashboard" in the standard settings and put back on the next launch.
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dashboard/DashboardHost.hpp"
+#include "dashboard/model/DashboardFrame.hpp"
+#include "dashboard/model/DashboardState.hpp"
+#include "platform/SettingsSuite.hpp"
+
+class DashboardWindow : public QObject {
+ public:
+  /// `source` and `frames` (the standard settings) outlive the window.
+  DashboardWindow(DashboardSource& source, SettingsSuite& frames, DashboardEnvironment environment = {});
+  ~DashboardWindow() override;
+
+  /// Shows the window at `tab`, selecting `selected` (none clears the selection), in front.
+  void show(DashboardTab tab, const std::optional<std::string>& selected);
+
+  const DashboardState& state() const { return state_; }
+  /// The window; none before the first `show`.
+  DashboardHost* window() const { return host_.get(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void create();
+  void updateVisible();
+  void saveFrame();
+
+  DashboardSource& source_;
+  SettingsSuite& frames_;
+  DashboardEnvironment environment_;
+  DashboardState state_;
+  std::unique_ptr<DashboardHost> host_;
+  QTimer saveTimer_;
+};

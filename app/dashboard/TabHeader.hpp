@@ -1,0 +1,26 @@
+#pragma once
+// The title of a page with an optional wrapped subtitle and an optional trailing view.
+#include <QHBoxLayout>
+#include <QLabel>
+#include <optional>
+#include <string>
+
+#include "dashboard/TextBlock.hpp"
+
+class TabHeader : public QWidget {
+ public:
+  TabHeader(const QString& title, const std::optional<QString>& subtitle = std::nullopt, QWidget* parent = nullptr);
+  void setTitle(const QString& title);
+  void setSubtitle(const std::optional<QString>& subtitle);
+  /// Puts `trailing` at the end of the header row (the header takes it).
+  void setTrailing(QWidget* trailing);
+
+  const TextBlock* title() const { return title_; }
+  const TextBlock* subtitle() const { return subtitle_; }
+
+ private:
+  TextBlock* title_;
+  TextBlock* subtitle_;
+  QHBoxLayout* row_;
+  QWidget* trailing_ = nullptr;
+};

@@ -1,0 +1,43 @@
+#include "dashboard/model/DashboardFrame.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::optional<int> whole(const Json& j, const char* key) {
+  const auto it = j.find(key);
+  if (it == j.end() || !it->is_number()) return std::nullopt;
+  const double value = it->get<double>();
+  if (!std::isfinite(value) || value != std::floor(value) || std::abs(value) > 1e6) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+std::optional<DashboardFrame> DashboardFrame::read(const std::optional<Json>& saved) {
+  if (!saved || !saved->is_object()) return std::nullopt;
+  const auto x = whole(*saved, "x"), y = whole(*saved, "y");
+  const auto w = whole(*saved, "width"), h = whole(*saved, "height");
+  if (!x || !y || !w || !h || *w <= 0 || *h <= 0) return std::nullopt;
+  return DashboardFrame{*x, *y, *w, *h};
+}
+
+Json DashboardFrame::json() const { return Json{{"x", x}, {"y", y}, {"width", width}, {"height", height}}; }
+
+DashboardFrame DashboardFrame::place(const std::optional<DashboardFrame>& saved, const std::vector<Rect>& screens) {
+  if (saved) {
+    DashboardFrame frame = *saved;
+    frame.width = std::max(frame.width, static_cast<int>(minimumWidth));
+    frame.height = std::max(frame.height, static_cast<int>(minimumHeight));
+    for (const auto& screen : screens) {
+      const double overlapX = std::min<double>(frame.x + frame.width, screen.right()) - std::max<double>(frame.x, screen.x);
+      const double overlapY = std::min<double>(frame.y + onScreenStrip, screen.bottom()) - std::max<double>(frame.y, screen.y);
+      if (overlapX >= onScreenStrip && overlapY >= onScreenStrip / 2) return frame;
+    }
+  }
+  const Rect screen = screens.empty() ? Rect{0, 0, defaultWidth, defaultHeight} : screens.front();
+  return DashboardFrame{static_cast<int>(std::round(screen.centreX() - defaultWidth / 2)),
+                        static_cast<int>(std::round(screen.centreY() - defaultHeight / 2)),
+                        static_cast<int>(defaultWidth), static_cast<int>(defaultHeight)};
+}

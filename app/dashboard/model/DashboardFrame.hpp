@@ -1,0 +1,34 @@
+#pragma once
+// Where the dashboard window sits: saved under "Dashboard" in the standard settings, and
+// put back only onto a screen that is there.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "model/Json.hpp"
+#include "visual/Rect.hpp"
+
+struct DashboardFrame {
+  /// The settings key of the saved frame.
+  static constexpr std::string_view settingsKey = "Dashboard";
+  /// The first size, and the smallest.
+  static constexpr double defaultWidth = 760;
+  static constexpr double defaultHeight = 520;
+  static constexpr double minimumWidth = 680;
+  static constexpr double minimumHeight = 460;
+  /// How much of the window's top edge must lie on a screen for a saved frame to be used.
+  static constexpr double onScreenStrip = 44;
+
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const DashboardFrame&) const = default;
+
+  /// The saved frame; none when missing or not a frame of whole numbers.
+  static std::optional<DashboardFrame> read(const std::optional<Json>& saved);
+  Json json() const;
+  /// The frame to open with: the saved one (grown to the minimum size) when its top strip
+  /// lies on one of `screens`, else the default size centred on the first screen.
+  static DashboardFrame place(const std::optional<DashboardFrame>& saved, const std::vector<Rect>& screens);
+};

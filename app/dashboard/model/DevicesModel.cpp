@@ -1,0 +1,95 @@
+#include "dashboard/model/DevicesModel.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ledgers/HealthTrend.hpp"
+#include "model/DeviceRoster.hpp"
+#include "texts/MeaningDevices.hpp"
+
+namespace {
+
+/// This computer as a device reading, so its tile gets the same detail line as the others.
+DeviceBattery thisMachine(const DashboardData& data) {
+  const BatterySnapshot& reading = data.snapshot;
+  DeviceBattery mac;
+  mac.id = "mac";
+  mac.name = Meaning::Devices::thisMac();
+  mac.model = data.macModel;
+  mac.percent = reading.percent;
+  mac.charging = reading.charging;
+  mac.health = HealthTrend::displayPercent(HealthTrend::Sample::from(reading, data.calendar), data.health);
+  if (reading.cycleCount > 0) mac.cycles = reading.cycleCount;
+  mac.seenAt = reading.at;
+  return mac;
+}
+
+}  // namespace
+
+std::vector<DeviceItem> deviceItems(const DashboardData& data) {
+  std::vector<DeviceItem> items;
+  const DeviceBattery mac = thisMachine(data);
+  DeviceItem first;
+  first.id = mac.id;
+  first.name = mac.name;
+  first.model = mac.model;
+  first.symbol = std::string(DeviceItem::symbolFor(mac.kind()));
+  first.percent = mac.percent;
+  first.charging = data.snapshot.charging && data.now - data.snapshot.at < DeviceRoster::chargingFresh;
+  first.detail = Meaning::deviceDetail(mac, data.now, data.calendar);
+  items.push_back(std::move(first));
+  for (const auto& device : data.devices) items.push_back(DeviceItem::fromDevice(device, data.now, data.calendar));
+  for (const auto& accessory : data.accessories) items.push_back(DeviceItem::fromAccessory(accessory));
+  return items;
+}
+
+int DeviceGrid::columns(double width) {
+  if (!(width > 0)) return 1;
+  return std::max(1, static_cast<int>(std::floor((width + spacing) / (minimumWidth + spacing))));
+}
+
+double DeviceGrid::columnWidth(double width) {
+  const int n = columns(width);
+  return std::max(0.0, (width - spacing * (n - 1)) / n);
+}
+
+bool AddDeviceRules::nothingFound(bool asked, const std::vector<DeviceItem>& items) {
+  if (!asked) return false;
+  return std::none_of(items.begin(), items.end(), [](const DeviceItem& i) {
+    return i.model.starts_with("iPhone") || i.model.starts_with("iPad");
+  });
+}
+
+bool AddDeviceRules::openAdd(bool openAdd, const std::vector<DeviceItem>& items) {
+  return openAdd || items.size() < 2;
+}
+
+DevicesView DevicesView::of(const DashboardData& data) {
+  DevicesView view;
+  view.items = deviceItems(data);
+  view.asked = data.devicesAsked;
+  view.looking = data.devicesLooking;
+  view.openAdd = data.devicesAddOpen;
+  view.services = deviceServices(data);
+  if (auto quiet = DeviceRoster::quiet(data.devices, data.now))
+    view.quiet = Quiet{quiet->name, quiet->wifiOff.value_or(false)};
+  for (const auto& device : DeviceRoster::wifiOffers(data.devices, data.now))
+    view.wifi.push_back({device.id, device.name});
+  view.wifiAsk = data.wifiAsk;
+  return view;
+}
+
+bool DevicesView::wifiWorking(const std::string& id) const {
+  const auto* working = wifiAsk ? wifiAsk->as<WiFiAsk::Working>() : nullptr;
+  return working && working->_0 == id;
+}
+
+bool DevicesView::wifiFailed(const std::string& id) const {
+  const auto* failed = wifiAsk ? wifiAsk->as<WiFiAsk::Failed>() : nullptr;
+  return failed && failed->_0 == id;
+}
+
+std::optional<std::string> DevicesView::wifiDone() const {
+  if (const auto* done = wifiAsk ? wifiAsk->as<WiFiAsk::Done>() : nullptr) return done->_0;
+  return std::nullopt;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// What the Devices tab shows, without drawing it: the tiles of the dashboard data, the grid
+// they sit in, and the rules of the add-device tile.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dashboard/model/DashboardDerived.hpp"
+#include "poller/DashboardData.hpp"
+#include "poller/DeviceItem.hpp"
+
+/// The tab's tiles (DashboardData.deviceItems): this computer first, then every device in
+/// stored order (all of them, however old), then every accessory in stored order.
+std::vector<DeviceItem> deviceItems(const DashboardData& data);
+
+/// The tile grid: equal columns of at least 180 points, 12 points apart.
+namespace DeviceGrid {
+inline constexpr double spacing = 12;
+inline constexpr double minimumWidth = 180;
+/// How many columns fit a width: max(1, ⌊(width + 12) / 192⌋).
+int columns(double width);
+/// The width of one column at that width.
+double columnWidth(double width);
+}  // namespace DeviceGrid
+
+/// The add-device tile's inputs.
+namespace AddDeviceRules {
+/// A search that found no phone or tablet: asked, and no item's model begins with "iPhone" or "iPad".
+bool nothingFound(bool asked, const std::vector<DeviceItem>& items);
+/// The tile is to be opened: asked for, or fewer than 2 tiles.
+bool openAdd(bool openAdd, const std::vector<DeviceItem>& items);
+}  // namespace AddDeviceRules
+
+/// Everything the Devices tab shows, taken from the dashboard data.
+struct DevicesView {
+  /// The phone or tablet that has gone quiet.
+  struct Quiet {
+    std::string name;
+    bool wifiOff = false;
+    bool operator==(const Quiet&) const = default;
+  };
+  /// A device that could be switched to show on Wi-Fi.
+  struct WiFiOffer {
+    std::string id;
+    std::string name;
+    bool operator==(const WiFiOffer&) const = default;
+  };
+
+  std::vector<DeviceItem> items;
+  bool asked = false;
+  bool looking = false;
+  bool openAdd = false;
+  std::vector<DeviceService> services;
+  std::optional<Quiet> quiet;
+  std::vector<WiFiOffer> wifi;
+  std::optional<WiFiAsk> wifiAsk;
+
+  static DevicesView of(const DashboardData& data);
+
+  /// The add tile's inputs: whether the search found nothing, and whether to open it.
+  bool nothingFound() const { return AddDeviceRules::nothingFound(asked, items); }
+  bool opensAdd() const { return AddDeviceRules::openAdd(openAdd, items); }
+  /// Whether the Wi-Fi request for this device runs, or failed.
+  bool wifiWorking(const std::string& id) const;
+  bool wifiFailed(const std::string& id) const;
+  /// The name in the confirmation of a finished request.
+  std::optional<std::string> wifiDone() const;
+
+  bool operator==(const DevicesView&) const = default;
+};

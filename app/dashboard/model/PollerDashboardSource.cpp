@@ -1,0 +1,47 @@
+#include "dashboard/model/PollerDashboardSource.hpp"
+
+#include "platform/Log.hpp"
+
+PollerDashboardSource::PollerDashboardSource(Poller& poller, SettingsSuite& settings)
+    : poller_(poller), settings_(settings), previous_(poller.changed) {
+  poller_.changed = [this] {
+    if (previous_) previous_();
+    if (changed) changed();
+  };
+}
+
+PollerDashboardSource::~PollerDashboardSource() { poller_.changed = previous_; }
+
+std::optional<DashboardData> PollerDashboardSource::data() const {
+  const auto& snapshot = poller_.state().snapshot;
+  if (!snapshot) return std::nullopt;
+  return poller_.dashboardData(*snapshot);
+}
+
+DetailLevel PollerDashboardSource::level() const {
+  const auto raw = settings_.string(kDetailLevelKey);
+  return raw ? detailLevelFromRaw(*raw).value_or(DetailLevel::simple) : DetailLevel::simple;
+}
+
+void PollerDashboardSource::setLevel(DetailLevel level) {
+  try {
+    settings_.set(kDetailLevelKey, Json(std::string(rawValue(level))));
+  } catch (const std::exception& e) {
+    Log::category("dashboard")->warn("detail level not stored: {}", e.what());
+  }
+  if (changed) changed();
+}
+
+void PollerDashboardSource::setLive(Poller::LiveViewer viewer, bool on) { poller_.setLive(viewer, on); }
+
+DashboardActions PollerDashboardSource::actions() {
+  DashboardActions actions;
+  // The report export, device reads, Wi-Fi help, quitting apps and answering tips join as
+  // the poller and the application gain them.
+  actions.openRoute = [this](const Route& route) { poller_.openRoute(route, std::nullopt); };
+  return actions;
+}
+
+void PollerDashboardSource::settingsChanged() {
+  if (changed) changed();
+}

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "DevicePictures.hpp"
+#include "PageRig.hpp"
+#include "dashboard/AddDeviceTile.hpp"
+#include "dashboard/DeviceStrip.hpp"
+#include "dashboard/DevicesPage.hpp"
+#include "dashboard/InfoCard.hpp"
+#include "dashboard/ServiceCard.hpp"
+#include "dashboard/TextBlock.hpp"
+#include "support/QtApp.hpp"
+#include "texts/MeaningDevices.hpp"
+#include "visual/views/PillButton.hpp"
+
+namespace {
+
+DeviceBattery device(std::string id, std::string name, std::string model, int percent, double secondsAgo,
+                     std::optional<int> health = std::nullopt, bool charging = false) {
+  DeviceBattery d;
+  d.id = std::move(id);
+  d.name = std::move(name);
+  d.model = std::move(model);
+  d.percent = percent;
+  d.charging = charging;
+  d.health = health;
+  d.seenAt = Date(PageRig::kNow - secondsAgo);
+  return d;
+}
+
+AccessoryBattery earbuds() {
+  AccessoryBattery a;
+  a.id = "buds";
+  a.name = "Kim's Earbuds Pro";
+  a.percent = 18;
+  a.parts = {{AccessoryBattery::Part::Kind::left, 18}, {AccessoryBattery::Part::Kind::right, 64},
+             {AccessoryBattery::Part::Kind::case_, 40}};
+  return a;
+}
+
+/// A phone, a tablet, a watch last seen 25 minutes ago (it said it was charging), earbuds and a mouse.
+void addEverything(PageRig& rig) {
+  rig.data.devices = {device("phone", "Kim's iPhone", "iPhone15,2", 64, 120, 82, true),
+                      device("pad", "Kim's iPad", "iPad13,1", 31, 300, 78),
+                      device("watch", "Kim's Watch", "Watch6,1", 48, 25 * 60, std::nullopt, true)};
+  AccessoryBattery mouse;
+  mouse.id = "mouse";
+  mouse.name = "Magic Mouse";
+  mouse.percent = 9;
+  rig.data.accessories = {earbuds(), mouse};
+}
+
+/// The page in a scrolling column 620 points wide, as the dashboard shows it.
+struct Shown {
+  QWidget window;
+  DevicesPage* page;
+  Shown(PageRig& rig, DeviceArtCache* cache = nullptr, bool visible = true) {
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(36, 30, 36, 28);
+    page = new DevicesPage(rig.inputs(visible), rig.context(), &window, cache);
+    column->addWidget(page);
+    window.setFixedWidth(620 + 72);
+    window.show();
+    QApplication::processEvents();
+  }
+  std::vector<std::string> ids() const {
+    std::vector<std::string> out;
+    for (auto* tile : page->grid()->tiles()) out.push_back(tile->item().id);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST(DevicesPage, ThisMachineAloneOpensTheAddTile) {
+  PageRig rig;
+  Shown shown(rig);
+  DevicesPage& page = *shown.page;
+  EXPECT_EQ(shown.ids(), std::vector<std::string>{"mac"});
+  EXPECT_EQ(page.grid()->tiles()[0]->nameLabel()->accessibleName().toStdString(), Meaning::Devices::thisMac());
+  EXPECT_TRUE(page.addTile()->isOpen());
+  EXPECT_FALSE(page.addTile()->status()->isVisible());  // never asked: nothing to report
+  EXPECT_TRUE(page.serviceCards().empty());
+  EXPECT_TRUE(page.wifiCards().empty());
+  EXPECT_FALSE(page.quietNote()->isVisibleTo(&page));
+  EXPECT_FALSE(page.wifiDone()->isVisibleTo(&page));
+  EXPECT_EQ(page.footer()->text().toStdString(), Meaning::Devices::footer());
+  saveScreen(shown.window, "devices-this-machine");
+}
+
+TEST(DevicesPage, EveryDeviceAndAccessoryWithServiceCards) {
+  PageRig rig;
+  addEverything(rig);
+  auto cache = DeviceArtCache(fixturePictures());
+  Shown shown(rig, &cache);
+  DevicesPage& page = *shown.page;
+  EXPECT_EQ(shown.ids(), (std::vector<std::string>{"mac", "phone", "pad", "watch", "buds", "mouse"}));
+  EXPECT_FALSE(page.addTile()->isOpen());  // six tiles, nothing asked to open it
+
+  const auto& tiles = page.grid()->tiles();
+  // Three columns at 620 points, 12 apart, the second row under the tallest of the first.
+  EXPECT_EQ(tiles[0]->width(), tiles[1]->width());
+  EXPECT_GE(tiles[0]->width(), 180);
+  EXPECT_EQ(tiles[3]->x(), 0);
+  EXPECT_EQ(tiles[1]->x(), tiles[0]->width() + 12);
+  const int firstRow = std::max({tiles[0]->height(), tiles[1]->height(), tiles[2]->height()});
+  EXPECT_EQ(tiles[3]->y(), firstRow + 12);
+
+  const DeviceTile& watch = *tiles[3];
+  EXPECT_TRUE(watch.item().stale);
+  EXPECT_FALSE(watch.item().charging);  // reported charging 25 minutes ago
+  EXPECT_TRUE(watch.visual()->reading().stale);
+  const DeviceTile& buds = *tiles[4];
+  EXPECT_EQ(buds.item().symbol, "airpodspro");
+  EXPECT_TRUE(buds.partsLabel()->isVisibleTo(&page));
+  EXPECT_FALSE(tiles[1]->partsLabel()->isVisibleTo(&page));
+  EXPECT_EQ(buds.accessibleName().count(", "), 3);  // name, percentage, detail, parts
+  EXPECT_NE(tiles[1]->visual()->art(), nullptr);  // the fixture's phone picture
+  EXPECT_EQ(tiles[2]->visual()->art(), nullptr);
+
+  // Phone at 82 and tablet at 78: both get a price card, only the tablet is below 80.
+  const auto cards = page.serviceCards();
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_FALSE(cards[0]->values().below);
+  EXPECT_TRUE(cards[1]->values().below);
+  EXPECT_FALSE(cards[0]->values().repair);
+  EXPECT_FALSE(cards[0]->values().coverage);
+  saveScreen(shown.window, "devices-everything");
+}
+
+TEST(DevicesPage, TilesAreKeptByIdAcrossMoments) {
+  PageRig rig;
+  addEverything(rig);
+  Shown shown(rig);
+  const auto before = shown.page->grid()->tiles();
+  // The pad leaves, the watch is read again and a second phone appears.
+  rig.data.devices = {rig.data.devices[0], device("watch", "Kim's Watch", "Watch6,1", 51, 10),
+                      device("phone2", "Sam's iPhone", "iPhone14,5", 90, 30)};
+  shown.page->setInputs(rig.inputs());
+  const auto after = shown.page->grid()->tiles();
+  EXPECT_EQ(shown.ids(), (std::vector<std::string>{"mac", "phone", "watch", "phone2", "buds", "mouse"}));
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[1], before[1]);
+  EXPECT_EQ(after[2], before[3]);  // the same watch tile, now fresh
+  EXPECT_FALSE(after[2]->item().stale);
+  EXPECT_EQ(after[2]->visual()->reading().percent, 51);
+  EXPECT_TRUE(after[2]->visual()->settlePending() || after[2]->visual()->settled());
+  EXPECT_EQ(std::count(after.begin(), after.end(), before[2]), 0);
+}
+
+TEST(DevicesPage, AddTileOpensWithOpenAddAndOnlyItsHeaderClosesIt) {
+  PageRig rig;
+  addEverything(rig);
+  rig.data.devicesAddOpen = true;
+  {
+    Shown made(rig);
+    EXPECT_TRUE(made.page->addTile()->isOpen());  // made with openAdd
+  }
+  rig.data.devicesAddOpen = false;
+  Shown shown(rig);
+  AddDeviceTile& tile = *shown.page->addTile();
+  EXPECT_FALSE(tile.isOpen());
+  EXPECT_EQ(tile.header()->accessibleDescription().toStdString(), Meaning::Devices::collapsed());
+  tile.header()->click();
+  EXPECT_TRUE(tile.isOpen());
+  EXPECT_EQ(tile.header()->accessibleDescription().toStdString(), Meaning::Devices::expanded());
+  tile.header()->click();
+  EXPECT_FALSE(tile.isOpen());
+
+  rig.data.devicesAddOpen = true;  // turns true: opens
+  shown.page->setInputs(rig.inputs());
+  EXPECT_TRUE(tile.isOpen());
+  tile.header()->click();  // the header still closes it while openAdd stays true
+  shown.page->setInputs(rig.inputs());
+  EXPECT_FALSE(tile.isOpen());
+  rig.data.devicesAddOpen = false;  // turning false closes nothing
+  shown.page->setInputs(rig.inputs());
+  EXPECT_FALSE(tile.isOpen());
+  rig.data.devicesAddOpen = true;  // and true again opens it again
+  shown.page->setInputs(rig.inputs());
+  EXPECT_TRUE(tile.isOpen());
+}
+
+TEST(DevicesPage, SearchStatusAndButton) {
+  PageRig rig;
+  rig.data.devicesAsked = true;
+  rig.data.devices = {device("watch", "Kim's Watch", "Watch6,1", 48, 60)};
+  Shown shown(rig);
+  AddDeviceTile& tile = *shown.page->addTile();
+  EXPECT_FALSE(tile.isOpen());  // two tiles: it stays closed until the header opens it
+  tile.header()->click();
+  EXPECT_EQ(tile.status()->text().toStdString(), Meaning::Devices::nothingFound());
+  ASSERT_NE(tile.lookButton(), nullptr);
+  EXPECT_TRUE(tile.lookButton()->isEnabled());
+  tile.lookButton()->click();
+  EXPECT_EQ(rig.looks, 1);
+  saveScreen(shown.window, "devices-nothing-found");
+
+  rig.data.devicesLooking = true;  // looking wins over nothing found
+  shown.page->setInputs(rig.inputs());
+  EXPECT_EQ(tile.status()->text().toStdString(), Meaning::Devices::looking());
+  EXPECT_FALSE(tile.lookButton()->isEnabled());
+
+  rig.data.devicesLooking = false;  // a phone turned up: nothing to report
+  rig.data.devices.push_back(device("phone", "Kim's iPhone", "iPhone15,2", 64, 60));
+  shown.page->setInputs(rig.inputs());
+  EXPECT_FALSE(tile.status()->isVisibleTo(&tile));
+
+  rig.actions.lookForDevices = nullptr;  // without the action there is no button
+  Shown without(rig);
+  EXPECT_EQ(without.page->addTile()->lookButton(), nullptr);
+}
+
+TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
+  PageRig rig;
+  auto pad = device("pad", "Kim's iPad", "iPad13,1", 31, 60);
+  pad.wifiOff = true;
+  auto phone = device("phone", "Kim's iPhone", "iPhone15,2", 64, 60);
+  phone.wifiOff = true;
+  rig.data.devices = {phone, pad};
+  rig.data.wifiAsk = WiFiAsk::working("phone");
+  Shown shown(rig);
+  DevicesPage& page = *shown.page;
+  ASSERT_EQ(page.wifiCards().size(), 2u);
+  const auto& a = page.wifiCards()[0];
+  const auto& b = page.wifiCards()[1];
+  EXPECT_EQ(a.id, "phone");
+  EXPECT_EQ(a.button->text().toStdString(), Meaning::Devices::wifiWorking());
+  EXPECT_FALSE(a.button->isEnabled());
+  EXPECT_EQ(b.button->text().toStdString(), Meaning::Devices::wifiButton());
+  EXPECT_TRUE(b.button->isEnabled());
+  b.button->click();
+  EXPECT_EQ(rig.wifiAsked, std::vector<std::string>{"pad"});
+  saveScreen(shown.window, "devices-wifi-working");
+
+  rig.data.wifiAsk = WiFiAsk::failed("pad");
+  page.setInputs(rig.inputs());
+  EXPECT_TRUE(a.button->isEnabled());
+  EXPECT_FALSE(a.failed->isVisibleTo(&page));
+  EXPECT_TRUE(b.failed->isVisibleTo(&page));
+  EXPECT_EQ(b.failed->text().toStdString(), Meaning::Devices::wifiFailed("Kim's iPad"));
+  EXPECT_TRUE(b.button->isEnabled());
+  saveScreen(shown.window, "devices-wifi-failed");
+
+  // Done: the phone shows on Wi-Fi now and has no card, but the sentence stays.
+  rig.data.devices[0].wifiOff.reset();
+  rig.data.wifiAsk = WiFiAsk::done("Kim's iPhone");
+  page.setInputs(rig.inputs());
+  ASSERT_EQ(page.wifiCards().size(), 1u);
+  EXPECT_TRUE(page.wifiDone()->isVisibleTo(&page));
+  EXPECT_EQ(page.wifiDone()->text().toStdString(), Meaning::Devices::wifiDone("Kim's iPhone"));
+  saveScreen(shown.window, "devices-wifi-done");
+
+  // Without the action the buttons are disabled.
+  rig.actions.showOnWiFi = nullptr;
+  rig.data.wifiAsk.reset();
+  Shown without(rig);
+  for (const auto& card : without.page->wifiCards()) EXPECT_FALSE(card.button->isEnabled());
+}
+
+TEST(DevicesPage, QuietNoteAndLivePictures) {
+  PageRig rig;
+  auto pad = device("pad", "Kim's iPad", "iPad13,1", 31, 7 * 3600);  // quiet for 7 hours, Wi-Fi flag unknown
+  rig.data.devices = {pad};
+  Shown shown(rig, nullptr, false);  // the window is not visible: no frames
+  EXPECT_TRUE(shown.page->quietNote()->isVisibleTo(shown.page));
+  EXPECT_EQ(shown.page->quietNote()->text().toStdString(), Meaning::Devices::quietNote("Kim's iPad", false));
+  for (auto* tile : shown.page->grid()->tiles()) EXPECT_FALSE(tile->visual()->framesRunning());
+  shown.page->setInputs(rig.inputs(true));
+  for (auto* tile : shown.page->grid()->tiles()) EXPECT_TRUE(tile->visual()->framesRunning());
+  shown.page->setInputs(rig.inputs(false));
+  for (auto* tile : shown.page->grid()->tiles()) EXPECT_FALSE(tile->visual()->framesRunning());
+}
+
+TEST(DeviceStrip, FourItemsOrThreeWithAStaleOneAndOpensOnClick) {
+  PageRig rig;
+  addEverything(rig);
+  rig.data.devices[2].seenAt = Date(PageRig::kNow - 60);  // the watch is fresh here
+  const auto fresh = glanceableDeviceItems(rig.data.devices, rig.data.accessories, rig.data.now, rig.data.calendar);
+  int opened = 0;
+  DeviceStrip strip(fresh, [&] { ++opened; }, nullptr, rig.environment.clock);
+  strip.setFixedWidth(340);
+  ASSERT_EQ(strip.visuals().size(), 4u);
+  EXPECT_EQ(strip.visuals()[0]->accessibleName().toStdString(), "Kim's iPhone, 64%");
+  saveScreen(strip, "device-strip-4");
+  QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(opened, 1);
+
+  rig.data.devices[2].seenAt = Date(PageRig::kNow - 25 * 60);
+  const auto withStale = glanceableDeviceItems(rig.data.devices, rig.data.accessories, rig.data.now, rig.data.calendar);
+  const DeviceVisual* phoneBefore = strip.visuals()[0];
+  strip.setItems(withStale);
+  ASSERT_EQ(strip.visuals().size(), 3u);
+  EXPECT_EQ(strip.visuals()[0], phoneBefore);  // kept by id
+  const DeviceVisual& watch = *strip.visuals()[2];
+  EXPECT_TRUE(watch.reading().stale);
+  EXPECT_TRUE(watch.reading().age.has_value());
+  EXPECT_NE(watch.accessibleName().indexOf(QString::fromStdString(*withStale[2].asOf)), -1);
+  saveScreen(strip, "device-strip-3");
+}

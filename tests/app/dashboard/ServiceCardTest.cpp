@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include "dashboard/ServiceCard.hpp"
+#include "model/BatteryService.hpp"
+#include "support/QtApp.hpp"
+#include "texts/MeaningService.hpp"
+#include "visual/views/PillButton.hpp"
+
+namespace {
+
+QStringList titles(const ServiceCard& card) {
+  QStringList out;
+  for (const auto& b : card.buttons()) out << b.button->text();
+  return out;
+}
+
+TEST(ServiceCard, OffersCoveragePriceAndRepairInOrderAndOpensTheirPages) {
+  std::vector<QUrl> opened;
+  ServiceCard card({{"Battery service", "Health is at 79%. A new battery brings back the full runtime."}, true,
+                    "https://example.com/estimate/MacBookPro18,1", true, true},
+                   [&](const QUrl& url) { opened.push_back(url); });
+  card.resize(560, 10);
+  EXPECT_EQ(titles(card), (QStringList{QString::fromStdString(Meaning::Service::checkCoverage()),
+                                       QString::fromStdString(Meaning::Service::seePrice()),
+                                       QString::fromStdString(Meaning::Service::startRepair())}));
+  for (const auto& b : card.buttons()) QTest::mouseClick(b.button, Qt::LeftButton, {}, b.button->capsule().center().toPoint());
+  EXPECT_EQ(opened, (std::vector<QUrl>{QUrl(QString::fromStdString(BatteryService::coverageURL())),
+                                       QUrl("https://example.com/estimate/MacBookPro18,1"),
+                                       QUrl(QString::fromStdString(BatteryService::repairURL()))}));
+  EXPECT_EQ(&ServiceCard::tint(card.values().below), &Accent::warning);
+  saveScreen(card, "service-card-below");
+}
+
+TEST(ServiceCard, WithoutRepairOffersTwoButtonsAndUpdatesInPlace) {
+  ServiceCard card({{"Battery service", "Health is at 83%."}, false, "https://example.com/estimate", false, true});
+  card.resize(560, 10);
+  EXPECT_EQ(titles(card), (QStringList{QString::fromStdString(Meaning::Service::checkCoverage()),
+                                       QString::fromStdString(Meaning::Service::seePrice())}));
+  EXPECT_EQ(&ServiceCard::tint(false), &Accent::holding);
+  saveScreen(card, "service-card");
+  auto values = card.values();
+  values.repair = true;
+  values.line.detail = "Health is at 82%.";
+  card.setValues(values);
+  EXPECT_EQ(titles(card).size(), 3);
+  bool found = false;
+  for (auto* label : card.findChildren<QLabel*>()) found |= label->text() == "Health is at 82%.";
+  EXPECT_TRUE(found);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "dashboard/model/DevicesModel.hpp"
+#include "texts/MeaningDevices.hpp"
+
+namespace {
+
+const Date kNow(1'800'000'000);
+
+DashboardData data() {
+  DashboardData d;
+  d.now = kNow;
+  d.calendar = Calendar::gregorian("Europe/Berlin");
+  d.snapshot.at = kNow;
+  d.snapshot.percent = 72;
+  d.snapshot.charging = true;
+  d.snapshot.fullChargeCapacity = 4500;
+  d.snapshot.nominalChargeCapacity = 4600;
+  d.snapshot.designCapacity = 5000;
+  d.snapshot.cycleCount = 212;
+  d.macModel = "Mac15,3";
+  return d;
+}
+
+DeviceBattery device(std::string id, std::string model, double secondsAgo) {
+  DeviceBattery d;
+  d.id = std::move(id);
+  d.name = d.id;
+  d.model = std::move(model);
+  d.percent = 50;
+  d.seenAt = kNow - secondsAgo;
+  return d;
+}
+
+DeviceItem withModel(std::string model) {
+  DeviceItem i;
+  i.model = std::move(model);
+  return i;
+}
+
+}  // namespace
+
+TEST(DevicesModel, ThisMachineComesFirstWithItsHealthAndCycles) {
+  auto d = data();
+  const auto items = deviceItems(d);
+  ASSERT_EQ(items.size(), 1u);
+  const DeviceItem& mac = items[0];
+  EXPECT_EQ(mac.id, "mac");
+  EXPECT_EQ(mac.name, Meaning::Devices::thisMac());
+  EXPECT_EQ(mac.model, "Mac15,3");
+  EXPECT_EQ(mac.symbol, "battery.75percent");
+  EXPECT_EQ(mac.percent, 72);
+  EXPECT_TRUE(mac.charging);
+  EXPECT_FALSE(mac.stale);
+  EXPECT_EQ(mac.age, std::nullopt);
+  EXPECT_EQ(mac.asOf, std::nullopt);
+  // Health from today's sample (4600 of 5000 nominal: 92 %) and the cycle count.
+  DeviceBattery expected;
+  expected.id = "mac";
+  expected.model = "Mac15,3";
+  expected.charging = true;
+  expected.health = 92;
+  expected.cycles = 212;
+  expected.seenAt = kNow;
+  EXPECT_EQ(mac.detail, Meaning::deviceDetail(expected, kNow, d.calendar));
+  EXPECT_NE(mac.detail.find("92"), std::string::npos) << mac.detail;
+  EXPECT_NE(mac.detail.find("212"), std::string::npos) << mac.detail;
+
+  // No cycles shown at a count of 0; charging only while the reading is under 300 s old.
+  d.snapshot.cycleCount = 0;
+  d.now = kNow + 300;
+  const DeviceItem later = deviceItems(d)[0];
+  EXPECT_FALSE(later.charging);
+  EXPECT_EQ(later.detail.find("212"), std::string::npos);
+  d.now = kNow + 299;
+  EXPECT_TRUE(deviceItems(d)[0].charging);
+}
+
+TEST(DevicesModel, EveryDeviceInStoredOrderThenAccessories) {
+  auto d = data();
+  // The tab lists a device seen days ago too; the panel drops it after 6 hours.
+  d.devices = {device("w1", "Watch6,1", 3 * 86400), device("p1", "iPhone15,2", 60)};
+  AccessoryBattery mouse;
+  mouse.id = "m1";
+  mouse.name = "Mouse";
+  d.accessories = {mouse};
+  const auto items = deviceItems(d);
+  std::vector<std::string> ids;
+  for (const auto& i : items) ids.push_back(i.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"mac", "w1", "p1", "m1"}));
+  EXPECT_TRUE(items[1].stale);
+  EXPECT_FALSE(items[2].stale);
+  EXPECT_EQ(items[3].symbol, "magicmouse.fill");
+}
+
+TEST(DeviceGrid, EqualColumnsOfAtLeast180PointsTwelveApart) {
+  struct Case {
+    double width;
+    int columns;
+  };
+  const Case cases[] = {{0, 1}, {100, 1}, {371, 1}, {372, 2}, {563, 2}, {564, 3}, {620, 3}, {756, 4}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(DeviceGrid::columns(c.width), c.columns) << c.width;
+    if (c.width >= 180) {
+      EXPECT_GE(DeviceGrid::columnWidth(c.width), 180) << c.width;
+    }
+  }
+  EXPECT_DOUBLE_EQ(DeviceGrid::columnWidth(620), (620 - 24) / 3.0);
+  EXPECT_DOUBLE_EQ(DeviceGrid::columnWidth(100), 100);
+}
+
+TEST(AddDeviceRules, NothingFoundOnlyAfterAskingAndWithoutPhoneOrTablet) {
+  const std::vector<DeviceItem> macAndWatch{withModel("Mac15,3"), withModel("Watch6,1")};
+  EXPECT_FALSE(AddDeviceRules::nothingFound(false, macAndWatch));
+  EXPECT_TRUE(AddDeviceRules::nothingFound(true, macAndWatch));
+  for (const char* model : {"iPhone15,2", "iPad13,1"}) {
+    auto items = macAndWatch;
+    items.push_back(withModel(model));
+    EXPECT_FALSE(AddDeviceRules::nothingFound(true, items)) << model;
+  }
+  // The prefix is compared as written.
+  EXPECT_TRUE(AddDeviceRules::nothingFound(true, {withModel("iphone15,2"), withModel("MyiPad")}));
+}
+
+TEST(AddDeviceRules, OpensWhenAskedOrWithFewerThanTwoTiles) {
+  const std::vector<DeviceItem> one{withModel("Mac15,3")};
+  const std::vector<DeviceItem> two{withModel("Mac15,3"), withModel("iPhone15,2")};
+  EXPECT_TRUE(AddDeviceRules::openAdd(false, one));
+  EXPECT_FALSE(AddDeviceRules::openAdd(false, two));
+  EXPECT_TRUE(AddDeviceRules::openAdd(true, two));
+}
+
+TEST(DevicesView, QuietDeviceWiFiOffersAndTheRequestState) {
+  auto d = data();
+  auto quietPad = device("pad", "iPad13,1", 7 * 3600);  // quiet for 7 hours, no Wi-Fi flag
+  auto cablePhone = device("phone", "iPhone15,2", 60);
+  cablePhone.wifiOff = true;
+  auto cablePhone2 = device("phone2", "iPhone14,5", 60);
+  cablePhone2.wifiOff = true;
+  d.devices = {quietPad, cablePhone, cablePhone2};
+  d.wifiAsk = WiFiAsk::working("phone");
+  const DevicesView view = DevicesView::of(d);
+  ASSERT_TRUE(view.quiet.has_value());
+  EXPECT_EQ(*view.quiet, (DevicesView::Quiet{"pad", false}));
+  EXPECT_EQ(view.wifi, (std::vector<DevicesView::WiFiOffer>{{"phone", "phone"}, {"phone2", "phone2"}}));
+  EXPECT_TRUE(view.wifiWorking("phone"));
+  EXPECT_FALSE(view.wifiWorking("phone2"));
+  EXPECT_FALSE(view.wifiFailed("phone"));
+  EXPECT_EQ(view.wifiDone(), std::nullopt);
+
+  DevicesView failed = view;
+  failed.wifiAsk = WiFiAsk::failed("phone2");
+  EXPECT_TRUE(failed.wifiFailed("phone2"));
+  EXPECT_FALSE(failed.wifiWorking("phone2"));
+  DevicesView done = view;
+  done.wifiAsk = WiFiAsk::done("Kim's iPhone");
+  EXPECT_EQ(done.wifiDone(), "Kim's iPhone");
+  EXPECT_FALSE(done.wifiWorking("Kim's iPhone"));
+}
