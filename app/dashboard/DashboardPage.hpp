@@ -5,9 +5,11 @@
 // range, a running monitor) starts afresh the next time. Pages never reach the poller: they
 // read the data and call the actions.
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "dashboard/EnergyFeed.hpp"
 #include "dashboard/model/DashboardActions.hpp"
 #include "model/DashboardTab.hpp"
 #include "poller/DashboardData.hpp"
@@ -21,6 +23,13 @@ struct DashboardEnvironment {
   bool reduceMotion = false;
   /// Reduce transparency: backgrounds are drawn opaque.
   bool reduceTransparency = false;
+  /// Makes the Energy tab's sampler (the energy monitor over this machine's processes).
+  EnergyFeedFactory energyFeed = [] {
+    static const SystemClock clock;
+    return monitorFeed(clock);
+  };
+  /// The frontmost application's identifier; nothing where it is unknown.
+  std::function<std::optional<std::string>()> frontmost;
 };
 
 /// What a page shows at one moment.

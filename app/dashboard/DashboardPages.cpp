@@ -4,10 +4,13 @@
 // The Now tab:
 #include "dashboard/NowPage.hpp"
 // The Health tab:
+#include "dashboard/HealthTab.hpp"
 
 // The Habits tab:
+#include "dashboard/HabitsTab.hpp"
 
 // The Energy tab:
+#include "dashboard/EnergyTab.hpp"
 
 // The Devices tab:
 
@@ -31,13 +34,13 @@ DashboardPage* makeDashboardPage(DashboardTab tab, const DashboardPageInputs& in
       return new NowPage(inputs, context, parent);
 
     case DashboardTab::health:
-      break;
+      return new HealthTab(inputs, context, parent);
 
     case DashboardTab::habits:
-      break;
+      return new HabitsTab(inputs, context, parent);
 
     case DashboardTab::energy:
-      break;
+      return new EnergyTab(inputs, context, parent);
 
     case DashboardTab::accessories:
       break;

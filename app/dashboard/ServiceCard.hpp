@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dashboard/model/ServiceCardValues.hpp"
 #include "texts/Catalog.hpp"
 #include "visual/Accent.hpp"
 #include "visual/views/GlassCard.hpp"
@@ -21,18 +22,7 @@ class QHBoxLayout;
 /// machine, the Devices tab for each paired phone or tablet.
 class ServiceCard : public GlassCard {
  public:
-  struct Values {
-    Meaning::Line line;
-    /// Health is under 80 %.
-    bool below = false;
-    /// The repair-estimate page.
-    std::string estimate;
-    /// Offer the repair request.
-    bool repair = false;
-    /// Offer the coverage check.
-    bool coverage = true;
-    bool operator==(const Values&) const = default;
-  };
+  using Values = ServiceCardValues;
   using OpenURL = std::function<void(const QUrl&)>;
 
   explicit ServiceCard(Values values, OpenURL openURL = {}, QWidget* parent = nullptr);

@@ -155,18 +155,40 @@ icu::UnicodeString withoutDayPeriod(const icu::UnicodeString& pattern) {
 enum class Period { shown, omitted };
 
 // The date written with the fields of `skeleton` in Formatting's locale and the zone of `calendar`.
-std::string formatDate(Date date, const icu::TimeZone& zone, const char* skeleton, Period period = Period::shown) {
+// Making a date formatter costs far more than formatting with one, and charts and lists
+// format many dates at a time: each thread keeps its recent formatters, by locale, skeleton,
+// period and zone (the zone compared by its rules, not by name alone).
+struct CachedDateFormat {
+  std::string key;
+  std::unique_ptr<icu::TimeZone> zone;
+  std::unique_ptr<icu::SimpleDateFormat> format;
+};
+
+icu::SimpleDateFormat* dateFormat(const icu::TimeZone& zone, const char* skeleton, Period period) {
+  constexpr std::size_t kKept = 16;
+  thread_local std::vector<CachedDateFormat> cache;
   const icu::Locale locale = dateLocale();
+  std::string key = std::string(locale.getName()) + '|' + skeleton + (period == Period::omitted ? "|-" : "|+");
+  for (auto& entry : cache)
+    if (entry.key == key && *entry.zone == zone) return entry.format.get();
   UErrorCode status = U_ZERO_ERROR;
   icu::UnicodeString pattern = bestPattern(locale, skeleton);
   if (period == Period::omitted) pattern = withoutDayPeriod(pattern);
-  icu::SimpleDateFormat format(pattern, locale, status);
-  if (U_FAILURE(status)) return {};
-  auto* gregorian = new icu::GregorianCalendar(zone, locale, status);
-  format.adoptCalendar(gregorian);
-  format.setContext(UDISPCTX_CAPITALIZATION_NONE, status);
+  auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+  if (U_FAILURE(status)) return nullptr;
+  format->adoptCalendar(new icu::GregorianCalendar(zone, locale, status));
+  format->setContext(UDISPCTX_CAPITALIZATION_NONE, status);
+  if (U_FAILURE(status)) return nullptr;
+  if (cache.size() >= kKept) cache.erase(cache.begin());
+  cache.push_back({std::move(key), std::unique_ptr<icu::TimeZone>(zone.clone()), std::move(format)});
+  return cache.back().format.get();
+}
+
+std::string formatDate(Date date, const icu::TimeZone& zone, const char* skeleton, Period period = Period::shown) {
+  icu::SimpleDateFormat* format = dateFormat(zone, skeleton, period);
+  if (!format) return {};
   icu::UnicodeString text;
-  format.format(date.secondsSince1970 * 1000.0, text);
+  format->format(date.secondsSince1970 * 1000.0, text);
   return utf8(text);
 }
 
@@ -277,11 +299,19 @@ Locale appLocale() {
 // ---- Numbers ----
 
 std::string percent(double percent) {
-  const auto formatter = icu::number::NumberFormatter::withLocale(numberLocale())
-                             .unit(icu::MeasureUnit::getPercent())
-                             .precision(icu::number::Precision::integer())
-                             .roundingMode(UNUM_ROUND_HALFUP);
-  return formatNumber(formatter, std::round(percent));
+  // Percentages come by the dozen (chart labels, lists): each thread keeps its formatter
+  // while the numbers' locale stays the same.
+  thread_local std::string cachedLocale;
+  thread_local std::optional<icu::number::LocalizedNumberFormatter> cached;
+  const std::string& locale = Formatting::locale().numbers();
+  if (!cached || cachedLocale != locale) {
+    cached = icu::number::NumberFormatter::withLocale(icu::Locale(locale.c_str()))
+                 .unit(icu::MeasureUnit::getPercent())
+                 .precision(icu::number::Precision::integer())
+                 .roundingMode(UNUM_ROUND_HALFUP);
+    cachedLocale = locale;
+  }
+  return formatNumber(*cached, std::round(percent));
 }
 
 std::string percent(int percent) { return Formatting::percent(static_cast<double>(percent)); }

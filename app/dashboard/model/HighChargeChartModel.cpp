@@ -2,11 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "ledgers/HealthTrend.hpp"
+#include "model/CivilDays.hpp"
 #include "model/Formatting.hpp"
 #include "texts/MeaningHabits.hpp"
+
+namespace {
+
+/// The start of the day after the day of `key`, which starts at `day`: through the next day's
+/// key, which reads without a calendar computation.
+Date nextDay(const std::string& key, Date day, const Calendar& calendar) {
+  const auto ymd = Formatting::dayKeyNumbers(key);
+  if (ymd.size() == 3 && ymd[0] < 1'000'000 && ymd[1] < 1'000'000 && ymd[2] < 1'000'000) {
+    const auto next = CivilDays::toCivil(CivilDays::fromCivil(ymd[0], ymd[1], ymd[2]) + 1);
+    char key[80];
+    std::snprintf(key, sizeof key, "%04lld-%02lld-%02lld", next.year, next.month, next.day);
+    if (auto date = HealthTrend::date(key, calendar)) return *date;
+  }
+  return calendar.addingDays(day, 1);
+}
+
+}  // namespace
 
 HighChargeChartModel HighChargeChartModel::make(const std::vector<HighChargeLedger::Day>& days, Date now,
                                                 const Calendar& calendar) {
@@ -19,7 +38,7 @@ HighChargeChartModel HighChargeChartModel::make(const std::vector<HighChargeLedg
   for (const auto& day : days) {
     const auto date = HealthTrend::date(day.day, calendar);
     if (!date) continue;
-    Bar bar{*date, calendar.addingDays(*date, 1), day.minutesPlugged / 60,
+    Bar bar{*date, nextDay(day.day, *date, calendar), day.minutesPlugged / 60,
             (day.minutesAbove80Plugged + day.minutesAbove80Unplugged) / 60};
     // Figures from a damaged file can be anything: they count as nothing.
     if (!std::isfinite(bar.plugged) || bar.plugged < 0) bar.plugged = 0;

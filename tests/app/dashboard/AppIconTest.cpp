@@ -27,7 +27,7 @@ TEST(AppIcon, ShowsTheDesktopEntrysIconElseTheSymbolAndRemembersMisses) {
   AppIcon::reindex({root});
   AppIcon editor(std::string("org.example.Editor"), "gearshape.2.fill");
   EXPECT_FALSE(editor.showsIcon());  // the index is still being built
-  QTRY_VERIFY(AppIcon::indexReady());
+  ASSERT_TRUE(QTest::qWaitFor([] { return AppIcon::indexReady(); }));
   EXPECT_TRUE(editor.showsIcon());
   EXPECT_EQ(editor.size(), QSize(32, 32));
 

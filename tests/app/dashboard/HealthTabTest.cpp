@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "dashboard/HealthTab.hpp"
+#include "dashboard/TextBlock.hpp"
+#include "dashboard/model/DashboardDerived.hpp"
+#include "model/DashboardFixtures.hpp"
+#include "support/QtApp.hpp"
+#include "texts/MeaningCharger.hpp"
+#include "texts/MeaningHealth.hpp"
+#include "texts/MeaningReport.hpp"
+#include "visual/Accent.hpp"
+#include "visual/views/PillButton.hpp"
+#include "visual/views/QtColour.hpp"
+
+namespace {
+
+/// A reading at `percent` health and `count` daily samples before it, falling `perDay` a day.
+DashboardData health(int percent, int count, double perDay, std::optional<std::string> region) {
+  DashboardData d = fixtures::dataOf(fixtures::pluggedReading());
+  d.snapshot.fullChargeCapacity = percent * 50;
+  d.snapshot.nominalChargeCapacity = percent * 50;
+  d.snapshot.designCapacity = 5000;
+  for (int i = count; i >= 1; --i) {
+    const long long full = std::llround((percent + perDay * i) * 50);
+    d.health.push_back({Formatting::day(d.calendar.addingDays(d.now, -i), d.calendar), full, 5000, 200, full});
+  }
+  d.region = std::move(region);
+  return d;
+}
+
+struct Harness {
+  DashboardActions actions;
+  DashboardEnvironment environment;
+  DashboardPageContext context() { return {actions, environment}; }
+};
+
+TEST(HealthTab, ScreensAcrossHistoryLengthsHealthAndRegion) {
+  struct Case {
+    const char* name;
+    int percent, samples;
+    double perDay;
+    std::optional<std::string> region;
+  };
+  const Case cases[] = {
+      {"health-0-samples-80-us", 80, 0, 0, "US"},     {"health-6-samples-80-de", 80, 6, 0.02, "DE"},
+      {"health-7-samples-79-us", 79, 7, 0.02, "US"},  {"health-31-samples-80-de", 80, 31, 0.04, "DE"},
+      {"health-year-79-us", 79, 365, 0.02, "US"},     {"health-year-80-none", 80, 365, 0.02, std::nullopt},
+  };
+  Harness h;
+  h.actions.exportReport = [](const DashboardData&) {};
+  for (const auto& c : cases) {
+    const auto data = health(c.percent, c.samples, c.perDay, c.region);
+    HealthTab tab({data, true, std::nullopt}, h.context());
+    tab.setFixedWidth(620);
+    const auto& v = tab.values();
+    ASSERT_TRUE(v.percent) << c.name;
+    EXPECT_EQ(tab.percentLabel()->text().toStdString(), Formatting::percent(c.percent)) << c.name;
+    EXPECT_EQ(tab.percentLabel()->palette().color(QPalette::WindowText),
+              qtColour(c.percent < 80 ? Accent::warning.top : Colour::white(1)))
+        << c.name;
+    const std::string caption = tab.caption()->text().toStdString();
+    EXPECT_EQ(caption.find(Meaning::Empty::health()) != std::string::npos, c.samples < 7) << c.name;
+    EXPECT_EQ(tab.chart()->model().dots, c.samples <= 30) << c.name;
+    const bool card = serviceLine(data).has_value();
+    ASSERT_EQ(tab.serviceCard() != nullptr && tab.serviceCard()->isVisibleTo(&tab), card) << c.name;
+    if (card) {
+      EXPECT_EQ(tab.serviceCard()->buttons().size(), c.region == "US" ? 3u : 2u) << c.name;
+      EXPECT_EQ(&ServiceCard::tint(tab.serviceCard()->values().below), c.percent < 80 ? &Accent::warning : &Accent::holding);
+    }
+    saveScreen(tab, c.name);
+  }
+}
+
+TEST(HealthTab, WithoutAFigureShowsTheUnknownLineOnly) {
+  Harness h;
+  auto data = health(90, 10, 0, "US");
+  data.snapshot.designCapacity = 0;
+  for (auto& s : data.health) s.designCapacity = 0;
+  HealthTab tab({data, true, std::nullopt}, h.context());
+  EXPECT_EQ(tab.header()->subtitle()->text().toStdString(), Meaning::healthUnknown());
+  EXPECT_FALSE(tab.percentLabel()->isVisibleTo(&tab));
+  EXPECT_FALSE(tab.caption()->isVisibleTo(&tab));
+  EXPECT_TRUE(tab.serviceCard() == nullptr || !tab.serviceCard()->isVisibleTo(&tab));
+}
+
+TEST(HealthTab, RangeStartsAtNinetyDaysAndTheExportNeedsItsAction) {
+  Harness h;
+  const auto data = health(88, 200, 0.02, "DE");
+  {
+    HealthTab tab({data, true, std::nullopt}, h.context());
+    EXPECT_EQ(tab.range(), HealthRange::quarter);
+    EXPECT_EQ(tab.chart()->model().window, 90);
+    tab.rangePicker()->options()[1]->click();
+    EXPECT_EQ(tab.range(), HealthRange::year);
+    EXPECT_EQ(tab.chart()->model().window, 203);
+    // Later data keeps the chosen range.
+    tab.setInputs({data, true, std::nullopt});
+    EXPECT_EQ(tab.chart()->model().window, 203);
+    EXPECT_FALSE(tab.exportButton()->isEnabled());
+  }
+  std::vector<Date> exported;
+  h.actions.exportReport = [&](const DashboardData& d) { exported.push_back(d.now); };
+  HealthTab tab({data, true, std::nullopt}, h.context());
+  EXPECT_EQ(tab.range(), HealthRange::quarter);  // a new page starts afresh
+  ASSERT_TRUE(tab.exportButton()->isEnabled());
+  tab.exportButton()->click();
+  EXPECT_EQ(exported, std::vector<Date>{data.now});
+}
+
+}  // namespace
