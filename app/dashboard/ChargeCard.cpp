@@ -2,7 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QLinearGradient>
+#include <QEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "visual/Accent.hpp"
 #include "visual/views/QtColour.hpp"
@@ -31,17 +33,46 @@ void ChargeCard::setTitle(const QString& title) {
   setAccessibleName(title);
 }
 
-void ChargeCard::setActions(QWidget* actions) {
+void ChargeCard::setActions(QWidget* actions, int outset) {
   if (actions_) {
     delete texts_->takeAt(texts_->count() - 1);
+    delete actionsSlot_;
+    actionsSlot_ = nullptr;
     actions_->deleteLater();
   }
   actions_ = actions;
+  outset_ = outset;
   if (!actions_) return;
+  // The actions lie over a slot of their content's size in the layout.
+  actions_->setParent(this);
+  actionsSlot_ = new QWidget(this);
+  actionsSlot_->installEventFilter(this);
+  actionsResized();
   auto* holder = new QVBoxLayout;
   holder->setContentsMargins(0, 8, 0, 0);
-  holder->addWidget(actions_, 0, Qt::AlignLeft);
+  holder->addWidget(actionsSlot_);
   texts_->addLayout(holder);
+  actions_->show();
+  actions_->raise();
+}
+
+void ChargeCard::actionsResized() {
+  if (!actions_ || !actionsSlot_) return;
+  const QSize hint = actions_->sizeHint();
+  actionsSlot_->setFixedHeight(std::max(0, hint.height() - 2 * outset_));
+  actionsSlot_->setMinimumWidth(std::max(0, hint.width() - 2 * outset_));
+  placeActions();
+}
+
+void ChargeCard::placeActions() {
+  if (!actions_ || !actionsSlot_) return;
+  const QRect slot = actionsSlot_->geometry();
+  actions_->setGeometry(slot.adjusted(-outset_, -outset_, outset_, outset_));
+}
+
+bool ChargeCard::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == actionsSlot_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) placeActions();
+  return QWidget::eventFilter(watched, event);
 }
 
 void ChargeCard::paintEvent(QPaintEvent*) {

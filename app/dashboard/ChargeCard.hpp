@@ -16,7 +16,11 @@ class ChargeCard : public QWidget {
   void setTitle(const QString& title);
   void setDetail(const QString& detail) { detail_->setText(detail); }
   /// Puts `actions` under the detail, 8 points below it (the card takes it); none removes them.
-  void setActions(QWidget* actions);
+  /// `outset` is a margin the actions keep around their content (a glow): it may reach into
+  /// the card's padding, so the content itself lines up with the text above.
+  void setActions(QWidget* actions, int outset = 0);
+  /// The actions' size hint changed.
+  void actionsResized();
 
   const SymbolTile* icon() const { return icon_; }
   const QLabel* title() const { return title_; }
@@ -32,4 +36,8 @@ class ChargeCard : public QWidget {
   TextBlock* detail_;
   QVBoxLayout* texts_;
   QWidget* actions_ = nullptr;
+  QWidget* actionsSlot_ = nullptr;
+  int outset_ = 0;
+  void placeActions();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };

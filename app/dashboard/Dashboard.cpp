@@ -116,7 +116,12 @@ void Dashboard::setInputs(const Inputs& inputs) {
   column_->verticalScrollBar()->setValue(0);
 }
 
-int Dashboard::sidebarHeight() const { return sidebar_->layout()->totalMinimumSize().height(); }
+int Dashboard::sidebarHeight() const {
+  // The sidebar is fixed in width, so its wrapped status has one height.
+  auto* layout = sidebar_->layout();
+  layout->activate();
+  return layout->hasHeightForWidth() ? layout->totalHeightForWidth(Sidebar::kWidth) : layout->totalSizeHint().height();
+}
 
 void Dashboard::resizeEvent(QResizeEvent* e) {
   backdrop_->setGeometry(rect());

@@ -1,34 +1,42 @@
 #include "dashboard/InsightCard.hpp"
 
-#include <QHBoxLayout>
 
 #include "dashboard/model/CardSymbols.hpp"
 #include "texts/MeaningInsights.hpp"
+
+PillRow::PillRow(QWidget* parent) : QWidget(parent) {}
+
+void PillRow::arrange() {
+  // Capsules `kSpacing` apart: the glow margins of neighbours overlap.
+  int x = 0, height = 0;
+  for (auto* pill : findChildren<PillButton*>(Qt::FindDirectChildrenOnly)) {
+    const QSize hint = pill->sizeHint();
+    pill->setGeometry(x, 0, hint.width(), hint.height());
+    x += hint.width() - 2 * PillButton::kGlowMargin + kSpacing;
+    height = std::max(height, hint.height());
+  }
+  size_ = QSize(std::max(0, x - kSpacing + 2 * PillButton::kGlowMargin), height);
+  updateGeometry();
+}
+
+QSize PillRow::sizeHint() const { return size_; }
+
 
 InsightCard::InsightCard(const Insight& insight, std::function<void(bool)> answer, QWidget* parent)
     : ChargeCard(symbol(insight.kind), qText(insight.line.title), qText(insight.line.detail), parent),
       insight_(insight),
       answer_(std::move(answer)) {
-  auto* buttons = new QWidget;
-  auto* row = new QHBoxLayout(buttons);
-  row->setContentsMargins(0, 0, 0, 0);
-  // The pills keep a margin for their glow around the capsule: the capsules line up with
-  // the text above and stand 8 points apart.
-  row->setContentsMargins(-PillButton::kGlowMargin, -PillButton::kGlowMargin, 0, -PillButton::kGlowMargin);
-  row->setSpacing(0);
+  auto* buttons = new PillRow;
   accept_ = new PillButton(qText(insight.action), true, buttons);
   decline_ = new PillButton(qText(Meaning::Insights::notNow()), false, buttons);
-  row->addWidget(accept_);
-  row->addSpacing(8);
-  row->addWidget(decline_);
-  row->addStretch(1);
+  buttons->arrange();
   QObject::connect(accept_, &QAbstractButton::clicked, this, [this] {
     if (answer_) answer_(true);
   });
   QObject::connect(decline_, &QAbstractButton::clicked, this, [this] {
     if (answer_) answer_(false);
   });
-  setActions(buttons);
+  setActions(buttons, PillButton::kGlowMargin);
 }
 
 void InsightCard::setInsight(const Insight& insight) {
@@ -38,4 +46,6 @@ void InsightCard::setInsight(const Insight& insight) {
   setTitle(qText(insight.line.title));
   setDetail(qText(insight.line.detail));
   accept_->setText(qText(insight.action));
+  static_cast<PillRow*>(actions())->arrange();
+  actionsResized();
 }

@@ -7,6 +7,19 @@
 #include "rules/Insights.hpp"
 #include "visual/views/PillButton.hpp"
 
+/// Pill buttons side by side, their capsules 8 points apart.
+class PillRow : public QWidget {
+ public:
+  static constexpr int kSpacing = 8;
+  explicit PillRow(QWidget* parent = nullptr);
+  /// Places the pills (after adding one or changing a title).
+  void arrange();
+  QSize sizeHint() const override;
+
+ private:
+  QSize size_;
+};
+
 class InsightCard : public ChargeCard {
  public:
   InsightCard(const Insight& insight, std::function<void(bool)> answer, QWidget* parent = nullptr);

@@ -12,6 +12,8 @@ QLabel* plainLabel(const QString& text, const FontToken& font, const Colour& col
   label->setTextFormat(Qt::PlainText);
   label->setText(text);
   label->setFont(BundledFonts::font(font));
+  // Its own colour, also inside a button (whose children would take the button's text colour).
+  label->setForegroundRole(QPalette::WindowText);
   setLabelColour(label, qtColour(colour));
   return label;
 }

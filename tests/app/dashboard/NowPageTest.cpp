@@ -1,0 +1,188 @@
+// The Now page on its window: which blocks show for which moment, its actions, and its screens.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/dashboard/DashboardRig.hpp"
+#include "texts/MeaningCharger.hpp"
+#include "texts/MeaningNow.hpp"
+#include "visual/views/QtColour.hpp"
+
+namespace {
+
+DashboardData yearCharging(DetailLevel level = DetailLevel::simple) {
+  auto data = fixtures::yearOf(fixtures::pluggedReading(62));
+  data.level = level;
+  return data;
+}
+
+Insight tip() {
+  Insight insight;
+  insight.kind = InsightKind::smartOffer;
+  insight.line = {"Charge before you leave?", "You usually leave at 8:10. Zerith can top up to full just before."};
+  insight.action = "Turn on";
+  return insight;
+}
+
+}  // namespace
+
+TEST(NowPage, UnpluggedSimpleHasNoPowerSentenceAndExplainsWattsUnderTheFlow) {
+  DashboardRig rig;
+  rig.source.current = fixtures::dataOf(fixtures::batteryReading());
+  rig.open();
+  auto* page = rig.now();
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->shows(page->powerSentence()));
+  EXPECT_TRUE(page->shows(page->wattsExplainer()));
+  EXPECT_EQ(page->explainerGap(), 12);
+  EXPECT_FALSE(page->shows(page->charger()));
+  EXPECT_FALSE(page->shows(page->readings()));
+}
+
+TEST(NowPage, PluggedInTechnicalShowsTheSentenceAndReadingsButNoExplainer) {
+  DashboardRig rig;
+  rig.source.current = fixtures::dataOf(fixtures::pluggedReading());
+  rig.source.stored = DetailLevel::technical;
+  rig.open();
+  auto* page = rig.now();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->shows(page->powerSentence()));
+  EXPECT_FALSE(page->shows(page->wattsExplainer()));
+  EXPECT_TRUE(page->shows(page->readings()));
+  EXPECT_TRUE(page->shows(page->charger()));
+  EXPECT_EQ(page->readings()->columns().size(), Meaning::Now::readings(rig.source.current->snapshot).size());
+  // Plugged in at the simple level the explainer follows the sentence closely.
+  rig.source.setLevel(DetailLevel::simple);
+  settle();
+  EXPECT_TRUE(page->shows(page->wattsExplainer()));
+  EXPECT_EQ(page->explainerGap(), 4);
+  EXPECT_EQ(rig.now(), page);  // a level change updates the page in place
+}
+
+TEST(NowPage, HistoryLineOnlyWhileTheHistoryIsFilling) {
+  DashboardRig rig;
+  auto data = fixtures::dataOf(fixtures::pluggedReading());
+  data.history = fixtures::history(1);
+  rig.source.current = data;
+  rig.open();
+  auto* page = rig.now();
+  EXPECT_TRUE(page->shows(page->history()));
+  EXPECT_TRUE(page->shows(page->historyFilling()));
+  data.history = fixtures::history(2);
+  rig.source.publish(data);
+  EXPECT_TRUE(page->shows(page->history()));
+  EXPECT_FALSE(page->shows(page->historyFilling()));
+}
+
+TEST(NowPage, HotTemperatureTitleTurnsAmber) {
+  DashboardRig rig;
+  auto reading = fixtures::pluggedReading();
+  reading.thermal = ThermalLevel::serious;
+  rig.source.current = fixtures::dataOf(reading);
+  rig.open();
+  const QColor amber = rig.now()->thermalTitle()->palette().color(QPalette::WindowText);
+  EXPECT_EQ(amber, qtColour(Accent::warning.top));
+  reading.thermal = ThermalLevel::fair;
+  rig.source.publish(fixtures::dataOf(reading));
+  EXPECT_EQ(rig.now()->thermalTitle()->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
+TEST(NowPage, PlanCardsOpenTheirRouteOnlyWhenTheActionIsThere) {
+  for (bool withActions : {true, false}) {
+    SCOPED_TRACE(withActions);
+    DashboardRig rig;
+    rig.source.withActions = withActions;
+    rig.source.current = fixtures::dataOf(fixtures::pluggedReading());
+    rig.open();
+    auto* page = rig.now();
+    ASSERT_EQ(page->plans().size(), 1u);
+    auto* card = page->plans().front();
+    EXPECT_TRUE(card->card()->opens());
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    if (withActions) {
+      ASSERT_EQ(rig.source.routes.size(), 1u);
+      EXPECT_EQ(rig.source.routes[0], Route::settings(SettingsTab::fullCharge));
+    } else {
+      EXPECT_TRUE(rig.source.routes.empty());
+    }
+  }
+}
+
+TEST(NowPage, TipAnswersGoToTheAnswerAction) {
+  DashboardRig rig;
+  auto data = fixtures::dataOf(fixtures::pluggedReading());
+  data.insight = tip();
+  rig.source.current = data;
+  rig.open();
+  auto* card = rig.now()->insight();
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(rig.now()->shows(card));
+  EXPECT_EQ(card->icon()->symbol(), "figure.walk.departure");
+  card->decline()->click();
+  card->accept()->click();
+  ASSERT_EQ(rig.source.answers.size(), 2u);
+  EXPECT_EQ(rig.source.answers[0], std::pair(InsightKind::smartOffer, false));
+  EXPECT_EQ(rig.source.answers[1], std::pair(InsightKind::smartOffer, true));
+  // Once answered the next moment carries no tip, and the card goes.
+  data.insight.reset();
+  rig.source.publish(data);
+  EXPECT_FALSE(rig.now()->shows(card));
+}
+
+TEST(NowPage, NothingIsCutOffAtTheSmallestWindow) {
+  DashboardRig rig;
+  auto data = yearCharging(DetailLevel::technical);
+  data.insight = tip();
+  rig.source.current = data;
+  rig.source.stored = DetailLevel::technical;
+  rig.open();
+  rig.size(680, 460);
+  auto* page = rig.now();
+  EXPECT_EQ(page->width(), 680 - Sidebar::kWidth - 1 - 2 * Dashboard::kPadX);
+  // The readings wrap onto a second row instead of running past the page.
+  EXPECT_EQ(page->readings()->rows(), 2);
+  for (auto* column : page->readings()->columns())
+    EXPECT_LE(column->mapTo(page, QPoint(column->width(), 0)).x(), page->width());
+  // The flow's nodes stay apart.
+  const auto& flow = page->flow()->layout();
+  EXPECT_LE(flow.charger.centreX + flow.charger.width / 2, flow.mac.centreX - flow.mac.width / 2 + 1e-9);
+  // The window is never shorter than its sidebar.
+  EXPECT_GE(rig.host().minimumHeight(), rig.dashboard().sidebarHeight());
+  rig.shoot("now-technical-680x460");
+  // The whole page at the narrowest width, readings wrapped.
+  rig.size(680, 1000);
+  rig.shoot("now-technical-680-wide-whole-page");
+}
+
+TEST(NowPage, Screens) {
+  struct Shot {
+    const char* name;
+    DashboardData data;
+    DetailLevel level;
+  };
+  auto emptyLedgers = fixtures::dataOf(fixtures::pluggedReading(62));
+  auto onBattery = fixtures::yearOf(fixtures::batteryReading(54, 8));
+  auto atLimit = fixtures::yearOf(fixtures::pluggedReading(80));
+  auto charging = yearCharging();
+  charging.insight = tip();
+  auto noAdapter = fixtures::dataOf(fixtures::pluggedReading(71, std::nullopt));
+  noAdapter.history = fixtures::history(20, 52);
+  std::vector<Shot> shots{
+      {"now-empty-ledgers", emptyLedgers, DetailLevel::simple},
+      {"now-year-charging-simple", charging, DetailLevel::simple},
+      {"now-year-charging-technical", yearCharging(DetailLevel::technical), DetailLevel::technical},
+      {"now-on-battery", onBattery, DetailLevel::simple},
+      {"now-at-limit", atLimit, DetailLevel::technical},
+      {"now-plugged-no-adapter-details", noAdapter, DetailLevel::simple},
+  };
+  for (auto& shot : shots) {
+    SCOPED_TRACE(shot.name);
+    DashboardRig rig;
+    rig.source.current = shot.data;
+    rig.source.stored = shot.level;
+    rig.open();
+    rig.size(760, 900);
+    ASSERT_NE(rig.now(), nullptr);
+    rig.shoot(shot.name);
+  }
+}

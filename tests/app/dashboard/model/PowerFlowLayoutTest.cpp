@@ -1,0 +1,155 @@
+// The power-flow diagram's layout: directions, speeds, colours, nodes and spoken text.
+#include <gtest/gtest.h>
+
+#include "app/dashboard/model/DashboardFixtures.hpp"
+#include "dashboard/model/PowerFlowLayout.hpp"
+#include "model/Formatting.hpp"
+#include "texts/MeaningCharger.hpp"
+#include "texts/MeaningNow.hpp"
+#include "texts/MeaningPowerFlow.hpp"
+
+namespace {
+
+PowerFlow flowOf(double charger, double mac, double battery) {
+  PowerFlow flow;
+  flow.fromChargerW = charger;
+  flow.macUsesW = mac;
+  flow.batteryW = battery;
+  return flow;
+}
+
+constexpr double W = 600;
+
+}  // namespace
+
+TEST(PowerFlowLayout, SpeedIsATenthOfTheWattsBetweenFloorAndCap) {
+  struct Case {
+    double watts;
+    double speed;
+  };
+  for (const auto& c : std::vector<Case>{{0, 0}, {0.05, 0}, {0.0999, 0}, {0.1, 0.2}, {1, 0.2}, {2, 0.2}, {8, 0.8},
+                                         {12, 1.2}, {30, 3}, {45, 3}, {-5, 0}}) {
+    SCOPED_TRACE(c.watts);
+    EXPECT_DOUBLE_EQ(flowSpeed(c.watts), c.speed);
+  }
+}
+
+TEST(PowerFlowLayout, OnBatteryTheBatteryFeedsTheMacAndTheChargerIsFaint) {
+  const auto reading = fixtures::batteryReading(54, 8);
+  const auto layout = PowerFlowLayout::of(flowOf(0, 8, -8), reading, Accent::battery, DetailLevel::simple, W);
+  EXPECT_FALSE(layout.chargerToMac.flowing());
+  EXPECT_DOUBLE_EQ(layout.charger.opacity, 0.35);
+  EXPECT_EQ(layout.charger.value, std::nullopt);
+  EXPECT_EQ(layout.charger.title, Meaning::notPluggedIn());
+  // From the battery end to the machine end, in the battery colour, 0.8 cycles a second.
+  EXPECT_DOUBLE_EQ(layout.macAndBattery.fromX, 0.86 * W - 40);
+  EXPECT_DOUBLE_EQ(layout.macAndBattery.toX, 0.5 * W + 40);
+  EXPECT_TRUE(layout.macAndBattery.pointsLeft());
+  EXPECT_EQ(layout.macAndBattery.colour, Accent::battery.top);
+  EXPECT_DOUBLE_EQ(layout.macAndBattery.speed, 0.8);
+  EXPECT_EQ(layout.battery.caption, Meaning::Flow::out());
+  EXPECT_EQ(layout.battery.colour, Accent::battery.top);
+}
+
+TEST(PowerFlowLayout, ChargingFlowsFromChargerThroughTheMacIntoTheBattery) {
+  const auto reading = fixtures::pluggedReading(40);
+  const auto layout = PowerFlowLayout::of(flowOf(61, 16, 45), reading, Accent::charging, DetailLevel::simple, W);
+  EXPECT_DOUBLE_EQ(layout.chargerToMac.fromX, 0.14 * W + 40);
+  EXPECT_DOUBLE_EQ(layout.chargerToMac.toX, 0.5 * W - 40);
+  EXPECT_DOUBLE_EQ(layout.chargerToMac.speed, 3);
+  EXPECT_DOUBLE_EQ(layout.macAndBattery.fromX, 0.5 * W + 40);
+  EXPECT_DOUBLE_EQ(layout.macAndBattery.toX, 0.86 * W - 40);
+  EXPECT_FALSE(layout.macAndBattery.pointsLeft());
+  EXPECT_DOUBLE_EQ(layout.macAndBattery.speed, 3);  // 45 W is capped
+  EXPECT_EQ(layout.battery.colour, Accent::charging.top);
+  EXPECT_EQ(layout.battery.value, Formatting::watts(45));
+  EXPECT_EQ(layout.battery.caption, Meaning::Flow::into());
+  EXPECT_EQ(layout.charger.value, Formatting::watts(61));
+  EXPECT_DOUBLE_EQ(layout.charger.opacity, 1);
+  // A slower charger gives a slower first connection than the battery's.
+  const auto slow = PowerFlowLayout::of(flowOf(12, 4, 8), reading, Accent::charging, DetailLevel::simple, W);
+  EXPECT_DOUBLE_EQ(slow.chargerToMac.speed, 1.2);
+  EXPECT_DOUBLE_EQ(slow.macAndBattery.speed, 0.8);
+}
+
+TEST(PowerFlowLayout, ABatteryWithinHalfAWattRests) {
+  for (double watts : {0.4, -0.4, 0.5, -0.5}) {
+    SCOPED_TRACE(watts);
+    const auto layout =
+        PowerFlowLayout::of(flowOf(10, 10, watts), fixtures::pluggedReading(80), Accent::holding, DetailLevel::simple, W);
+    EXPECT_EQ(layout.battery.value, "0 W");
+    EXPECT_EQ(layout.battery.caption, Meaning::Flow::resting());
+    EXPECT_EQ(layout.battery.colour, Accent::holding.top);
+    EXPECT_FALSE(layout.macAndBattery.flowing());
+    EXPECT_EQ(layout.macAndBattery.colour, Accent::charging.top);
+  }
+}
+
+TEST(PowerFlowLayout, ChargerFloorAndCutOff) {
+  const auto reading = fixtures::pluggedReading(80);
+  EXPECT_DOUBLE_EQ(PowerFlowLayout::of(flowOf(1, 1, 0), reading, Accent::holding, DetailLevel::simple, W).chargerToMac.speed, 0.2);
+  EXPECT_FALSE(PowerFlowLayout::of(flowOf(0.05, 0.05, 0), reading, Accent::holding, DetailLevel::simple, W).chargerToMac.flowing());
+}
+
+TEST(PowerFlowLayout, BatterySymbolByPercent) {
+  struct Case {
+    int percent;
+    std::string_view symbol;
+  };
+  for (const auto& c : std::vector<Case>{{100, "battery.100percent"}, {88, "battery.100percent"},
+                                         {87, "battery.75percent"}, {63, "battery.75percent"},
+                                         {62, "battery.50percent"}, {38, "battery.50percent"},
+                                         {37, "battery.25percent"}, {13, "battery.25percent"},
+                                         {12, "battery.0percent"}, {0, "battery.0percent"}}) {
+    SCOPED_TRACE(c.percent);
+    EXPECT_EQ(batterySymbol(c.percent), c.symbol);
+  }
+}
+
+TEST(PowerFlowLayout, PluggedInWithoutAdapterDetailsStillNamesACharger) {
+  // Linux usually reports mains online and nothing about the adapter.
+  auto reading = fixtures::pluggedReading(70, std::nullopt);
+  const auto simple = PowerFlowLayout::of(flowOf(20, 10, 10), reading, Accent::charging, DetailLevel::simple, W);
+  EXPECT_EQ(simple.charger.title, Meaning::Flow::charger());
+  EXPECT_NE(simple.charger.title, Meaning::notPluggedIn());
+  const auto technical = PowerFlowLayout::of(flowOf(20, 10, 10), reading, Accent::charging, DetailLevel::technical, W);
+  EXPECT_NE(technical.accessibilityValue.find(Meaning::Flow::charger()), std::string::npos);
+  // With the adapter known, its own name.
+  const auto named = PowerFlowLayout::of(flowOf(20, 10, 10), fixtures::pluggedReading(70), Accent::charging,
+                                         DetailLevel::simple, W);
+  EXPECT_EQ(named.charger.title, Meaning::charger(fixtures::adapter96(), DetailLevel::simple));
+}
+
+TEST(PowerFlowLayout, NodesNarrowWithTheDiagramAndNeverOverlap) {
+  for (double width : {900.0, 600.0, 407.0, 300.0}) {
+    SCOPED_TRACE(width);
+    const auto l = PowerFlowLayout::of(flowOf(10, 10, 0), fixtures::pluggedReading(), Accent::charging,
+                                       DetailLevel::simple, width);
+    EXPECT_DOUBLE_EQ(l.mac.width, std::min(150.0, 0.36 * width));
+    EXPECT_LE(l.charger.centreX + l.charger.width / 2, l.mac.centreX - l.mac.width / 2 + 1e-9);
+    EXPECT_LE(l.mac.centreX + l.mac.width / 2, l.battery.centreX - l.battery.width / 2 + 1e-9);
+  }
+}
+
+TEST(PowerFlowLayout, SpokenValueFollowsTheLevel) {
+  const auto reading = fixtures::pluggedReading(40);
+  const auto flow = flowOf(61, 16, 45);
+  const auto simple = PowerFlowLayout::of(flow, reading, Accent::charging, DetailLevel::simple, W);
+  const auto power = Meaning::power(flow, reading.minutesToEmpty, DetailLevel::simple);
+  EXPECT_EQ(simple.accessibilityLabel, power.title);
+  EXPECT_EQ(simple.accessibilityValue, power.detail);
+  const auto technical = PowerFlowLayout::of(flow, reading, Accent::charging, DetailLevel::technical, W);
+  const auto detail = Meaning::power(flow, reading.minutesToEmpty, DetailLevel::technical).detail;
+  EXPECT_EQ(technical.accessibilityValue,
+            Meaning::Flow::accessibilityValue(detail, Meaning::charger(fixtures::adapter96(), DetailLevel::technical),
+                                              Formatting::watts(61), Formatting::watts(16), Meaning::Flow::battery(40),
+                                              Formatting::watts(45), Meaning::Flow::into()));
+}
+
+TEST(PowerFlowLayout, SpeedKeyIsTheShortestText) {
+  EXPECT_EQ(speedKey(1.2), "1.2");
+  EXPECT_EQ(speedKey(3), "3");
+  EXPECT_EQ(speedKey(0), "0");
+  EXPECT_NE(speedKey(1.2), speedKey(1.3));
+  EXPECT_EQ(speedKey(12.0 / 10), speedKey(1.2));
+}
