@@ -128,7 +128,7 @@ AlertRow::AlertRow(const Values& values, std::function<void()> openSettings, QWi
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
 
-  values_.event.title = "\n";  // differs from any real title, so the first set fills everything
+  values_.event.title = std::string(1, '\n');  // differs from any real title, so the first set fills everything
   setValues(values);
 }
 

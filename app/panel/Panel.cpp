@@ -10,8 +10,14 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
+#include <thread>
 #include <QVBoxLayout>
 
+#include "dashboard/BatterySettings.hpp"
+#include "dashboard/ChargeCard.hpp"
+#include "dashboard/DeviceStrip.hpp"
+#include "dashboard/InsightCard.hpp"
+#include "dashboard/model/DashboardDerived.hpp"
 #include "model/AppInfo.hpp"
 #include "model/Formatting.hpp"
 #include "panel/AlertBanner.hpp"
@@ -22,7 +28,6 @@
 #include "panel/PanelWindows.hpp"
 #include "panel/StatRow.hpp"
 #include "panel/SwitchRows.hpp"
-#include "platform/PowerSettingsLauncher.hpp"
 #include "platform/SharedDefaults.hpp"
 #include "platform/SystemInfo.hpp"
 #include "platform/Updater.hpp"
@@ -123,65 +128,15 @@ QVBoxLayout* glassColumn(GlassCard*& card) {
   return column;
 }
 
-/// The compact strip of paired devices: name and charge of each, the whole strip one button.
-class DeviceChips : public ClickRow {
- public:
-  DeviceChips() {
-    auto* row = new QHBoxLayout(this);
-    PanelKit::tighten(row, 12, 10, 12, 10, 10);
-  }
-  void setItems(const std::vector<DeviceItem>& items) {
-    if (items == items_) return;
-    items_ = items;
-    auto* row = static_cast<QHBoxLayout*>(layout());
-    while (auto* item = row->takeAt(0)) {
-      delete item->widget();
-      delete item;
-    }
-    const bool anyStale = std::any_of(items.begin(), items.end(), [](const DeviceItem& d) { return d.stale; });
-    const std::size_t shown = std::min<std::size_t>(items.size(), anyStale ? 3 : 4);
-    QStringList spoken;
-    for (std::size_t i = 0; i < shown; ++i) {
-      const auto& d = items[i];
-      auto* chip = new QWidget;
-      auto* c = new QHBoxLayout(chip);
-      PanelKit::tighten(c, 0, 0, 0, 0, 5);
-      auto* icon = new IconTile(d.symbol, d.charging ? Accent::charging.top : Palette::textSecondary, 0, 12);
-      icon->setFixedSize(16, 16);
-      c->addWidget(icon);
-      auto* text = PanelKit::label(qs(Formatting::percent(d.percent)), Fonts::section,
-                                   d.stale ? Palette::textSecondary : Palette::text);
-      c->addWidget(text);
-      chip->setToolTip(PanelKit::plainToolTip(qs(d.name)));
-      chip->setAttribute(Qt::WA_TransparentForMouseEvents);
-      row->addWidget(chip);
-      chip->show();
-      spoken << qs(d.name + ", " + Formatting::percent(d.percent));
-    }
-    row->addStretch(1);
-    setAccessibleName(spoken.join(QStringLiteral("; ")));
-  }
-
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    QPainter p(this);
-    GlassCard::paintBackground(p, rect());
-    GlassCard::paintEdge(p, rect());
-    p.end();
-    ClickRow::paintEvent(e);
-  }
-
- private:
-  std::vector<DeviceItem> items_;
-};
-
 }  // namespace
 
 Panel::Panel(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
   if (!services_.suite) services_.suite = &SharedDefaults::suite();
   if (!services_.updater) services_.updater = &Updater::shared();
-  if (!services_.openBatterySettings && services_.findBatterySettings && PowerSettingsLauncher::current())
-    services_.openBatterySettings = [] { PowerSettingsLauncher::open(); };
+  if (!services_.openBatterySettings && services_.findBatterySettings) {
+    // Starting the tool forks and waits for its exec: keep that off the event loop.
+    if (auto open = BatterySettings::opener()) services_.openBatterySettings = [open] { std::thread(open).detach(); };
+  }
   if (!services_.quit) services_.quit = [] { QApplication::quit(); };
   if (!services_.osVersion) services_.osVersion = [] { return SystemInfo::osVersion(); };
   reduceMotion_ = services_.reduceMotion;
@@ -328,15 +283,7 @@ void Panel::build() {
   chargeRow_ = new ChargeToFullRow([this] { setChoosing(true); });
   lc->addWidget(chargeRow_);
   lh->addWidget(limitCard_);
-  fullChargeCard_ = new PanelChargeFrame("bolt.fill");
-  auto* stopRow = new QHBoxLayout(fullChargeCard_->actions());
-  PanelKit::tighten(stopRow, 0, 0, 0, 0, 0);
-  stopButton_ = new PillButton(qs(Meaning::actionStopFullCharge()), false);
-  stopRow->addWidget(stopButton_);
-  stopRow->addStretch(1);
-  connect(stopButton_, &QAbstractButton::clicked, this, [this] {
-    if (auto stop = inputs_.stopFullCharge) stop();
-  });
+  fullChargeCard_ = new ChargeCard("bolt.fill", QString(), QString());
   lh->addWidget(fullChargeCard_);
   place(Section::limitCard, limitHolder);
 
@@ -345,7 +292,7 @@ void Panel::build() {
   place(Section::toast, toast_);
 
   // 8 Devices.
-  devices_ = new DeviceChips;
+  devices_ = new DeviceStrip({}, {}, nullptr, services_.clock);
   place(Section::devices, devices_);
 
   // 9 Plan row.
@@ -358,8 +305,11 @@ void Panel::build() {
   // 10 Heat card or insight card.
   heatCard_ = new HeatCard;
   place(Section::heatCard, heatCard_);
-  insightCard_ = new InsightPanelCard;
-  place(Section::insightCard, insightCard_);
+  // The insight card is made with its first insight (applyCards).
+  auto* insightHolder = new QWidget;
+  auto* ih = new QVBoxLayout(insightHolder);
+  PanelKit::tighten(ih, 0, 0, 0, 0, 0);
+  place(Section::insightCard, insightHolder);
 
   // 11 Health and power.
   GlassCard* hpCard = nullptr;
@@ -535,8 +485,22 @@ void Panel::applyLimitCard() {
   fullChargeCard_->setVisible(running);
   limitCard_->setVisible(!running);
   if (running) {
-    fullChargeCard_->setTexts(plan_.fullChargeCard->title, plan_.fullChargeCard->detail);
-    fullChargeCard_->actions()->setVisible(plan_.fullChargeCard->stopButton);
+    fullChargeCard_->setTitle(qs(plan_.fullChargeCard->title));
+    fullChargeCard_->setDetail(qs(plan_.fullChargeCard->detail));
+    // No stop action: the card shows without its button.
+    const bool wantStop = plan_.fullChargeCard->stopButton;
+    if (wantStop && !stopButton_) {
+      auto* row = new PillRow;
+      stopButton_ = new PillButton(qs(Meaning::actionStopFullCharge()), false, row);
+      row->arrange();
+      connect(stopButton_, &QAbstractButton::clicked, this, [this] {
+        if (auto stop = inputs_.stopFullCharge) stop();
+      });
+      fullChargeCard_->setActions(row, PillButton::kGlowMargin);
+    } else if (!wantStop && stopButton_) {
+      fullChargeCard_->setActions(nullptr);
+      stopButton_ = nullptr;
+    }
     return;
   }
   const auto& card = *plan_.limitCard;
@@ -609,14 +573,23 @@ void Panel::openRoute(const std::optional<Route>& route) {
 
 void Panel::applyCards() {
   if (inputs_.errorText) toast_->setText(*inputs_.errorText);
-  static_cast<DeviceChips*>(devices_)->setItems(inputs_.devices);
-  static_cast<DeviceChips*>(devices_)->setAction(routeAction(plan_.routes.devices));
+  if (plan_.shows(Section::devices)) {
+    devices_->setItems(inputs_.devices);
+    devices_->setOpen(routeAction(plan_.routes.devices));
+  }
   if (plan_.planRow) {
     const auto& r = *plan_.planRow;
-    planRow_->set({r.icon, r.tint, r.label, r.value, r.detail, r.help}, routeAction(r.route));
+    const Colour planTint = plan_.planFeature ? tint(*plan_.planFeature, *inputs_.plans) : r.tint;
+    planRow_->set({r.icon, planTint, r.label, r.value, r.detail, r.help}, routeAction(r.route));
   }
   if (plan_.shows(Section::heatCard)) heatCard_->set(*inputs_.heat, routeAction(plan_.routes.heat));
-  if (plan_.shows(Section::insightCard)) insightCard_->set(*inputs_.insight, routeAction(plan_.routes.insight));
+  if (plan_.shows(Section::insightCard)) {
+    if (!insightCard_) {
+      insightCard_ = new PanelInsightCard(*inputs_.insight);
+      slots_[static_cast<int>(Section::insightCard)]->layout()->itemAt(0)->widget()->layout()->addWidget(insightCard_);
+    }
+    insightCard_->set(*inputs_.insight, routeAction(plan_.routes.insight));
+  }
   powerRow_->setVisible(plan_.powerRow.has_value());
   healthRow_->setVisible(plan_.healthRow.has_value());
   healthDivider_->setVisible(plan_.powerRow && plan_.healthRow);

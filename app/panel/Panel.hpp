@@ -26,10 +26,11 @@ class FullChargeOptions;
 class GearMenu;
 class GlowSwitch;
 class HeatCard;
-class InsightPanelCard;
+class PanelInsightCard;
+class ChargeCard;
+class DeviceStrip;
 class KeepAwakeRow;
 class LowPowerRow;
-class PanelChargeFrame;
 class PillButton;
 class QLabel;
 class QScrollArea;
@@ -96,12 +97,13 @@ class Panel : public QWidget {
   PillButton* batterySettingsButton() const { return settingsButton_; }
   ChargeToFullRow* chargeToFullRow() const { return chargeRow_; }
   FullChargeOptions* options() const { return options_; }
-  PanelChargeFrame* fullChargeCard() const { return fullChargeCard_; }
+  ChargeCard* fullChargeCard() const { return fullChargeCard_; }
   PillButton* stopButton() const { return stopButton_; }
   Toast* toast() const { return toast_; }
   StatRow* planRow() const { return planRow_; }
   HeatCard* heatCard() const { return heatCard_; }
-  InsightPanelCard* insightCard() const { return insightCard_; }
+  /// Made when an insight first shows.
+  PanelInsightCard* insightCard() const { return insightCard_; }
   StatRow* powerRow() const { return powerRow_; }
   StatRow* healthRow() const { return healthRow_; }
   QWidget* healthDivider() const { return healthDivider_; }
@@ -114,7 +116,7 @@ class Panel : public QWidget {
   FooterButton* openButton() const { return openButton_; }
   FooterButton* quitButton() const { return quitButton_; }
   GearMenu* gearMenu() const { return gear_; }
-  QWidget* deviceStrip() const { return devices_; }
+  DeviceStrip* deviceStrip() const { return devices_; }
 
  protected:
   void resizeEvent(QResizeEvent*) override;
@@ -167,14 +169,14 @@ class Panel : public QWidget {
   QWidget* chargeDivider_ = nullptr;
   ChargeToFullRow* chargeRow_ = nullptr;
   FullChargeOptions* options_ = nullptr;
-  PanelChargeFrame* fullChargeCard_ = nullptr;
+  ChargeCard* fullChargeCard_ = nullptr;
   PillButton* stopButton_ = nullptr;
 
   Toast* toast_ = nullptr;
-  QWidget* devices_ = nullptr;
+  DeviceStrip* devices_ = nullptr;
   StatRow* planRow_ = nullptr;
   HeatCard* heatCard_ = nullptr;
-  InsightPanelCard* insightCard_ = nullptr;
+  PanelInsightCard* insightCard_ = nullptr;
   StatRow* powerRow_ = nullptr;
   QWidget* healthDivider_ = nullptr;
   StatRow* healthRow_ = nullptr;

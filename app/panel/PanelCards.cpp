@@ -1,7 +1,6 @@
 #include "panel/PanelCards.hpp"
 
 #include <QEnterEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -9,8 +8,6 @@
 #include "panel/PanelKit.hpp"
 #include "panel/PanelWindows.hpp"
 #include "texts/MeaningHeat.hpp"
-#include "texts/MeaningInsights.hpp"
-#include "visual/Accent.hpp"
 #include "visual/Palette.hpp"
 #include "visual/views/PillButton.hpp"
 #include "visual/views/QtColour.hpp"
@@ -18,75 +15,70 @@
 
 using PanelKit::qs;
 
-PanelChargeFrame::PanelChargeFrame(const std::string& icon, QWidget* parent) : QWidget(parent) {
-  auto* row = new QHBoxLayout(this);
-  PanelKit::tighten(row, 14, 12, 14, 12, 12);
-  row->addWidget(new IconTile(icon, Accent::charging.top, 0.16), 0, Qt::AlignTop);
-  auto* column = new QVBoxLayout;
-  PanelKit::tighten(column, 0, 0, 0, 0, 3);
-  title_ = PanelKit::label({}, Fonts::label, Palette::text, true);
-  detail_ = PanelKit::label({}, Fonts::caption, Palette::textSecondary, true);
-  column->addWidget(title_);
-  column->addWidget(detail_);
-  actions_ = new QWidget;
-  // The pill buttons keep room for their glow: let it reach into the card's padding.
-  column->addSpacing(8 - PillButton::kGlowMargin);
-  column->addWidget(actions_);
-  row->addLayout(column, 1);
-  row->setContentsMargins(14, 12, 14 - PillButton::kGlowMargin, 12 - PillButton::kGlowMargin);
+namespace {
+
+/// A box of placed children whose size is set from outside.
+class ActionBox : public QWidget {
+ public:
+  QSize hint;
+  QSize sizeHint() const override { return hint; }
+};
+
+}  // namespace
+
+PillColumn::PillColumn(QWidget* parent) : QWidget(parent) {}
+
+void PillColumn::arrange() {
+  // Capsules `kSpacing` apart: the glow margins of neighbours overlap.
+  int y = 0, width = 0;
+  for (auto* pill : findChildren<PillButton*>(Qt::FindDirectChildrenOnly)) {
+    const QSize hint = pill->sizeHint();
+    pill->setGeometry(0, y, hint.width(), hint.height());
+    y += hint.height() - 2 * PillButton::kGlowMargin + kSpacing;
+    width = std::max(width, hint.width());
+  }
+  size_ = QSize(width, std::max(0, y - kSpacing + 2 * PillButton::kGlowMargin));
+  updateGeometry();
 }
 
-void PanelChargeFrame::setTexts(const std::string& title, const std::string& detail) {
-  title_->setText(qs(title));
-  detail_->setText(qs(detail));
-  setAccessibleName(qs(title + ", " + detail));
-}
-
-void PanelChargeFrame::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = rect();
-  QLinearGradient g(r.topLeft(), r.bottomRight());
-  g.setColorAt(0, qtColour(Accent::charging.top.withOpacity(0.12)));
-  g.setColorAt(1, qtColour(Accent::charging.bottom.withOpacity(0.04)));
-  p.fillPath(roundedShape(r, 14), g);
-  p.setPen(QPen(qtColour(Accent::charging.top.withOpacity(0.28)), 1));
-  p.drawPath(roundedShape(r.adjusted(0.5, 0.5, -0.5, -0.5), 13.5));
-}
-
-HeatCard::HeatCard(QWidget* parent) : PanelChargeFrame("thermometer.high", parent) {
-  auto* column = new QVBoxLayout(actions());
-  PanelKit::tighten(column, 0, 0, 0, 0, 4);
-  note_ = PanelKit::label(qs(Meaning::Heat::restartNote()), Fonts::caption, Palette::textSecondary, true);
-  column->addWidget(note_);
-}
+HeatCard::HeatCard(QWidget* parent) : ChargeCard("thermometer.high", QString(), QString(), parent) {}
 
 void HeatCard::set(const PanelHeat& heat, std::function<void()> open) {
   heat_ = heat;
   open_ = std::move(open);
-  setTexts(Meaning::Heat::title(heat.report), Meaning::Heat::detail(heat.report));
+  setTitle(qs(Meaning::Heat::title(heat.report)));
+  setDetail(qs(Meaning::Heat::detail(heat.report)));
   const HeatButtons next = HeatButtons::of(heat.fixes, static_cast<bool>(open_));
-  const bool same = buttonBox_ && next == buttons_;
+  const bool same = arranged_ && next == buttons_;
   buttons_ = next;
-  note_->setVisible(buttons_.restartNote);
   if (!same) arrange();
+}
+
+void HeatCard::setCardWidth(double width) {
+  if (width == cardWidth_) return;
+  cardWidth_ = width;
+  if (arranged_) arrange();
 }
 
 std::vector<QAbstractButton*> HeatCard::buttonViews() const {
   std::vector<QAbstractButton*> out;
-  if (!buttonBox_) return out;
-  for (auto* b : buttonBox_->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) out.push_back(b);
+  if (!pills_) return out;
+  for (auto* b : pills_->findChildren<PillButton*>(Qt::FindDirectChildrenOnly)) out.push_back(b);
   return out;
 }
 
 void HeatCard::arrange() {
-  delete buttonBox_;
-  buttonBox_ = new QWidget;
+  arranged_ = true;
+  constexpr int g = PillButton::kGlowMargin;
+  // The actions: the buttons, then the restart note, with a glow margin all round that the
+  // card lets reach into its padding, so the capsules and the note line up with the text.
+  auto* box = new ActionBox;
+  box_ = box;
   std::vector<PillButton*> views;
   std::vector<double> widths;
   for (const auto& b : buttons_.buttons) {
     const std::string title = b.fix ? Meaning::Heat::button(*b.fix) : Meaning::Heat::openEnergy();
-    auto* view = new PillButton(qs(title), b.prominent, buttonBox_);
+    auto* view = new PillButton(qs(title), b.prominent);
     const auto fix = b.fix;
     connect(view, &QAbstractButton::clicked, this, [this, fix] {
       if (fix) {
@@ -96,92 +88,87 @@ void HeatCard::arrange() {
       }
     });
     views.push_back(view);
-    widths.push_back(view->sizeHint().width() - 2 * PillButton::kGlowMargin);
+    widths.push_back(view->sizeHint().width() - 2 * g);
   }
-  // The room beside the icon tile: the card less its paddings, the tile and the gap. The
-  // capsules sit a glow margin apart on each side (20) where the row wants 8 between them.
-  const double inner = cardWidth_ - 14 - 28 - 12 - 14;
-  const double glowGaps = (2.0 * PillButton::kGlowMargin - HeatButtons::rowSpacing) *
-                          static_cast<double>(widths.empty() ? 0 : widths.size() - 1);
-  stacked_ = !HeatButtons::fitInRow(widths, inner - glowGaps);
-  QBoxLayout* box = stacked_ ? static_cast<QBoxLayout*>(new QVBoxLayout(buttonBox_))
-                             : static_cast<QBoxLayout*>(new QHBoxLayout(buttonBox_));
-  // Pill buttons carry glow margins of 10: spacing 8 between capsules is a negative gap here.
-  PanelKit::tighten(box, 0, 0, 0, 0, 0);
-  for (auto* v : views) box->addWidget(v, 0, Qt::AlignLeft);
-  if (!stacked_) box->addStretch(1);
-  static_cast<QVBoxLayout*>(actions()->layout())->insertWidget(0, buttonBox_);
-  buttonBox_->setVisible(!views.empty());
+  // The room beside the icon tile: the card less its paddings, the tile and the gap.
+  const int inner = static_cast<int>(cardWidth_ - 14 - 28 - 12 - 14);
+  stacked_ = !HeatButtons::fitInRow(widths, inner);
+  int y = 0, width = inner + 2 * g;
+  pills_ = nullptr;
+  if (!views.empty()) {
+    if (stacked_) {
+      auto* pills = new PillColumn(box_);
+      for (auto* v : views) v->setParent(pills);
+      pills->arrange();
+      pills_ = pills;
+    } else {
+      auto* pills = new PillRow(box_);
+      for (auto* v : views) v->setParent(pills);
+      pills->arrange();
+      pills_ = pills;
+    }
+    const QSize hint = pills_->sizeHint();
+    pills_->setGeometry(0, 0, hint.width(), hint.height());
+    y = hint.height() - g;  // the capsules' bottom edge
+    width = std::max(width, hint.width());
+  }
+  note_ = PanelKit::label(qs(Meaning::Heat::restartNote()), Fonts::caption, Palette::textSecondary, true, box_);
+  note_->setVisible(buttons_.restartNote);
+  if (buttons_.restartNote) {
+    if (pills_) y += 4;
+    else y = g;
+    const int h = note_->heightForWidth(inner);
+    note_->setGeometry(g, y, inner, h);
+    y += h;
+  }
+  const bool any = pills_ || buttons_.restartNote;
+  box->hint = QSize(width, y + g);
+  box_->setFixedSize(box->hint);
+  setActions(any ? box_ : nullptr, g);
+  if (!any) {
+    delete box_;
+    box_ = nullptr;
+    note_ = nullptr;
+  }
 }
 
-void HeatCard::setCardWidth(double width) {
-  if (width == cardWidth_) return;
-  cardWidth_ = width;
-  if (buttonBox_) arrange();
-}
-
-InsightPanelCard::InsightPanelCard(QWidget* parent) : PanelChargeFrame("gauge.with.needle.fill", parent) {
+PanelInsightCard::PanelInsightCard(const PanelInsight& insight, QWidget* parent)
+    : InsightCard(insight.insight, nullptr, parent) {
   setAttribute(Qt::WA_Hover);
   opens_ = new OpensSettings(this);
+  // Answers go through the panel's latest action.
+  connect(accept(), &QAbstractButton::clicked, this, [this] {
+    if (auto answer = answer_) answer(true);
+  });
+  connect(decline(), &QAbstractButton::clicked, this, [this] {
+    if (auto answer = answer_) answer(false);
+  });
+  answer_ = insight.answer;
 }
 
-std::string InsightPanelCard::icon(InsightKind kind) {
-  switch (kind) {
-    case InsightKind::chargerSlower:
-      return "powerplug.portrait.fill";
-    case InsightKind::drainFast:
-      return "gauge.with.needle.fill";
-    case InsightKind::nightDrain:
-      return "moon.zzz.fill";
-    case InsightKind::smartOffer:
-      return "figure.walk.departure";
-    case InsightKind::devicesTip:
-      return "ipad.and.iphone";
-  }
-  return "gauge.with.needle.fill";
-}
+bool PanelInsightCard::opens() const { return opens_->active(); }
 
-bool InsightPanelCard::opens() const { return opens_->active(); }
-
-void InsightPanelCard::set(const PanelInsight& insight, std::function<void()> open) {
-  const bool same = insight_.insight == insight.insight && !actions()->children().isEmpty();
-  insight_ = insight;
-  if (auto* tile = findChild<IconTile*>()) tile->set(icon(insight.insight.kind), Accent::charging.top);
-  setTexts(insight.insight.line.title, insight.insight.line.detail);
+void PanelInsightCard::set(const PanelInsight& insight, std::function<void()> open) {
+  setInsight(insight.insight);
+  answer_ = insight.answer;
   opens_->setOpen(std::move(open));
   update();
-  if (same) return;
-  delete actions()->layout();
-  for (auto* c : actions()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete c;
-  auto* row = new QHBoxLayout(actions());
-  PanelKit::tighten(row, 0, 0, 0, 0, 0);
-  auto* yes = new PillButton(qs(insight.insight.action), true);
-  auto* no = new PillButton(qs(Meaning::Insights::notNow()), false);
-  row->addWidget(yes);
-  row->addWidget(no);
-  row->addStretch(1);
-  connect(yes, &QAbstractButton::clicked, this, [this] {
-    if (auto answer = insight_.answer) answer(true);
-  });
-  connect(no, &QAbstractButton::clicked, this, [this] {
-    if (auto answer = insight_.answer) answer(false);
-  });
 }
 
-void InsightPanelCard::paintEvent(QPaintEvent* e) {
-  PanelChargeFrame::paintEvent(e);
+void PanelInsightCard::paintEvent(QPaintEvent* e) {
+  InsightCard::paintEvent(e);
   if (!hover_ || !opens()) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillPath(roundedShape(rect(), 14), qtColour(Colour::white(0.04)));
+  p.fillPath(roundedShape(rect(), kRadius), qtColour(Colour::white(0.04)));
 }
 
-void InsightPanelCard::enterEvent(QEnterEvent*) {
+void PanelInsightCard::enterEvent(QEnterEvent*) {
   hover_ = true;
   update();
 }
 
-void InsightPanelCard::leaveEvent(QEvent*) {
+void PanelInsightCard::leaveEvent(QEvent*) {
   hover_ = false;
   update();
 }

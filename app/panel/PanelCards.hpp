@@ -1,39 +1,35 @@
 #pragma once
-// The cards that share the charge card's look: the running full charge, the insight on
-// offer and the heat card with its fixes.
+// The panel's cards on the charge card's look: the heat card with its fixes, and the
+// insight card that, for a tip that leads somewhere, opens on a click and lightens under
+// the pointer.
 #include <QAbstractButton>
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "dashboard/ChargeCard.hpp"
+#include "dashboard/InsightCard.hpp"
 #include "panel/model/HeatButtons.hpp"
 #include "panel/model/PanelInputs.hpp"
 
 class OpensSettings;
 class QLabel;
-class QBoxLayout;
 
-/// An icon tile, a title, a detail and a row of actions on a card tinted in the charging accent.
-class PanelChargeFrame : public QWidget {
+/// Pill buttons one under another, their capsules 4 points apart (PillRow's upright twin).
+class PillColumn : public QWidget {
  public:
-  PanelChargeFrame(const std::string& icon, QWidget* parent = nullptr);
-  void setTexts(const std::string& title, const std::string& detail);
-  /// The actions area; owns what is put in it.
-  QWidget* actions() const { return actions_; }
-  QLabel* titleView() const { return title_; }
-  QLabel* detailView() const { return detail_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
+  static constexpr int kSpacing = 4;
+  explicit PillColumn(QWidget* parent = nullptr);
+  void arrange();
+  QSize sizeHint() const override { return size_; }
 
  private:
-  QLabel* title_;
-  QLabel* detail_;
-  QWidget* actions_;
+  QSize size_;
 };
 
 /// The heat card: why the machine runs hot and up to two fixes, side by side when they fit.
-class HeatCard : public PanelChargeFrame {
+class HeatCard : public ChargeCard {
  public:
   explicit HeatCard(QWidget* parent = nullptr);
   /// `open` (the Energy tab) may be empty.
@@ -52,19 +48,18 @@ class HeatCard : public PanelChargeFrame {
   PanelHeat heat_;
   std::function<void()> open_;
   HeatButtons buttons_;
-  QWidget* buttonBox_ = nullptr;
-  QLabel* note_;
+  QWidget* box_ = nullptr;
+  QWidget* pills_ = nullptr;
+  QLabel* note_ = nullptr;
   bool stacked_ = false;
+  bool arranged_ = false;
 };
 
-/// The insight card: the tip with its accepting and "Not now" buttons; only an insight that
-/// leads somewhere opens on a click and lightens under the pointer.
-class InsightPanelCard : public PanelChargeFrame {
+class PanelInsightCard : public InsightCard {
  public:
-  explicit InsightPanelCard(QWidget* parent = nullptr);
+  explicit PanelInsightCard(const PanelInsight& insight, QWidget* parent = nullptr);
   void set(const PanelInsight& insight, std::function<void()> open);
   bool opens() const;
-  static std::string icon(InsightKind kind);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -72,7 +67,7 @@ class InsightPanelCard : public PanelChargeFrame {
   void leaveEvent(QEvent*) override;
 
  private:
-  PanelInsight insight_;
+  std::function<void(bool)> answer_;
   OpensSettings* opens_;
   bool hover_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "dashboard/AppIcon.hpp"
 #include "model/Clock.hpp"
 #include "panel/PanelKit.hpp"
 #include "panel/model/EnergyCardText.hpp"
@@ -206,7 +207,9 @@ void PanelEnergyCard::present(const std::optional<std::vector<EnergyRanking::Row
     w->setObjectName("appRow");
     auto* row = new QHBoxLayout(w);
     PanelKit::tighten(row, 12, 5, 12, 5, 8);
-    auto* icon = new IconTile("gearshape.2.fill", Palette::textSecondary, 0.14, 13 * 0.8 + 2);
+    // The application’s icon, else the gears.
+    auto* icon = new AppIcon(app.row.bundleId, "gearshape.2.fill");
+    icon->setFixedSize(AppIcon::kSide, AppIcon::kSide);
     row->addWidget(icon);
     auto* column = new QVBoxLayout;
     PanelKit::tighten(column, 0, 0, 0, 0, 1);

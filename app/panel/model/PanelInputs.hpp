@@ -15,7 +15,7 @@
 #include "model/DetailLevel.hpp"
 #include "model/Route.hpp"
 #include "panel/model/FullChargeRequest.hpp"
-#include "panel/model/PanelDevice.hpp"
+#include "poller/DeviceItem.hpp"
 #include "rules/CalibrationDetector.hpp"
 #include "rules/HeatCheck.hpp"
 #include "rules/HeatFix.hpp"

@@ -51,7 +51,8 @@ std::optional<PanelPlan::Stat> planRowOf(const PanelInputs& in, const BatterySna
       break;
   }
   if (!line) return std::nullopt;
-  return PanelPlan::Stat{PanelPlan::planIcon(*feature), PanelPlan::planTint(*feature, plans), line->title, std::nullopt,
+  // The colour is the plan's tint, which the view takes from the feature.
+  return PanelPlan::Stat{PanelPlan::planIcon(*feature), Palette::textSecondary, line->title, std::nullopt,
                          line->detail, line->title, routeIf(in, plans.route(*feature))};
 }
 
@@ -127,30 +128,6 @@ std::string PanelPlan::planIcon(Plans::Feature feature) {
   return "gauge.with.needle.fill";
 }
 
-Colour PanelPlan::planTint(Plans::Feature feature, const Plans& plans) {
-  using Trip = Plans::Trip;
-  using Smart = Plans::Smart;
-  switch (feature) {
-    case Plans::Feature::trip: {
-      if (auto found = plans.trip.as<Trip::Found>()) {
-        const auto w = found->window;
-        if (w == Plans::Window::checked || w == Plans::Window::afterEvening) return Accent::warning.top;
-        return Accent::charging.top;
-      }
-      if (plans.trip.is<Trip::Charging>()) return Accent::charging.top;
-      if (plans.trip.is<Trip::NotAsked>() || plans.trip.is<Trip::NoAccess>()) return Accent::warning.top;
-      return Palette::textSecondary;
-    }
-    case Plans::Feature::smart:
-      if (plans.smart.is<Smart::Next>() || plans.smart.is<Smart::Window>() || plans.smart.is<Smart::Charging>())
-        return Accent::charging.top;
-      return Palette::textSecondary;
-    case Plans::Feature::drain:
-      return Palette::textSecondary;
-  }
-  return Palette::textSecondary;
-}
-
 PanelPlan PanelPlan::of(const PanelInputs& in, const Calendar& calendar) {
   PanelPlan plan;
   plan.scrollLimit = scrollLimitFor(in.maxHeight);
@@ -194,7 +171,10 @@ PanelPlan PanelPlan::of(const PanelInputs& in, const Calendar& calendar) {
   if (in.errorText) add(Section::toast, 8);
   if (plan.layout.showsDevices && !in.devices.empty()) add(Section::devices, 12);
   plan.planRow = planRowOf(in, s, calendar);
-  if (plan.planRow) add(Section::planRow, 12);
+  if (plan.planRow) {
+    plan.planFeature = in.plans->panelFeature(s.at);
+    add(Section::planRow, 12);
+  }
   if (in.heat && !plan.bannerFlag)
     add(Section::heatCard, 12);
   else if (in.insight && !plan.bannerFlag)

@@ -131,6 +131,8 @@ struct PanelPlan {
   std::optional<LimitCard> limitCard;
   std::optional<FullChargeCard> fullChargeCard;
   std::optional<Stat> planRow;
+  /// The plan the row tells of; its colour is the plan's tint.
+  std::optional<Plans::Feature> planFeature;
   std::optional<Stat> powerRow;
   std::optional<Stat> healthRow;
   bool keepAwakeRow = false;
@@ -145,8 +147,6 @@ struct PanelPlan {
   /// The plan of `inputs`; days and plan lines in `calendar`.
   static PanelPlan of(const PanelInputs& inputs, const Calendar& calendar);
 
-  /// The plan row's colour (Plans.tint).
-  static Colour planTint(Plans::Feature feature, const Plans& plans);
   /// The plan row's symbol.
   static std::string planIcon(Plans::Feature feature);
   /// The limit the scrolling content may take: `maxHeight` less the footer's room, at least 0.

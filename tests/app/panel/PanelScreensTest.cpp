@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <functional>
 #include <QVBoxLayout>
 
 #include "PanelHarness.hpp"
@@ -14,10 +15,12 @@ namespace {
 using namespace PanelFixtures;
 
 /// Shows the widget for one round of the event loop, as a frame would, then saves it.
-QImage render(QWidget& widget, const QString& name) {
+QImage render(QWidget& widget, const QString& name, const std::function<void()>& settle = {}) {
   const bool shown = widget.isVisible();
   widget.show();
   QCoreApplication::processEvents();
+  // Animations that start on screen run to their end.
+  if (settle) settle();
   QImage image = saveScreen(widget, name);
   if (!shown) widget.hide();
   return image;
@@ -26,7 +29,7 @@ QImage render(QWidget& widget, const QString& name) {
 QImage shoot(PanelHarness& h, const PanelInputs& in, const QString& name) {
   h.panel->setInputs(in);
   h.settle();
-  QImage image = render(*h.panel, name);
+  QImage image = render(*h.panel, name, [&] { h.settle(); });
   EXPECT_EQ(image.width(), 340) << name.toStdString();
   return image;
 }

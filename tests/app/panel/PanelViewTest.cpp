@@ -374,11 +374,11 @@ TEST(HeatCard, ButtonsByFixesAndStackingWhenNarrow) {
   EXPECT_TRUE(card.stacked());
 }
 
-TEST(InsightPanelCard, OnlyTheSmartOfferOpensOnAClick) {
+TEST(PanelInsightCard, OnlyTheSmartOfferOpensOnAClick) {
   std::vector<std::string> calls;
-  InsightPanelCard card;
   PanelInsight tip{Insight{InsightKind::nightDrain, {"Night", "Drains at night."}, "Show me"},
                    [&](bool yes) { calls.push_back(yes ? "yes" : "no"); }};
+  PanelInsightCard card(tip);
   card.set(tip, nullptr);
   EXPECT_FALSE(card.opens());
   QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(5, 5));
@@ -388,6 +388,9 @@ TEST(InsightPanelCard, OnlyTheSmartOfferOpensOnAClick) {
   EXPECT_EQ(card.toolTip().toStdString(), Meaning::Panel::settings());
   QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(calls, std::vector<std::string>{"open"});
+  // The answers go through the latest action.
+  card.decline()->click();
+  EXPECT_EQ(calls.back(), "no");
 }
 
 TEST(PanelEnergyCard, SamplesOnlyWhileShown) {

@@ -217,7 +217,7 @@ TEST(PanelPlan, RunningFullChargeReplacesTheLimitCardAndThePlanRow) {
   auto plan = planOf(in);
   ASSERT_TRUE(plan.planRow);
   EXPECT_EQ(plan.planRow->icon, "figure.walk.departure");
-  EXPECT_EQ(plan.planRow->tint, Accent::charging.top);
+  EXPECT_EQ(plan.planFeature, Plans::Feature::smart);
   EXPECT_EQ(plan.planRow->route, Route::settings(SettingsTab::fullCharge));
   EXPECT_FALSE(plan.planRow->value);
   EXPECT_EQ(plan.planRow->help, plan.planRow->label);
@@ -231,30 +231,6 @@ TEST(PanelPlan, RunningFullChargeReplacesTheLimitCardAndThePlanRow) {
   EXPECT_FALSE(plan.fullChargeCard->stopButton);
   in.stopFullCharge = [] {};
   EXPECT_TRUE(planOf(in).fullChargeCard->stopButton);
-}
-
-TEST(PanelPlan, PlanTintFollowsThePlanState) {
-  const CalendarTrigger::Event event{};
-  const struct {
-    Plans::Feature feature;
-    Plans plans;
-    Colour tint;
-  } cases[] = {
-      {Plans::Feature::trip, {Plans::Trip::found(event, Plans::Window::evening), Plans::Smart::off(), false},
-       Accent::charging.top},
-      {Plans::Feature::trip, {Plans::Trip::found(event, Plans::Window::afterEvening), Plans::Smart::off(), false},
-       Accent::warning.top},
-      {Plans::Feature::trip, {Plans::Trip::noAccess(), Plans::Smart::off(), false}, Accent::warning.top},
-      {Plans::Feature::trip, {Plans::Trip::skipped(event), Plans::Smart::next(kNow, kNow, 60), false},
-       Palette::textSecondary},
-      {Plans::Feature::smart, {Plans::Trip::noAccess(), Plans::Smart::next(kNow, kNow, 60), false},
-       Accent::charging.top},
-      {Plans::Feature::smart, {Plans::Trip::found(event, Plans::Window::today), Plans::Smart::learning(2), false},
-       Palette::textSecondary},
-      {Plans::Feature::drain, {Plans::Trip::found(event, Plans::Window::today), Plans::Smart::window(kNow, 60), true},
-       Palette::textSecondary},
-  };
-  for (const auto& c : cases) EXPECT_EQ(PanelPlan::planTint(c.feature, c.plans), c.tint) << int(c.feature);
 }
 
 TEST(PanelPlan, HealthAndPowerRows) {
