@@ -31,12 +31,28 @@ DashboardHost::~DashboardHost() {
 }
 
 void DashboardHost::refresh() {
+  // Switching a live viewer on may tick the poller at once, which tells the host again:
+  // that change is taken up after this one, not inside it.
+  if (refreshing_) {
+    again_ = true;
+    return;
+  }
+  refreshing_ = true;
+  do {
+    again_ = false;
+    refreshOnce();
+  } while (again_);
+  refreshing_ = false;
+}
+
+void DashboardHost::refreshOnce() {
   // The live viewers follow the state from the first showing on.
   if (live_ || isVisible()) {
     const auto live = DashboardLive::of(state_.visible, state_.tab);
-    if (!live_ || live_->now != live.now) source_.setLive(Poller::LiveViewer::now, live.now);
-    if (!live_ || live_->devices != live.devices) source_.setLive(Poller::LiveViewer::devices, live.devices);
+    const auto before = live_;
     live_ = live;
+    if (!before || before->now != live.now) source_.setLive(Poller::LiveViewer::now, live.now);
+    if (!before || before->devices != live.devices) source_.setLive(Poller::LiveViewer::devices, live.devices);
   }
   if (!isVisible() || isMinimized()) return;
 

@@ -23,10 +23,14 @@ class DashboardHost : public QWidget {
   int builds() const { return builds_; }
 
  private:
+  void refreshOnce();
+
   DashboardSource& source_;
   DashboardState& state_;
   DashboardActions actions_;
   Dashboard* dashboard_;
   std::optional<DashboardLive> live_;
   int builds_ = 0;
+  bool refreshing_ = false;
+  bool again_ = false;
 };

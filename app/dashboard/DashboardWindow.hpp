@@ -26,6 +26,8 @@ class DashboardWindow : public QObject {
   const DashboardState& state() const { return state_; }
   /// The window; none before the first `show`.
   DashboardHost* window() const { return host_.get(); }
+  /// Saves the frame now rather than after the pause that follows a move or resize.
+  void saveFrameNow() { saveFrame(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,5 +42,5 @@ class DashboardWindow : public QObject {
   DashboardEnvironment environment_;
   DashboardState state_;
   std::unique_ptr<DashboardHost> host_;
-  QTimer saveTimer_;
+  QTimer saveTimer_{this};
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTest>
 #include <filesystem>
 #include <string>
 
@@ -43,6 +44,8 @@ struct DashboardRig {
     if (!window) window = std::make_unique<DashboardWindow>(source, frames, environment);
     window->show(tab, selected);
     settle();
+    // Under an X server the window is exposed a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->state().visible; }, 5000));
     return *window;
   }
   DashboardHost& host() { return *window->window(); }
@@ -54,6 +57,7 @@ struct DashboardRig {
     host().resize(width, height);
     settle();
     host().refresh();
+    window->saveFrameNow();
   }
   /// Saves the window at its size as a PNG.
   void shoot(const QString& name) {

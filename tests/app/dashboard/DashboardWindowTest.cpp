@@ -6,6 +6,9 @@
 #include <QWindow>
 #include <filesystem>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "app/dashboard/DashboardRig.hpp"
 #include "texts/MeaningCharger.hpp"
 
@@ -31,7 +34,7 @@ TEST(DashboardWindow, OneWindowMadeOnFirstShowAndKept) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->windowTitle(), "Zerith");
   EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
-  EXPECT_TRUE(window.state().visible);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.state().visible; }, 5000));
   first->close();
   settle();
   EXPECT_FALSE(first->isVisible());
@@ -59,4 +62,53 @@ TEST(DashboardWindow, WithoutDataEveryTabSaysThereIsNoBattery) {
   for (auto tab : kAllDashboardTabs) EXPECT_TRUE(sidebar->pageButton(tab)->isVisible());
   rig.size(760, 520);
   rig.shoot("dashboard-no-battery");
+}
+
+TEST(DashboardWindow, FrameIsSavedAndPutBackOnAScreenThatIsThere) {
+  DashboardRig rig;
+  const auto* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect available = screen->availableGeometry();
+  {
+    // No saved frame: the default size, centred.
+    DashboardRig fresh;
+    fresh.open();
+    const QRect g = fresh.host().geometry();
+    EXPECT_EQ(g.size(), QSize(760, 520));
+    EXPECT_NEAR(g.center().x(), available.center().x(), 1);
+    EXPECT_NEAR(g.center().y(), available.center().y(), 1);
+    EXPECT_EQ(fresh.host().minimumSize(), QSize(680, 460));
+  }
+  rig.frames.set(DashboardFrame::settingsKey, DashboardFrame{available.x() + 10, available.y() + 20, 700, 480}.json());
+  rig.open();
+  EXPECT_EQ(rig.host().geometry(), QRect(available.x() + 10, available.y() + 20, 700, 480));
+  // A move is saved.
+  rig.host().setGeometry(available.x() + 30, available.y() + 40, 720, 500);
+  settle();
+  rig.window->saveFrameNow();
+  EXPECT_EQ(DashboardFrame::read(rig.frames.value(DashboardFrame::settingsKey)),
+            (DashboardFrame{available.x() + 30, available.y() + 40, 720, 500}));
+}
+
+TEST(DashboardWindow, PlacingASavedFrame) {
+  const std::vector<Rect> screens{{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  struct Case {
+    const char* name;
+    std::optional<DashboardFrame> saved;
+    DashboardFrame placed;
+  };
+  const std::vector<Case> cases{
+      {"none: centred on the first screen", std::nullopt, {580, 280, 760, 520}},
+      {"on the second screen", DashboardFrame{2000, 100, 800, 600}, {2000, 100, 800, 600}},
+      {"too small: grown to the minimum", DashboardFrame{100, 100, 300, 200}, {100, 100, 680, 460}},
+      {"on a screen that is gone", DashboardFrame{4000, 100, 800, 600}, {580, 280, 760, 520}},
+      {"title bar above every screen", DashboardFrame{100, -300, 800, 600}, {580, 280, 760, 520}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DashboardFrame::place(c.saved, screens), c.placed);
+  }
+  EXPECT_EQ(DashboardFrame::read(Json{{"x", 1}, {"y", 2}, {"width", 3.5}, {"height", 4}}), std::nullopt);
+  EXPECT_EQ(DashboardFrame::read(Json("nonsense")), std::nullopt);
+  EXPECT_EQ(DashboardFrame::read(DashboardFrame{-5, 7, 800, 600}.json()), (DashboardFrame{-5, 7, 800, 600}));
 }

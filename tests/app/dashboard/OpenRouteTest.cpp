@@ -1,0 +1,64 @@
+// Routes opened through the poller reach the one dashboard window.
+#include <gtest/gtest.h>
+
+// Before Qt, whose `signals` keyword would clash with a member name there.
+#include "app/poller/PollerFakes.hpp"
+
+#include <QApplication>
+#include <QTest>
+
+#include "app/dashboard/DashboardRig.hpp"
+#include "dashboard/model/PollerDashboardSource.hpp"
+
+TEST(OpenRoute, TwiceGivesOneWindowOnTheRoutesTab) {
+  PollerRig poller;
+  auto controller = poller.make();
+  DashboardRig rig;
+  SettingsSuite shared(rig.dir / "shared.json");
+  PollerDashboardSource source(*controller, shared);
+  DashboardWindow window(source, rig.frames, rig.environment);
+  int activations = 0;
+  controller->showDashboard = [&](DashboardTab tab, const std::optional<std::string>& selected) {
+    window.show(tab, selected);
+  };
+  controller->activate = [&] { ++activations; };
+
+  auto shown = [&] { return QTest::qWaitFor([&] { return window.state().visible; }, 5000); };
+  auto windows = [] {
+    int count = 0;
+    for (auto* w : QApplication::topLevelWidgets())
+      if (dynamic_cast<DashboardHost*>(w) && w->isVisible()) ++count;
+    return count;
+  };
+  controller->openRoute(Route::tab(DashboardTab::now), std::nullopt);
+  settle();
+  controller->openRoute(Route::tab(DashboardTab::alerts), "hot-1.0");
+  settle();
+  EXPECT_TRUE(shown());
+  EXPECT_EQ(windows(), 1);
+  EXPECT_EQ(window.state().tab, DashboardTab::alerts);
+  EXPECT_EQ(window.state().selectedEvent, "hot-1.0");
+  EXPECT_EQ(activations, 0);
+
+  // The window's live viewer reaches the poller.
+  controller->openRoute(Route::tab(DashboardTab::now), std::nullopt);
+  settle();
+  EXPECT_TRUE(shown());
+  EXPECT_TRUE(controller->isLive());
+  window.window()->close();
+  settle();
+  EXPECT_FALSE(controller->isLive());
+
+  // The level picker writes the shared setting, and the page follows it.
+  EXPECT_EQ(source.level(), DetailLevel::simple);
+  source.setLevel(DetailLevel::technical);
+  EXPECT_EQ(shared.string(kDetailLevelKey), "technical");
+  EXPECT_EQ(source.level(), DetailLevel::technical);
+
+  // The settings door goes through the poller's route.
+  controller->openRoute(Route::tab(DashboardTab::now), std::nullopt);
+  settle();
+  window.window()->dashboard()->sidebar()->settingsDoor()->click();
+  EXPECT_EQ(poller.settings.value("settings.tab"), Json("general"));
+  EXPECT_EQ(activations, 1);
+}
