@@ -124,7 +124,7 @@ void RowsCard::setRows(const std::vector<QWidget*>& rows) {
   for (size_t i = 0; i < dividers_.size(); ++i) dividers_[i]->setVisible(i + 1 < rows_.size());
   for (size_t i = 0; i < rows_.size(); ++i) {
     if (i > 0) layout_->addWidget(dividers_[i - 1]);
-    rows_[i]->setParent(this);
+    if (rows_[i]->parentWidget() != this) rows_[i]->setParent(this);
     layout_->addWidget(rows_[i]);
     rows_[i]->show();
   }
@@ -132,6 +132,6 @@ void RowsCard::setRows(const std::vector<QWidget*>& rows) {
 
 QLabel* cardNote(const std::string& text, QWidget* parent) {
   auto* label = tabText(text, Fonts::body, Palette::textSecondary, true, parent);
-  label->setContentsMargins(16, 16, 16, 16);
+  label->setMargin(16);
   return label;
 }

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -50,6 +51,24 @@ QAccessibleInterface* rowFactory(const QString& className, QObject* object) {
 
 }  // namespace
 
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+  const QFontMetrics m(font());
+  return {std::min(m.horizontalAdvance(text()), m.horizontalAdvance(QStringLiteral("Mmmm…"))), m.height()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(palette().color(QPalette::WindowText));
+  p.setFont(font());
+  const QRect r = contentsRect();
+  p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font()).elidedText(text(), Qt::ElideRight, r.width()));
+}
+
 EnergyRow::EnergyRow(const EnergyPage::Row& row, Quit quit, bool reduceMotion, QWidget* parent, AnimationClock clock)
     : QWidget(parent), quit_(std::move(quit)) {
   static const bool installed = [] {
@@ -68,9 +87,9 @@ EnergyRow::EnergyRow(const EnergyPage::Row& row, Quit quit, bool reduceMotion, Q
   column->setSpacing(0);
   auto* top = new QHBoxLayout;
   top->setSpacing(8);
-  name_ = tabText(QString(), Fonts::label, Palette::text, false, this);
-  name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  name_->setMinimumWidth(40);
+  name_ = new ElidedLabel(this);
+  name_->setFont(BundledFonts::font(Fonts::label));
+  setTextColour(name_, Palette::text);
   star_ = new QLabel(this);
   star_->setPixmap(Icons::pixmap(Symbols::kStar, 11, qtColour(Palette::textSecondary)));
   level_ = tabText(QString(), Fonts::caption, Palette::textSecondary, false, this);
@@ -82,10 +101,10 @@ EnergyRow::EnergyRow(const EnergyPage::Row& row, Quit quit, bool reduceMotion, Q
   quitButton_->setFocusPolicy(Qt::NoFocus);
   connect(quitButton_, &QPushButton::clicked, this, [this] { this->quit(); });
   rate_ = tabText(QString(), Fonts::stat, Colour::white(1), false, this);
-  top->addWidget(name_, 1);
+  top->addWidget(name_);
   top->addWidget(star_);
   top->addWidget(level_);
-  top->addSpacing(8);
+  top->addStretch(1);
   top->addWidget(quitButton_);
   top->addWidget(rate_);
   column->addLayout(top);

@@ -7,10 +7,21 @@
 #include "dashboard/model/EnergyPage.hpp"
 #include "visual/views/AnimationClock.hpp"
 
+#include <QLabel>
+
 class AppIcon;
-class QLabel;
 class QPushButton;
 class ShareBar;
+
+/// A one-line plain text that ends in "…" where it does not fit.
+class ElidedLabel : public QLabel {
+ public:
+  explicit ElidedLabel(QWidget* parent = nullptr);
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
 
 /// One row of the energy ranking: the application's icon, its name (a star for AI agents), how
 /// hard it works, its rate, a share bar in its level's colour and the minutes quitting it would

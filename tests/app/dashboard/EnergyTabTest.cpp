@@ -73,6 +73,7 @@ TEST(EnergyTab, MeasuresWhileVisibleAndShowsMeasuringNothingAndTheRanking) {
   const auto data = energyData();
   EnergyTab tab({data, false, std::nullopt}, h.context());
   tab.setFixedWidth(620);
+  tab.show();
   EXPECT_FALSE(tab.sampling());
   EXPECT_EQ(h.runs(), 0);
 
@@ -125,6 +126,7 @@ TEST(EnergyTab, SearchFindsFoldedAppsAndSaysWhenNothingMatches) {
   const auto data = energyData();
   EnergyTab tab({data, true, std::nullopt}, h.context());
   tab.setFixedWidth(620);
+  tab.show();
   h.send(ranked());
   const QString total = tab.totalValue()->text();
   tab.searchField()->setText("mail");
@@ -186,6 +188,7 @@ TEST(EnergyTab, UsageAwakeAndSleepCards) {
   {
     EnergyTab tab({data, true, std::nullopt}, h.context());
     tab.setFixedWidth(620);
+    tab.show();
     h.send(ranked());
     // The lead, five apps and the rest.
     EXPECT_EQ(tab.usageCard()->rows().size(), 7u);
@@ -203,6 +206,7 @@ TEST(EnergyTab, UsageAwakeAndSleepCards) {
   {
     EnergyTab tab({data, true, std::nullopt}, h.context());
     tab.setFixedWidth(620);
+    tab.show();
     ASSERT_TRUE(h.runsReach(2));
     h.send(ranked());
     EXPECT_EQ(tab.usageTitle()->text().toStdString(), Meaning::Energy::usageTitle(true));
@@ -216,6 +220,7 @@ TEST(EnergyTab, UsageAwakeAndSleepCards) {
   data.snapshot.voltageMilliV = 0;
   EnergyTab bare({data, true, std::nullopt}, h.context());
   bare.setFixedWidth(620);
+  bare.show();
   ASSERT_TRUE(h.runsReach(3));
   h.send(ranked());
   ASSERT_FALSE(bare.rows().empty());

@@ -48,6 +48,7 @@ TEST(HabitsTab, ScreensOfAMonth) {
     if (c.note) d.events = {fixtures::alertOf(BatteryAlert::Kind::weeklyNote, d.now.secondsSince1970 - 3600, "Nine hours above 80 % this week.")};
     HabitsTab tab({d, true, std::nullopt}, h.context());
     tab.setFixedWidth(620);
+    tab.show();
     EXPECT_EQ(tab.lastMonth()->isVisibleTo(&tab), c.history > 0) << c.name;
     EXPECT_EQ(tab.weeklyNoteRoom()->isVisibleTo(&tab), c.note) << c.name;
     EXPECT_EQ(tab.footnote()->text().toStdString(), Meaning::habitsFootnote(c.level)) << c.name;

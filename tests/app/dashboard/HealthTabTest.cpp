@@ -54,6 +54,7 @@ TEST(HealthTab, ScreensAcrossHistoryLengthsHealthAndRegion) {
     const auto data = health(c.percent, c.samples, c.perDay, c.region);
     HealthTab tab({data, true, std::nullopt}, h.context());
     tab.setFixedWidth(620);
+    tab.show();
     const auto& v = tab.values();
     ASSERT_TRUE(v.percent) << c.name;
     EXPECT_EQ(tab.percentLabel()->text().toStdString(), Formatting::percent(c.percent)) << c.name;
