@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <ctime>
@@ -156,3 +157,32 @@ void BM_DevicesIntroCpu(benchmark::State& state) {
 BENCHMARK(BM_DevicesIntroCpu)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+namespace {
+void BM_TmpNoServices(benchmark::State& state) {
+  ensureApp();
+  PageRig rig;
+  twelveTiles(rig);
+  for (auto& d : rig.data.devices) d.health.reset();
+  firstScreen<DevicesPage>(state, rig, rig.environment);
+}
+BENCHMARK(BM_TmpNoServices)->Unit(benchmark::kMillisecond);
+void BM_TmpOneTile(benchmark::State& state) {
+  ensureApp();
+  PageRig rig;
+  firstScreen<DevicesPage>(state, rig, rig.environment);
+}
+BENCHMARK(BM_TmpOneTile)->Unit(benchmark::kMillisecond);
+void BM_TmpTwelveVisuals(benchmark::State& state) {
+  ensureApp();
+  PageRig rig;
+  for (auto _ : state) {
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    for (int i = 0; i < 12; ++i) row->addWidget(new DeviceVisual({"", "iphone", 50, true, false, std::nullopt}, 112, Fonts::figure, &window, rig.environment.clock));
+    window.show();
+    QImage frame = window.grab().toImage();
+    benchmark::DoNotOptimize(frame);
+  }
+}
+BENCHMARK(BM_TmpTwelveVisuals)->Unit(benchmark::kMillisecond);
+}

@@ -40,6 +40,7 @@ AddDeviceTile::AddDeviceTile(const State& state, std::function<void()> look, QWi
   row->addWidget(new SymbolTile("plus", Fonts::label.size, Accent::charging.top, 28, 8, 0.14, header_));
   QLabel* title = plainLabel(QString::fromStdString(Meaning::Devices::addTitle()), Fonts::section, Palette::text, header_);
   title->setAttribute(Qt::WA_TransparentForMouseEvents);
+  title->setForegroundRole(QPalette::WindowText);  // inside a button a label would take the button's text colour
   row->addWidget(title);
   row->addStretch(1);
   chevron_ = new SymbolView("chevron.down", 11, Palette::textTertiary, header_);

@@ -128,14 +128,14 @@ AlertRow::AlertRow(const Values& values, std::function<void()> openSettings, QWi
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
 
-  values_.event.title = std::string(1, '\n');  // differs from any real title, so the first set fills everything
   setValues(values);
 }
 
 std::string_view AlertRow::symbol() const { return static_cast<Badge*>(badge_)->look().symbol; }
 
 void AlertRow::setValues(const Values& values) {
-  if (values == values_) return;
+  if (filled_ && values == values_) return;
+  filled_ = true;
   values_ = values;
   const AlertLook look = AlertLook::of(values_.event.kind);
   static_cast<Badge*>(badge_)->set(values_.event.kind);
@@ -149,11 +149,20 @@ void AlertRow::setValues(const Values& values) {
   settingsBox_->setVisible(look.opensBatterySettings);
   layout()->setContentsMargins(12, 16 + (values_.divided ? 1 : 0), 12, 16);
   setAccessibleName(qs(values_.event.title));
+  heights_.fill({-1, 0});
   updateGeometry();
   update();
 }
 
-int AlertRow::heightForWidth(int width) const { return layout()->totalHeightForWidth(width); }
+int AlertRow::heightForWidth(int width) const {
+  for (const auto& [w, h] : heights_)
+    if (w == width) return h;
+  int h = layout()->totalHeightForWidth(width);
+  if (h < 0) h = layout()->totalSizeHint().height();
+  heights_[nextHeight_] = {width, h};
+  nextHeight_ = (nextHeight_ + 1) % heights_.size();
+  return h;
+}
 
 void AlertRow::paintEvent(QPaintEvent*) {
   QPainter p(this);

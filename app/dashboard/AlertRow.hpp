@@ -4,7 +4,9 @@
 // settings. The highlighted row sits on a tinted card. A divider above it, inset under the
 // text column, separates it from the row before.
 #include <QWidget>
+#include <array>
 #include <functional>
+#include <utility>
 #include <string>
 
 #include "model/DetailLevel.hpp"
@@ -50,6 +52,10 @@ class AlertRow : public QWidget {
 
  private:
   Values values_;
+  bool filled_ = false;
+  // Heights at the last few widths: a long list asks each row at the same widths again.
+  mutable std::array<std::pair<int, int>, 3> heights_{{{-1, 0}, {-1, 0}, {-1, 0}}};
+  mutable std::size_t nextHeight_ = 0;
   std::function<void()> openSettings_;
   QWidget* badge_;
   QLabel* title_;

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <set>
 
 #include "dashboard/BatterySettings.hpp"
 #include "dashboard/Labels.hpp"
@@ -106,11 +107,12 @@ AlertsPage::AlertsPage(const DashboardPageInputs& inputs, const DashboardPageCon
   emptyColumn->addWidget(emptyText, 0, Qt::AlignHCenter);
   column->addWidget(emptyBox_);
 
-  list_ = new QWidget(this);
-  listColumn_ = new QVBoxLayout(list_);
-  listColumn_->setContentsMargins(0, 24, 0, 0);
-  listColumn_->setSpacing(0);
-  column->addWidget(list_);
+  auto* listBox = new QWidget(this);
+  auto* listColumn = new QVBoxLayout(listBox);
+  listColumn->setContentsMargins(0, 24, 0, 0);
+  list_ = new AlertList(listBox);
+  listColumn->addWidget(list_);
+  column->addWidget(listBox);
   column->addStretch(1);
 
   batches_.setSingleShot(true);
@@ -131,67 +133,117 @@ void AlertsPage::setInputs(const DashboardPageInputs& inputs) {
   noteBox_->setVisible(data.compatibility.has_value());
   emptyBox_->setVisible(data.events.empty());
 
-  events_.clear();
+  if (data.now != now_ || !calendar_ || calendar_->timeZoneId() != data.calendar.timeZoneId()) whens_.clear();
+  events_ = data.events;
+  now_ = data.now;
+  calendar_ = data.calendar;
+  level_ = data.level;
+  selected_ = inputs.selectedEvent;
+  keys_.clear();
+  std::map<std::string, int> seen;
   std::optional<std::size_t> highlighted;
-  for (std::size_t i = 0; i < data.events.size(); ++i) {
-    const BatteryAlert& alert = data.events[i];
-    AlertRow::Values values{alert, Formatting::when(alert.at, data.now, data.calendar),
-                            inputs.selectedEvent && *inputs.selectedEvent == alert.id(), data.level, i > 0};
-    if (values.highlighted && !highlighted) highlighted = i;
-    events_.push_back(std::move(values));
+  for (std::size_t i = 0; i < events_.size(); ++i) {
+    // Alerts of one kind raised in one tick share an id: the occurrence keeps each its own row.
+    const std::string id = events_[i].id();
+    if (selected_ && *selected_ == id && !highlighted) highlighted = i;
+    keys_.push_back(id + '#' + std::to_string(seen[id]++));
   }
-  // Keep what is made, at least the first screenful and the highlighted row; rows beyond come in batches.
-  made_ = std::min(events_.size(), std::max(made_, AlertRowBatches::initial(events_.size(), viewportHeight(), highlighted)));
-  makeRows(made_);
+  done_ = 0;
+  makeRows(AlertRowBatches::initial(events_.size(), viewportHeight(), highlighted));
   scheduleRest();
 }
 
+AlertRow::Values AlertsPage::valuesAt(std::size_t i) {
+  const BatteryAlert& alert = events_[i];
+  auto when = whens_.find(alert.at.secondsSince1970);
+  if (when == whens_.end()) when = whens_.emplace(alert.at.secondsSince1970, Formatting::when(alert.at, now_, *calendar_)).first;
+  return {alert, when->second, selected_ && *selected_ == alert.id(), level_, i > 0};
+}
+
 void AlertsPage::makeRows(std::size_t upTo) {
-  std::map<std::string, AlertRow*> old = std::move(rows_);
-  rows_.clear();
-  std::vector<AlertRow*> order;
-  std::map<std::string, int> seen;
-  for (std::size_t i = 0; i < upTo; ++i) {
-    // Alerts of one kind raised in one tick share an id: the occurrence keeps each its own row.
-    std::string id = events_[i].event.id();
-    id += '#' + std::to_string(seen[id]++);
-    AlertRow* row = nullptr;
-    if (auto it = old.find(id); it != old.end()) {
-      row = it->second;
-      old.erase(it);
-      row->setValues(events_[i]);
+  upTo = std::min(upTo, events_.size());
+  for (std::size_t i = done_; i < upTo; ++i) {
+    AlertRow::Values values = valuesAt(i);
+    if (auto it = rows_.find(keys_[i]); it != rows_.end()) it->second->setValues(values);
+    else rows_[keys_[i]] = new AlertRow(values, openSettings_, list_);
+  }
+  done_ = std::max(done_, upTo);
+  // Rows whose alert is gone go now; rows of alerts not reached yet keep their place after the
+  // rows already brought up to date.
+  std::set<std::string> current(keys_.begin(), keys_.end());
+  for (auto it = rows_.begin(); it != rows_.end();) {
+    if (!current.contains(it->first)) {
+      delete it->second;
+      it = rows_.erase(it);
     } else {
-      row = new AlertRow(events_[i], openSettings_, list_);
+      ++it;
     }
-    rows_[id] = row;
+  }
+  std::vector<AlertRow*> order;
+  std::set<const AlertRow*> placed;
+  for (std::size_t i = 0; i < done_; ++i) {
+    AlertRow* row = rows_.at(keys_[i]);
     order.push_back(row);
+    placed.insert(row);
   }
-  for (auto& [id, row] : old) delete row;
-  // Re-seat only when the order changed.
-  bool same = order.size() == order_.size();
-  for (std::size_t i = 0; same && i < order.size(); ++i) same = order[i] == order_[i];
-  if (!same) {
-    for (auto* row : order_)
-      if (std::find(order.begin(), order.end(), row) != order.end()) listColumn_->removeWidget(row);
-    for (auto* row : order) {
-      listColumn_->addWidget(row);
-      row->show();
-    }
-  }
+  std::set<const AlertRow*> alive;
+  for (const auto& [key, row] : rows_) alive.insert(row);
+  for (AlertRow* row : order_)
+    if (!placed.contains(row) && alive.contains(row)) order.push_back(row);
+  if (order != order_) list_->setRows(order);
   order_ = std::move(order);
 }
 
 void AlertsPage::scheduleRest() {
-  if (made_ < events_.size()) batches_.start();
+  if (done_ < events_.size()) batches_.start();
   else batches_.stop();
 }
 
 void AlertsPage::makeNextBatch() {
-  const std::size_t next = AlertRowBatches::next(events_.size(), made_);
-  if (next == made_) return;
-  made_ = next;
-  makeRows(made_);
+  if (done_ >= events_.size()) return;
+  makeRows(AlertRowBatches::next(events_.size(), done_));
   scheduleRest();
 }
 
 std::vector<AlertRow*> AlertsPage::rows() const { return order_; }
+
+AlertList::AlertList(QWidget* parent) : QWidget(parent) {
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+void AlertList::setRows(std::vector<AlertRow*> rows) {
+  rows_ = std::move(rows);
+  for (auto* row : rows_) row->setVisible(true);
+  place();
+  updateGeometry();
+}
+
+int AlertList::heightForWidth(int width) const {
+  int height = 0;
+  for (const auto* row : rows_) height += row->heightForWidth(width);
+  return height;
+}
+
+QSize AlertList::sizeHint() const { return {620, heightForWidth(620)}; }
+
+void AlertList::resizeEvent(QResizeEvent*) { place(); }
+
+bool AlertList::event(QEvent* e) {
+  if (e->type() == QEvent::LayoutRequest) {  // a row's height changed
+    place();
+    updateGeometry();
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+void AlertList::place() {
+  int y = 0;
+  for (auto* row : rows_) {
+    const int h = row->heightForWidth(width());
+    row->setGeometry(0, y, width(), h);
+    y += h;
+  }
+}

@@ -13,8 +13,10 @@
 #include "dashboard/EnergyTab.hpp"
 
 // The Devices tab:
+#include "dashboard/DevicesPage.hpp"
 
 // The Alerts tab:
+#include "dashboard/AlertsPage.hpp"
 
 namespace {
 
@@ -43,10 +45,10 @@ DashboardPage* makeDashboardPage(DashboardTab tab, const DashboardPageInputs& in
       return new EnergyTab(inputs, context, parent);
 
     case DashboardTab::accessories:
-      break;
+      return new DevicesPage(inputs, context, parent);
 
     case DashboardTab::alerts:
-      break;
+      return new AlertsPage(inputs, context, parent);
   }
   auto* page = new EmptyPage(context, parent);
   page->setInputs(inputs);

@@ -1,6 +1,10 @@
 #include "dashboard/DeviceTile.hpp"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QTextLayout>
+#include <array>
+#include <cmath>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -13,13 +17,72 @@
 
 namespace {
 
-/// A centred text that wraps over as many lines as it needs.
-QLabel* wrapped(const FontToken& font, const Colour& colour, QWidget* parent) {
-  QLabel* label = plainLabel(QString(), font, colour, parent);
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  return label;
-}
+/// A centred plain text that wraps over as many lines as it needs; its lines are laid out once
+/// per width (a label would lay them out again on every question of the layout).
+class CentredText final : public QWidget {
+ public:
+  CentredText(const FontToken& font, const Colour& colour, QWidget* parent) : QWidget(parent), colour_(qtColour(colour)) {
+    setFont(BundledFonts::font(font));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  void setPlainText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    setAccessibleName(text);
+    laid_ = {};
+    updateGeometry();
+    update();
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return int(std::ceil(lay(width).height)); }
+  QSize sizeHint() const override { return {naturalWidth(), heightForWidth(naturalWidth())}; }
+  QSize minimumSizeHint() const override { return {0, heightForWidth(std::max(1, width()))}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(colour_);
+    for (const auto& line : lay(width()).lines) p.drawGlyphRun(line.first, line.second);
+  }
+
+ private:
+  struct Laid {
+    int width = -1;
+    double height = 0;
+    std::vector<std::pair<QPointF, QGlyphRun>> lines;
+  };
+  int naturalWidth() const { return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))) + 1; }
+  const Laid& lay(int width) const {
+    for (const auto& l : laid_)
+      if (l.width == width) return l;
+    Laid laid;
+    laid.width = width;
+    QTextLayout layout(text_, font());
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(std::max(1, width));
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+    }
+    layout.endLayout();
+    for (const auto& run : layout.glyphRuns()) laid.lines.emplace_back(QPointF(0, 0), run);
+    laid.height = text_.isEmpty() ? 0 : y;
+    laid_[next_] = std::move(laid);
+    const std::size_t at = next_;
+    next_ = (next_ + 1) % laid_.size();
+    return laid_[at];
+  }
+  QString text_;
+  QColor colour_;
+  mutable std::array<Laid, 3> laid_;
+  mutable std::size_t next_ = 0;
+};
 
 /// A name on one line: cut with an ellipsis when it is wider than the tile.
 class OneLine final : public QLabel {
@@ -62,8 +125,8 @@ DeviceTile::DeviceTile(const DeviceItem& item, AnimationClock clock, DeviceArtCa
   name->setAlignment(Qt::AlignHCenter);
   name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   name_ = name;
-  detail_ = wrapped(Fonts::caption, Palette::textSecondary, this);
-  parts_ = wrapped(Fonts::caption, Palette::textTertiary, this);
+  detail_ = new CentredText(Fonts::caption, Palette::textSecondary, this);
+  parts_ = new CentredText(Fonts::caption, Palette::textTertiary, this);
   texts->addWidget(name_);
   texts->addWidget(detail_);
   texts->addWidget(parts_);
@@ -71,7 +134,6 @@ DeviceTile::DeviceTile(const DeviceItem& item, AnimationClock clock, DeviceArtCa
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
-  item_.id.clear();  // so that setItem fills every text
   setItem(item);
 }
 
@@ -88,19 +150,29 @@ QString DeviceTile::accessibleText(const DeviceItem& item) {
 }
 
 void DeviceTile::setItem(const DeviceItem& item) {
-  if (item == item_) return;
+  if (filled_ && item == item_) return;
+  filled_ = true;
   item_ = item;
   visual_->setReading(readingOf(item_, false));
   static_cast<OneLine*>(name_)->setFullText(QString::fromStdString(item_.name));
-  detail_->setText(QString::fromStdString(item_.detail));
+  static_cast<CentredText*>(detail_)->setPlainText(QString::fromStdString(item_.detail));
   detail_->setVisible(!item_.detail.empty());
-  parts_->setText(QString::fromStdString(item_.parts));
+  static_cast<CentredText*>(parts_)->setPlainText(QString::fromStdString(item_.parts));
   parts_->setVisible(!item_.parts.empty());
   setAccessibleName(accessibleText(item_));
+  heightWidth_ = -1;
   updateGeometry();
 }
 
-int DeviceTile::heightForWidth(int width) const { return layout()->totalHeightForWidth(width); }
+int DeviceTile::heightForWidth(int width) const {
+  if (width != heightWidth_) {
+    heightWidth_ = width;
+    height_ = layout()->totalHeightForWidth(width);
+    // Without a wrapping text shown the layout has no height for a width: its own height holds.
+    if (height_ < 0) height_ = layout()->totalSizeHint().height();
+  }
+  return height_;
+}
 
 void DeviceTile::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -20,8 +20,8 @@ class DeviceTile : public QWidget {
   const DeviceItem& item() const { return item_; }
   DeviceVisual* visual() const { return visual_; }
   const QLabel* nameLabel() const { return name_; }
-  const QLabel* detailLabel() const { return detail_; }
-  const QLabel* partsLabel() const { return parts_; }
+  const QWidget* detailLabel() const { return detail_; }
+  const QWidget* partsLabel() const { return parts_; }
 
   /// The reading of a tile's picture.
   static DeviceVisual::Reading readingOf(const DeviceItem& item, bool withAge);
@@ -36,8 +36,11 @@ class DeviceTile : public QWidget {
 
  private:
   DeviceItem item_;
+  bool filled_ = false;
+  mutable int heightWidth_ = -1;
+  mutable int height_ = 0;
   DeviceVisual* visual_;
   QLabel* name_;
-  QLabel* detail_;
-  QLabel* parts_;
+  QWidget* detail_;
+  QWidget* parts_;
 };

@@ -78,10 +78,11 @@ int DeviceGridView::place(int width, bool move) const {
     int rowHeight = 0;
     const std::size_t end = std::min(tiles_.size(), start + std::size_t(columns));
     for (std::size_t i = start; i < end; ++i) {
-      const double x = (i - start) * (columnWidth + DeviceGrid::spacing);
-      const int w = int(std::round(x + columnWidth)) - int(std::round(x));
+      // Whole points, every column as wide as the others.
+      const int w = int(std::floor(columnWidth));
+      const int x = int(i - start) * (w + int(DeviceGrid::spacing));
       const int h = tiles_[i]->heightForWidth(w);
-      if (move) tiles_[i]->setGeometry(int(std::round(x)), int(std::round(y)), w, h);
+      if (move) tiles_[i]->setGeometry(x, int(std::round(y)), w, h);
       rowHeight = std::max(rowHeight, h);
     }
     y += rowHeight + (end < tiles_.size() ? DeviceGrid::spacing : 0);
@@ -162,9 +163,10 @@ void DevicesPage::present(const DevicesView& view, bool visible) {
 
 std::vector<ServiceCard*> DevicesPage::serviceCards() const {
   std::vector<ServiceCard*> out;
-  for (int i = 0; i < servicesColumn_->count(); ++i)
-    if (auto* box = servicesColumn_->itemAt(i)->widget())
-      if (auto* card = box->findChild<ServiceCard*>()) out.push_back(card);
+  for (const auto& service : view_.services)
+    if (auto it = serviceCards_.find(service.id); it != serviceCards_.end() &&
+                                                    std::find(out.begin(), out.end(), it->second) == out.end())
+      out.push_back(it->second);
   return out;
 }
 

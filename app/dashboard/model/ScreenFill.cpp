@@ -18,34 +18,35 @@ std::optional<Result> find(std::span<const std::uint32_t> pixels) {
   constexpr int n = side * side;
   if (pixels.size() != std::size_t(n)) return std::nullopt;
   std::vector<std::uint8_t> visited(n, 0);
-  std::vector<std::pair<int, int>> stack;
-  stack.reserve(4096);
+  // Every pixel is pushed at most once, so a stack of n entries never overflows.
+  std::vector<std::int32_t> stack(n);
+  std::size_t top = 0;
   const int centre = side / 2;
   visited[centre * side + centre] = 1;  // the seed is part of the screen without any test
-  stack.emplace_back(centre, centre);
+  stack[top++] = centre * side + centre;
   int count = 0;
   int minX = centre, maxX = centre, minY = centre, maxY = centre;
-  constexpr int dx[4] = {1, -1, 0, 0};  // right, left, down, up
-  constexpr int dy[4] = {0, 0, 1, -1};
-  while (!stack.empty()) {
-    const auto [x, y] = stack.back();
-    stack.pop_back();
+  const auto look = [&](int at, std::uint32_t here) {
+    if (visited[at]) return;
+    const std::uint32_t there = pixels[at];
+    if (alphaOf(there) < minimumAlpha || distance(there, here) > maximumDistance) return;
+    visited[at] = 1;
+    stack[top++] = at;
+  };
+  while (top > 0) {
+    const int at = stack[--top];
+    const int x = at % side, y = at / side;
     ++count;
     minX = std::min(minX, x);
     maxX = std::max(maxX, x);
     minY = std::min(minY, y);
     maxY = std::max(maxY, y);
-    const std::uint32_t here = pixels[y * side + x];
-    for (int k = 0; k < 4; ++k) {
-      const int nx = x + dx[k], ny = y + dy[k];
-      if (nx < 0 || nx >= side || ny < 0 || ny >= side) continue;
-      const int at = ny * side + nx;
-      if (visited[at]) continue;
-      const std::uint32_t there = pixels[at];
-      if (alphaOf(there) < minimumAlpha || distance(there, here) > maximumDistance) continue;
-      visited[at] = 1;
-      stack.emplace_back(nx, ny);
-    }
+    const std::uint32_t here = pixels[at];
+    // Right, left, down, up; neighbours outside the picture are skipped.
+    if (x + 1 < side) look(at + 1, here);
+    if (x > 0) look(at - 1, here);
+    if (y + 1 < side) look(at + side, here);
+    if (y > 0) look(at - side, here);
   }
   if (count <= smallestRegion) return std::nullopt;
 

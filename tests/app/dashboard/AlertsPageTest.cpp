@@ -44,6 +44,12 @@ struct Shown {
     window.show();
     QApplication::processEvents();
   }
+  /// Saves the page as high as it wants at its width.
+  void save(const QString& name) {
+    window.setFixedHeight(window.layout()->totalHeightForWidth(window.width()));
+    QApplication::processEvents();
+    saveScreen(window, name);
+  }
 };
 
 }  // namespace
@@ -56,7 +62,7 @@ TEST(AlertsPage, EmptyHistoryWithAndWithoutANote) {
     EXPECT_TRUE(shown.page->empty()->isVisible());
     EXPECT_FALSE(shown.page->note()->isVisible());
     EXPECT_TRUE(shown.page->rows().empty());
-    saveScreen(shown.window, "alerts-empty");
+    shown.save("alerts-empty");
   }
   rig.data.compatibility = "Charge limits need a battery driver that offers a charge threshold.";
   Shown shown(rig);
@@ -64,7 +70,7 @@ TEST(AlertsPage, EmptyHistoryWithAndWithoutANote) {
   EXPECT_TRUE(shown.page->empty()->isVisible());
   EXPECT_LT(shown.page->note()->y(), shown.page->empty()->y());  // the note stands above
   EXPECT_EQ(shown.page->noteText()->text().toStdString(), *rig.data.compatibility);
-  saveScreen(shown.window, "alerts-empty-note");
+  shown.save("alerts-empty-note");
 }
 
 TEST(AlertsPage, DividersAndHighlight) {
@@ -75,7 +81,7 @@ TEST(AlertsPage, DividersAndHighlight) {
     ASSERT_EQ(one.page->rows().size(), 1u);
     EXPECT_FALSE(one.page->rows()[0]->values().divided);
     EXPECT_FALSE(one.page->empty()->isVisible());
-    saveScreen(one.window, "alerts-one");
+    one.save("alerts-one");
   }
   rig.data.events.push_back(alert(BatteryAlert::Kind::limitNotHolding, 90, "The limit is not holding"));
   rig.data.events.push_back(alert(BatteryAlert::Kind::fullChargeDone, 60 * 26, "Full charge done"));
@@ -92,7 +98,7 @@ TEST(AlertsPage, DividersAndHighlight) {
     EXPECT_FALSE(rows[2]->values().highlighted);
     EXPECT_EQ(rows[1]->when()->text().toStdString(),
               Formatting::when(rig.data.events[1].at, rig.data.now, rig.data.calendar));
-    saveScreen(several.window, "alerts-highlighted");
+    several.save("alerts-highlighted");
   }
   for (const auto& selected : {std::optional<std::string>("hot-0.0"), std::optional<std::string>()}) {
     Shown none(rig, selected);
@@ -186,6 +192,6 @@ TEST(AlertsPage, EveryKindAtBothLevels) {
     ASSERT_EQ(rows.size(), BatteryAlert::allKinds.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
       EXPECT_EQ(rows[i]->symbol(), AlertLook::of(BatteryAlert::allKinds[i]).symbol);
-    saveScreen(shown.window, level == DetailLevel::simple ? "alerts-every-kind-simple" : "alerts-every-kind-technical");
+    shown.save(level == DetailLevel::simple ? "alerts-every-kind-simple" : "alerts-every-kind-technical");
   }
 }

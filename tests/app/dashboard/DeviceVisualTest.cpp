@@ -171,6 +171,7 @@ TEST(DeviceVisual, AccessoriesAndUnknownModelsDrawTheirSymbol) {
 TEST(DeviceVisual, Screens) {
   Rig rig;
   QWidget sheet;
+  std::vector<DeviceVisual*> visuals;
   auto* grid = new QVBoxLayout(&sheet);
   const auto addRow = [&](const QString& title, const std::vector<std::pair<DeviceVisual::Reading, double>>& items) {
     auto* row = new QHBoxLayout;
@@ -182,6 +183,7 @@ TEST(DeviceVisual, Screens) {
       auto* v = new DeviceVisual(reading, 112, Fonts::figure, &sheet, rig.clock(), &rig.cache);
       row->addWidget(v);
       v->setProperty("since", since);
+      visuals.push_back(v);
     }
     row->addStretch();
     grid->addLayout(row);
@@ -193,7 +195,7 @@ TEST(DeviceVisual, Screens) {
   addRow("mid-intro", {{phone(90, true), 0.5}, {phone(90), 1.0}, {{"", "keyboard.fill", 45, true, false, std::nullopt}, 0.7}});
   sheet.show();
   QApplication::processEvents();
-  for (auto* v : sheet.findChildren<DeviceVisual*>()) {
+  for (auto* v : visuals) {
     const double since = v->property("since").toDouble();
     if (since >= DeviceMotion::settleTime) v->settle();
   }

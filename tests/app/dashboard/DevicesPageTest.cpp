@@ -65,6 +65,18 @@ struct Shown {
     window.setFixedWidth(620 + 72);
     window.show();
     QApplication::processEvents();
+    fit();
+  }
+  /// The window as high as the page wants at its width, as the dashboard's scrolling column gives it.
+  void fit() {
+    window.setFixedHeight(window.layout()->totalHeightForWidth(window.width()));
+    QApplication::processEvents();
+  }
+  /// Saves the page with every picture settled.
+  void save(const QString& name) {
+    for (auto* tile : page->grid()->tiles()) tile->visual()->settle();
+    fit();
+    saveScreen(window, name);
   }
   std::vector<std::string> ids() const {
     std::vector<std::string> out;
@@ -88,7 +100,7 @@ TEST(DevicesPage, ThisMachineAloneOpensTheAddTile) {
   EXPECT_FALSE(page.quietNote()->isVisibleTo(&page));
   EXPECT_FALSE(page.wifiDone()->isVisibleTo(&page));
   EXPECT_EQ(page.footer()->text().toStdString(), Meaning::Devices::footer());
-  saveScreen(shown.window, "devices-this-machine");
+  shown.save("devices-this-machine");
 }
 
 TEST(DevicesPage, EveryDeviceAndAccessoryWithServiceCards) {
@@ -101,6 +113,7 @@ TEST(DevicesPage, EveryDeviceAndAccessoryWithServiceCards) {
   EXPECT_FALSE(page.addTile()->isOpen());  // six tiles, nothing asked to open it
 
   const auto& tiles = page.grid()->tiles();
+  EXPECT_EQ(page.grid()->height(), page.grid()->heightForWidth(page.grid()->width()));
   // Three columns at 620 points, 12 apart, the second row under the tallest of the first.
   EXPECT_EQ(tiles[0]->width(), tiles[1]->width());
   EXPECT_GE(tiles[0]->width(), 180);
@@ -128,7 +141,7 @@ TEST(DevicesPage, EveryDeviceAndAccessoryWithServiceCards) {
   EXPECT_TRUE(cards[1]->values().below);
   EXPECT_FALSE(cards[0]->values().repair);
   EXPECT_FALSE(cards[0]->values().coverage);
-  saveScreen(shown.window, "devices-everything");
+  shown.save("devices-everything");
 }
 
 TEST(DevicesPage, TilesAreKeptByIdAcrossMoments) {
@@ -197,7 +210,7 @@ TEST(DevicesPage, SearchStatusAndButton) {
   EXPECT_TRUE(tile.lookButton()->isEnabled());
   tile.lookButton()->click();
   EXPECT_EQ(rig.looks, 1);
-  saveScreen(shown.window, "devices-nothing-found");
+  shown.save("devices-nothing-found");
 
   rig.data.devicesLooking = true;  // looking wins over nothing found
   shown.page->setInputs(rig.inputs());
@@ -225,8 +238,10 @@ TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
   Shown shown(rig);
   DevicesPage& page = *shown.page;
   ASSERT_EQ(page.wifiCards().size(), 2u);
-  const auto& a = page.wifiCards()[0];
-  const auto& b = page.wifiCards()[1];
+  // Tiles without a detail line (no health, not charging) are as high as their contents.
+  for (auto* tile : page.grid()->tiles()) EXPECT_GT(tile->height(), int(DeviceTile::kVisualSide)) << tile->item().id;
+  const auto a = page.wifiCards()[0];  // the cards are kept by id: their widgets stay
+  const auto b = page.wifiCards()[1];
   EXPECT_EQ(a.id, "phone");
   EXPECT_EQ(a.button->text().toStdString(), Meaning::Devices::wifiWorking());
   EXPECT_FALSE(a.button->isEnabled());
@@ -234,7 +249,7 @@ TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
   EXPECT_TRUE(b.button->isEnabled());
   b.button->click();
   EXPECT_EQ(rig.wifiAsked, std::vector<std::string>{"pad"});
-  saveScreen(shown.window, "devices-wifi-working");
+  shown.save("devices-wifi-working");
 
   rig.data.wifiAsk = WiFiAsk::failed("pad");
   page.setInputs(rig.inputs());
@@ -243,7 +258,7 @@ TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
   EXPECT_TRUE(b.failed->isVisibleTo(&page));
   EXPECT_EQ(b.failed->text().toStdString(), Meaning::Devices::wifiFailed("Kim's iPad"));
   EXPECT_TRUE(b.button->isEnabled());
-  saveScreen(shown.window, "devices-wifi-failed");
+  shown.save("devices-wifi-failed");
 
   // Done: the phone shows on Wi-Fi now and has no card, but the sentence stays.
   rig.data.devices[0].wifiOff.reset();
@@ -252,7 +267,7 @@ TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
   ASSERT_EQ(page.wifiCards().size(), 1u);
   EXPECT_TRUE(page.wifiDone()->isVisibleTo(&page));
   EXPECT_EQ(page.wifiDone()->text().toStdString(), Meaning::Devices::wifiDone("Kim's iPhone"));
-  saveScreen(shown.window, "devices-wifi-done");
+  shown.save("devices-wifi-done");
 
   // Without the action the buttons are disabled.
   rig.actions.showOnWiFi = nullptr;
@@ -285,6 +300,7 @@ TEST(DeviceStrip, FourItemsOrThreeWithAStaleOneAndOpensOnClick) {
   strip.setFixedWidth(340);
   ASSERT_EQ(strip.visuals().size(), 4u);
   EXPECT_EQ(strip.visuals()[0]->accessibleName().toStdString(), "Kim's iPhone, 64%");
+  for (auto* v : strip.visuals()) v->settle();
   saveScreen(strip, "device-strip-4");
   QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(20, 20));
   EXPECT_EQ(opened, 1);
@@ -299,5 +315,6 @@ TEST(DeviceStrip, FourItemsOrThreeWithAStaleOneAndOpensOnClick) {
   EXPECT_TRUE(watch.reading().stale);
   EXPECT_TRUE(watch.reading().age.has_value());
   EXPECT_NE(watch.accessibleName().indexOf(QString::fromStdString(*withStale[2].asOf)), -1);
+  for (auto* v : strip.visuals()) v->settle();
   saveScreen(strip, "device-strip-3");
 }
