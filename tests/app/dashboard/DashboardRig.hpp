@@ -28,7 +28,11 @@ struct DashboardRig {
   SettingsSuite frames{file};
   FakeDashboardSource source;
   double seconds = 1000;
-  DashboardEnvironment environment{[this] { return seconds; }, false, false};
+  DashboardEnvironment environment = [this] {
+    DashboardEnvironment e;
+    e.clock = [this] { return seconds; };
+    return e;
+  }();
   std::unique_ptr<DashboardWindow> window;
 
   explicit DashboardRig(bool reduceMotion = false) {

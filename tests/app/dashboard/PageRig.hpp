@@ -12,7 +12,11 @@
 struct PageRig {
   double seconds = 5000;
   DashboardActions actions;
-  DashboardEnvironment environment{[this] { return seconds; }, false, false};
+  DashboardEnvironment environment = [this] {
+    DashboardEnvironment e;
+    e.clock = [this] { return seconds; };
+    return e;
+  }();
   DashboardData data;
   std::vector<std::string> wifiAsked;
   int looks = 0;

@@ -19,6 +19,9 @@
 #include "panel/SwitchRows.hpp"
 #include "texts/MeaningCharger.hpp"
 #include "texts/MeaningFullCharge.hpp"
+#include "texts/MeaningHeadline.hpp"
+#include "visual/views/AmbientVideo.hpp"
+#include "visual/views/BatteryGlyph.hpp"
 #include "texts/MeaningNow.hpp"
 #include "texts/MeaningPower.hpp"
 #include "visual/views/GlowSwitch.hpp"
@@ -194,6 +197,17 @@ TEST(Panel, SimpleOptionsFallBackToEveryEndAndUnpluggingClosesThem) {
   h.panel->setInputs(h.wired(resting()));
   EXPECT_FALSE(h.panel->choosing());
   EXPECT_FALSE(h.panel->options());
+}
+
+TEST(Panel, ReduceMotionShowsTheGlyphWithoutTheMoodMovie) {
+  PanelHarness h;
+  h.panel->setReduceMotion(false);
+  h.panel->setInputs(h.wired(charging()));
+  ASSERT_TRUE(h.panel->video());
+  EXPECT_EQ(h.panel->video()->mood(), Meaning::ambient(h.panel->plan().situation));
+  h.panel->setReduceMotion(true);
+  EXPECT_FALSE(h.panel->video());
+  EXPECT_EQ(h.panel->glyph()->state().percent, 64);
 }
 
 TEST(HourStepper, ClampsAtOneAndTwentyFour) {

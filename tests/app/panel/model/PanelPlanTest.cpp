@@ -172,6 +172,18 @@ TEST(PanelPlan, BannersTakeTheirAccentIconAndAction) {
   EXPECT_FALSE(planOf(in).bottomBanner->action);
 }
 
+TEST(PanelPlan, StatusDotTakesTheMarkerElseTheAttentionsTone) {
+  PanelInputs in = inputs(charging());
+  auto plan = planOf(in);
+  EXPECT_FALSE(plan.markerAccent);
+  EXPECT_EQ(plan.dotAccent, plan.accent);
+  in.calibration = CalibrationDetector::Verdict::confirmed(kNow - 3600);
+  plan = planOf(in);
+  ASSERT_TRUE(plan.markerAccent);
+  EXPECT_EQ(plan.dotAccent, *plan.markerAccent);
+  EXPECT_NE(plan.dotAccent, plan.accent);
+}
+
 TEST(PanelPlan, LimitCardFollowsTheLimitAndWhatCanBeSwitched) {
   const struct {
     const char* name;
