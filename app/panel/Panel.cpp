@@ -1,0 +1,652 @@
+#include "panel/Panel.hpp"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+#include <thread>
+#include <QVBoxLayout>
+
+#include "dashboard/BatterySettings.hpp"
+#include "dashboard/ChargeCard.hpp"
+#include "dashboard/DeviceStrip.hpp"
+#include "dashboard/InsightCard.hpp"
+#include "dashboard/model/DashboardDerived.hpp"
+#include "model/AppInfo.hpp"
+#include "model/Formatting.hpp"
+#include "panel/AlertBanner.hpp"
+#include "panel/FullChargeOptions.hpp"
+#include "panel/GearMenu.hpp"
+#include "panel/PanelCards.hpp"
+#include "panel/PanelKit.hpp"
+#include "panel/PanelWindows.hpp"
+#include "panel/StatRow.hpp"
+#include "panel/SwitchRows.hpp"
+#include "platform/SharedDefaults.hpp"
+#include "platform/SystemInfo.hpp"
+#include "platform/Updater.hpp"
+#include "texts/MeaningCharger.hpp"
+#include "texts/MeaningFullCharge.hpp"
+#include "texts/MeaningHeadline.hpp"
+#include "texts/MeaningNow.hpp"
+#include "visual/Palette.hpp"
+#include "visual/views/AmbientVideo.hpp"
+#include "visual/views/Backdrop.hpp"
+#include "visual/views/BatteryGlyph.hpp"
+#include "visual/views/GlassCard.hpp"
+#include "visual/views/Glow.hpp"
+#include "visual/views/GlowSwitch.hpp"
+#include "visual/views/PillButton.hpp"
+#include "visual/views/QtColour.hpp"
+#include "visual/views/Shapes.hpp"
+
+using PanelKit::qs;
+using Section = PanelPlan::Section;
+
+namespace {
+
+constexpr int kSections = static_cast<int>(Section::bottomBanner) + 1;
+
+/// The status dot: a 7-point circle in the accent with a soft glow of its colour.
+class StatusDot : public QWidget {
+ public:
+  StatusDot() { setFixedSize(15, 15); }
+  void setColour(const Colour& c) {
+    colour_ = c;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath dot;
+    dot.addEllipse(QRectF(4, 4, 7, 7));
+    Glow::draw(p, dot, qtColour(colour_), 4);
+    p.fillPath(dot, qtColour(colour_));
+  }
+
+ private:
+  Colour colour_ = Palette::textSecondary;
+};
+
+/// The scrolling content: its height follows its width (wrapped text), so the scroll area
+/// sizes it by that alone and not by the taller minimum of text wrapped at its narrowest.
+class StackHost : public QWidget {
+ public:
+  QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
+/// The backdrop, kept as a picture while its accent and size stay: the live tick repaints
+/// the panel every 2 s, and the full-size gradients are the dearest part of a frame.
+class CachedBackdrop : public Backdrop {
+ public:
+  using Backdrop::Backdrop;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (!capturing_ && !cache_.isNull() && cache_.size() == size() && cachedAccent_ == shownAccent()) {
+      QPainter p(this);
+      p.drawPixmap(0, 0, cache_);
+      return;
+    }
+    Backdrop::paintEvent(e);
+    if (capturing_ || pending_) return;
+    // Picture it after this frame; a fade pictures its last accent once it settles.
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      pending_ = false;
+      if (size().isEmpty()) return;
+      QPixmap picture(size());
+      picture.fill(Qt::transparent);
+      capturing_ = true;
+      render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+      capturing_ = false;
+      cache_ = picture;
+      cachedAccent_ = shownAccent();
+    });
+  }
+
+ private:
+  bool capturing_ = false;
+  bool pending_ = false;
+  QPixmap cache_;
+  Accent cachedAccent_;
+};
+
+/// A glass card holding a vertical stack without spacing.
+QVBoxLayout* glassColumn(GlassCard*& card) {
+  card = new GlassCard;
+  auto* column = new QVBoxLayout(card);
+  PanelKit::tighten(column, 0, 0, 0, 0, 0);
+  return column;
+}
+
+}  // namespace
+
+Panel::Panel(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
+  if (!services_.suite) services_.suite = &SharedDefaults::suite();
+  if (!services_.updater) services_.updater = &Updater::shared();
+  if (!services_.openBatterySettings && services_.findBatterySettings) {
+    // Starting the tool forks and waits for its exec: keep that off the event loop.
+    if (auto open = BatterySettings::opener()) services_.openBatterySettings = [open] { std::thread(open).detach(); };
+  }
+  if (!services_.quit) services_.quit = [] { QApplication::quit(); };
+  if (!services_.osVersion) services_.osVersion = [] { return SystemInfo::osVersion(); };
+  reduceMotion_ = services_.reduceMotion;
+  build();
+  apply();
+}
+
+Panel::Panel() : Panel(Services{}) {}
+
+Panel::~Panel() = default;
+
+void Panel::build() {
+  setFixedWidth(static_cast<int>(PanelPlan::kWidth));
+  setAutoFillBackground(false);
+  backdrop_ = new CachedBackdrop(Accent::battery, this, services_.clock);
+  backdrop_->lower();
+  auto* outer = new QVBoxLayout(this);
+  PanelKit::tighten(outer, 0, 0, 0, 0, 0);
+
+  noBattery_ = PanelKit::label(qs(Meaning::noBattery()), Fonts::body, Palette::textSecondary, true);
+  noBattery_->setContentsMargins(18, 18, 18, 18);
+  outer->addWidget(noBattery_);
+
+  content_ = new QWidget;
+  auto* contentColumn = new QVBoxLayout(content_);
+  PanelKit::tighten(contentColumn, 0, 0, 0, 0, 0);
+  outer->addWidget(content_);
+
+  scroll_ = new QScrollArea;
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setStyleSheet(QStringLiteral(
+      "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+      "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 1px 2px 1px; }"
+      "QScrollBar::handle:vertical { background: rgba(255,255,255,70); border-radius: 3px; min-height: 24px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+  scroll_->viewport()->setAutoFillBackground(false);
+  main_ = new StackHost;
+  main_->setAutoFillBackground(false);
+  mainLayout_ = new QVBoxLayout(main_);
+  PanelKit::tighten(mainLayout_, 18, 18, 18, 0, 0);
+  scroll_->setWidget(main_);
+  contentColumn->addWidget(scroll_);
+
+  slots_.resize(kSections, nullptr);
+  auto place = [&](Section s, QWidget* w) {
+    auto* slot = new QWidget;
+    auto* l = new QVBoxLayout(slot);
+    PanelKit::tighten(l, 0, 0, 0, 0, 0);
+    l->addWidget(w);
+    slots_[static_cast<int>(s)] = slot;
+    mainLayout_->addWidget(slot);
+  };
+
+  // 1 Header.
+  place(Section::header, PanelKit::label(qs(std::string(AppInfo::name)), Fonts::label, Palette::textSecondary));
+
+  // 2 Hero: the mood movie behind the glyph.
+  hero_ = new QWidget;
+  hero_->setFixedHeight(140);
+  auto* heroRow = new QHBoxLayout(hero_);
+  PanelKit::tighten(heroRow, 0, 0, 0, 0, 0);
+  glyph_ = new BatteryGlyph(nullptr, services_.clock);
+  heroRow->addWidget(glyph_, 0, Qt::AlignCenter);
+  place(Section::hero, hero_);
+
+  // 3 Headline.
+  auto* headline = new QWidget;
+  auto* hl = new QVBoxLayout(headline);
+  PanelKit::tighten(hl, 0, 4, 0, 0, 0);
+  percent_ = PanelKit::label({}, Fonts::hero, Colour::white(1));
+  percent_->setAlignment(Qt::AlignCenter);
+  hl->addWidget(percent_);
+  hl->addSpacing(2);
+  auto* status = new QHBoxLayout;
+  PanelKit::tighten(status, 0, 0, 0, 0, 7 - 4);
+  status->addStretch(1);
+  auto* dot = new StatusDot;
+  dot_ = dot;
+  status->addWidget(dot);
+  headline_ = PanelKit::label({}, Fonts::headline, Palette::text);
+  status->addWidget(headline_);
+  status->addStretch(1);
+  hl->addLayout(status);
+  hl->addSpacing(8);
+  detail_ = PanelKit::label({}, Fonts::body, Palette::textSecondary, true);
+  detail_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  // At most 284 wide, centred in the 304 of the column.
+  detail_->setContentsMargins(10, 0, 10, 0);
+  hl->addWidget(detail_);
+  place(Section::headline, headline);
+
+  // 4 Support code.
+  auto* support = new QWidget;
+  auto* sl = new QHBoxLayout(support);
+  PanelKit::tighten(sl, 0, 0, 0, 0, 0);
+  supportButton_ = new FooterButton({});
+  sl->addWidget(supportButton_, 0, Qt::AlignCenter);
+  connect(supportButton_, &QAbstractButton::clicked, this, [this] {
+    if (plan_.supportCode) copySupportCode(*plan_.supportCode);
+  });
+  place(Section::supportCode, support);
+
+  // 5 Top banner.
+  topBanner_ = new AlertBanner;
+  place(Section::topBanner, topBanner_);
+
+  // 6 Limit card, or the full-charge card while one runs.
+  auto* limitHolder = new QWidget;
+  auto* lh = new QVBoxLayout(limitHolder);
+  PanelKit::tighten(lh, 0, 0, 0, 0, 0);
+  GlassCard* glass = nullptr;
+  auto* lc = glassColumn(glass);
+  limitCard_ = glass;
+  limitRow_ = new QWidget;
+  auto* lr = new QHBoxLayout(limitRow_);
+  PanelKit::tighten(lr, 14, 12, 14, 12, 8);
+  auto* labels = new QVBoxLayout;
+  PanelKit::tighten(labels, 0, 0, 0, 0, 3);
+  limitTitle_ = PanelKit::label({}, Fonts::label, Palette::text, true);
+  limitCaption_ = PanelKit::label({}, Fonts::caption, Palette::textSecondary, true);
+  labels->addWidget(limitTitle_);
+  labels->addWidget(limitCaption_);
+  settingsButton_ = new PillButton(qs(Meaning::actionOpenBatterySettings()), false);
+  auto* sb = new QHBoxLayout;
+  PanelKit::tighten(sb, 0, 0, 0, 0, 0);
+  sb->addWidget(settingsButton_);
+  sb->addStretch(1);
+  labels->addLayout(sb);
+  connect(settingsButton_, &QAbstractButton::clicked, this, [this] { closePanelThen(services_.openBatterySettings); });
+  lr->addLayout(labels, 1);
+  limitToggle_ = new GlowSwitch(QString(), Accent::holding, nullptr, services_.clock);
+  lr->addWidget(limitToggle_, 0, Qt::AlignVCenter);
+  // The toggle shows what the readings say: a flip asks, and the next reading moves it.
+  connect(limitToggle_, &QAbstractButton::clicked, this, [this](bool wanted) {
+      limitToggle_->setChecked(plan_.limitCard && plan_.limitCard->on);
+      if (auto set = inputs_.setLimitEnabled) set(wanted);
+  });
+  lc->addWidget(limitRow_);
+  chargeDivider_ = new Hairline(0);
+  lc->addWidget(chargeDivider_);
+  chargeRow_ = new ChargeToFullRow([this] { setChoosing(true); });
+  lc->addWidget(chargeRow_);
+  lh->addWidget(limitCard_);
+  fullChargeCard_ = new ChargeCard("bolt.fill", QString(), QString());
+  lh->addWidget(fullChargeCard_);
+  place(Section::limitCard, limitHolder);
+
+  // 7 Toast.
+  toast_ = new Toast;
+  place(Section::toast, toast_);
+
+  // 8 Devices.
+  devices_ = new DeviceStrip({}, {}, nullptr, services_.clock);
+  place(Section::devices, devices_);
+
+  // 9 Plan row.
+  GlassCard* planCard = nullptr;
+  auto* pc = glassColumn(planCard);
+  planRow_ = new StatRow;
+  pc->addWidget(planRow_);
+  place(Section::planRow, planCard);
+
+  // 10 Heat card or insight card.
+  heatCard_ = new HeatCard;
+  place(Section::heatCard, heatCard_);
+  // The insight card is made with its first insight (applyCards).
+  auto* insightHolder = new QWidget;
+  auto* ih = new QVBoxLayout(insightHolder);
+  PanelKit::tighten(ih, 0, 0, 0, 0, 0);
+  place(Section::insightCard, insightHolder);
+
+  // 11 Health and power.
+  GlassCard* hpCard = nullptr;
+  auto* hp = glassColumn(hpCard);
+  powerRow_ = new StatRow;
+  healthDivider_ = new Hairline(52);
+  healthRow_ = new StatRow;
+  hp->addWidget(powerRow_);
+  hp->addWidget(healthDivider_);
+  hp->addWidget(healthRow_);
+  place(Section::healthPower, hpCard);
+
+  // 12 Energy.
+  energyCard_ = new PanelEnergyCard(*services_.suite, services_.monitors);
+  place(Section::energy, energyCard_);
+
+  // 13 Keep-awake and Low Power Mode.
+  GlassCard* kaCard = nullptr;
+  auto* ka = glassColumn(kaCard);
+  keepAwakeRow_ = new KeepAwakeRow;
+  lowPowerDivider_ = new Hairline(52);
+  lowPowerRow_ = new LowPowerRow;
+  ka->addWidget(keepAwakeRow_);
+  ka->addWidget(lowPowerDivider_);
+  ka->addWidget(lowPowerRow_);
+  place(Section::keepAwake, kaCard);
+
+  // 14 Bottom banner.
+  bottomBanner_ = new AlertBanner;
+  place(Section::bottomBanner, bottomBanner_);
+  mainLayout_->addStretch(1);
+
+  // Footer.
+  footer_ = new QWidget;
+  auto* fl = new QVBoxLayout(footer_);
+  PanelKit::tighten(fl, 18, 16, 18, 18, 4);
+  debugRow_ = new QWidget;
+  auto* dr = new QHBoxLayout(debugRow_);
+  PanelKit::tighten(dr, 0, 0, 0, 0, 6);
+  // A debugging aid, not a catalog text.
+  debugButton_ = new FooterButton(QStringLiteral("Reason codes"));
+  dr->addWidget(debugButton_);
+  dr->addStretch(1);
+  connect(debugButton_, &QAbstractButton::clicked, this, [this] {
+    if (auto capture = inputs_.openCapture) capture();
+  });
+  fl->addWidget(debugRow_);
+  auto* footerRow = new QHBoxLayout;
+  PanelKit::tighten(footerRow, 0, 0, 0, 0, 6);
+  openButton_ = new FooterButton(qs(Meaning::Panel::open()));
+  connect(openButton_, &QAbstractButton::clicked, this, [this] { openRoute(plan_.routes.footerOpen); });
+  footerRow->addWidget(openButton_);
+  footerRow->addStretch(1);
+  gear_ = new GearMenu(*services_.suite, *services_.updater);
+  gear_->setOpenSettings(services_.openSettings);
+  footerRow->addWidget(gear_);
+  quitButton_ = new FooterButton(qs(Meaning::Panel::quit()));
+  connect(quitButton_, &QAbstractButton::clicked, this, [this] {
+    if (auto quit = services_.quit) quit();
+  });
+  footerRow->addWidget(quitButton_);
+  fl->addLayout(footerRow);
+  contentColumn->addWidget(footer_);
+}
+
+void Panel::setInputs(PanelInputs inputs) {
+  // Unplugging closes the full-charge options; plugging in does nothing.
+  if (inputs_.snapshot && inputs_.snapshot->pluggedIn && inputs.snapshot && !inputs.snapshot->pluggedIn)
+    choosing_ = false;
+  inputs_ = std::move(inputs);
+  apply();
+}
+
+void Panel::setChoosing(bool choosing) {
+  if (choosing == choosing_) return;
+  choosing_ = choosing;
+  applyLimitCard();
+  fitHeight();
+}
+
+void Panel::setReduceMotion(bool reduce) {
+  reduceMotion_ = reduce;
+  applyHero();
+}
+
+QWidget* Panel::section(Section s) const {
+  QWidget* slot = slots_[static_cast<int>(s)];
+  return slot && !slot->isHidden() ? slot : nullptr;
+}
+
+void Panel::apply() {
+  plan_ = PanelPlan::of(inputs_, Calendar::current());
+  noBattery_->setVisible(!plan_.hasReading);
+  content_->setVisible(plan_.hasReading);
+  backdrop_->setAccent(plan_.hasReading ? plan_.accent : Accent::battery);
+  if (!plan_.hasReading) {
+    // Nothing to measure while there is no reading.
+    energyCard_->hide();
+    adjustSize();
+    return;
+  }
+  for (int i = 0; i < kSections; ++i) {
+    const auto s = static_cast<Section>(i);
+    QWidget* slot = slots_[i];
+    slot->setVisible(plan_.shows(s));
+    slot->layout()->setContentsMargins(0, static_cast<int>(plan_.topPadding(s)), 0, 0);
+  }
+  energyCard_->show();
+  applyHero();
+  applyHeadline();
+  applyLimitCard();
+  applyCards();
+  applyFooter();
+  fitHeight();
+}
+
+void Panel::applyHero() {
+  if (!plan_.hasReading) return;
+  const BatterySnapshot& s = *inputs_.snapshot;
+  BatteryGlyph::State state;
+  state.percent = s.percent;
+  if (auto on = s.limit.as<LimitState::On>()) state.limit = on->percent;
+  state.accent = plan_.accent;
+  state.charging = s.charging;
+  state.overLimit = plan_.markerAccent;
+  glyph_->setState(state);
+  glyph_->setReduceMotion(reduceMotion_);
+  const auto mood = reduceMotion_ ? std::nullopt : Meaning::ambient(plan_.situation);
+  if (video_ && (!mood || video_->mood() != *mood)) {
+    delete video_;
+    video_ = nullptr;
+  }
+  if (mood && !video_) {
+    video_ = new AmbientVideo(*mood, hero_);
+    video_->setGeometry((hero_->width() - 340) / 2, (140 - 200) / 2, 340, 200);
+    video_->lower();
+    video_->show();
+  }
+}
+
+void Panel::applyHeadline() {
+  const BatterySnapshot& s = *inputs_.snapshot;
+  percent_->setText(qs(Formatting::percent(s.percent)));
+  static_cast<StatusDot*>(dot_)->setColour(plan_.dotAccent.top);
+  headline_->setText(qs(Meaning::headline(plan_.situation)));
+  detail_->setText(qs(Meaning::detail(plan_.situation, plan_.reason, Calendar::current(), inputs_.level)));
+  supportButton_->setText(qs(Meaning::Panel::copyCode(inputs_.level)));
+  supportButton_->updateGeometry();
+
+  const auto banner = [this](AlertBanner* view, const std::optional<PanelPlan::Banner>& b) {
+    if (!b) return;
+    std::optional<AlertBanner::Action> action;
+    if (b->action) {
+      const auto route = b->action->route;
+      action = AlertBanner::Action{b->action->title, [this, route] {
+                                     if (route)
+                                       openRoute(route);
+                                     else
+                                       closePanelThen(services_.openBatterySettings);
+                                   }};
+    }
+    view->set(b->line, b->accent, b->icon, action);
+    // No settings tool on this desktop: the battery-settings action shows, switched off.
+    if (view->actionButton()) view->actionButton()->setEnabled(b->action->route || services_.openBatterySettings);
+  };
+  banner(topBanner_, plan_.topBanner);
+  banner(bottomBanner_, plan_.bottomBanner);
+}
+
+void Panel::applyLimitCard() {
+  if (!plan_.hasReading) return;
+  const bool running = plan_.fullChargeCard.has_value();
+  fullChargeCard_->setVisible(running);
+  limitCard_->setVisible(!running);
+  if (running) {
+    fullChargeCard_->setTitle(qs(plan_.fullChargeCard->title));
+    fullChargeCard_->setDetail(qs(plan_.fullChargeCard->detail));
+    // No stop action: the card shows without its button.
+    const bool wantStop = plan_.fullChargeCard->stopButton;
+    if (wantStop && !stopButton_) {
+      auto* row = new PillRow;
+      stopButton_ = new PillButton(qs(Meaning::actionStopFullCharge()), false, row);
+      row->arrange();
+      connect(stopButton_, &QAbstractButton::clicked, this, [this] {
+        if (auto stop = inputs_.stopFullCharge) stop();
+      });
+      fullChargeCard_->setActions(row, PillButton::kGlowMargin);
+    } else if (!wantStop && stopButton_) {
+      fullChargeCard_->setActions(nullptr);
+      stopButton_ = nullptr;
+    }
+    return;
+  }
+  const auto& card = *plan_.limitCard;
+  limitTitle_->setText(qs(card.title));
+  limitCaption_->setVisible(card.caption.has_value());
+  limitCaption_->setText(qs(card.caption.value_or("")));
+  settingsButton_->setVisible(card.batterySettingsButton);
+  settingsButton_->setEnabled(static_cast<bool>(services_.openBatterySettings));
+  limitToggle_->setVisible(card.switchable);
+  limitToggle_->setChecked(card.on);
+  limitToggle_->setAccessibleName(qs(card.title));
+  limitRow_->setToolTip(PanelKit::plainToolTip(qs(card.tooltip)));
+
+  chargeDivider_->setVisible(card.offersFullCharge);
+  const bool showOptions = card.offersFullCharge && choosing_;
+  chargeRow_->setVisible(card.offersFullCharge && !choosing_);
+  if (!showOptions) {
+    closeOptions();
+    return;
+  }
+  if (options_) return;  // kept as the user left it
+  options_ = new FullChargeOptions(
+      card.limit, inputs_.level, FullChargeChoice::stored(*services_.suite),
+      [this](const FullChargeRequest& r) { startFromOptions(r); }, [this] { setChoosing(false); });
+  static_cast<QVBoxLayout*>(limitCard_->layout())->addWidget(options_);
+  options_->show();
+  // While the options show, Escape cancels and Return starts, ahead of the window's own keys.
+  for (auto key : {QKeySequence(Qt::Key_Escape)}) {
+    auto* s = new QShortcut(key, options_, nullptr, nullptr, Qt::WindowShortcut);
+    connect(s, &QShortcut::activated, options_, [this] {
+      if (options_) options_->pressCancel();
+    });
+  }
+  for (auto key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+    auto* s = new QShortcut(key, options_, nullptr, nullptr, Qt::WindowShortcut);
+    connect(s, &QShortcut::activated, options_, [this] {
+      if (options_) options_->pressStart();
+    });
+  }
+}
+
+void Panel::closeOptions() {
+  if (!options_) return;
+  FullChargeOptions* gone = options_;
+  options_ = nullptr;
+  for (auto* s : gone->findChildren<QShortcut*>()) s->setEnabled(false);
+  gone->hide();
+  gone->deleteLater();  // it may be inside its own button's click
+}
+
+void Panel::startFromOptions(const FullChargeRequest& request) {
+  // The options close first; then the request goes on unchanged.
+  auto start = inputs_.startFullCharge;
+  choosing_ = false;
+  applyLimitCard();
+  fitHeight();
+  if (start) start(request);
+}
+
+std::function<void()> Panel::routeAction(const std::optional<Route>& route) {
+  if (!route) return nullptr;
+  return [this, route] { openRoute(route); };
+}
+
+void Panel::openRoute(const std::optional<Route>& route) {
+  if (!route) return;
+  auto open = inputs_.open;  // the call may hand this panel new inputs
+  if (open) open(*route);
+}
+
+void Panel::applyCards() {
+  if (inputs_.errorText) toast_->setText(*inputs_.errorText);
+  if (plan_.shows(Section::devices)) {
+    devices_->setItems(inputs_.devices);
+    devices_->setOpen(routeAction(plan_.routes.devices));
+  }
+  if (plan_.planRow) {
+    const auto& r = *plan_.planRow;
+    const Colour planTint = plan_.planFeature ? tint(*plan_.planFeature, *inputs_.plans) : r.tint;
+    planRow_->set({r.icon, planTint, r.label, r.value, r.detail, r.help}, routeAction(r.route));
+  }
+  if (plan_.shows(Section::heatCard)) heatCard_->set(*inputs_.heat, routeAction(plan_.routes.heat));
+  if (plan_.shows(Section::insightCard)) {
+    if (!insightCard_) {
+      insightCard_ = new PanelInsightCard(*inputs_.insight);
+      slots_[static_cast<int>(Section::insightCard)]->layout()->itemAt(0)->widget()->layout()->addWidget(insightCard_);
+    }
+    insightCard_->set(*inputs_.insight, routeAction(plan_.routes.insight));
+  }
+  powerRow_->setVisible(plan_.powerRow.has_value());
+  healthRow_->setVisible(plan_.healthRow.has_value());
+  healthDivider_->setVisible(plan_.powerRow && plan_.healthRow);
+  if (plan_.powerRow) {
+    const auto& r = *plan_.powerRow;
+    powerRow_->set({r.icon, r.tint, r.label, r.value, r.detail, r.help}, routeAction(r.route));
+  }
+  if (plan_.healthRow) {
+    const auto& r = *plan_.healthRow;
+    healthRow_->set({r.icon, r.tint, r.label, r.value, r.detail, r.help}, routeAction(r.route));
+  }
+  energyCard_->set(*inputs_.snapshot, inputs_.sleeps, routeAction(plan_.routes.energy));
+  keepAwakeRow_->setVisible(plan_.keepAwakeRow);
+  lowPowerRow_->setVisible(plan_.lowPowerRow);
+  lowPowerDivider_->setVisible(plan_.keepAwakeRow && plan_.lowPowerRow);
+  if (plan_.keepAwakeRow) keepAwakeRow_->set(*inputs_.keepAwake, inputs_.snapshot->at);
+  if (plan_.lowPowerRow) lowPowerRow_->set(*inputs_.lowPower);
+}
+
+void Panel::applyFooter() {
+  footer_->setVisible(plan_.footer);
+  debugRow_->setVisible(plan_.debugRow);
+  openButton_->setVisible(plan_.routes.footerOpen.has_value());
+}
+
+bool Panel::scrolls() const { return scroll_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff; }
+
+void Panel::fitHeight() {
+  if (!plan_.hasReading) return;
+  // Sections and rows came and went: sizes cached while the window was hidden are stale.
+  if (!isVisible()) {
+    for (QWidget* w : main_->findChildren<QWidget*>()) w->updateGeometry();
+    for (QLayout* l : main_->findChildren<QLayout*>()) l->invalidate();
+  }
+  mainLayout_->activate();
+  const int width = static_cast<int>(PanelPlan::kWidth);
+  const int content = mainLayout_->hasHeightForWidth() ? mainLayout_->totalHeightForWidth(width)
+                                                       : mainLayout_->totalSizeHint().height();
+  const double limit = plan_.scrollLimit;
+  if (content > limit) {
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setFixedHeight(static_cast<int>(limit));
+  } else {
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setFixedHeight(content);
+  }
+  adjustSize();
+}
+
+void Panel::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  backdrop_->setGeometry(rect());
+  if (video_) video_->setGeometry((hero_->width() - 340) / 2, (140 - 200) / 2, 340, 200);
+}
+
+void Panel::copySupportCode(std::uint64_t code) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(qs(Meaning::supportLine(code, services_.osVersion())));
+}

@@ -1,0 +1,194 @@
+#pragma once
+// The content of the menu-bar panel: one column 340 points wide over the backdrop, with
+// the latest reading, what needs attention, the limit and full-charge controls, the cards
+// that apply now and the footer. Built once; its host hands it new inputs with `setInputs`
+// and it updates in place: sections come and go, kept widgets keep their hover, open
+// menus, the full-charge options and the energy card. It calls its actions only when the
+// user clicks, never while it builds.
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "panel/PanelEnergyCard.hpp"
+#include "panel/model/PanelInputs.hpp"
+#include "panel/model/PanelPlan.hpp"
+#include "visual/views/AnimationClock.hpp"
+
+class AlertBanner;
+class AmbientVideo;
+class Backdrop;
+class BatteryGlyph;
+class ChargeToFullRow;
+class FooterButton;
+class FullChargeOptions;
+class GearMenu;
+class GlowSwitch;
+class HeatCard;
+class PanelInsightCard;
+class ChargeCard;
+class DeviceStrip;
+class KeepAwakeRow;
+class LowPowerRow;
+class PillButton;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class SettingsSuite;
+class StatRow;
+class Toast;
+class Updater;
+
+class Panel : public QWidget {
+ public:
+  /// What the panel reaches outside itself; each has a working default.
+  struct Services {
+    SettingsSuite* suite = nullptr;   // "detail.level" and the full-charge choices; the shared suite
+    Updater* updater = nullptr;       // the shared updater
+    /// Opens the desktop's power settings; empty where the desktop has none (the buttons are off).
+    std::function<void()> openBatterySettings;
+    bool findBatterySettings = true;  // look the opener up on this desktop when none is given
+    /// Opens the settings window (the gear's first entry); empty: that entry is off.
+    std::function<void()> openSettings;
+    /// Ends the application; `QApplication::quit` by default.
+    std::function<void()> quit;
+    /// The text of the operating system's version, for the support line.
+    std::function<std::string()> osVersion;
+    PanelEnergyCard::MonitorFactory monitors;
+    AnimationClock clock = steadyAnimationClock();
+    /// Reduce motion: no mood movie behind the glyph.
+    bool reduceMotion = false;
+  };
+
+  /// With every service's default.
+  Panel();
+  explicit Panel(Services services, QWidget* parent = nullptr);
+  ~Panel() override;
+
+  void setInputs(PanelInputs inputs);
+  const PanelInputs& inputs() const { return inputs_; }
+  const PanelPlan& plan() const { return plan_; }
+  /// The full-charge options are open.
+  bool choosing() const { return choosing_; }
+  void setChoosing(bool choosing);
+  void setReduceMotion(bool reduce);
+
+  /// Copies the support line of `code` to the clipboard, replacing what it held.
+  void copySupportCode(std::uint64_t code);
+
+  // The parts, for tests and the host.
+  QWidget* section(PanelPlan::Section section) const;
+  bool scrolls() const;
+  QScrollArea* scrollArea() const { return scroll_; }
+  QWidget* footer() const { return footer_; }
+  QLabel* noBatteryView() const { return noBattery_; }
+  QLabel* percentView() const { return percent_; }
+  QLabel* headlineView() const { return headline_; }
+  QLabel* detailView() const { return detail_; }
+  BatteryGlyph* glyph() const { return glyph_; }
+  AmbientVideo* video() const { return video_; }
+  AlertBanner* topBanner() const { return topBanner_; }
+  AlertBanner* bottomBanner() const { return bottomBanner_; }
+  GlowSwitch* limitToggle() const { return limitToggle_; }
+  QLabel* limitTitleView() const { return limitTitle_; }
+  QLabel* limitCaptionView() const { return limitCaption_; }
+  QWidget* limitRow() const { return limitRow_; }
+  PillButton* batterySettingsButton() const { return settingsButton_; }
+  ChargeToFullRow* chargeToFullRow() const { return chargeRow_; }
+  FullChargeOptions* options() const { return options_; }
+  ChargeCard* fullChargeCard() const { return fullChargeCard_; }
+  PillButton* stopButton() const { return stopButton_; }
+  Toast* toast() const { return toast_; }
+  StatRow* planRow() const { return planRow_; }
+  HeatCard* heatCard() const { return heatCard_; }
+  /// Made when an insight first shows.
+  PanelInsightCard* insightCard() const { return insightCard_; }
+  StatRow* powerRow() const { return powerRow_; }
+  StatRow* healthRow() const { return healthRow_; }
+  QWidget* healthDivider() const { return healthDivider_; }
+  PanelEnergyCard* energyCard() const { return energyCard_; }
+  KeepAwakeRow* keepAwakeRow() const { return keepAwakeRow_; }
+  LowPowerRow* lowPowerRow() const { return lowPowerRow_; }
+  QWidget* lowPowerDivider() const { return lowPowerDivider_; }
+  FooterButton* supportCodeButton() const { return supportButton_; }
+  FooterButton* debugButton() const { return debugButton_; }
+  FooterButton* openButton() const { return openButton_; }
+  FooterButton* quitButton() const { return quitButton_; }
+  GearMenu* gearMenu() const { return gear_; }
+  DeviceStrip* deviceStrip() const { return devices_; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  void build();
+  void apply();
+  void applyHero();
+  void applyHeadline();
+  void applyLimitCard();
+  void applyCards();
+  void applyFooter();
+  void fitHeight();
+  void openRoute(const std::optional<Route>& route);
+  std::function<void()> routeAction(const std::optional<Route>& route);
+  void startFromOptions(const FullChargeRequest& request);
+  void closeOptions();
+
+  Services services_;
+  PanelInputs inputs_;
+  PanelPlan plan_;
+  bool choosing_ = false;
+  bool reduceMotion_ = false;
+
+  Backdrop* backdrop_ = nullptr;
+  QLabel* noBattery_ = nullptr;
+  QWidget* content_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* main_ = nullptr;
+  QVBoxLayout* mainLayout_ = nullptr;
+  std::vector<QWidget*> slots_;  // by section
+
+  QWidget* hero_ = nullptr;
+  BatteryGlyph* glyph_ = nullptr;
+  AmbientVideo* video_ = nullptr;
+  QLabel* percent_ = nullptr;
+  QWidget* dot_ = nullptr;
+  QLabel* headline_ = nullptr;
+  QLabel* detail_ = nullptr;
+  FooterButton* supportButton_ = nullptr;
+  AlertBanner* topBanner_ = nullptr;
+  AlertBanner* bottomBanner_ = nullptr;
+
+  QWidget* limitCard_ = nullptr;
+  QWidget* limitRow_ = nullptr;
+  QLabel* limitTitle_ = nullptr;
+  QLabel* limitCaption_ = nullptr;
+  GlowSwitch* limitToggle_ = nullptr;
+  PillButton* settingsButton_ = nullptr;
+  QWidget* chargeDivider_ = nullptr;
+  ChargeToFullRow* chargeRow_ = nullptr;
+  FullChargeOptions* options_ = nullptr;
+  ChargeCard* fullChargeCard_ = nullptr;
+  PillButton* stopButton_ = nullptr;
+
+  Toast* toast_ = nullptr;
+  DeviceStrip* devices_ = nullptr;
+  StatRow* planRow_ = nullptr;
+  HeatCard* heatCard_ = nullptr;
+  PanelInsightCard* insightCard_ = nullptr;
+  StatRow* powerRow_ = nullptr;
+  QWidget* healthDivider_ = nullptr;
+  StatRow* healthRow_ = nullptr;
+  PanelEnergyCard* energyCard_ = nullptr;
+  KeepAwakeRow* keepAwakeRow_ = nullptr;
+  QWidget* lowPowerDivider_ = nullptr;
+  LowPowerRow* lowPowerRow_ = nullptr;
+
+  QWidget* footer_ = nullptr;
+  QWidget* debugRow_ = nullptr;
+  FooterButton* debugButton_ = nullptr;
+  FooterButton* openButton_ = nullptr;
+  GearMenu* gear_ = nullptr;
+  FooterButton* quitButton_ = nullptr;
+};

@@ -1,0 +1,248 @@
+#include "panel/PanelEnergyCard.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "dashboard/AppIcon.hpp"
+#include "model/Clock.hpp"
+#include "panel/PanelKit.hpp"
+#include "panel/model/EnergyCardText.hpp"
+#include "platform/SettingsSuite.hpp"
+#include "texts/MeaningEnergy.hpp"
+#include "texts/MeaningNow.hpp"
+#include "texts/MeaningPower.hpp"
+#include "visual/Palette.hpp"
+#include "visual/Symbols.hpp"
+#include "visual/views/GlassCard.hpp"
+
+using PanelKit::qs;
+
+namespace {
+
+const Clock& wallClock() {
+  static const SystemClock clock;
+  return clock;
+}
+
+DetailLevel storedLevel(const SettingsSuite& suite) {
+  const auto raw = suite.string(kDetailLevelKey);
+  return raw ? detailLevelFromRaw(*raw).value_or(DetailLevel::simple) : DetailLevel::simple;
+}
+
+/// The card's glass, drawn behind its rows.
+class CardGlass : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    GlassCard::paintBackground(p, rect());
+    GlassCard::paintEdge(p, rect());
+  }
+};
+
+QWidget* note(const std::string& icon, const std::string& text, const std::string& detail) {
+  auto* w = new QWidget;
+  auto* row = new QHBoxLayout(w);
+  PanelKit::tighten(row, 12, 8, 12, 8, 8);
+  auto* symbol = new IconTile(icon, Palette::textSecondary, 0, 12);
+  symbol->setFixedSize(28, 20);
+  row->addWidget(symbol, 0, Qt::AlignTop);
+  auto* column = new QVBoxLayout;
+  PanelKit::tighten(column, 0, 0, 0, 0, 1);
+  auto* t = PanelKit::label(qs(text), Fonts::caption, Palette::text, true);
+  t->setObjectName("noteText");
+  column->addWidget(t);
+  if (!detail.empty()) column->addWidget(PanelKit::label(qs(detail), Fonts::caption, Palette::textSecondary, true));
+  row->addLayout(column, 1);
+  w->setAccessibleName(qs(detail.empty() ? text : text + ", " + detail));
+  return w;
+}
+
+}  // namespace
+
+PanelEnergyCard::PanelEnergyCard(SettingsSuite& suite, MonitorFactory factory, QWidget* parent)
+    : QWidget(parent), suite_(suite), hidden_(std::make_shared<std::atomic<bool>>(true)) {
+  QPointer<PanelEnergyCard> self(this);
+  Publish publish = [self](std::function<void()> change) {
+    // From the worker: apply on the main thread, then redraw; dropped once the card is gone.
+    if (!self) return;
+    QMetaObject::invokeMethod(
+        self.data(),
+        [self, change = std::move(change)] {
+          change();
+          if (self) self->refresh();
+        },
+        Qt::QueuedConnection);
+  };
+  if (!factory)
+    factory = [](Publish hook) {
+      EnergyMonitor::Hooks hooks;
+      hooks.publish = std::move(hook);
+      return std::make_shared<EnergyMonitor>(std::make_unique<RusageEnergySource>(), wallClock(), std::move(hooks));
+    };
+  monitor_ = factory(std::move(publish));
+
+  auto* outer = new QVBoxLayout(this);
+  PanelKit::tighten(outer, 0, 0, 0, 0, 0);
+  auto* glass = new CardGlass;
+  outer->addWidget(glass);
+  column_ = new QVBoxLayout(glass);
+  PanelKit::tighten(column_, 0, 0, 0, 4, 0);
+
+  header_ = new ClickRow;
+  auto* head = new QHBoxLayout(header_);
+  PanelKit::tighten(head, 12, 10, 12, 10, 8);
+  head->addWidget(PanelKit::label(qs(Meaning::Energy::title()), Fonts::section, Palette::text));
+  head->addStretch(1);
+  auto* chevron = new IconTile("chevron.right", Palette::textTertiary, 0, 11);
+  chevron->setFixedSize(14, 16);
+  head->addWidget(chevron);
+  for (auto* child : header_->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // The header lightens under the pointer also when it has nowhere to go.
+  header_->setHoverWash(0.05, true);
+  header_->setAccessibleName(qs(Meaning::Energy::title()));
+  column_->addWidget(header_);
+
+  status_ = PanelKit::label({}, Fonts::caption, Palette::textSecondary, true);
+  status_->setContentsMargins(12, 0, 12, 10);
+  column_->addWidget(status_);
+}
+
+PanelEnergyCard::~PanelEnergyCard() {
+  // Going away (the application quits): wait for the loop, so nothing samples after us.
+  hidden_->store(true);
+  if (worker_.joinable()) {
+    worker_.request_stop();
+    worker_.join();
+  }
+}
+
+void PanelEnergyCard::set(const BatterySnapshot& snapshot, const std::vector<SleepDrain::Stretch>& sleeps,
+                          std::function<void()> open) {
+  snapshot_ = snapshot;
+  sleeps_ = sleeps;
+  // An empty action still leaves the header's hover; a click then does nothing.
+  header_->setAction(open ? std::move(open) : std::function<void()>([] {}));
+  refresh();
+}
+
+void PanelEnergyCard::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  start();
+}
+
+void PanelEnergyCard::hideEvent(QHideEvent* e) {
+  stop();
+  QWidget::hideEvent(e);
+}
+
+void PanelEnergyCard::start() {
+  if (worker_.joinable()) return;
+  hidden_->store(false);
+  measured_ = false;
+  auto monitor = monitor_;
+  auto hidden = hidden_;
+  auto live = live_;
+  ++*live;
+  worker_ = std::jthread([monitor, hidden, live](std::stop_token stop) {
+    monitor->runWhileVisible(stop, [hidden] { return hidden->load(); });
+    --*live;
+  });
+}
+
+void PanelEnergyCard::stop() {
+  hidden_->store(true);
+  if (!worker_.joinable()) return;
+  // The loop ends at its next check; the event loop does not wait for a sample in flight.
+  worker_.request_stop();
+  worker_.detach();
+}
+
+std::vector<QString> PanelEnergyCard::rowLabels() const {
+  std::vector<QString> out;
+  if (!rows_) return out;
+  for (auto* w : rows_->findChildren<QWidget*>(QStringLiteral("appRow"))) out.push_back(w->accessibleName());
+  return out;
+}
+
+std::vector<QString> PanelEnergyCard::noteTexts() const {
+  std::vector<QString> out;
+  if (!rows_) return out;
+  for (auto* l : rows_->findChildren<QLabel*>(QStringLiteral("noteText"))) out.push_back(l->text());
+  return out;
+}
+
+void PanelEnergyCard::refresh() { present(monitor_->rows(), monitor_->awake(), monitor_->all()); }
+
+void PanelEnergyCard::present(const std::optional<std::vector<EnergyRanking::Row>>& rows,
+                              const std::optional<std::vector<AwakeHolders::Row>>& awake,
+                              const std::optional<std::vector<EnergyRanking::Row>>& all) {
+  if (!snapshot_) return;
+  PanelEnergy content(rows, awake, sleeps_, *snapshot_, all);
+  const DetailLevel level = storedLevel(suite_);
+  // The rates are worded from the reading: a new reading words them anew.
+  if (rows_ && measured_ == rows.has_value() && content == content_ && level == shownLevel_ &&
+      shownSnapshot_ == snapshot_)
+    return;
+  measured_ = rows.has_value();
+  content_ = std::move(content);
+  shownLevel_ = level;
+  shownSnapshot_ = snapshot_;
+
+  const auto status = EnergyCardText::status(measured_, content_);
+  status_->setVisible(status.has_value());
+  if (status) status_->setText(qs(*status));
+
+  delete rows_;
+  rows_ = new QWidget;
+  auto* list = new QVBoxLayout(rows_);
+  PanelKit::tighten(list, 0, 0, 0, 0, 0);
+  for (const auto& app : content_.apps) {
+    auto* w = new QWidget;
+    w->setObjectName("appRow");
+    auto* row = new QHBoxLayout(w);
+    PanelKit::tighten(row, 12, 5, 12, 5, 8);
+    // The application’s icon, else the gears.
+    auto* icon = new AppIcon(app.row.bundleId, "gearshape.2.fill");
+    icon->setFixedSize(AppIcon::kSide, AppIcon::kSide);
+    row->addWidget(icon);
+    auto* column = new QVBoxLayout;
+    PanelKit::tighten(column, 0, 0, 0, 0, 1);
+    auto* top = new QHBoxLayout;
+    PanelKit::tighten(top, 0, 0, 0, 0, 8);
+    auto* name = PanelKit::label(qs(app.row.name), Fonts::label, Palette::text);
+    name->setMinimumWidth(0);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    top->addWidget(name, 1, Qt::AlignBottom);
+    const std::string rate = Meaning::Energy::perHour(app.row.milliwatts, *snapshot_);
+    top->addWidget(PanelKit::label(qs(rate), Fonts::stat, Colour::white(1)), 0, Qt::AlignBottom);
+    column->addLayout(top);
+    std::optional<std::string> back;
+    if (app.minutesBack) {
+      back = Meaning::Energy::minutesBack(*app.minutesBack);
+      column->addWidget(PanelKit::label(qs(*back), Fonts::caption, Palette::textSecondary));
+    }
+    row->addLayout(column, 1);
+    w->setAccessibleName(qs(EnergyCardText::rowLabel(app.row.name, rate, back)));
+    list->addWidget(w);
+  }
+  auto addNote = [&](QWidget* n) {
+    list->addWidget(new Hairline(52));
+    list->addWidget(n);
+  };
+  if (content_.agents) {
+    const std::string rate = Meaning::Energy::perHour(content_.agents->milliwatts, *snapshot_);
+    addNote(note(std::string(Symbols::kStar), Meaning::Energy::agents(*content_.agents, rate, level), ""));
+  }
+  if (content_.awake) addNote(note("cup.and.saucer.fill", Meaning::Panel::keepingAwake(content_.awake->name), ""));
+  if (content_.sleep) {
+    const auto line = Meaning::sleepDrain(*content_.sleep);
+    addNote(note("moon.zzz.fill", line.title, line.detail));
+  }
+  column_->addWidget(rows_);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The panel's card of what uses power now: up to three apps with their rate and the
+// battery time quitting each would give back, then notes on the AI agents, an app keeping
+// the machine awake and the last costly sleep. It measures only while it is on screen: its
+// monitor's loop starts on a worker when the card shows and is stopped when it hides.
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "ledgers/PanelEnergy.hpp"
+#include "ledgers/SleepDrain.hpp"
+#include "model/BatterySnapshot.hpp"
+#include "model/DetailLevel.hpp"
+#include "platform/EnergyMonitor.hpp"
+
+class ClickRow;
+class QLabel;
+class QVBoxLayout;
+class SettingsSuite;
+
+class PanelEnergyCard : public QWidget {
+ public:
+  /// Hands each of the monitor's changes to the main thread.
+  using Publish = std::function<void(std::function<void()>)>;
+  /// Makes the card's one monitor, publishing through the given hook.
+  using MonitorFactory = std::function<std::shared_ptr<EnergyMonitor>(Publish)>;
+
+  /// The process's own sampler, by default.
+  explicit PanelEnergyCard(SettingsSuite& suite, MonitorFactory factory = {}, QWidget* parent = nullptr);
+  ~PanelEnergyCard() override;
+
+  void set(const BatterySnapshot& snapshot, const std::vector<SleepDrain::Stretch>& sleeps,
+           std::function<void()> open);
+
+  /// Whether the sampling loop is wanted (between show and hide).
+  bool sampling() const { return worker_.joinable(); }
+  /// Loops still running on their workers: a stopped loop ends at its next check.
+  int runningLoops() const { return live_->load(); }
+  const PanelEnergy& content() const { return content_; }
+  ClickRow* header() const { return header_; }
+  QLabel* statusView() const { return status_; }
+  /// The shown app rows' accessibility labels, in order.
+  std::vector<QString> rowLabels() const;
+  /// The shown notes' texts, in order.
+  std::vector<QString> noteTexts() const;
+  /// Rebuilds the content from the monitor.
+  void refresh();
+  /// Rebuilds the content from these figures of a monitor (`rows` absent: still measuring).
+  void present(const std::optional<std::vector<EnergyRanking::Row>>& rows,
+               const std::optional<std::vector<AwakeHolders::Row>>& awake,
+               const std::optional<std::vector<EnergyRanking::Row>>& all);
+
+ protected:
+  void showEvent(QShowEvent*) override;
+  void hideEvent(QHideEvent*) override;
+
+ private:
+  void start();
+  void stop();
+
+  SettingsSuite& suite_;
+  std::shared_ptr<EnergyMonitor> monitor_;
+  std::shared_ptr<std::atomic<bool>> hidden_;
+  std::shared_ptr<std::atomic<int>> live_ = std::make_shared<std::atomic<int>>(0);
+  std::jthread worker_;
+  std::optional<BatterySnapshot> snapshot_;
+  std::vector<SleepDrain::Stretch> sleeps_;
+  PanelEnergy content_;
+  bool measured_ = false;
+  DetailLevel shownLevel_ = DetailLevel::simple;
+  std::optional<BatterySnapshot> shownSnapshot_;
+  ClickRow* header_;
+  QLabel* status_;
+  QWidget* rows_ = nullptr;
+  QVBoxLayout* column_;
+};

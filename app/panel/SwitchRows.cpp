@@ -1,0 +1,127 @@
+#include "panel/SwitchRows.hpp"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "rules/KeepAwake.hpp"
+#include "texts/MeaningFullCharge.hpp"
+#include "texts/MeaningNow.hpp"
+#include "texts/MeaningPower.hpp"
+#include "visual/Accent.hpp"
+#include "visual/Palette.hpp"
+#include "visual/views/BundledFonts.hpp"
+#include "visual/views/GlowSwitch.hpp"
+
+using PanelKit::qs;
+
+SwitchIcon::SwitchIcon(const std::string& symbol, bool on, QWidget* parent)
+    : IconTile(symbol, on ? Accent::holding.top : Palette::textSecondary, 0.14, 13, parent), on_(on) {}
+
+void SwitchIcon::setOn(bool on) {
+  on_ = on;
+  set(symbol(), on ? Accent::holding.top : Palette::textSecondary);
+}
+
+KeepAwakeRow::KeepAwakeRow(QWidget* parent) : QWidget(parent) {
+  auto* row = new QHBoxLayout(this);
+  PanelKit::tighten(row, 12, 11, 12, 11, 12);
+  icon_ = new SwitchIcon("cup.and.saucer.fill", false);
+  row->addWidget(icon_);
+  auto* column = new QVBoxLayout;
+  PanelKit::tighten(column, 0, 0, 0, 0, 2);
+  column->addWidget(PanelKit::label(qs(Meaning::keepAwakeTitle()), Fonts::section, Palette::text));
+  status_ = PanelKit::label({}, Fonts::caption, Palette::textSecondary, true);
+  column->addWidget(status_);
+  row->addLayout(column, 1);
+  menu_ = new QMenu(this);
+  button_ = new QToolButton;
+  button_->setPopupMode(QToolButton::InstantPopup);
+  button_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button_->setFont(BundledFonts::font(Fonts::control));
+  button_->setMenu(menu_);
+  button_->setCursor(Qt::PointingHandCursor);
+  button_->setStyleSheet(QStringLiteral(
+      "QToolButton { color: rgba(255,255,255,235); background: rgba(255,255,255,26); border: 1px solid "
+      "rgba(255,255,255,40); border-radius: 6px; padding: 3px 8px; }"
+      "QToolButton:pressed { background: rgba(255,255,255,46); }"
+      "QToolButton::menu-indicator { image: none; width: 0; }"));
+  row->addWidget(button_);
+  setToolTip(PanelKit::plainToolTip(qs(Meaning::keepAwakeFooter())));
+}
+
+void KeepAwakeRow::set(const Model& model, Date now) {
+  model_ = model;
+  icon_->setOn(model.state.has_value());
+  status_->setVisible(model.state.has_value());
+  if (model.state) status_->setText(qs(Meaning::keepAwake(model.state, now)));
+  button_->setText(qs(model.state ? Meaning::on() : Meaning::keepAwakeTurnOn()));
+  setAccessibleName(qs(Meaning::keepAwakeTitle() + (model.state ? ", " + Meaning::keepAwake(model.state, now) : "")));
+  // The entries read the model when chosen; only the turn-off entry comes and goes.
+  if (menu_->isEmpty() || menuHasTurnOff_ != model.state.has_value()) fillMenu();
+}
+
+void KeepAwakeRow::fillMenu() {
+  menu_->clear();
+  for (const auto& minutes : KeepAwake::options) {
+    QAction* a = menu_->addAction(qs(Meaning::keepAwakeOption(minutes)));
+    connect(a, &QAction::triggered, this, [this, minutes] {
+      if (auto start = model_.start) start(minutes);
+    });
+  }
+  menuHasTurnOff_ = model_.state.has_value();
+  if (model_.state) {
+    menu_->addSeparator();
+    QAction* off = menu_->addAction(qs(Meaning::keepAwakeTurnOff()));
+    connect(off, &QAction::triggered, this, [this] {
+      if (auto stop = model_.stop) stop();
+    });
+  }
+}
+
+LowPowerRow::LowPowerRow(QWidget* parent) : QWidget(parent) {
+  auto* row = new QHBoxLayout(this);
+  PanelKit::tighten(row, 12, 11, 12, 11, 12);
+  icon_ = new SwitchIcon("leaf.fill", false);
+  row->addWidget(icon_);
+  auto* column = new QVBoxLayout;
+  PanelKit::tighten(column, 0, 0, 0, 0, 2);
+  column->addWidget(PanelKit::label(qs(Meaning::lowPowerTitle()), Fonts::section, Palette::text));
+  detail_ = PanelKit::label({}, Fonts::caption, Palette::textSecondary, true);
+  column->addWidget(detail_);
+  row->addLayout(column, 1);
+  switch_ = new GlowSwitch(QString(), Accent::holding);
+  row->addWidget(switch_, 0, Qt::AlignVCenter);
+  auto* fade = new QGraphicsOpacityEffect(switch_);
+  fade->setOpacity(1);
+  switch_->setGraphicsEffect(fade);
+  // The switch shows the system's state: a flip asks, and the model that comes back moves it.
+  connect(switch_, &QAbstractButton::clicked, this, [this](bool wanted) {
+    switch_->setChecked(model_.on);
+    if (model_.busy) return;
+    if (auto set = model_.set) set(wanted);
+  });
+}
+
+void LowPowerRow::set(const Model& model) {
+  model_ = model;
+  icon_->setOn(model.on);
+  switch_->setChecked(model.on);
+  switch_->setEnabled(!model.busy);
+  // Dimmed while a switch runs; the effect stays off otherwise.
+  auto* fade = static_cast<QGraphicsOpacityEffect*>(switch_->graphicsEffect());
+  fade->setOpacity(0.6);
+  fade->setEnabled(model.busy);
+  switch_->setToolTip(PanelKit::plainToolTip(qs(Meaning::lowPowerDetail(model.on))));
+  switch_->setAccessibleName(qs(Meaning::lowPowerTitle()));
+  const bool shows = model.error || model.on;
+  detail_->setVisible(shows);
+  if (model.error) {
+    detail_->setText(qs(*model.error));
+    PanelKit::setColour(detail_, Accent::warning.top);
+  } else {
+    detail_->setText(qs(Meaning::lowPowerDetail(true)));
+    PanelKit::setColour(detail_, Palette::textSecondary);
+  }
+}

@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <QActionGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "PanelHarness.hpp"
+#include "panel/AlertBanner.hpp"
+#include "panel/FullChargeOptions.hpp"
+#include "panel/GearMenu.hpp"
+#include "panel/PanelCards.hpp"
+#include "panel/PanelWindows.hpp"
+#include "panel/StatRow.hpp"
+#include "panel/SwitchRows.hpp"
+#include "texts/MeaningCharger.hpp"
+#include "texts/MeaningFullCharge.hpp"
+#include "texts/MeaningHeadline.hpp"
+#include "visual/views/AmbientVideo.hpp"
+#include "visual/views/BatteryGlyph.hpp"
+#include "texts/MeaningNow.hpp"
+#include "texts/MeaningPower.hpp"
+#include "visual/views/GlowSwitch.hpp"
+#include "visual/views/PillButton.hpp"
+
+namespace {
+
+using namespace PanelFixtures;
+using Section = PanelPlan::Section;
+
+TEST(Panel, NoReadingShowsOnlyTheNoBatteryText) {
+  PanelHarness h;
+  PanelInputs in = h.wired(resting());
+  in.snapshot.reset();
+  h.panel->setInputs(in);
+  EXPECT_FALSE(h.panel->noBatteryView()->isHidden());
+  EXPECT_EQ(h.panel->noBatteryView()->text().toStdString(), Meaning::noBattery());
+  EXPECT_TRUE(h.panel->footer()->isHidden() || h.panel->footer()->parentWidget()->isHidden());
+  EXPECT_EQ(h.panel->width(), 340);
+  EXPECT_TRUE(h.calls.empty());
+}
+
+TEST(Panel, SectionsComeAndGoInPlace) {
+  PanelHarness h;
+  PanelInputs in = h.wired(resting());
+  h.panel->setInputs(in);
+  EXPECT_TRUE(h.panel->section(Section::energy));
+  EXPECT_FALSE(h.panel->section(Section::topBanner));
+  StatRow* health = h.panel->healthRow();
+
+  in.snapshot->percent = 86;
+  in.watchdog = LimitWatchdog::Verdict::notHolding(kNow - 600);
+  in.heat = PanelHeat{};
+  h.panel->setInputs(in);
+  EXPECT_TRUE(h.panel->section(Section::topBanner));
+  EXPECT_FALSE(h.panel->section(Section::heatCard));
+  EXPECT_EQ(h.panel->topBanner()->actionButton()->text().toStdString(), Meaning::actionWhatThisMeans());
+  // The same row widget is kept across inputs.
+  EXPECT_EQ(h.panel->healthRow(), health);
+  // Building called nothing.
+  EXPECT_TRUE(h.calls.empty());
+
+  QTest::mouseClick(h.panel->topBanner()->actionButton(), Qt::LeftButton);
+  ASSERT_EQ(h.calls.size(), 1u);
+  EXPECT_EQ(h.calls[0], "open " + Route::tab(DashboardTab::alerts).url());
+}
+
+TEST(Panel, RestoreFailureBannerOpensBatterySettingsOrIsOffWithoutATool) {
+  for (bool tool : {true, false}) {
+    PanelHarness h(tool);
+    PanelInputs in = h.wired(resting());
+    in.session = session(true);
+    in.open = nullptr;
+    h.panel->setInputs(in);
+    TextButton* action = h.panel->topBanner()->actionButton();
+    ASSERT_TRUE(action) << tool;
+    EXPECT_EQ(action->text().toStdString(), Meaning::actionOpenBatterySettings());
+    EXPECT_EQ(action->isEnabled(), tool);
+    QTest::mouseClick(action, Qt::LeftButton);
+    EXPECT_EQ(h.calls, tool ? std::vector<std::string>{"batterySettings"} : std::vector<std::string>{}) << tool;
+  }
+}
+
+TEST(Panel, LimitToggleAsksAndWaitsForTheReading) {
+  PanelHarness h;
+  h.panel->setInputs(h.wired(resting()));
+  GlowSwitch* toggle = h.panel->limitToggle();
+  ASSERT_FALSE(toggle->isHidden());
+  EXPECT_TRUE(toggle->isChecked());
+  QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->switchFrame().center().toPoint());
+  EXPECT_EQ(h.calls, std::vector<std::string>{"limitOff"});
+  // Still on until a reading says otherwise.
+  EXPECT_TRUE(toggle->isChecked());
+  PanelInputs off = h.wired(resting());
+  off.snapshot->limit = LimitState::off(80);
+  h.panel->setInputs(off);
+  EXPECT_FALSE(toggle->isChecked());
+  EXPECT_EQ(h.calls.size(), 1u);
+  // A limit that cannot be switched: no toggle, the caption and the battery settings button.
+  off.snapshot->limit = LimitState::unavailable("no threshold");
+  h.panel->setInputs(off);
+  EXPECT_TRUE(toggle->isHidden());
+  EXPECT_FALSE(h.panel->limitCaptionView()->isHidden());
+  EXPECT_FALSE(h.panel->batterySettingsButton()->isHidden());
+  EXPECT_TRUE(h.panel->chargeToFullRow()->isHidden());
+}
+
+TEST(Panel, FullChargeOptionsStartOncePerPressAndCloseFirst) {
+  PanelHarness h;
+  h.suite.set("fullCharge.hours", 3);
+  PanelInputs in = h.wired(resting());
+  in.level = DetailLevel::technical;
+  bool closedFirst = false;
+  in.startFullCharge = [&](const FullChargeRequest& r) {
+    closedFirst = !h.panel->choosing() && !h.panel->options();
+    h.calls.push_back("start " + std::to_string(r.hours.value_or(0)));
+  };
+  h.panel->setInputs(in);
+  ASSERT_FALSE(h.panel->chargeToFullRow()->isHidden());
+  h.panel->chargeToFullRow()->click();
+  ASSERT_TRUE(h.panel->choosing());
+  FullChargeOptions* options = h.panel->options();
+  ASSERT_TRUE(options);
+  EXPECT_TRUE(h.panel->chargeToFullRow()->isHidden());
+  EXPECT_EQ(options->stepper()->hours(), 3);
+  // The stepper and the boxes change this charge only.
+  options->stepper()->step(1);
+  QTest::mouseClick(options->unplugRow()->box(), Qt::LeftButton);
+  EXPECT_FALSE(options->choice().untilUnplug);
+  EXPECT_EQ(options->timerRow()->titleView()->text().toStdString(), Meaning::FullChargeOptions::after(4));
+  QTest::mouseClick(options->startButton(), Qt::LeftButton, {}, options->startButton()->capsule().center().toPoint());
+  EXPECT_EQ(h.calls, std::vector<std::string>{"start 4"});
+  EXPECT_TRUE(closedFirst);
+  EXPECT_FALSE(h.panel->choosing());
+  EXPECT_EQ(h.suite.integer("fullCharge.hours"), 3);
+  EXPECT_FALSE(h.suite.value("fullCharge.unplug"));
+  // Opened again: the stored values.
+  h.panel->chargeToFullRow()->click();
+  EXPECT_EQ(h.panel->options()->stepper()->hours(), 3);
+  EXPECT_TRUE(h.panel->options()->choice().untilUnplug);
+}
+
+TEST(Panel, OptionsKeysAndPickOne) {
+  PanelHarness h;
+  for (auto key : {"fullCharge.unplug", "fullCharge.whenFull", "fullCharge.timer"}) h.suite.set(key, false);
+  PanelInputs in = h.wired(resting());
+  in.level = DetailLevel::technical;
+  h.panel->setInputs(in);
+  h.panel->show();
+  h.panel->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(h.panel.get()));
+  h.panel->setChoosing(true);
+  FullChargeOptions* options = h.panel->options();
+  ASSERT_TRUE(options);
+  // Nothing ticked: the sentence shows, Start is off and Return does nothing.
+  EXPECT_FALSE(options->pickOneView()->isHidden());
+  EXPECT_FALSE(options->startButton()->isEnabled());
+  EXPECT_FALSE(options->stepper()->isEnabled());
+  QTest::keyClick(h.panel.get(), Qt::Key_Return);
+  EXPECT_TRUE(h.calls.empty());
+  EXPECT_TRUE(h.panel->choosing());
+  // One box: Return starts.
+  QTest::mouseClick(options->fullRow()->box(), Qt::LeftButton);
+  EXPECT_TRUE(options->pickOneView()->isHidden());
+  QTest::keyClick(h.panel.get(), Qt::Key_Return);
+  EXPECT_EQ(h.calls, std::vector<std::string>{"start 01 -"});
+  EXPECT_FALSE(h.panel->choosing());
+  // Escape cancels.
+  h.panel->setChoosing(true);
+  QTest::keyClick(h.panel.get(), Qt::Key_Escape);
+  EXPECT_FALSE(h.panel->choosing());
+  EXPECT_EQ(h.calls.size(), 1u);
+  h.panel->hide();
+}
+
+TEST(Panel, SimpleOptionsFallBackToEveryEndAndUnpluggingClosesThem) {
+  PanelHarness h;
+  for (auto key : {"fullCharge.unplug", "fullCharge.whenFull", "fullCharge.timer"}) h.suite.set(key, false);
+  h.suite.set("fullCharge.hours", 5);
+  h.panel->setInputs(h.wired(resting()));
+  h.panel->setChoosing(true);
+  FullChargeOptions* options = h.panel->options();
+  ASSERT_TRUE(options);
+  EXPECT_FALSE(options->unplugRow());
+  EXPECT_TRUE(options->pickOneView()->isHidden());
+  options->pressStart();
+  EXPECT_EQ(h.calls, std::vector<std::string>{"start 11 8"});
+
+  h.panel->setChoosing(true);
+  h.panel->setInputs(h.wired(onBattery()));
+  EXPECT_FALSE(h.panel->choosing());
+  // Plugging back in leaves it closed.
+  h.panel->setInputs(h.wired(resting()));
+  EXPECT_FALSE(h.panel->choosing());
+  EXPECT_FALSE(h.panel->options());
+}
+
+TEST(Panel, ReduceMotionShowsTheGlyphWithoutTheMoodMovie) {
+  PanelHarness h;
+  h.panel->setReduceMotion(false);
+  h.panel->setInputs(h.wired(charging()));
+  ASSERT_TRUE(h.panel->video());
+  EXPECT_EQ(h.panel->video()->mood(), Meaning::ambient(h.panel->plan().situation));
+  h.panel->setReduceMotion(true);
+  EXPECT_FALSE(h.panel->video());
+  EXPECT_EQ(h.panel->glyph()->state().percent, 64);
+}
+
+TEST(HourStepper, ClampsAtOneAndTwentyFour) {
+  HourStepper low(1);
+  EXPECT_FALSE(low.minus()->isEnabled());
+  low.step(-1);
+  EXPECT_EQ(low.hours(), 1);
+  HourStepper high(24);
+  EXPECT_FALSE(high.plus()->isEnabled());
+  QTest::mouseClick(high.minus(), Qt::LeftButton);
+  EXPECT_EQ(high.hours(), 23);
+  EXPECT_TRUE(high.plus()->isEnabled());
+}
+
+TEST(KeepAwakeRow, MenuOffersDurationsAndTurnOffWhileOn) {
+  std::vector<std::optional<int>> started;
+  int stopped = 0;
+  KeepAwakeRow row;
+  KeepAwakeRowModel model{std::nullopt, [&](std::optional<int> m) { started.push_back(m); }, [&] { ++stopped; }};
+  row.set(model, kNow);
+  EXPECT_EQ(row.menu()->actions().size(), 3);
+  EXPECT_EQ(row.menuButton()->text().toStdString(), Meaning::keepAwakeTurnOn());
+  EXPECT_TRUE(row.statusView()->isHidden());
+  row.menu()->actions()[1]->trigger();
+  EXPECT_EQ(started, (std::vector<std::optional<int>>{120}));
+
+  // On for 60 minutes since 14 min 30 s: 46 minutes more, rounded up.
+  model.state = KeepAwake::starting(60, kNow - 870);
+  row.set(model, kNow);
+  EXPECT_EQ(row.menuButton()->text().toStdString(), Meaning::on());
+  EXPECT_EQ(row.statusView()->text().toStdString(), Meaning::keepAwake(model.state, kNow));
+  EXPECT_NE(row.statusView()->text().indexOf("46"), -1);
+  const auto actions = row.menu()->actions();
+  ASSERT_EQ(actions.size(), 5);
+  EXPECT_TRUE(actions[3]->isSeparator());
+  actions[4]->trigger();
+  EXPECT_EQ(stopped, 1);
+}
+
+TEST(LowPowerRow, SwitchAsksAndShowsTheError) {
+  std::vector<bool> asked;
+  LowPowerRow row;
+  LowPowerRowModel model{false, false, std::nullopt, [&](bool on) { asked.push_back(on); }};
+  row.set(model);
+  EXPECT_TRUE(row.detailView()->isHidden());
+  QTest::mouseClick(row.toggle(), Qt::LeftButton, {}, row.toggle()->switchFrame().center().toPoint());
+  EXPECT_EQ(asked, std::vector<bool>{true});
+  EXPECT_FALSE(row.toggle()->isChecked());
+  model.busy = true;
+  row.set(model);
+  QTest::mouseClick(row.toggle(), Qt::LeftButton, {}, row.toggle()->switchFrame().center().toPoint());
+  EXPECT_EQ(asked.size(), 1u);
+  // A failed switch shows its text under the title even while off.
+  model = {false, false, Meaning::lowPowerFailed(), model.set};
+  row.set(model);
+  EXPECT_FALSE(row.detailView()->isHidden());
+  EXPECT_EQ(row.detailView()->text().toStdString(), Meaning::lowPowerFailed());
+}
+
+TEST(GearMenu, DetailLevelUpdatesAndSettings) {
+  PanelHarness h;
+  h.panel->setInputs(h.wired(resting()));
+  GearMenu* gear = h.panel->gearMenu();
+  gear->refresh();
+  EXPECT_TRUE(gear->levelAction(DetailLevel::simple)->isChecked());
+  EXPECT_FALSE(gear->updatesAction()->isEnabled());
+  gear->levelAction(DetailLevel::technical)->trigger();
+  EXPECT_EQ(h.suite.string("detail.level"), "technical");
+
+  // The settings entry closes the panel window before the settings open.
+  QWidget window;
+  window.setProperty(kWindowLevelProperty, kPanelWindowLevel);
+  window.show();
+  bool closedFirst = false;
+  gear->setOpenSettings([&] { closedFirst = window.isHidden(); });
+  gear->settingsAction()->trigger();
+  EXPECT_TRUE(closedFirst);
+}
+
+TEST(PanelWindows, ClosesOnlyVisibleWindowsAtTheirLevel) {
+  QWidget panel, dashboard, notch, hiddenPanel;
+  panel.setProperty(kWindowLevelProperty, 101);
+  notch.setProperty(kWindowLevelProperty, 27);
+  hiddenPanel.setProperty(kWindowLevelProperty, 101);
+  EXPECT_TRUE(isPanelHidden());
+  closePanelWindows();  // nothing open: nothing to close
+  for (QWidget* w : {&panel, &dashboard, &notch}) w->show();
+  EXPECT_FALSE(isPanelHidden());
+  int ran = 0;
+  closePanelThen([&] { ++ran; });
+  EXPECT_EQ(ran, 1);
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_TRUE(dashboard.isVisible());
+  EXPECT_TRUE(notch.isVisible());
+  EXPECT_TRUE(isPanelHidden());
+}
+
+TEST(Panel, FooterAndSupportCode) {
+  PanelHarness h;
+  PanelInputs in = h.wired(resting());
+  in.snapshot->percent = 60;
+  in.snapshot->notChargingReason = 0x4;
+  h.panel->setInputs(in);
+  // Simple level: no debug row even with the capture action.
+  EXPECT_TRUE(h.panel->debugButton()->parentWidget()->isHidden());
+  QGuiApplication::clipboard()->setText("something else");
+  QTest::mouseClick(h.panel->supportCodeButton(), Qt::LeftButton);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+            Meaning::supportLine(4, "Debian GNU/Linux 12 (bookworm)"));
+  QTest::mouseClick(h.panel->quitButton(), Qt::LeftButton);
+  EXPECT_EQ(h.calls, std::vector<std::string>{"quit"});
+
+  in.level = DetailLevel::technical;
+  in.open = nullptr;
+  h.panel->setInputs(in);
+  EXPECT_FALSE(h.panel->debugButton()->parentWidget()->isHidden());
+  EXPECT_TRUE(h.panel->openButton()->isHidden());
+  QTest::mouseClick(h.panel->debugButton(), Qt::LeftButton);
+  EXPECT_EQ(h.calls.back(), "capture");
+}
+
+TEST(Panel, ContentOverItsLimitScrollsInsideExactlyThatHeight) {
+  PanelHarness h;
+  PanelInputs in = h.wired(onBattery());
+  in.level = DetailLevel::technical;
+  in.keepAwake = KeepAwakeRowModel{};
+  in.lowPower = LowPowerRowModel{};
+  in.maxHeight = 400;
+  h.panel->setInputs(in);
+  EXPECT_TRUE(h.panel->scrolls());
+  EXPECT_EQ(h.panel->scrollArea()->height(), 330);
+  in.maxHeight = 2000;
+  h.panel->setInputs(in);
+  EXPECT_FALSE(h.panel->scrolls());
+  EXPECT_LT(h.panel->scrollArea()->height(), 1930);
+  // A screen under 110 points: no negative height.
+  in.maxHeight = 60;
+  h.panel->setInputs(in);
+  EXPECT_EQ(h.panel->scrollArea()->height(), 0);
+}
+
+TEST(Panel, NamesFromOutsideStayPlainText) {
+  PanelHarness h;
+  PanelInputs in = h.wired(resting());
+  in.chargerCaption = "<b>Bold</b> charger";
+  in.level = DetailLevel::technical;
+  h.panel->setInputs(in);
+  EXPECT_EQ(h.panel->powerRow()->detailView()->text(), "<b>Bold</b> charger");
+  for (QLabel* label : h.panel->findChildren<QLabel*>()) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(h.panel->powerRow()->toolTip().contains("&lt;") || !h.panel->powerRow()->toolTip().contains("<b>"));
+}
+
+TEST(HeatCard, ButtonsByFixesAndStackingWhenNarrow) {
+  PanelHeat heat;
+  heat.fixes = {HeatFix::quit("org.example.editor", "Editor"), HeatFix::lowPower(),
+                HeatFix::restartBrowser("org.example.browser", "Browser")};
+  std::vector<std::string> done;
+  heat.perform = [&](const HeatFix& f) { done.push_back(f.is<HeatFix::LowPower>() ? "low" : "other"); };
+  HeatCard card;
+  card.set(heat, [&] { done.push_back("energy"); });
+  auto buttons = card.buttonViews();
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_TRUE(static_cast<PillButton*>(buttons[0])->prominent());
+  EXPECT_FALSE(static_cast<PillButton*>(buttons[1])->prominent());
+  EXPECT_FALSE(card.noteView()->isHidden());
+  buttons[1]->click();
+  EXPECT_EQ(done, std::vector<std::string>{"low"});
+  // In the panel's column two short fixes sit side by side; long ones, or a narrower card, stack.
+  PanelHeat two;
+  two.fixes = {HeatFix::quit("a", "Editor"), HeatFix::quit("b", "Mail")};
+  card.set(two, nullptr);
+  EXPECT_FALSE(card.stacked());
+  card.setCardWidth(180);
+  EXPECT_TRUE(card.stacked());
+  card.setCardWidth(304);
+  two.fixes = {HeatFix::quit("a", "A Rather Long Application Name"), HeatFix::lowPower()};
+  card.set(two, nullptr);
+  EXPECT_TRUE(card.stacked());
+}
+
+TEST(PanelInsightCard, OnlyTheSmartOfferOpensOnAClick) {
+  std::vector<std::string> calls;
+  PanelInsight tip{Insight{InsightKind::nightDrain, {"Night", "Drains at night."}, "Show me"},
+                   [&](bool yes) { calls.push_back(yes ? "yes" : "no"); }};
+  PanelInsightCard card(tip);
+  card.set(tip, nullptr);
+  EXPECT_FALSE(card.opens());
+  QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(calls.empty());
+  card.set(tip, [&] { calls.push_back("open"); });
+  EXPECT_TRUE(card.opens());
+  EXPECT_EQ(card.toolTip().toStdString(), Meaning::Panel::settings());
+  QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(calls, std::vector<std::string>{"open"});
+  // The answers go through the latest action.
+  card.decline()->click();
+  EXPECT_EQ(calls.back(), "no");
+}
+
+TEST(PanelEnergyCard, SamplesOnlyWhileShown) {
+  PanelHarness h;
+  h.panel->setInputs(h.wired(onBattery()));
+  PanelEnergyCard* card = h.panel->energyCard();
+  EXPECT_FALSE(card->sampling());
+  EXPECT_EQ(*h.listings, 0);
+  EXPECT_EQ(*h.sleeps, 0);
+  h.panel->show();
+  EXPECT_TRUE(card->sampling());
+  QTRY_VERIFY_WITH_TIMEOUT(*h.listings >= 2, 20000);
+  h.panel->hide();
+  EXPECT_FALSE(card->sampling());
+  // The worker ends at its next check; after that nothing lists or sleeps.
+  QTRY_VERIFY_WITH_TIMEOUT(card->runningLoops() == 0, 20000);
+  const int listings = *h.listings, sleeps = *h.sleeps;
+  h.panel->setInputs(h.wired(onBattery()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(*h.listings, listings);
+  EXPECT_EQ(*h.sleeps, sleeps);
+  EXPECT_EQ(card->runningLoops(), 0);
+  EXPECT_FALSE(card->statusView()->isHidden());
+}
+
+}  // namespace
