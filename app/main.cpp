@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
                                            InstanceChannel::answerSeconds);
   switch (reply.status) {
     case InstanceChannel::Reply::Status::answered:
-      return 0;
+      if (reply.line == "{\"ok\":true}") return 0;
+      std::fprintf(stderr, "%.*s: the running instance refused the request.\n", nameLength, AppInfo::name.data());
+      return 1;
     case InstanceChannel::Reply::Status::noAnswer: {
       const auto root = resolveStoreRoot(currentStoreRootInputs());
       std::fprintf(stderr, "%.*s is already running on %s and did not answer.\n", nameLength, AppInfo::name.data(),

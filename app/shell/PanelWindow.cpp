@@ -47,8 +47,9 @@ PanelWindow::PanelWindow(PanelContent* content, std::function<PanelInputs(std::o
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->viewport()->setAutoFillBackground(false);
   scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  content_->setParent(scroll_);
   scroll_->setWidget(content_);
+  // The scroll area paints its widget's background; the window's gradient shows through instead.
+  content_->setAutoFillBackground(false);
   layout->addWidget(scroll_);
 }
 
@@ -61,10 +62,16 @@ std::optional<double> PanelWindow::availableHeight(const std::optional<QRect>& a
 void PanelWindow::fit(const std::optional<QRect>& anchor) {
   const PanelInputs fresh = inputs_(availableHeight(anchor));
   content_->setInputs(fresh);
-  content_->adjustSize();
-  const int wanted = std::max(1, content_->sizeHint().height());
+  const int contentWidth = int(PanelPlacement::width);
+  const int wanted = std::max({1, content_->minimumSizeHint().height(),
+                               content_->hasHeightForWidth() ? content_->heightForWidth(contentWidth)
+                                                             : content_->sizeHint().height()});
   const int height = std::min(wanted, int(fresh.maxHeight));
   setFixedHeight(height);
+  // Content that fits never scrolls, whatever the scroll area's first layout pass thinks.
+  scroll_->setVerticalScrollBarPolicy(wanted > height ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  layout()->activate();
+  content_->resize(contentWidth, wanted);
   if (const QScreen* screen = screenOf(anchor)) {
     const Rect frame = PanelPlacement::frame(anchor ? std::optional(toRect(*anchor)) : std::nullopt,
                                              toRect(screen->availableGeometry()), height);

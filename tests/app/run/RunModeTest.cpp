@@ -3,20 +3,25 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/platform/TempDir.hpp"
 #include "ledgers/FullChargeSession.hpp"
+#include "platform/InstanceChannel.hpp"
 
 extern char** environ;
 
@@ -27,7 +32,7 @@ namespace {
 /// One `Zerith` started with no argument; its standard error is read as it comes.
 class Running {
  public:
-  explicit Running(const std::map<std::string, std::string>& env) {
+  explicit Running(const std::map<std::string, std::string>& env, std::vector<std::string> args = {}) {
     for (char** e = environ; *e; ++e) {
       std::string entry = *e;
       if (!env.count(entry.substr(0, entry.find('=')))) envText_.push_back(entry);
@@ -37,7 +42,9 @@ class Running {
     for (auto& e : envText_) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string path = ZERITH_EXECUTABLE;
-    char* argv[] = {path.data(), nullptr};
+    std::vector<char*> argv{path.data()};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     int err[2];
     if (pipe2(err, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -45,7 +52,7 @@ class Running {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(err[1]);
     err_ = err[0];
@@ -100,16 +107,35 @@ class Running {
 };
 
 /// A copy of the charging laptop fixture and an empty storage root in `dir`. No desktop bus:
-/// the notifier and every D-Bus observer degrade; the test touches nothing of the machine's.
+/// the notifier and every D-Bus observer degrade; no display: no windows. A runtime folder of
+/// its own holds the instance socket. The test touches nothing of the machine's.
 std::map<std::string, std::string> fixtureRun(const TempDir& dir) {
   fs::copy(fs::path(ZERITH_TEST_DATA) / "sysfs" / "charge-laptop", dir.path / "sys", fs::copy_options::recursive);
+  fs::create_directories(dir.path / "run");
+  fs::permissions(dir.path / "run", fs::perms::owner_all, fs::perm_options::replace);
   return {
+      {"XDG_RUNTIME_DIR", (dir.path / "run").string()},
+      {"DISPLAY", ""},
+      {"WAYLAND_DISPLAY", ""},
+      {"QT_QPA_PLATFORM", ""},
       {"ZERITH_SYSFS_ROOT", (dir.path / "sys").string()},
       {"ZERITH_STORE_ROOT", (dir.path / "store").string()},
       {"XDG_CONFIG_HOME", (dir.path / "config").string()},
       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir.path / "no-session-bus").string()},
       {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (dir.path / "no-system-bus").string()},
   };
+}
+
+/// The stored settings of the storage root, re-read until `key` holds a value or 10 s pass.
+std::optional<Json> waitForSetting(const fs::path& store, const std::string& key) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    std::ifstream in(store / "defaults.json");
+    const Json values = Json::parse(in, nullptr, false);
+    if (values.is_object() && values.contains(key)) return values.at(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return std::nullopt;
 }
 
 TEST(RunMode, TicksSavesAtTheQuitSignalAndRunsOncePerStorageRoot) {
@@ -121,11 +147,15 @@ TEST(RunMode, TicksSavesAtTheQuitSignalAndRunsOncePerStorageRoot) {
   ASSERT_TRUE(first.waitFor("running on", 30)) << first.stderrText;
   // The construction's tick has read the battery and saved the high-charge ledger.
   EXPECT_TRUE(fs::exists(store / "highcharge.json"));
+  // Without a display it says so once and runs without windows.
+  EXPECT_NE(first.stderrText.find("running without windows"), std::string::npos) << first.stderrText;
 
-  Running second(env);
-  EXPECT_EQ(second.wait(), 1);
-  EXPECT_NE(second.stderrText.find("Zerith is already running on " + store.string() + "."), std::string::npos)
-      << second.stderrText;
+  // A second start hands its link to the first and ends; the first opens it.
+  Running second(env, {"zerith://settings/about"});
+  EXPECT_EQ(second.wait(), 0) << second.stderrText;
+  EXPECT_EQ(waitForSetting(store, "settings.tab"), Json("about"));
+  Running third(env);
+  EXPECT_EQ(third.wait(), 0) << third.stderrText;
 
   fs::remove(store / "highcharge.json");
   first.signal(SIGTERM);
@@ -134,10 +164,42 @@ TEST(RunMode, TicksSavesAtTheQuitSignalAndRunsOncePerStorageRoot) {
   EXPECT_TRUE(fs::exists(store / "highcharge.json"));
 
   // Once the first has gone, the root is free again; SIGINT ends it the same way.
-  Running third(env);
-  ASSERT_TRUE(third.waitFor("running on", 30)) << third.stderrText;
-  third.signal(SIGINT);
-  EXPECT_EQ(third.wait(), 0) << third.stderrText;
+  Running fourth(env);
+  ASSERT_TRUE(fourth.waitFor("running on", 30)) << fourth.stderrText;
+  fourth.signal(SIGINT);
+  EXPECT_EQ(fourth.wait(), 0) << fourth.stderrText;
+}
+
+TEST(RunMode, AnInstanceThatDoesNotAnswerEndsTheLaterStartWithStatusOne) {
+  TempDir dir;
+  const auto env = fixtureRun(dir);
+  // Something listens on the instance socket but never answers.
+  const auto socket = InstanceChannel::socketFor(dir.path / "store", dir.path / "run" / "zerith-signals");
+  fs::create_directories(socket.parent_path());
+  fs::permissions(socket.parent_path(), fs::perms::owner_all, fs::perm_options::replace);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, socket.c_str(), sizeof a.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(fd, 4), 0);
+
+  const auto started = std::chrono::steady_clock::now();
+  Running later(env, {"zerith://tab/now"});
+  EXPECT_EQ(later.wait(), 1);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1900));
+  EXPECT_NE(later.stderrText.find("is already running on " + (dir.path / "store").string() + " and did not answer."),
+            std::string::npos)
+      << later.stderrText;
+  ::close(fd);
+}
+
+TEST(RunMode, UnknownOptionsAreRefusedBeforeAnythingRuns) {
+  TempDir dir;
+  Running zerith(fixtureRun(dir), {"--bogus"});
+  EXPECT_EQ(zerith.wait(), 2);
+  EXPECT_NE(zerith.stderrText.find("unknown argument \"--bogus\""), std::string::npos) << zerith.stderrText;
+  EXPECT_FALSE(fs::exists(dir.path / "store"));
 }
 
 TEST(RunMode, TheQuitSignalPutsTheLimitBackAfterAFullCharge) {
