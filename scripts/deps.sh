@@ -13,6 +13,11 @@ packages=(
   qt6-multimedia-dev gstreamer1.0-plugins-base ffmpeg
   # The gallery is also rendered under a private X server.
   xvfb xauth
+  # The desktop entry is checked with desktop-file-validate; the shell's smoke test reads
+  # window sizes with xwininfo.
+  desktop-file-utils x11-utils
+  # The shell asks the X server whether an XEmbed tray runs.
+  libxcb1-dev
 )
 # The MCP client test runs the official TypeScript SDK: Node and npm, unless Node is there already.
 command -v node >/dev/null || packages+=(nodejs npm)

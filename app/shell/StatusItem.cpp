@@ -1,13 +1,49 @@
 #include "shell/StatusItem.hpp"
 
+#include <xcb/xcb.h>
+
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
 
 #include "platform/Log.hpp"
 #include "shell/StandIn.hpp"
 #include "shell/StatusLabel.hpp"
+
+namespace {
+
+/// Whether an XEmbed tray runs: the X server's tray selection has an owner. Asked of the X
+/// server straight away, so that Qt's own check, which it makes once per process, is not made
+/// before a StatusNotifierWatcher is there.
+bool xembedTrayRuns() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return false;
+  const QByteArray name = QByteArrayLiteral("_NET_SYSTEM_TRAY_S0");
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()), nullptr);
+  if (!atom) return false;
+  const xcb_atom_t selection = atom->atom;
+  std::free(atom);
+  if (selection == XCB_ATOM_NONE) return false;
+  xcb_get_selection_owner_reply_t* owner =
+      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+  if (!owner) return false;
+  const bool owned = owner->owner != XCB_NONE;
+  std::free(owner);
+  return owned;
+}
+
+}  // namespace
 
 StatusItem::StatusItem(QMenu* menu, QObject* parent)
     : QObject(parent), menu_(menu), standIn_(std::make_unique<StandIn>(menu)) {
@@ -21,8 +57,8 @@ StatusItem::StatusItem(QMenu* menu, QObject* parent)
     useTray(true);
   });
   connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
-    Log::category("shell")->info("the tray went: showing the stand-in");
-    useTray(false);
+    Log::category("shell")->info("the tray went");
+    useTray(xembedTrayRuns());
   });
 }
 
@@ -30,11 +66,26 @@ StatusItem::~StatusItem() = default;
 
 void StatusItem::show() {
   shown_ = true;
-  useTray(QSystemTrayIcon::isSystemTrayAvailable());
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    useTray(xembedTrayRuns());
+    return;
+  }
+  // Asked without waiting; the answer picks the tray or the stand-in.
+  const auto ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                  QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"))
+                   << QString::fromLatin1(watcherService);
+  auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(ask), this);
+  connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+    call->deleteLater();
+    const QDBusPendingReply<bool> reply = *call;
+    if (!decided_) useTray((reply.isValid() && reply.value()) || xembedTrayRuns());
+  });
 }
 
 void StatusItem::useTray(bool tray) {
   if (!shown_) return;
+  decided_ = true;
   tray_.reset();
   traySymbol_.clear();
   if (tray) {

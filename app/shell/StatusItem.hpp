@@ -24,10 +24,13 @@ class StatusItem : public QObject {
   explicit StatusItem(QMenu* menu, QObject* parent = nullptr);
   ~StatusItem() override;
 
-  /// Shows the item: the tray when one runs, else the stand-in.
+  /// Shows the item: the tray when one runs (a StatusNotifierWatcher on the session bus, else an
+  /// XEmbed tray), else the stand-in. The bus is asked without waiting.
   void show();
   void setLabel(const MenuBarLabelView& label);
 
+  /// Whether the tray or the stand-in was picked yet (the bus answers later).
+  bool decided() const { return decided_; }
   bool usesTray() const { return tray_ != nullptr; }
   QSystemTrayIcon* tray() const { return tray_.get(); }
   StandIn* standIn() const { return standIn_.get(); }
@@ -51,4 +54,5 @@ class StatusItem : public QObject {
   std::unique_ptr<StandIn> standIn_;
   QDBusServiceWatcher* watcher_ = nullptr;
   bool shown_ = false;
+  bool decided_ = false;
 };

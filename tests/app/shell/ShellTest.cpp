@@ -48,6 +48,14 @@ struct ShellRig {
   }
 };
 
+/// A launched shell, once its status item has picked the tray or the stand-in.
+std::unique_ptr<Shell> launched(ShellRig& rig) {
+  auto shell = rig.make();
+  shell->launch();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().decided(); }, 10'000));
+  return shell;
+}
+
 QStringList texts(const std::vector<QAction*>& actions) {
   QStringList out;
   for (auto* a : actions) out << a->text();
@@ -58,8 +66,7 @@ QStringList texts(const std::vector<QAction*>& actions) {
 
 TEST(Shell, WithoutATrayTheStandInShowsTheWholeLabelAtTheTopRight) {
   ShellRig rig;
-  auto shell = rig.make();
-  shell->launch();
+  auto shell = launched(rig);
   ASSERT_FALSE(shell->statusItem().usesTray());
   StandIn& standIn = *shell->statusItem().standIn();
   ASSERT_TRUE(standIn.isVisible());
@@ -86,8 +93,7 @@ TEST(Shell, WithoutATrayTheStandInShowsTheWholeLabelAtTheTopRight) {
 
 TEST(Shell, MenuHasFourEntriesThatOpenThePanelTheDashboardSettingsAndQuit) {
   ShellRig rig;
-  auto shell = rig.make();
-  shell->launch();
+  auto shell = launched(rig);
   EXPECT_EQ(texts(shell->menuActions()), (QStringList{"Zerith", "Open Zerith", "Settings", "Quit"}));
 
   int opened = 0;
@@ -107,8 +113,7 @@ TEST(Shell, MenuHasFourEntriesThatOpenThePanelTheDashboardSettingsAndQuit) {
 
 TEST(Shell, ThePanelToggles340WideAtItsLevelAndIsLiveOnlyWhileShown) {
   ShellRig rig;
-  auto shell = rig.make();
-  shell->launch();
+  auto shell = launched(rig);
   Poller& poller = shell->delegate().model();
   PanelWindow& panel = shell->panel();
 
@@ -143,8 +148,7 @@ TEST(Shell, ThePanelToggles340WideAtItsLevelAndIsLiveOnlyWhileShown) {
 TEST(Shell, ANoReadingPanelIsTheLoneSentenceButTheMenuKeepsItsEntries) {
   ShellRig rig;
   rig.poller.battery->reading.reset();
-  auto shell = rig.make();
-  shell->launch();
+  auto shell = launched(rig);
   shell->togglePanel();
   auto& content = dynamic_cast<PlaceholderPanel&>(shell->panel().content());
   EXPECT_EQ(content.shownText(), "No battery found on this Mac.");
