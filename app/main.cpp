@@ -14,7 +14,13 @@
 #include <system_error>
 #include <vector>
 
+#include <charconv>
+#include <optional>
+
 #include "model/AppInfo.hpp"
+#include "model/Formatting.hpp"
+#include "model/Json.hpp"
+#include "texts/MeaningIntents.hpp"
 #include "platform/InstanceChannel.hpp"
 #include "platform/StoreRoot.hpp"
 #include "server/MCPServer.hpp"
@@ -40,10 +46,89 @@ int runApp(char** argv) {
   return 1;
 }
 
+constexpr const char* intentUsage =
+    "Usage: Zerith --intent charge-full [--hours N] [--json] | --intent set-limit on|off [--json] | "
+    "--intent battery-health [--json]\n";
+
+/// A whole number written in decimal digits (with an optional minus sign), nothing else.
+std::optional<long long> wholeNumber(const char* text) {
+  long long value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [last, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || last != end || text == end) return std::nullopt;
+  return value;
+}
+
+/// `Zerith --intent …`: sends one intent to the running application and prints its answer. No
+/// Qt, no poller, no lock; it never starts the application.
+int runIntent(int argc, char** argv) {
+  using Intent = InstanceChannel::Request::Intent;
+  auto usage = [] {
+    std::fputs(intentUsage, stderr);
+    return 2;
+  };
+  if (argc < 3) return usage();
+  const std::string name = argv[2];
+  Intent intent;
+  bool json = false;
+  int i = 3;
+  if (name == "charge-full") {
+    intent.kind = Intent::Kind::chargeFull;
+  } else if (name == "set-limit") {
+    intent.kind = Intent::Kind::setLimit;
+    if (argc < 4) return usage();
+    const std::string state = argv[3];
+    if (state != "on" && state != "off") return usage();
+    intent.on = state == "on";
+    i = 4;
+  } else if (name == "battery-health") {
+    intent.kind = Intent::Kind::batteryHealth;
+  } else {
+    return usage();
+  }
+  for (; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--json" && !json) {
+      json = true;
+    } else if (arg == "--hours" && intent.kind == Intent::Kind::chargeFull && !intent.hours && i + 1 < argc) {
+      const auto hours = wholeNumber(argv[++i]);
+      if (!hours) return usage();
+      intent.hours = *hours;
+    } else {
+      return usage();
+    }
+  }
+  Formatting::locale() = Formatting::appLocale();
+  const auto reply = InstanceChannel::send(InstanceChannel::currentSocket(),
+                                           InstanceChannel::encode(InstanceChannel::Request::intent(intent)), 5.0);
+  const Json answer = reply.status == InstanceChannel::Reply::Status::answered
+                          ? Json::parse(reply.line, nullptr, false)
+                          : Json();
+  if (!answer.is_object() || !answer.contains("ok") || !answer["ok"].is_boolean() || !answer.contains("text") ||
+      !answer["text"].is_string()) {
+    std::fprintf(stderr, "%s\n", Meaning::Intents::notRunning().c_str());
+    return 1;
+  }
+  const std::string text = answer["text"].get<std::string>();
+  if (!answer["ok"].get<bool>()) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return 1;
+  }
+  if (json) {
+    Json out{{"text", text}};
+    if (answer.contains("entity")) out["entity"] = answer["entity"];
+    std::printf("%s\n", out.dump().c_str());
+  } else {
+    std::printf("%s\n", text.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (wantsMCP(argc, argv)) runMCPServer();
+  if (argc >= 2 && std::strcmp(argv[1], "--intent") == 0) return runIntent(argc, argv);
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("%.*s %s\n", nameLength, AppInfo::name.data(), applicationVersion().c_str());
     return 0;
@@ -52,8 +137,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-') {
       std::fprintf(stderr,
-                   "%.*s: unknown argument \"%s\". Run it with no argument, with zerith:// links, \"--mcp\" or "
-                   "\"--version\".\n",
+                   "%.*s: unknown argument \"%s\". Run it with no argument, with zerith:// links, \"--mcp\", "
+                   "\"--intent\" or \"--version\".\n",
                    nameLength, AppInfo::name.data(), argv[i]);
       return 2;
     }

@@ -50,14 +50,53 @@ fs::path socketFor(const fs::path& storeRoot, const fs::path& signalRoot) {
 
 fs::path currentSocket() { return socketFor(resolveStoreRoot(currentStoreRootInputs()), CrossSignal::defaultRoot()); }
 
+std::string_view rawValue(Request::Intent::Kind kind) {
+  switch (kind) {
+    case Request::Intent::Kind::chargeFull:
+      return "chargeFull";
+    case Request::Intent::Kind::setLimit:
+      return "setLimit";
+    case Request::Intent::Kind::batteryHealth:
+      return "batteryHealth";
+  }
+  return "batteryHealth";
+}
+
 std::string encode(const Request& request) {
   Json j = Json::object();
-  if (const auto* open = request.as<Request::Open>())
+  if (const auto* open = request.as<Request::Open>()) {
     j["open"] = open->urls;
-  else
+  } else if (const auto* intent = request.as<Request::Intent>()) {
+    j["intent"] = std::string(rawValue(intent->kind));
+    if (intent->hours) j["hours"] = *intent->hours;
+    if (intent->on) j["on"] = *intent->on;
+  } else {
     j["reopen"] = true;
+  }
   return j.dump() + "\n";
 }
+
+namespace {
+
+std::optional<Request> parseIntent(const Json& j) {
+  for (const auto& [key, value] : j.items())
+    if (key != "intent" && key != "hours" && key != "on") return std::nullopt;
+  const auto name = jsonc::decode<std::string>(j.at("intent"));
+  Request::Intent intent;
+  bool known = false;
+  for (auto kind : {Request::Intent::Kind::chargeFull, Request::Intent::Kind::setLimit,
+                    Request::Intent::Kind::batteryHealth})
+    if (name == rawValue(kind)) {
+      intent.kind = kind;
+      known = true;
+    }
+  if (!known) return std::nullopt;
+  intent.hours = jsonc::getOptional<long long>(j, "hours");
+  intent.on = jsonc::getOptional<bool>(j, "on");
+  return Request::intent(intent);
+}
+
+}  // namespace
 
 std::optional<Request> parse(std::string_view line) {
   if (line.size() > maxLine) return std::nullopt;
@@ -65,7 +104,9 @@ std::optional<Request> parse(std::string_view line) {
   if (line.find('\n') != std::string_view::npos) return std::nullopt;
   try {
     const Json j = Json::parse(line);
-    if (!j.is_object() || j.size() != 1) return std::nullopt;
+    if (!j.is_object()) return std::nullopt;
+    if (j.contains("intent")) return parseIntent(j);
+    if (j.size() != 1) return std::nullopt;
     if (j.contains("reopen")) {
       if (jsonc::decode<bool>(j.at("reopen")) != true) return std::nullopt;
       return Request::reopen();
@@ -78,6 +119,13 @@ std::optional<Request> parse(std::string_view line) {
 }
 
 std::string answer(bool ok) { return Json{{"ok", ok}}.dump() + "\n"; }
+
+std::string intentAnswer(bool ok, const std::string& text, const std::optional<Json>& entity) {
+  Json j{{"ok", ok}, {"text", text}};
+  if (entity) j["entity"] = *entity;
+  // Invalid UTF-8 in a text is replaced, never thrown.
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
 
 bool prepare(const fs::path& socket) {
   if (!CrossSignal::ownFolder(socket.parent_path())) return false;

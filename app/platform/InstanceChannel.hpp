@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "model/Json.hpp"
+
 namespace InstanceChannel {
 
 /// The longest request line, its newline included.
@@ -36,22 +38,38 @@ struct Request {
   struct Reopen {
     bool operator==(const Reopen&) const = default;
   };
-  std::variant<Open, Reopen> value;
+  /// Run a shortcut and answer with its outcome.
+  struct Intent {
+    enum class Kind { chargeFull, setLimit, batteryHealth };
+    Kind kind = Kind::batteryHealth;
+    std::optional<long long> hours;  // chargeFull
+    std::optional<bool> on;          // setLimit
+    bool operator==(const Intent&) const = default;
+  };
+  std::variant<Open, Reopen, Intent> value;
 
   static Request open(std::vector<std::string> urls) { return {Open{std::move(urls)}}; }
   static Request reopen() { return {Reopen{}}; }
+  static Request intent(Intent intent) { return {std::move(intent)}; }
   template <class C> bool is() const { return std::holds_alternative<C>(value); }
   template <class C> const C* as() const { return std::get_if<C>(&value); }
   bool operator==(const Request&) const = default;
 };
 
-/// The request as one line: {"open":["zerith://…",…]} or {"reopen":true}, newline included.
+/// The raw value of an intent's kind: "chargeFull", "setLimit" or "batteryHealth".
+std::string_view rawValue(Request::Intent::Kind kind);
+
+/// The request as one line: {"open":["zerith://…",…]}, {"reopen":true} or
+/// {"intent":"setLimit","on":true} (with "hours" for a full charge), newline included.
 std::string encode(const Request& request);
 /// The request of one line (without or with its newline); nothing for anything else: not JSON,
-/// another key, an extra key, a link that is not a text, a line over `maxLine`.
+/// another key, an extra key, a link that is not a text, an unknown intent, hours that are no
+/// whole number, "on" that is no flag, a line over `maxLine`.
 std::optional<Request> parse(std::string_view line);
 /// The answer line: {"ok":true} or {"ok":false}, newline included.
 std::string answer(bool ok);
+/// An intent's answer line: {"ok", "text"} and the entity when there is one, newline included.
+std::string intentAnswer(bool ok, const std::string& text, const std::optional<Json>& entity);
 
 /// Makes sure the signal folder of `socket` is the user's own (0700) and removes a socket left
 /// there by a process that ended. Only the holder of the storage root's lock calls it, right

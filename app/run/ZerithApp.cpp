@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,7 @@
 #include "poller/WakeDetector.hpp"
 #include "shell/InstanceServer.hpp"
 #include "shell/Shell.hpp"
+#include "shell/model/Intents.hpp"
 #include "visual/views/BundledFonts.hpp"
 
 namespace {
@@ -89,6 +91,15 @@ bool set(const char* name) {
 
 /// Whether windows can be shown: a display, or a platform picked on purpose (offscreen).
 bool hasViews() { return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM"); }
+
+/// Whether the kernel lists any thermal zone.
+bool hasThermalZones(const std::filesystem::path& sysfs) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(sysfs / "class" / "thermal", error), end; !error && it != end;
+       it.increment(error))
+    if (it->path().filename().string().rfind("thermal_zone", 0) == 0) return true;
+  return false;
+}
 
 /// What this start asks: its links, or "reopen" without any.
 InstanceChannel::Request requestOf(int argc, char** argv) {
@@ -152,13 +163,19 @@ int main(int argc, char** argv) {
     } else if (headless && headless->launched()) {
       if (const auto* open = request.as<InstanceChannel::Request::Open>())
         headless->openURLs(open->urls);
-      else
+      else if (request.is<InstanceChannel::Request::Reopen>())
         headless->reopen();
     } else {
       early.push_back(request);
     }
   };
-  InstanceServer instances(handle);
+  // Intents run on this thread over the one poller, once it exists (before that: not running).
+  InstanceServer instances(handle, [&](const InstanceChannel::Request::Intent& intent) {
+    return Intents::answer(intent, SharedDefaults::suite(), Date(std::chrono::duration<double>(
+                                                                std::chrono::system_clock::now().time_since_epoch())
+                                                                .count()),
+                           Calendar::current());
+  });
   instances.listen(InstanceChannel::currentSocket());
 
   SystemClock clock;
@@ -241,8 +258,12 @@ int main(int argc, char** argv) {
       });
     });
   }
-  ThermalWatch thermal(
-      scheduler, [] { return ThermalZones::level(Roots::sysfs()); }, [&] { poller.thermalStateChanged(); });
+  // Thermal zones are polled only where the machine has any: without them the state stays
+  // nominal, and the loop keeps still between readings.
+  std::optional<ThermalWatch> thermal;
+  if (hasThermalZones(Roots::sysfs()))
+    thermal.emplace(
+        scheduler, [] { return ThermalZones::level(Roots::sysfs()); }, [&] { poller.thermalStateChanged(); });
   // Sleep and wake from logind; the sleep reaction runs before the delay lock is let go.
   // Without it (no system bus, or no logind to take the lock) a timer notices a wake from
   // the suspended time (no asleep mark then).

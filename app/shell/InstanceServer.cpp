@@ -11,8 +11,10 @@ namespace {
 constexpr const char* kBuffer = "zerithLine";
 }
 
-InstanceServer::InstanceServer(std::function<void(InstanceChannel::Request)> handle, QObject* parent)
-    : QObject(parent), handle_(std::move(handle)), server_(new QLocalServer(this)) {
+InstanceServer::InstanceServer(std::function<void(InstanceChannel::Request)> handle,
+                               std::function<std::string(const InstanceChannel::Request::Intent&)> perform,
+                               QObject* parent)
+    : QObject(parent), handle_(std::move(handle)), perform_(std::move(perform)), server_(new QLocalServer(this)) {
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   connect(server_, &QLocalServer::newConnection, this, &InstanceServer::accept);
 }
@@ -39,7 +41,7 @@ void InstanceServer::accept() {
     }
     socket->setProperty(kBuffer, QByteArray());
     // A client that sends no whole line within the second is let go.
-    QTimer::singleShot(int(InstanceChannel::readSeconds * 1000), socket, [this, socket] { finish(socket, false); });
+    QTimer::singleShot(int(InstanceChannel::readSeconds * 1000), socket, [this, socket] { finish(socket, InstanceChannel::answer(false)); });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
     if (socket->bytesAvailable() > 0) read(socket);
   }
@@ -51,22 +53,26 @@ void InstanceServer::read(QLocalSocket* socket) {
   socket->setProperty(kBuffer, line);
   const auto newline = line.indexOf('\n');
   if (newline < 0) {
-    if (std::size_t(line.size()) > InstanceChannel::maxLine) finish(socket, false);
+    if (std::size_t(line.size()) > InstanceChannel::maxLine) finish(socket, InstanceChannel::answer(false));
     return;
   }
   const auto request = InstanceChannel::parse(std::string_view(line.constData(), std::size_t(newline + 1)));
-  finish(socket, request.has_value());
+  if (request && request->is<InstanceChannel::Request::Intent>()) {
+    // An intent runs now, on this thread, and its outcome is the answer.
+    finish(socket, perform_ ? perform_(*request->as<InstanceChannel::Request::Intent>()) : InstanceChannel::answer(false));
+    return;
+  }
+  finish(socket, InstanceChannel::answer(request.has_value()));
   if (request) {
     // Answered at receipt; the request runs after the loop's current work.
     QTimer::singleShot(0, this, [this, r = *request] { handle_(r); });
   }
 }
 
-void InstanceServer::finish(QLocalSocket* socket, bool ok) {
+void InstanceServer::finish(QLocalSocket* socket, const std::string& answer) {
   if (socket->property("zerithDone").toBool()) return;
   socket->setProperty("zerithDone", true);
   if (socket->state() == QLocalSocket::ConnectedState) {
-    const std::string answer = InstanceChannel::answer(ok);
     socket->write(answer.data(), qint64(answer.size()));
     socket->flush();
     socket->disconnectFromServer();

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "platform/InstanceChannel.hpp"
 
@@ -14,7 +15,11 @@ class QLocalSocket;
 class InstanceServer : public QObject {
   Q_OBJECT
  public:
-  explicit InstanceServer(std::function<void(InstanceChannel::Request)> handle, QObject* parent = nullptr);
+  /// `handle` gets links and reopen after they are answered; `perform` runs an intent at once
+  /// and gives its answer line (intents are refused without it).
+  explicit InstanceServer(std::function<void(InstanceChannel::Request)> handle,
+                          std::function<std::string(const InstanceChannel::Request::Intent&)> perform = nullptr,
+                          QObject* parent = nullptr);
   ~InstanceServer() override;
 
   /// Removes a socket left behind and listens at `socket`; false (logged) when it cannot.
@@ -23,8 +28,9 @@ class InstanceServer : public QObject {
  private:
   void accept();
   void read(QLocalSocket* socket);
-  void finish(QLocalSocket* socket, bool ok);
+  void finish(QLocalSocket* socket, const std::string& answer);
 
   std::function<void(InstanceChannel::Request)> handle_;
+  std::function<std::string(const InstanceChannel::Request::Intent&)> perform_;
   QLocalServer* server_;
 };

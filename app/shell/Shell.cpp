@@ -119,6 +119,6 @@ void Shell::handle(const InstanceChannel::Request& request) {
 void Shell::run(const InstanceChannel::Request& request) {
   if (const auto* open = request.as<InstanceChannel::Request::Open>())
     delegate_.openURLs(open->urls);
-  else
+  else if (request.is<InstanceChannel::Request::Reopen>())
     delegate_.reopen();
 }

@@ -35,8 +35,11 @@ int listenAt(const fs::path& path) {
 }  // namespace
 
 TEST(InstanceChannel, LinesRoundTripAndAnythingElseIsRefused) {
+  using Intent = Request::Intent;
   for (const auto& request : {Request::reopen(), Request::open({"zerith://settings/about", "zerith://tab/now"}),
-                              Request::open({})}) {
+                              Request::open({}), Request::intent({Intent::Kind::chargeFull, 30, std::nullopt}),
+                              Request::intent({Intent::Kind::setLimit, std::nullopt, false}),
+                              Request::intent({Intent::Kind::batteryHealth, std::nullopt, std::nullopt})}) {
     const auto line = InstanceChannel::encode(request);
     EXPECT_EQ(line.back(), '\n');
     EXPECT_EQ(InstanceChannel::parse(line), request) << line;
@@ -45,6 +48,8 @@ TEST(InstanceChannel, LinesRoundTripAndAnythingElseIsRefused) {
   for (const std::string bad : {
            "", "reopen", "{}", "[]", "{\"reopen\":false}", "{\"reopen\":1}", "{\"open\":\"zerith://tab/now\"}",
            "{\"open\":[1]}", "{\"open\":[],\"reopen\":true}", "{\"intent\":\"x\"}",
+           "{\"intent\":\"chargeFull\",\"hours\":8.5}", "{\"intent\":\"chargeFull\",\"hours\":\"8\"}",
+           "{\"intent\":\"setLimit\",\"on\":1}", "{\"intent\":\"setLimit\",\"path\":\"/etc\"}", "{\"intent\":1}",
            "{\"reopen\":true}\n{\"reopen\":true}\n", "{\"reopen\":true", "{\"open\":[\"a\"]}garbage",
        }) {
     EXPECT_EQ(InstanceChannel::parse(bad), std::nullopt) << bad;

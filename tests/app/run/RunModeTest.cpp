@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -229,3 +230,117 @@ TEST(RunMode, TheQuitSignalPutsTheLimitBackAfterAFullCharge) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ClientRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+/// Runs `Zerith` with `args` to its end; its status and what it printed.
+ClientRun runClient(const std::map<std::string, std::string>& env, const fs::path& dir, std::vector<std::string> args) {
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    if (!env.count(entry.substr(0, entry.find('=')))) envText.push_back(entry);
+  }
+  for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string path = ZERITH_EXECUTABLE;
+  std::vector<char*> argv{path.data()};
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const auto out = dir / "client.out", err = dir / "client.err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  ClientRun run;
+  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  auto slurp = [](const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  run.out = slurp(out);
+  run.err = slurp(err);
+  return run;
+}
+
+std::string threshold(const fs::path& dir) {
+  std::string value;
+  std::ifstream(dir / "sys/class/power_supply/BAT0/charge_control_end_threshold") >> value;
+  return value;
+}
+
+}  // namespace
+
+TEST(RunMode, IntentsFromTheCommandLine) {
+  TempDir dir;
+  const auto env = fixtureRun(dir);
+  const std::string notRunning = "Zerith isn't running yet. Open it once, then try again.\n";
+
+  // Without the application every intent says it is not running; bad arguments get the usage.
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--intent", "battery-health"}, {"--intent", "set-limit", "off"}, {"--intent", "charge-full"}}) {
+    const auto run = runClient(env, dir.path, args);
+    EXPECT_EQ(run.status, 1) << args[1];
+    EXPECT_EQ(run.err, notRunning) << args[1];
+    EXPECT_EQ(run.out, "");
+  }
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--intent"},
+                                                                {"--intent", "launch"},
+                                                                {"--intent", "set-limit"},
+                                                                {"--intent", "set-limit", "maybe"},
+                                                                {"--intent", "charge-full", "--hours", "8.5"},
+                                                                {"--intent", "charge-full", "--hours", "eight"},
+                                                                {"--intent", "battery-health", "--hours", "2"}}) {
+    const auto run = runClient(env, dir.path, args);
+    EXPECT_EQ(run.status, 2) << args.back();
+    EXPECT_EQ(run.err.rfind("Usage: Zerith --intent ", 0), 0u) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(dir.path / "store"));  // a client never starts the application
+
+  Running app(env);
+  ASSERT_TRUE(app.waitFor("running on", 30)) << app.stderrText;
+
+  auto health = runClient(env, dir.path, {"--intent", "battery-health"});
+  EXPECT_EQ(health.status, 0) << health.err;
+  EXPECT_FALSE(health.out.empty());
+  health = runClient(env, dir.path, {"--intent", "battery-health", "--json"});
+  EXPECT_EQ(health.status, 0) << health.err;
+  const Json object = Json::parse(health.out, nullptr, false);
+  ASSERT_TRUE(object.is_object()) << health.out;
+  EXPECT_TRUE(object.contains("text"));
+  EXPECT_TRUE(object["entity"].contains("percent"));
+  EXPECT_TRUE(object["entity"].contains("highChargeHours"));
+
+  auto off = runClient(env, dir.path, {"--intent", "set-limit", "off"});
+  EXPECT_EQ(off.status, 0) << off.err;
+  EXPECT_EQ(off.out, "The charge limit is off. The battery charges to 100% while plugged in.\n");
+  EXPECT_EQ(threshold(dir.path), "100");
+  auto on = runClient(env, dir.path, {"--intent", "set-limit", "on"});
+  EXPECT_EQ(on.status, 0) << on.err;
+  EXPECT_EQ(threshold(dir.path), "80");
+
+  auto full = runClient(env, dir.path, {"--intent", "charge-full", "--hours", "99"});
+  EXPECT_EQ(full.status, 0) << full.err;
+  EXPECT_EQ(full.out.rfind("Charging to 100% now. The limit comes back on ", 0), 0u) << full.out;
+  EXPECT_EQ(threshold(dir.path), "100");
+  auto again = runClient(env, dir.path, {"--intent", "charge-full"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "A full charge is already running.\n");
+
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait(), 0) << app.stderrText;
+}
