@@ -47,8 +47,8 @@ int runApp(char** argv) {
 }
 
 constexpr const char* intentUsage =
-    "Usage: Zerith --intent charge-full [--hours N] [--json] | --intent set-limit on|off [--json] | "
-    "--intent battery-health [--json]\n";
+    "Usage: Zerith --intent charge-full [--hours N] [--json] [--notify] | --intent set-limit on|off [--json] "
+    "[--notify] | --intent battery-health [--json] [--notify]\n";
 
 /// A whole number written in decimal digits (with an optional minus sign), nothing else.
 std::optional<long long> wholeNumber(const char* text) {
@@ -90,6 +90,8 @@ int runIntent(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--json" && !json) {
       json = true;
+    } else if (arg == "--notify" && !intent.notify) {
+      intent.notify = true;
     } else if (arg == "--hours" && intent.kind == Intent::Kind::chargeFull && !intent.hours && i + 1 < argc) {
       const auto hours = wholeNumber(argv[++i]);
       if (!hours) return usage();

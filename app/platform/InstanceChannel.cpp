@@ -70,6 +70,7 @@ std::string encode(const Request& request) {
     j["intent"] = std::string(rawValue(intent->kind));
     if (intent->hours) j["hours"] = *intent->hours;
     if (intent->on) j["on"] = *intent->on;
+    if (intent->notify) j["notify"] = true;
   } else {
     j["reopen"] = true;
   }
@@ -80,7 +81,7 @@ namespace {
 
 std::optional<Request> parseIntent(const Json& j) {
   for (const auto& [key, value] : j.items())
-    if (key != "intent" && key != "hours" && key != "on") return std::nullopt;
+    if (key != "intent" && key != "hours" && key != "on" && key != "notify") return std::nullopt;
   const auto name = jsonc::decode<std::string>(j.at("intent"));
   Request::Intent intent;
   bool known = false;
@@ -93,6 +94,7 @@ std::optional<Request> parseIntent(const Json& j) {
   if (!known) return std::nullopt;
   intent.hours = jsonc::getOptional<long long>(j, "hours");
   intent.on = jsonc::getOptional<bool>(j, "on");
+  intent.notify = jsonc::getOptional<bool>(j, "notify").value_or(false);
   return Request::intent(intent);
 }
 

@@ -44,6 +44,8 @@ struct Request {
     Kind kind = Kind::batteryHealth;
     std::optional<long long> hours;  // chargeFull
     std::optional<bool> on;          // setLimit
+    /// Also show the outcome as a desktop notification.
+    bool notify = false;
     bool operator==(const Intent&) const = default;
   };
   std::variant<Open, Reopen, Intent> value;

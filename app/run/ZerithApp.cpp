@@ -170,11 +170,26 @@ int main(int argc, char** argv) {
     }
   };
   // Intents run on this thread over the one poller, once it exists (before that: not running).
+  // Asked to, the outcome also shows as a desktop notification.
+  std::unique_ptr<FreedesktopNotifications> intentNotifications;
   InstanceServer instances(handle, [&](const InstanceChannel::Request::Intent& intent) {
-    return Intents::answer(intent, SharedDefaults::suite(), Date(std::chrono::duration<double>(
-                                                                std::chrono::system_clock::now().time_since_epoch())
-                                                                .count()),
-                           Calendar::current());
+    const auto now = Date(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+    std::string answer = Intents::answer(intent, SharedDefaults::suite(), now, Calendar::current());
+    if (intent.notify) {
+      if (!intentNotifications) intentNotifications = std::make_unique<FreedesktopNotifications>();
+      const Json reply = Json::parse(answer, nullptr, false);
+      if (reply.is_object() && reply.contains("text") && reply["text"].is_string())
+        intentNotifications->notify({.appName = std::string(AppInfo::name),
+                                     .replacesId = 0,
+                                     .summary = std::string(AppInfo::name),
+                                     .body = reply["text"].get<std::string>(),
+                                     .actions = {},
+                                     .desktopEntry = "zerith",
+                                     .soundName = std::nullopt,
+                                     .suppressSound = false,
+                                     .expireTimeout = -1});
+    }
+    return answer;
   });
   instances.listen(InstanceChannel::currentSocket());
 
