@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "model/Route.hpp"
-#include "shell/model/PanelInputs.hpp"
+#include "shell/model/PanelHostFields.hpp"
 
 class PanelContent : public QWidget {
  public:
@@ -21,7 +21,7 @@ class PanelContent : public QWidget {
   };
 
   using QWidget::QWidget;
-  virtual void setInputs(const PanelInputs& inputs) = 0;
+  virtual void setInputs(const PanelHostFields& inputs) = 0;
   virtual void setActions(Actions actions) = 0;
 };
 
@@ -30,7 +30,7 @@ class PanelContent : public QWidget {
 class PlaceholderPanel : public PanelContent {
  public:
   explicit PlaceholderPanel(QWidget* parent = nullptr);
-  void setInputs(const PanelInputs& inputs) override;
+  void setInputs(const PanelHostFields& inputs) override;
   void setActions(Actions actions) override { actions_ = std::move(actions); }
   QString shownText() const;
 

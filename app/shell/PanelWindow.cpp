@@ -30,7 +30,7 @@ Rect toRect(const QRect& r) { return {double(r.x()), double(r.y()), double(r.wid
 
 }  // namespace
 
-PanelWindow::PanelWindow(PanelContent* content, std::function<PanelInputs(std::optional<double>)> inputs,
+PanelWindow::PanelWindow(PanelContent* content, std::function<PanelHostFields(std::optional<double>)> inputs,
                          std::function<void(bool)> live)
     : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint),
       content_(content),
@@ -60,7 +60,7 @@ std::optional<double> PanelWindow::availableHeight(const std::optional<QRect>& a
 }
 
 void PanelWindow::fit(const std::optional<QRect>& anchor) {
-  const PanelInputs fresh = inputs_(availableHeight(anchor));
+  const PanelHostFields fresh = inputs_(availableHeight(anchor));
   content_->setInputs(fresh);
   const int contentWidth = int(PanelPlacement::width);
   const int wanted = std::max({1, content_->minimumSizeHint().height(),

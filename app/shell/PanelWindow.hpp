@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "shell/PanelContent.hpp"
-#include "shell/model/PanelInputs.hpp"
+#include "shell/model/PanelHostFields.hpp"
 
 class QScrollArea;
 
@@ -21,7 +21,7 @@ class PanelWindow : public QWidget {
 
   /// `inputs` gathers fresh inputs for a screen's available height (none without a screen);
   /// `live` is told when the window comes on screen (true) and leaves it (false).
-  PanelWindow(PanelContent* content, std::function<PanelInputs(std::optional<double>)> inputs,
+  PanelWindow(PanelContent* content, std::function<PanelHostFields(std::optional<double>)> inputs,
               std::function<void(bool)> live);
 
   PanelContent& content() const { return *content_; }
@@ -45,7 +45,7 @@ class PanelWindow : public QWidget {
 
   PanelContent* content_;
   QScrollArea* scroll_;
-  std::function<PanelInputs(std::optional<double>)> inputs_;
+  std::function<PanelHostFields(std::optional<double>)> inputs_;
   std::function<void(bool)> live_;
   std::optional<QRect> anchor_;
   QElapsedTimer closedAt_;

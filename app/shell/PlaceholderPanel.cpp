@@ -36,7 +36,7 @@ PlaceholderPanel::PlaceholderPanel(QWidget* parent) : PanelContent(parent) {
   setInputs({});
 }
 
-void PlaceholderPanel::setInputs(const PanelInputs& inputs) {
+void PlaceholderPanel::setInputs(const PanelHostFields& inputs) {
   if (!inputs.snapshot) {
     headline_->setText(QString::fromStdString(Meaning::noBattery()));
   } else {

@@ -71,7 +71,7 @@ void Shell::launch() {
   panel_ = std::make_unique<PanelWindow>(
       content,
       [this](std::optional<double> availableHeight) {
-        return PanelInputs::of(delegate_.model().state(), parts_.shared, parts_.standard, availableHeight);
+        return PanelHostFields::of(delegate_.model().state(), parts_.shared, parts_.standard, availableHeight);
       },
       [this](bool on) { delegate_.model().setLive(Poller::LiveViewer::panel, on); });
   content->setActions({

@@ -17,9 +17,9 @@ namespace {
 
 class RecordingPanel : public PanelContent {
  public:
-  std::vector<PanelInputs> inputs;
+  std::vector<PanelHostFields> inputs;
   Actions actions;
-  void setInputs(const PanelInputs& in) override { inputs.push_back(in); }
+  void setInputs(const PanelHostFields& in) override { inputs.push_back(in); }
   void setActions(Actions a) override { actions = std::move(a); }
   QSize sizeHint() const override { return {340, 200}; }
 };

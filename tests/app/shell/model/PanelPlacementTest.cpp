@@ -3,7 +3,7 @@
 
 #include "app/platform/TempDir.hpp"
 #include "app/poller/PollerFakes.hpp"
-#include "shell/model/PanelInputs.hpp"
+#include "shell/model/PanelHostFields.hpp"
 #include "shell/model/PanelPlacement.hpp"
 
 TEST(PanelPlacement, UnderTheIconAboveItLowAndInsideTheScreen) {
@@ -34,7 +34,7 @@ TEST(PanelPlacement, MaxHeightFromThePanelsOwnScreen) {
   EXPECT_EQ(PanelPlacement::maxHeight(std::nullopt), 760);
 }
 
-TEST(PanelInputs, CaptureOnlyWithTheStandardSwitchOnAndTheRestFromThePoller) {
+TEST(PanelHostFields, CaptureOnlyWithTheStandardSwitchOnAndTheRestFromThePoller) {
   PollerRig rig;
   auto poller = rig.make();
   TempDir dir;
@@ -43,15 +43,15 @@ TEST(PanelInputs, CaptureOnlyWithTheStandardSwitchOnAndTheRestFromThePoller) {
   shared.set("detail.level", "technical");
   // The switch of the shared store does not count.
   shared.set("debugCapture", true);
-  EXPECT_FALSE(PanelInputs::of(poller->state(), shared, standard, 900).offersCapture);
+  EXPECT_FALSE(PanelHostFields::of(poller->state(), shared, standard, 900).offersCapture);
   standard.set("debugCapture", false);
-  EXPECT_FALSE(PanelInputs::of(poller->state(), shared, standard, 900).offersCapture);
+  EXPECT_FALSE(PanelHostFields::of(poller->state(), shared, standard, 900).offersCapture);
   standard.set("debugCapture", true);
-  const auto inputs = PanelInputs::of(poller->state(), shared, standard, 900);
+  const auto inputs = PanelHostFields::of(poller->state(), shared, standard, 900);
   EXPECT_TRUE(inputs.offersCapture);
   EXPECT_EQ(inputs.snapshot, poller->state().snapshot);
   EXPECT_EQ(inputs.level, DetailLevel::technical);
   EXPECT_EQ(inputs.maxHeight, 860);
   EXPECT_FALSE(inputs.choosing);
-  EXPECT_EQ(PanelInputs::of(poller->state(), shared, standard, std::nullopt).maxHeight, 760);
+  EXPECT_EQ(PanelHostFields::of(poller->state(), shared, standard, std::nullopt).maxHeight, 760);
 }

@@ -15,7 +15,7 @@
 #include "rules/CalibrationDetector.hpp"
 #include "rules/LimitWatchdog.hpp"
 
-struct PanelInputs {
+struct PanelHostFields {
   std::optional<BatterySnapshot> snapshot;
   std::optional<std::string> errorText;
   LimitWatchdog::Verdict watchdog = LimitWatchdog::Verdict::holding();
@@ -30,13 +30,13 @@ struct PanelInputs {
   bool choosing = false;
   double maxHeight = 760;
 
-  bool operator==(const PanelInputs&) const = default;
+  bool operator==(const PanelHostFields&) const = default;
 
   /// The standard-settings switch of the capture entry.
   static constexpr std::string_view debugCaptureKey = "debugCapture";
 
   /// The inputs of the poller's state. `availableHeight` is the available height of the
   /// screen the panel opens on, when there is one.
-  static PanelInputs of(const PollerState& state, const SettingsSuite& shared, const SettingsSuite& standard,
+  static PanelHostFields of(const PollerState& state, const SettingsSuite& shared, const SettingsSuite& standard,
                         std::optional<double> availableHeight);
 };

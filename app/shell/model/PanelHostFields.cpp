@@ -1,11 +1,11 @@
-#include "shell/model/PanelInputs.hpp"
+#include "shell/model/PanelHostFields.hpp"
 
 #include "platform/SharedDefaults.hpp"
 #include "shell/model/PanelPlacement.hpp"
 
-PanelInputs PanelInputs::of(const PollerState& state, const SettingsSuite& shared, const SettingsSuite& standard,
+PanelHostFields PanelHostFields::of(const PollerState& state, const SettingsSuite& shared, const SettingsSuite& standard,
                             std::optional<double> availableHeight) {
-  PanelInputs inputs;
+  PanelHostFields inputs;
   inputs.snapshot = state.snapshot;
   inputs.errorText = state.errorText;
   inputs.watchdog = state.watchdog.state;
