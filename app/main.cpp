@@ -100,7 +100,6 @@ int runIntent(int argc, char** argv) {
       return usage();
     }
   }
-  Formatting::locale() = Formatting::appLocale();
   const auto reply = InstanceChannel::send(InstanceChannel::currentSocket(),
                                            InstanceChannel::encode(InstanceChannel::Request::intent(intent)), 5.0);
   const Json answer = reply.status == InstanceChannel::Reply::Status::answered
@@ -108,6 +107,8 @@ int runIntent(int argc, char** argv) {
                           : Json();
   if (!answer.is_object() || !answer.contains("ok") || !answer["ok"].is_boolean() || !answer.contains("text") ||
       !answer["text"].is_string()) {
+    // The only sentence of the client's own; the texts' locale is set up for it alone.
+    Formatting::locale() = Formatting::appLocale();
     std::fprintf(stderr, "%s\n", Meaning::Intents::notRunning().c_str());
     return 1;
   }
