@@ -4,6 +4,7 @@
 #include <QLocalSocket>
 #include <QTimer>
 #include <QVariant>
+#include <exception>
 
 #include "platform/Log.hpp"
 
@@ -59,7 +60,13 @@ void InstanceServer::read(QLocalSocket* socket) {
   const auto request = InstanceChannel::parse(std::string_view(line.constData(), std::size_t(newline + 1)));
   if (request && request->is<InstanceChannel::Request::Intent>()) {
     // An intent runs now, on this thread, and its outcome is the answer.
-    finish(socket, perform_ ? perform_(*request->as<InstanceChannel::Request::Intent>()) : InstanceChannel::answer(false));
+    std::string answer = InstanceChannel::answer(false);
+    try {
+      if (perform_) answer = perform_(*request->as<InstanceChannel::Request::Intent>());
+    } catch (const std::exception& e) {
+      Log::category("instance")->warn("intent failed: {}", e.what());
+    }
+    finish(socket, answer);
     return;
   }
   finish(socket, InstanceChannel::answer(request.has_value()));
