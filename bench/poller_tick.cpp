@@ -5,6 +5,8 @@
 
 // One tick of the poller over a year of ledgers (365 high-charge days, 1000 health samples,
 // 500 alerts, 400 unplugs), with the fakes of the poller's tests in place of the platform.
+// Each tick builds the dashboard's data with its plans and asks the widget's throttle; the
+// planning variant also has the calendar trip (200 events in the next 48 h) and smart top-up on.
 
 namespace {
 
@@ -36,6 +38,24 @@ void writeYear(PollerRig& rig) {
   JSONFileStore<DepartureLedger>(rig.file(Poller::departuresFile)).save(departures);
 }
 
+/// The trip feature and smart top-up on, with 200 events in the next 48 hours (none a trip
+/// today, so every tick looks through all of them without starting a charge), and a departure
+/// learned from the year of unplugs.
+void planEverything(PollerRig& rig) {
+  const Date now = rig.clock.now();
+  rig.settings.values["calendar.fullCharge"] = true;
+  rig.settings.values["calendar.allDay"] = true;
+  rig.settings.values["smartTopUp.on"] = true;
+  rig.calendar.access = CalendarAccess::granted;
+  // Today is skipped, so the learned departure plans a top-up without starting one.
+  SmartTopUp smart;
+  smart.skippedDay = Formatting::day(now, kUTC);
+  JSONFileStore<SmartTopUp>(rig.file(Poller::smartFile)).save(smart);
+  for (int i = 0; i < 200; ++i)
+    rig.calendar.stored.push_back({"event-" + std::to_string(i) + "@1", "Meeting " + std::to_string(i), false,
+                                   now + 600.0 + i * 860.0, "Work", false});
+}
+
 }  // namespace
 
 // A minute tick with nothing to save: the clock moves a millisecond per tick.
@@ -61,3 +81,37 @@ static void BM_TickSavingTheLedger(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TickSavingTheLedger);
+
+// A tick with nothing to save while the calendar trip and smart top-up are on.
+static void BM_TickNothingToSaveWithPlans(benchmark::State& state) {
+  PollerRig rig;
+  writeYear(rig);
+  planEverything(rig);
+  auto poller = rig.make();
+  for (auto _ : state) {
+    rig.clock.advance(0.001);
+    poller->tick();
+  }
+}
+BENCHMARK(BM_TickNothingToSaveWithPlans);
+
+// The dashboard's data alone (plans included), as the views ask for it.
+static void BM_DashboardData(benchmark::State& state) {
+  PollerRig rig;
+  writeYear(rig);
+  planEverything(rig);
+  auto poller = rig.make();
+  const BatterySnapshot reading = *poller->state().snapshot;
+  for (auto _ : state) benchmark::DoNotOptimize(poller->dashboardData(reading));
+}
+BENCHMARK(BM_DashboardData);
+
+// The plans alone.
+static void BM_Plans(benchmark::State& state) {
+  PollerRig rig;
+  writeYear(rig);
+  planEverything(rig);
+  auto poller = rig.make();
+  for (auto _ : state) benchmark::DoNotOptimize(poller->plans());
+}
+BENCHMARK(BM_Plans);

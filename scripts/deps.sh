@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev dbus-daemon
   libical-dev
+  # The window in front on an X11 display.
+  libxcb1-dev
   fonts-inter fonts-quicksand fonts-material-design-icons-iconfont fonts-dejavu-core
   # The ambient movies: made by ffmpeg, played through GStreamer (without its base
   # plugins the player crashes).
@@ -18,6 +20,8 @@ packages=(
   desktop-file-utils x11-utils
   # The shell asks the X server whether an XEmbed tray runs.
   libxcb1-dev
+  # The health report's PDF is checked with pdfinfo, pdftotext, pdffonts and pdftoppm.
+  poppler-utils
 )
 # The MCP client test runs the official TypeScript SDK: Node and npm, unless Node is there already.
 command -v node >/dev/null || packages+=(nodejs npm)

@@ -1,6 +1,8 @@
 #include "platform/EventKitCalendar.hpp"
 
 #include <algorithm>
+#include <array>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -8,6 +10,8 @@
 #include <optional>
 #include <set>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include <libical/ical.h>
 #include <unicode/timezone.h>
@@ -119,34 +123,26 @@ struct CalendarInfo {
   bool isBirthday = false;
 };
 
+using Occurrence = EventKitCalendar::Occurrence;
+
 class Reader {
  public:
   Reader(const Calendar& user, Date from, Date to) : times_(user), from_(from), to_(to) {}
 
-  void readCalendar(const fs::path& dir, const CalendarInfo& info) {
-    std::error_code ec;
-    std::vector<fs::path> files;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-      if (it->path().extension() != ".ics") continue;
-      std::error_code typeError;
-      if (it->is_regular_file(typeError)) files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) readFile(file, info);
-  }
+  std::vector<Occurrence> take() { return std::move(events_); }
+  /// Whether some repeating event was cut (at `maxInstances` or `maxSteps`), so that what
+  /// was read holds only for this very window.
+  bool cut() const { return cut_; }
 
-  std::vector<CalendarTrigger::Event> take() { return std::move(events_); }
-
- private:
   void readFile(const fs::path& file, const CalendarInfo& info) {
     const auto text = ::readFile(file);
     if (!text) {
-      Log::category("calendar")->warn("calendar file unreadable: {}", file.string());
+      Log::category("calendar")->warn("calendar file unreadable: {}", Log::priv(file.string()));
       return;
     }
     Component root(icalparser_parse_string(text->c_str()));
     if (!root) {
-      Log::category("calendar")->warn("calendar file not iCalendar: {}", file.string());
+      Log::category("calendar")->warn("calendar file not iCalendar: {}", Log::priv(file.string()));
       return;
     }
     // A file is one VCALENDAR, or several VCALENDARs inside an XROOT.
@@ -212,7 +208,7 @@ class Reader {
       CalendarTrigger::Event event = base;
       event.start = at;
       event.id = id + "@" + shortestSeconds(at.secondsSince1970);
-      events_.push_back(std::move(event));
+      events_.push_back({std::move(event), length});
     };
 
     auto* rrule = icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY);
@@ -253,7 +249,10 @@ class Reader {
     for (double s : starts) {
       const Date at(s);
       if (!inWindow(at, length)) continue;
-      if (++kept > EventKitCalendar::maxInstances) break;
+      if (++kept > EventKitCalendar::maxInstances) {
+        cut_ = true;
+        break;
+      }
       add(at);
     }
   }
@@ -281,8 +280,12 @@ class Reader {
       const auto approx = times_.date(wall, {nullptr, nullptr});
       // Past the window (with a day's margin for the zone): done.
       if (approx && *approx > to_ + 86400.0) return;
-      if (occur(tt) && ++inWindow >= EventKitCalendar::maxInstances) return;
+      if (occur(tt) && ++inWindow >= EventKitCalendar::maxInstances) {
+        cut_ = true;
+        return;
+      }
     }
+    cut_ = true;
     Log::category("calendar")->warn("calendar: a repeating event was cut after {} steps",
                                     EventKitCalendar::maxSteps);
   }
@@ -290,13 +293,45 @@ class Reader {
   Times times_;
   Date from_;
   Date to_;
-  std::vector<CalendarTrigger::Event> events_;
+  std::vector<Occurrence> events_;
+  bool cut_ = false;
 };
+
+std::vector<fs::path> entries(const fs::path& dir, bool folders) {
+  std::error_code ec;
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (folders ? it->is_directory(typeError) : it->path().extension() == ".ics" && it->is_regular_file(typeError))
+      found.push_back(it->path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+/// What tells one version of a file from another, or nothing when it cannot be told.
+std::optional<std::array<long long, 7>> stampOf(const fs::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+  return std::array<long long, 7>{static_cast<long long>(info.st_dev), static_cast<long long>(info.st_ino),
+                                  static_cast<long long>(info.st_size),  static_cast<long long>(info.st_mtim.tv_sec),
+                                  info.st_mtim.tv_nsec,                  static_cast<long long>(info.st_ctim.tv_sec),
+                                  info.st_ctim.tv_nsec};
+}
+
+/// Whether the file's last change (content or status) lies more than `seconds` back.
+bool settled(const std::array<long long, 7>& stamp, double seconds) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const double changed = std::max(static_cast<double>(stamp[3]) + static_cast<double>(stamp[4]) * 1e-9,
+                                  static_cast<double>(stamp[5]) + static_cast<double>(stamp[6]) * 1e-9);
+  return changed + seconds < static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 }  // namespace
 
-EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& access, Calendar calendar)
-    : folder_(std::move(folder)), access_(access), calendar_(std::move(calendar)) {}
+EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& access, Calendar calendar, double settled)
+    : folder_(std::move(folder)), access_(access), calendar_(std::move(calendar)), settled_(settled) {}
 
 CalendarPeek::Access EventKitCalendar::peekAccess() const {
   switch (authorization()) {
@@ -319,26 +354,54 @@ bool EventKitCalendar::requestAccess() {
 
 std::vector<CalendarTrigger::Event> EventKitCalendar::events(Date from, Date to) const {
   if (authorization() != CalendarAccess::granted) return {};
-  Reader reader(calendar_, from, to);
+  std::vector<CalendarTrigger::Event> events;
+  std::set<fs::path> seen;
   try {
-    std::error_code ec;
-    std::vector<fs::path> dirs;
-    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-      std::error_code typeError;
-      if (it->is_directory(typeError)) dirs.push_back(it->path());
-    }
-    std::sort(dirs.begin(), dirs.end());
-    for (const auto& dir : dirs) {
+    for (const auto& dir : entries(folder_, true)) {
       CalendarInfo info;
       info.title = firstLine(dir / "displayname");
       if (info.title.empty()) info.title = dir.filename().string();
       info.isBirthday = firstLine(dir / "type") == "birthday";
-      reader.readCalendar(dir, info);
+      for (const auto& file : entries(dir, false)) {
+        seen.insert(file);
+        const auto stamp = stampOf(file);
+        auto cached = cache_.find(file);
+        const bool fresh = stamp && cached != cache_.end() && cached->second.stamp == *stamp &&
+                           cached->second.from <= from && to <= cached->second.to;
+        std::vector<Occurrence> read;
+        if (!fresh) {
+          // Read for a week more than asked, so that the next windows come from memory
+          // while the file stays as it is. A file whose repeating events were cut holds
+          // only for the window asked, and is read for it alone.
+          const Date until = std::max(to, from + cachedAhead);
+          Reader reader(calendar_, from, until);
+          reader.readFile(file, info);
+          // A file changed in the last seconds may change again within the same time stamp
+          // (file times are coarse), so it is kept only once it has been still for a while.
+          if (stamp && !reader.cut() && settled(*stamp, settled_)) {
+            cached = cache_.insert_or_assign(file, CachedFile{*stamp, from, until, reader.take()}).first;
+          } else {
+            cache_.erase(file);
+            cached = cache_.end();
+            Reader exact(calendar_, from, to);
+            exact.readFile(file, info);
+            read = exact.take();
+          }
+        }
+        const auto& occurrences = cached != cache_.end() ? cached->second.occurrences : read;
+        for (const auto& o : occurrences) {
+          const Date at = o.event.start;
+          if (!(at < to && (at >= from || at + o.length > from))) continue;
+          events.push_back(o.event);
+          events.back().calendarTitle = info.title;
+          events.back().isBirthday = info.isBirthday;
+        }
+      }
     }
   } catch (const std::exception& e) {
-    Log::category("calendar")->warn("calendar folder unreadable: {}", e.what());
+    Log::category("calendar")->warn("calendar folder unreadable: {}", Log::priv(e.what()));
   }
-  auto events = reader.take();
+  for (auto it = cache_.begin(); it != cache_.end();) it = seen.count(it->first) ? std::next(it) : cache_.erase(it);
   std::stable_sort(events.begin(), events.end(),
                    [](const auto& a, const auto& b) { return a.start < b.start; });
   return events;

@@ -4,9 +4,13 @@
 // titled by its "displayname" file (first line) or else by the folder's name, and
 // is the birthday calendar when its "type" file says "birthday". Repeating events
 // are expanded inside the asked window, at most `maxInstances` per event. It only
-// reads: it never creates, changes or deletes an event.
+// reads: it never creates, changes or deletes an event. What a file gave is kept in memory
+// (for a week beyond the window asked) until the file changes, so the frequent peeks read
+// only the files that changed; one reader serves one thread.
+#include <array>
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "ledgers/CalendarPeek.hpp"
@@ -26,7 +30,15 @@ class EventKitCalendar {
   static constexpr std::size_t maxSteps = 100'000;
 
   /// `calendar` places floating and all-day times (the user's calendar).
-  EventKitCalendar(std::filesystem::path folder, CalendarAccessSetting& access, Calendar calendar);
+  /// How far beyond a window a changed file is read, for the windows that follow.
+  static constexpr double cachedAhead = 8 * 86'400.0;
+
+  /// A file last changed this many seconds ago is taken as still: file times are coarse, so a
+  /// file changed in the last moments may change again under the same time stamp.
+  static constexpr double settledAfter = 2;
+
+  EventKitCalendar(std::filesystem::path folder, CalendarAccessSetting& access, Calendar calendar,
+                   double settled = settledAfter);
 
   CalendarAccess authorization() const { return access_.load(); }
   /// The access as the calendar peek knows it.
@@ -46,4 +58,20 @@ class EventKitCalendar {
   std::filesystem::path folder_;
   CalendarAccessSetting& access_;
   Calendar calendar_;
+  double settled_;
+
+ public:
+  /// One occurrence as read, with its length for the window test.
+  struct Occurrence {
+    CalendarTrigger::Event event;
+    double length = 0;
+  };
+
+ private:
+  struct CachedFile {
+    std::array<long long, 7> stamp;  // device, inode, size, change and status-change times
+    Date from, to;                   // the window it was read for
+    std::vector<Occurrence> occurrences;
+  };
+  mutable std::map<std::filesystem::path, CachedFile> cache_;
 };

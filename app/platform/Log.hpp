@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <spdlog/logger.h>
@@ -30,6 +31,16 @@ struct Entry {
   std::string message;
   bool operator==(const Entry&) const = default;
 };
+
+/// Marks a value from outside (a calendar title, a device or app name, a path the user chose):
+/// standard error shows it as it is, this run's record keeps "<private>" in its place, so the
+/// diagnostics report never carries it. Marker characters inside the value are dropped.
+std::string priv(std::string_view value);
+/// What standard error shows of a message: the marked values unmarked.
+std::string shown(std::string_view message);
+/// What the record keeps of a message: every marked value as "<private>" (an unended mark
+/// hides the rest of the line).
+std::string recorded(std::string_view message);
 
 /// This run's lines, oldest first (at most `kKeptLines`).
 std::vector<Entry> recent();

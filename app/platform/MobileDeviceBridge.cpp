@@ -27,14 +27,14 @@ std::vector<Json> readDevices(const std::optional<fs::path>& folder) {
     std::error_code typeError;
     if (entry.path().extension() == ".json" && entry.is_regular_file(typeError)) files.push_back(entry.path());
   }
-  if (ec) log->warn("cannot list device replies in {}: {}", folder->string(), ec.message());
+  if (ec) log->warn("cannot list device replies in {}: {}", Log::priv(folder->string()), ec.message());
   std::sort(files.begin(), files.end());
 
   for (const auto& file : files) {
     std::error_code sizeError;
     const auto size = fs::file_size(file, sizeError);
     if (sizeError || size > kMaxFileBytes) {
-      log->warn("skipping device reply {}: {}", file.filename().string(),
+      log->warn("skipping device reply {}: {}", Log::priv(file.filename().string()),
                 sizeError ? sizeError.message() : std::string("too large"));
       continue;
     }
@@ -48,7 +48,7 @@ std::vector<Json> readDevices(const std::optional<fs::path>& folder) {
       for (const auto& e : j)
         if (e.is_object()) replies.push_back(e);
     } else {
-      log->warn("skipping device reply {}: not a JSON object or array", file.filename().string());
+      log->warn("skipping device reply {}: not a JSON object or array", Log::priv(file.filename().string()));
     }
   }
   return replies;

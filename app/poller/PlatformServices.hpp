@@ -1,11 +1,13 @@
 #pragma once
 // The platform's services behind the poller's interfaces: the shared settings suite as its
-// settings, and the desktop notifier as its alert notifier.
+// settings, the desktop notifier as its alert notifier, and the calendar folder as its calendar.
 #include <memory>
 
+#include "platform/EventKitCalendar.hpp"
 #include "platform/Notifier.hpp"
 #include "platform/SettingsSuite.hpp"
 #include "poller/AlertNotifier.hpp"
+#include "poller/CalendarSource.hpp"
 #include "poller/PollerSettings.hpp"
 
 /// The poller's settings in a settings suite (in the application, `SharedDefaults::suite()`).
@@ -32,4 +34,16 @@ class NotifierAlerts final : public AlertNotifier {
 
  private:
   Notifier& notifier_;
+};
+
+/// The poller's calendar in the calendar folder.
+class FolderCalendarSource final : public CalendarSource {
+ public:
+  explicit FolderCalendarSource(EventKitCalendar& calendar) : calendar_(calendar) {}
+  CalendarAccess authorization() const override { return calendar_.authorization(); }
+  void requestAccess() override { calendar_.requestAccess(); }
+  std::vector<CalendarTrigger::Event> events(Date from, Date to) const override { return calendar_.events(from, to); }
+
+ private:
+  EventKitCalendar& calendar_;
 };

@@ -4,8 +4,10 @@
 // records alerts. Lives on one thread (the one its scheduler runs work on); every callback it
 // registers holds a weak token and does nothing once the poller is gone.
 #include <exception>
+#include <map>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,10 +18,12 @@
 #include <spdlog/logger.h>
 
 #include "ledgers/BatteryStretch.hpp"
+#include "ledgers/CalendarPeek.hpp"
 #include "ledgers/DepartureLedger.hpp"
 #include "ledgers/FullChargeSession.hpp"
 #include "ledgers/HealthTrend.hpp"
 #include "ledgers/HighChargeLedger.hpp"
+#include "ledgers/Plans.hpp"
 #include "ledgers/SleepDrain.hpp"
 #include "ledgers/SmartTopUp.hpp"
 #include "ledgers/UsageLedger.hpp"
@@ -33,6 +37,8 @@
 #include "model/Route.hpp"
 #include "platform/JSONFileStore.hpp"
 #include "poller/AlertNotifier.hpp"
+#include "poller/BackgroundSources.hpp"
+#include "poller/CalendarSource.hpp"
 #include "poller/ControlRelay.hpp"
 #include "poller/DashboardData.hpp"
 #include "poller/Executor.hpp"
@@ -41,10 +47,14 @@
 #include "poller/PollerSettings.hpp"
 #include "poller/Scheduler.hpp"
 #include "poller/WidgetBridge.hpp"
+#include "poller/WiFiAsk.hpp"
 #include "rules/AccessoryRule.hpp"
 #include "rules/AlertPolicy.hpp"
 #include "rules/BatteryAlert.hpp"
 #include "rules/CalibrationDetector.hpp"
+#include "rules/DrainRule.hpp"
+#include "rules/HeatCheck.hpp"
+#include "rules/HeatFix.hpp"
 #include "rules/Compatibility.hpp"
 #include "rules/HealthMilestone.hpp"
 #include "rules/HeatLog.hpp"
@@ -74,6 +84,15 @@ struct PollerServices {
   std::function<std::optional<int>()> darkWakes;
   /// Posts a cross-process signal by name (the widget's and the toggle's reloads).
   std::function<void(std::string_view name)> postSignal;
+  /// Accessories, devices, energy samples, the application in front; none reads nothing.
+  std::shared_ptr<BackgroundSources> background;
+  /// The user's calendar; none reads as a calendar never asked for.
+  CalendarSource* calendarSource = nullptr;
+  /// The machine's model identifier and name, read once at launch.
+  struct Mac {
+    std::string model = "Mac";
+    std::string name = "Mac";
+  } mac;
 };
 
 /// What the views observe. Changed only by the poller.
@@ -89,12 +108,21 @@ struct PollerState {
   std::optional<FullChargeSession> session;
   CalibrationDetector calibration;
   std::vector<DeviceBattery> devices;
+  std::vector<AccessoryBattery> accessories;  // kernel and Bluetooth accessories as shown
+  std::vector<std::string> pairedNames;       // every paired Bluetooth device's name
+  bool lookingForDevices = false;             // a read the user asked for runs
+  std::optional<WiFiAsk> wifiAsk;
+  bool devicesAddOpen = false;                // the Devices tab opens its add section
+  std::optional<HeatCheck::Report> heat;      // why the machine runs hot, while it does
+  std::optional<InsightKind> insightKind;     // the tip on show
   std::vector<SleepDrain::Stretch> sleeps;
   std::vector<ChargerMemory::Seen> chargers;
   std::optional<Date> pluggedInAt;
   DepartureLedger departures;
   std::optional<UsageLedger> usage;
   std::vector<BatteryStretch> stretches;
+  /// The last look at the calendar.
+  std::optional<CalendarPeek> calendarPeek;
 };
 
 class Poller {
@@ -170,9 +198,9 @@ class Poller {
   void powerSourceChanged() { tick(); }
   /// The thermal state changed.
   void thermalStateChanged() { tick(); }
-  /// The shared settings changed, here or in another process. Nothing read at a tick is
-  /// cached, so there is nothing to redo until the calendar step keeps settings signatures.
-  void settingsChanged() {}
+  /// The shared settings changed, here or in another process: a changed calendar setting
+  /// peeks again, a changed plan setting refreshes the views.
+  void settingsChanged();
   /// The system is about to sleep / woke up / the application quits.
   void prepareForSleep();
   void handleWake();
@@ -205,6 +233,32 @@ class Poller {
   /// The control-request signal arrived: one pass of the relay.
   void handleControlSignal() { relay_.handle(); }
 
+  // Planned full charges: the calendar trip and smart top-up (PollerPlanning.cpp).
+  /// Asks for calendar access, then peeks.
+  void requestCalendarAccess();
+  /// Declines the trip of the calendar session whose alert is `alertId` ("notTonight").
+  void dismissCalendarEvent(const std::string& alertId);
+  /// Skips today's top-up ("notToday"): stops a running one, else marks today.
+  void skipSmartTopUp();
+  void markSmartSkippedToday();
+  /// The answer to the smart top-up offer.
+  void answerSmartOffer(bool accept);
+  /// Forgets the learned departures and top-ups.
+  void forgetDepartures();
+  /// What is planned; none without a reading.
+  std::optional<Plans> plans() const;
+  /// The smart top-up offer's text while the offer is due.
+  std::optional<std::string> smartOfferDetail(DetailLevel level) const;
+  /// The trips declined less than a day before `now`: event identifier to when.
+  std::map<std::string, Date> dismissedEvents(Date now) const;
+  std::vector<std::string> calendarSettingsSignature() const;
+  std::vector<std::string> planSettingsSignature() const;
+  /// The trip words of the settings (the built-in ones while unset).
+  std::vector<std::string> calendarKeywords() const;
+
+  /// The health percentage the application shows; none when it cannot be told.
+  std::optional<int> healthPercent() const;
+
   /// What the dashboard shows of `reading` and the published state.
   DashboardData dashboardData(const BatterySnapshot& reading) const;
   /// The widget's publisher.
@@ -233,21 +287,27 @@ class Poller {
   void learnPaces(const BatterySnapshot& reading);
   void notify();
 
-  // Steps that later work fills in; until then they do nothing and raise nothing.
-  void checkCalendarTonight(Date) {}
-  void peekCalendar(Date, bool) {}
-  void triggerCalendarFullCharge(Date) {}
-  void checkSmartTopUp(const BatterySnapshot&, Date) {}
-  std::vector<BatteryAlert> checkBackgroundDrain(const BatterySnapshot&, Date) { return {}; }
-  std::vector<BatteryAlert> checkSleepDrain(const BatterySnapshot&, Date) { return {}; }
+  // The planning steps of the tick, in their order.
+  void checkCalendarTonight(Date now);
+  void peekCalendar(Date now, bool forced);
+  void triggerCalendarFullCharge(Date now);
+  void checkSmartTopUp(const BatterySnapshot& reading, Date now);
+  void beginCalendarFullCharge(const CalendarTrigger::Event& event, Date now, int limit);
+  bool settingOn(std::string_view key) const;
+  std::optional<std::string> settingText(std::string_view key) const;
+
+  // Steps of the evaluation (PollerDevices.cpp, PollerDrain.cpp, PollerHeat.cpp, PollerInsights.cpp).
+  std::vector<BatteryAlert> checkBackgroundDrain(const BatterySnapshot& snapshot, Date now);
+  std::vector<BatteryAlert> checkSleepDrain(const BatterySnapshot& snapshot, Date now);
   void checkKeepAwake(const BatterySnapshot&, Date) {}
-  std::vector<BatteryAlert> refreshAccessories(Date) { return {}; }
-  void startDeviceRead(Date) {}
-  void probePowerLog(Date) {}
-  void checkHeat(const BatterySnapshot&, Date) {}
-  std::vector<BatteryAlert> stepInsights(Date) { return {}; }
-  void checkMilestone(int, Date) {}
-  void checkWeeklyNote(Date) {}
+  std::vector<BatteryAlert> refreshAccessories(Date now);
+  void startDeviceRead(Date now);
+  void probePowerLog(Date now);
+  void checkHeat(const BatterySnapshot& snapshot, Date now);
+  std::vector<BatteryAlert> stepInsights(Date now);
+  // Health duties of the record step (PollerHealth.cpp).
+  void checkMilestone(int percent, Date now);
+  void checkWeeklyNote(Date now);
   void publishWidget(Date now);
   void checkControlRequest();
   void postSignal(std::string_view name);
@@ -271,6 +331,8 @@ class Poller {
   void saveChargers() { save(chargerStore_, state_.chargers); }
   void saveDepartures() { save(departureStore_, state_.departures); }
   void saveSmartTopUp() { save(smartStore_, smart_); }
+  void saveWeeklyNote() { save(weeklyStore_, weekly_); }
+  void saveMilestone(const HealthMilestone& milestone) { save(milestoneStore_, milestone); }
   void saveStretches() { save(stretchStore_, state_.stretches); }
   void saveUsage(const UsageLedger& usage) { save(usageStore_, usage); }
   /// Deletes "session.json"; a failure is logged and retried at each later tick and at quit.
@@ -334,6 +396,10 @@ class Poller {
   bool sessionDeletePending_ = false;
   std::optional<Date> devicesReadAt_, accessoriesReadAt_, bluetoothReadAt_;
   std::set<LiveViewer> liveViewers_;
+  // Calendar bookkeeping: the last peek that read events, and the settings signatures last acted on.
+  std::optional<Date> peekedAt_;
+  std::vector<std::string> peekedSettings_;
+  std::vector<std::string> plannedSettings_;
 
  public:
   /// Marks taken at sleep and wake, for the sleep-drain step.
@@ -343,6 +409,90 @@ class Poller {
   bool isLive() const { return liveTimer_ != 0; }
   /// Whether the panel's window is still on screen; the live tick drops the panel when it is not.
   std::function<bool()> panelVisible;
+
+  // Work away from the tick: devices and accessories, energy samples, heat, drain, insights.
+
+  /// Freshness windows and spacings of the background reads and samples, in seconds.
+  static constexpr double accessoriesFresh = 120;
+  static constexpr double bluetoothFresh = 120;
+  static constexpr double deviceRetry = 120;  // after a read that found nothing, with no device known
+  static constexpr double deviceWait = 10;
+  static constexpr double wifiWait = 5;
+  static constexpr double drainSpacing = 55;
+  static constexpr double usageSaveSpacing = 300;
+  static constexpr double heatPassGap = 5;
+  static constexpr int heatPasses = 4;
+  static constexpr double relaunchCheck = 0.5;
+  static constexpr int relaunchChecks = 40;
+
+  /// The hook the views set to bring the application to the front.
+  std::function<void()> activateApp;
+
+  /// The user asks to look for phones and tablets now.
+  void lookForDevices();
+  /// The user asks a device to show up over Wi-Fi.
+  void showOnWiFi(const std::string& id);
+  /// The user quits an app from an energy row; refused for the system, this app and the app in front.
+  void quitApp(const std::string& bundleId);
+  /// The fixes offered for the heat report on show.
+  std::vector<HeatFix> heatFixes() const;
+  /// The user applies one of `heatFixes()`; anything else does nothing.
+  void applyHeatFix(const HeatFix& fix);
+  /// The tips that apply now, at the technical or the simple level.
+  std::vector<Insight> insightCandidates(bool technical) const;
+  /// The tip on show, worded at the level asked; nothing when none applies.
+  std::optional<Insight> currentInsight(bool technical) const;
+  /// The user acted on a tip or put it off; the route to open, if any.
+  std::optional<Route> answerInsight(InsightKind kind, bool acted);
+
+  /// Background work in flight (each is cleared when its result, or its failure, comes back).
+  bool readingDevices() const { return readingDevices_; }
+  bool drainSampling() const { return drainSampling_; }
+  bool heatLooking() const { return heatLooking_; }
+  const DrainRule& drainRule() const { return drainRule_; }
+  const std::map<std::string, std::string>& drainNames() const { return drainNames_; }
+
+ private:
+  /// A background sample waiting for the next background-drain check.
+  struct DrainSample {
+    Date at;
+    std::vector<ProcessEnergy> samples;
+    std::optional<std::string> frontmost;
+    bool frontKnown = false;  // whether the app in front could be known when it was taken
+  };
+  struct HeatLook;
+
+  BackgroundSources& background() const;
+  /// Runs `work` on the executor; what it returns is applied on the poller's thread while the
+  /// poller lives. When `work` throws, `failed` is applied instead.
+  void inBackground(std::function<std::function<void(Poller&)>()> work, std::function<void(Poller&)> failed);
+
+  void refreshBluetooth(Date now);
+  void applyBluetoothRead(const std::optional<BackgroundSources::BluetoothRead>& read);
+  void applyDeviceRead(const std::vector<DeviceBattery>& fresh, double seconds);
+  void applyWiFiAnswer(bool ok, const std::string& name, const std::string& id);
+  std::vector<AccessoryBattery> mergedAccessories();
+  void sampleDrain(std::optional<std::string> frontmost, bool frontKnown);
+  void stepUsage(const std::vector<ProcessEnergy>& samples, const BatterySnapshot& snapshot, Date now);
+  void heatPass(std::shared_ptr<HeatLook> look);
+  void finishHeatLook(const HeatLook& look);
+  void appendHeatLog(const HeatCheck::Report& report, const BatterySnapshot& snapshot);
+  void relaunch(std::string ownerId, std::optional<std::string> location, int checks);
+  /// The smart top-up offer's text at `level`, when the offer stands.
+  std::optional<std::string> smartOfferText(DetailLevel level) const;
+
+  std::vector<AccessoryBattery> bluetooth_;
+  std::optional<std::string> wifiPending_;
+  bool readingDevices_ = false;
+  DrainRule drainRule_;
+  std::optional<DrainSample> drainSample_;
+  bool drainSampling_ = false;
+  Date lastDrainStart_ = distantPast;  // when the last background sample started
+  std::map<std::string, std::string> drainNames_;
+  UsageLedger::Baselines usageBaselines_;
+  HeatCheck::Watch heatWatch_;
+  bool heatLooking_ = false;
+  std::string loggedCandidates_;
 };
 
 std::string_view rawValue(Poller::LiveViewer viewer);

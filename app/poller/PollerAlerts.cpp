@@ -1,6 +1,7 @@
 // Alert recording, the error line and notification answers.
 #include <cmath>
 
+#include "platform/Log.hpp"
 #include "poller/Poller.hpp"
 
 void Poller::recordAlerts(std::vector<BatteryAlert> alerts, Date at) {
@@ -13,7 +14,7 @@ void Poller::recordAlerts(std::vector<BatteryAlert> alerts, Date at) {
     saveEvents();
     for (const auto& alert : alerts)
       log_->info("event {}: {}", rawValue(alert.kind),
-                 alert.kind == BatteryAlert::Kind::calendarFullCharge ? alert.title : alert.body);
+                 Log::priv(alert.kind == BatteryAlert::Kind::calendarFullCharge ? alert.title : alert.body));
   }
   auto& settings = services_.settings;
   auto post = policy_.filter(alerts, at, wokeAt_,
@@ -45,7 +46,7 @@ void Poller::handleNotificationAction(std::optional<AlertNotifier::Action> actio
   using Action = AlertNotifier::Action;
   if (action == Action::turnBackOn) return setLimit(true);
   if (action == Action::limitOnNow) return stopFullCharge();
-  // "notTonight" and "notToday" belong to the calendar and smart top-up steps, built later.
-  if (action == Action::notTonight || action == Action::notToday) return;
+  if (action == Action::notTonight) return dismissCalendarEvent(alertId);
+  if (action == Action::notToday) return skipSmartTopUp();
   if (openRoute) openRoute(route.value_or(Route::of(kind)), alertId);
 }

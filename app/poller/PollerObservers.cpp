@@ -8,6 +8,8 @@ void Poller::setLive(LiveViewer viewer, bool on) {
     liveViewers_.insert(viewer);
   } else {
     liveViewers_.erase(viewer);
+    // A request still running keeps its answer for when the tab comes back.
+    if (viewer == LiveViewer::devices && state_.wifiAsk && !wifiPending_ && !readingDevices_) state_.wifiAsk.reset();
   }
   if (liveViewers_.empty()) {
     if (liveTimer_ != 0) {

@@ -18,12 +18,20 @@ DashboardData Poller::dashboardData(const BatterySnapshot& reading) const {
   data.devices = state_.devices;
   data.control = state_.control;
   data.chargers = state_.chargers;
+  data.macModel = services_.mac.model;
+  data.macName = services_.mac.name;
   if (auto region = Locale::current().region(); !region.empty()) data.region = region;
   data.sleeps = state_.sleeps;
   data.devicesAsked = services_.settings.boolean(devicesAskedKey).value_or(false);
   data.stretches = state_.stretches;
   data.usage = state_.usage;
-  // Accessories, the machine's names, plans and the insight come with the steps that make them.
+  data.accessories = state_.accessories;
+  data.devicesAddOpen = state_.devicesAddOpen;
+  data.devicesLooking = state_.lookingForDevices;
+  const auto level = services_.settings.value(kDetailLevelKey);
+  data.insight = currentInsight(level && level->is_string() && detailLevelFromRaw(level->get<std::string>()) ==
+                                                                     DetailLevel::technical);
+  data.plans = plans().value_or(Plans::none());
   return data;
 }
 

@@ -46,8 +46,13 @@
 #include "platform/SystemInfo.hpp"
 #include "platform/ThermalZones.hpp"
 #include "platform/Updater.hpp"
+#include "platform/PowerSwitches.hpp"
+#include "platform/dbus/BlueZReader.hpp"
 #include "platform/dbus/FreedesktopNotifications.hpp"
+#include "platform/dbus/LogindInhibitor.hpp"
 #include "platform/dbus/LogindSleepWatch.hpp"
+#include "platform/dbus/PowerProfilesClient.hpp"
+#include "poller/PlatformBackground.hpp"
 #include "poller/PlatformServices.hpp"
 #include "poller/Poller.hpp"
 #include "poller/ThermalWatch.hpp"
@@ -202,6 +207,15 @@ int main(int argc, char** argv) {
   FreedesktopNotifications notificationServer;
   Notifier notifier(notificationServer, suite);
   NotifierAlerts alerts(notifier);
+  // What the poller reads and does in the background: accessories, Bluetooth, devices, energy
+  // samples, heat looks, the window in front, and Low Power Mode through the profiles daemon.
+  LogindInhibitor inhibitor;
+  PowerProfilesClient profiles;
+  PowerSwitches switches(inhibitor, profiles, [&scheduler](std::function<void()> work) { scheduler.post(std::move(work)); });
+  auto background = std::make_shared<PlatformBackground>(std::make_unique<BlueZReader>(), &switches);
+  CalendarAccessFile calendarAccess(root);
+  EventKitCalendar calendarFolderReader(calendarFolder(), calendarAccess, Calendar::current());
+  FolderCalendarSource calendar(calendarFolderReader);
 
   auto makePoller = [&] {
     return std::make_unique<Poller>(PollerServices{
@@ -219,6 +233,9 @@ int main(int argc, char** argv) {
       .osVersion = SystemInfo::osVersion(),
       .darkWakes = nullptr,
       .postSignal = [](std::string_view name) { CrossSignal::post(name); },
+      .background = background,
+      .calendarSource = &calendar,
+      .mac = {SystemInfo::modelIdentifier(Roots::sysfs()), SystemInfo::machineName(Roots::sysfs())},
     });
   };
 

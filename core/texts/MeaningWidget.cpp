@@ -1,5 +1,8 @@
 #include "texts/MeaningWidget.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "model/AppInfo.hpp"
 #include "model/Formatting.hpp"
 #include "texts/MeaningOnboarding.hpp"
@@ -16,6 +19,7 @@ MEANING_TEXT(kShowingAge, "health.showingAge", "Showing its age, still fine.");
 MEANING_TEXT(kServiceTime, "widget.serviceTime", "Time for a battery service.");
 MEANING_TEXT(kCountingStarts, "widget.countingStarts", "Counting starts now.");
 MEANING_TEXT(kThisMonth, "widget.thisMonth", "This month. Plugged in for %@.");
+MEANING_TEXT(kLastRead, "widget.lastRead", "Last read %@ ago");
 
 }  // namespace
 
@@ -38,6 +42,11 @@ std::string highCharge(const HighChargeLedger::MonthSummary& month) {
   // Not a number counts as nothing watched yet.
   if (!(month.hoursSampled >= 1)) return localized(kCountingStarts);
   return localized(kThisMonth, {Formatting::hours(month.hoursPlugged)});
+}
+
+std::string lastRead(Date at, Date now) {
+  const double minutes = std::floor(std::max(0.0, now - at) / 60);
+  return localized(kLastRead, {Formatting::duration(minutes < 1e9 ? static_cast<int>(minutes) : 1'000'000'000)});
 }
 }  // namespace Widget
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ledgers/HighChargeLedger.hpp"
+#include "model/Date.hpp"
 #include "texts/Catalog.hpp"
 
 namespace Meaning {
@@ -19,6 +20,8 @@ std::string galleryDescription();
 std::string health(int percent);
 /// The month's time plugged in, or that counting has just started.
 std::string highCharge(const HighChargeLedger::MonthSummary& month);
+/// A stale snapshot's line: how long ago it was read, in whole minutes.
+std::string lastRead(Date at, Date now);
 }  // namespace Widget
 
 namespace Control {

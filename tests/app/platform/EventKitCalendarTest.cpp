@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
 #include "platform/EventKitCalendar.hpp"
 #include "TempDir.hpp"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -137,6 +143,45 @@ TEST(EventKitCalendar, RepeatingEventsAreCapped) {
   f.dir.write("c/m.ics",
               ics(vevent("UID:m\r\nSUMMARY:x\r\nDTSTART:20000101T000000Z\r\nRRULE:FREQ=MINUTELY;COUNT=20000000\r\n")));
   EXPECT_TRUE(f.reader.events(from, from + 86400).empty());
+}
+
+// A reader keeps what each file gave; every later window, near or far, and every change of a
+// file gives what a fresh reader gives.
+TEST(EventKitCalendar, WhatAFileGaveIsKeptUntilTheFileChanges) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  // Files count as still at once, so that what they gave is kept from the first read.
+  EventKitCalendar reader(dir.path, access, kBerlin, 0);
+  auto fresh = [&](Date from, Date to) { return EventKitCalendar(dir.path, access, kBerlin).events(from, to); };
+  auto old = [&](const fs::path& file) {
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  const auto daily = dir.write("work/daily.ics", ics(vevent("UID:standup\r\nSUMMARY:Standup\r\n"
+                                                            "DTSTART;TZID=Europe/Berlin:20260501T090000\r\n"
+                                                            "RRULE:FREQ=DAILY\r\n")));
+  const auto trip = dir.write("work/trip.ics", ics(vevent("UID:trip\r\nSUMMARY:Flight\r\n"
+                                                          "DTSTART:20260506T060000Z\r\n")));
+  const auto minutes = dir.write("home/m.ics", ics(vevent("UID:m\r\nSUMMARY:x\r\nDTSTART:20000101T000000Z\r\n"
+                                                          "RRULE:FREQ=MINUTELY\r\n")));
+  for (const auto& file : {daily, trip, minutes}) old(file);
+  const Date start = utc("2026-05-05T00:00:00Z");
+  for (double offset : {0.0, 1800.0, 3600.0 * 20, 86400.0 * 7, 86400.0 * 9, 3600.0}) {
+    SCOPED_TRACE(offset);
+    const Date from = start + offset;
+    EXPECT_EQ(reader.events(from, from + 172800), fresh(from, from + 172800));
+  }
+  // The same size, another time; then a file gone.
+  dir.write("work/trip.ics", ics(vevent("UID:trip\r\nSUMMARY:Flight\r\nDTSTART:20260506T070000Z\r\n")));
+  auto events = reader.events(start, start + 172800);
+  EXPECT_EQ(events, fresh(start, start + 172800));
+  EXPECT_EQ(std::count_if(events.begin(), events.end(), [&](const auto& e) {
+              return e.title == "Flight" && e.start == utc("2026-05-06T07:00:00Z");
+            }),
+            1);
+  fs::remove(trip);
+  events = reader.events(start, start + 172800);
+  EXPECT_EQ(events, fresh(start, start + 172800));
+  EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const auto& e) { return e.title == "Flight"; }));
 }
 
 }  // namespace

@@ -37,3 +37,21 @@ TEST(Log, RunRecordKeepsOnlyTheNewestLines) {
   EXPECT_EQ(lines.front().message, "line 5");
   EXPECT_EQ(lines.back().message, "line " + std::to_string(Log::kKeptLines + 4));
 }
+
+TEST(Log, PrivateValuesShowOnStandardErrorButNotInTheRecord) {
+  Log::clearRecent();
+  testing::internal::CaptureStderr();
+  Log::category("calendar")->info("event {} from {}", Log::priv("Trip to Anna's"), Log::priv("/home/anna/cal.ics"));
+  // Marker characters inside a value cannot end its mark early.
+  Log::category("devices")->info("device {}", Log::priv("Phone\x1f of anna"));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("event Trip to Anna's from /home/anna/cal.ics"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\x1e'), std::string::npos);
+  const auto lines = Log::recent();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].message, "event <private> from <private>");
+  EXPECT_EQ(lines[1].message, "device <private>");
+  // A mark left open hides the rest of the line.
+  EXPECT_EQ(Log::recorded("a \x1e" "b c"), "a <private>");
+  EXPECT_EQ(Log::shown("a \x1e" "b\x1f c"), "a b c");
+}

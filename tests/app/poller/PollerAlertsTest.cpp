@@ -47,13 +47,18 @@ TEST(PollerAlerts, LogLineCarriesTitleForCalendarElseBody) {
   auto poller = rig.make();
   Log::clearRecent();
   const Date now = rig.clock.now();
+  testing::internal::CaptureStderr();
   poller->recordAlerts({alert(BatteryAlert::Kind::calendarFullCharge, now, "Trip", "trip body"),
                         alert(BatteryAlert::Kind::hot, now, "Hot", "hot body")},
                        now);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("event calendarFullCharge: Trip\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("event hot: hot body\n"), std::string::npos) << err;
+  // The texts may name a calendar event or a device: the run's record keeps neither.
   std::vector<std::string> lines;
   for (const auto& e : Log::recent())
     if (e.category == "poller" && e.message.starts_with("event ")) lines.push_back(e.message);
-  EXPECT_EQ(lines, (std::vector<std::string>{"event calendarFullCharge: Trip", "event hot: hot body"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"event calendarFullCharge: <private>", "event hot: <private>"}));
 }
 
 TEST(PollerAlerts, FullChargeDoneGetsButtonsOnlyWhileTheSessionRuns) {

@@ -187,6 +187,29 @@ class RecordingNotifier final : public AlertNotifier {
   void setOnAction(OnAction callback) override { onAction = std::move(callback); }
 };
 
+/// A calendar the test fills; it gives events only while access is granted, as the real one.
+class FakeCalendar final : public CalendarSource {
+ public:
+  CalendarAccess access = CalendarAccess::notAsked;
+  std::vector<CalendarTrigger::Event> stored;
+  mutable int reads = 0;
+
+  CalendarAccess authorization() const override { return access; }
+  void requestAccess() override {
+    if (access == CalendarAccess::notAsked) access = CalendarAccess::granted;
+  }
+  std::vector<CalendarTrigger::Event> events(Date from, Date to) const override {
+    ++reads;
+    if (access != CalendarAccess::granted) return {};
+    std::vector<CalendarTrigger::Event> found;
+    for (const auto& event : stored) {
+      const Date end = event.start + (event.isAllDay ? 86'400.0 : 3'600.0);
+      if (end > from && event.start < to) found.push_back(event);
+    }
+    return found;
+  }
+};
+
 /// The battery the test sets; none throws like a machine without one.
 struct FakeBattery {
   std::optional<BatterySnapshot> reading;
@@ -238,14 +261,19 @@ struct PollerRig {
   std::shared_ptr<FakeBattery> battery = std::make_shared<FakeBattery>(FakeBattery{pluggedReading(), 0});
   int changes = 0;
   std::vector<std::string> signals;  // posted cross-process signals, in order
+  std::shared_ptr<BackgroundSources> background;  // none: nothing is read in the background
+  std::string zone = "UTC";           // the user's time zone
+  FakeCalendar calendar;
+  PollerServices::Mac mac;
 
   std::unique_ptr<Poller> make() {
     auto makeSource = [this](std::function<LimitState()> limitOf) -> std::unique_ptr<BatterySource> {
       return std::make_unique<FakeSource>(battery, clock, std::move(limitOf));
     };
     PollerServices services{clock,     scheduler, executor, limit, settings, notifier, makeSource, root.path,
-                            Calendar::gregorian("UTC"), "Debian GNU/Linux 12 (bookworm)", nullptr,
-                            [this](std::string_view name) { signals.emplace_back(name); }};
+                            Calendar::gregorian(zone), "Debian GNU/Linux 12 (bookworm)", nullptr,
+                            [this](std::string_view name) { signals.emplace_back(name); }, background, &calendar,
+                            mac};
     auto poller = std::make_unique<Poller>(std::move(services));
     poller->changed = [this] { ++changes; };
     return poller;

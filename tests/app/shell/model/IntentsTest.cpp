@@ -44,7 +44,8 @@ struct IntentRig {
     };
     return std::make_unique<Poller>(PollerServices{rig.clock, rig.scheduler, rig.executor, limit, rig.settings,
                                                    rig.notifier, makeSource, rig.root.path,
-                                                   Calendar::gregorian("UTC"), "Debian", nullptr, nullptr});
+                                                   Calendar::gregorian("UTC"), "Debian", nullptr, nullptr, nullptr,
+                                                   nullptr, PollerServices::Mac{}});
   }
 };
 

@@ -1,0 +1,29 @@
+#include "notch/model/PollerNotchSource.hpp"
+
+#include "platform/SharedDefaults.hpp"
+
+PollerNotchSource::PollerNotchSource(Poller& poller, const SettingsSuite& settings, Calendar calendar)
+    : poller_(poller), settings_(settings), calendar_(std::move(calendar)) {}
+
+Situation PollerNotchSource::situation(const BatterySnapshot& snapshot) const {
+  const PollerState& s = poller_.state();
+  return {snapshot, s.watchdog.state, s.session, s.calibration.state, s.control};
+}
+
+std::optional<HeatCheck::Report> PollerNotchSource::heat() const {
+  return heatReport ? heatReport() : std::nullopt;
+}
+
+std::vector<DeviceItem> PollerNotchSource::deviceItems() const { return devices ? devices() : std::vector<DeviceItem>{}; }
+
+DetailLevel PollerNotchSource::level() const {
+  return SharedDefaults::isTechnical(settings_) ? DetailLevel::technical : DetailLevel::simple;
+}
+
+void PollerNotchSource::openDashboard() {
+  if (poller_.openRoute) poller_.openRoute(Route::tab(DashboardTab::now), std::nullopt);
+}
+
+void PollerNotchSource::setMomentHandler(std::function<void(NotchMoment)> handler) {
+  poller_.onNotch = std::move(handler);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// What the poller learns and does away from its own work: accessory, Bluetooth and device
+// reads, energy and GPU samples, the power-log probe, the application in front, and the
+// running applications it may quit or start again.
+//
+// The poller calls the slow ones (marked "worker") only from its `Executor`; the others run on
+// its own thread. Every default answers "nothing there", so a poller without sources (and
+// tests that do not care) reads nothing and starts nothing.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/AccessoryBattery.hpp"
+#include "model/Date.hpp"
+#include "model/Json.hpp"
+#include "platform/GPUTimeSource.hpp"
+#include "rules/ProcessEnergy.hpp"
+
+class BackgroundSources {
+ public:
+  /// One Bluetooth read: the connected devices with a battery, and the names of all paired ones.
+  struct BluetoothRead {
+    std::vector<AccessoryBattery> accessories;
+    std::vector<std::string> pairedNames;
+    bool operator==(const BluetoothRead&) const = default;
+  };
+
+  virtual ~BackgroundSources() = default;
+
+  /// The kernel's accessory batteries (a few small files).
+  virtual std::vector<AccessoryBattery> hidAccessories() { return {}; }
+  /// Worker. The Bluetooth daemon's batteries and paired names; nothing when the read failed
+  /// (no bus, no daemon, an error or a time-out), which is not the same as an empty read.
+  virtual std::optional<BluetoothRead> bluetooth() { return std::nullopt; }
+  /// Worker. The mobile-device bridge's reply dictionaries, listening up to `wait` seconds.
+  virtual std::vector<Json> readDevices(double /*wait*/) { return {}; }
+  /// Worker. Asks a device to sync over Wi-Fi; false when it could not.
+  virtual bool showOnWiFi(const std::string& /*id*/, double /*wait*/) { return false; }
+
+  /// Worker. One snapshot of every other process's energy for the background samples.
+  virtual std::vector<ProcessEnergy> drainSample() { return {}; }
+  /// Worker. The same from the heat check's own sampler.
+  virtual std::vector<ProcessEnergy> heatSample() { return {}; }
+  /// Worker. GPU busy fraction and per-process GPU time.
+  virtual GPUTimeSource::Reading gpuSample() { return {}; }
+
+  /// Whether the power-log probe would read at `now`; false keeps the poller from starting it.
+  virtual bool powerLogDue(Date /*now*/) { return false; }
+  /// Worker. The probe's text; nothing when it declined or failed.
+  virtual std::optional<std::string> powerLog(Date /*now*/) { return std::nullopt; }
+
+  /// The owner id of the application in front; nothing when it cannot be known.
+  virtual std::optional<std::string> frontmost() { return std::nullopt; }
+  /// Whether the application in front can be known at all (an X11 session); where it cannot,
+  /// no app can be told to be in the background.
+  virtual bool knowsFrontmost() { return false; }
+  /// Worker. Whether a process of this owner runs for this user.
+  virtual bool isRunning(const std::string& /*ownerId*/) { return false; }
+  /// Worker. Where the owner's application is started from; nothing when unknown.
+  virtual std::optional<std::string> location(const std::string& /*ownerId*/) { return std::nullopt; }
+  /// Worker. Asks this user's processes of the owner to quit; never this process.
+  virtual void terminate(const std::string& /*ownerId*/) {}
+  /// Worker. Starts the application at `location`, detached; false when it could not.
+  virtual bool open(const std::string& /*location*/) { return false; }
+
+  /// Low Power Mode: whether it is on, and switching it.
+  virtual bool lowPowerOn() { return false; }
+  virtual void setLowPower(bool /*on*/) {}
+};

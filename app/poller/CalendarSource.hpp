@@ -1,0 +1,23 @@
+#pragma once
+// The user's calendar as the poller reads it: whether it may be read, asking for that, and
+// the events of a time window. The application reads the calendar folder; tests set events.
+#include <vector>
+
+#include "ledgers/CalendarPeek.hpp"
+#include "ledgers/CalendarTrigger.hpp"
+#include "model/Date.hpp"
+#include "platform/CalendarAccess.hpp"
+
+class CalendarSource {
+ public:
+  virtual ~CalendarSource() = default;
+  /// Whether the user lets the application read the calendar.
+  virtual CalendarAccess authorization() const = 0;
+  /// Asks the user; throws when the answer cannot be kept.
+  virtual void requestAccess() = 0;
+  /// The occurrences that overlap [from, to), by start; none without access.
+  virtual std::vector<CalendarTrigger::Event> events(Date from, Date to) const = 0;
+};
+
+/// The access as the calendar peek knows it: granted is full, refused is denied.
+CalendarPeek::Access peekAccess(CalendarAccess access);

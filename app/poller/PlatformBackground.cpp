@@ -1,0 +1,54 @@
+#include "poller/PlatformBackground.hpp"
+
+#include "platform/AccessoryReader.hpp"
+#include "platform/AppProcesses.hpp"
+#include "platform/DesktopLaunch.hpp"
+#include "platform/Log.hpp"
+#include "platform/MobileDeviceBridge.hpp"
+#include "platform/Roots.hpp"
+
+PlatformBackground::PlatformBackground(std::unique_ptr<BluetoothSource> bluetooth, PowerSwitches* switches)
+    : bluetooth_(std::move(bluetooth)), switches_(switches) {}
+
+std::vector<AccessoryBattery> PlatformBackground::hidAccessories() { return readHIDAccessoryBatteries(sysfs_); }
+
+std::optional<BackgroundSources::BluetoothRead> PlatformBackground::bluetooth() {
+  if (!bluetooth_) return std::nullopt;
+  auto devices = bluetooth_->devices();
+  if (!devices) return std::nullopt;
+  return BluetoothRead{BlueZBatteries::accessories(*devices), BlueZBatteries::pairedNames(*devices)};
+}
+
+std::vector<Json> PlatformBackground::readDevices(double wait) { return MobileDeviceBridge::readDevicesWaiting(wait); }
+
+bool PlatformBackground::showOnWiFi(const std::string& id, double wait) {
+  return MobileDeviceBridge::showOnWiFi(id, wait);
+}
+
+std::optional<std::string> PlatformBackground::frontmost() {
+  auto pid = window_.pid();
+  if (!pid) return std::nullopt;
+  return AppProcesses::ownerOf(proc_, *pid);
+}
+
+bool PlatformBackground::isRunning(const std::string& ownerId) { return AppProcesses::isRunning(proc_, ownerId); }
+
+std::optional<std::string> PlatformBackground::location(const std::string& ownerId) {
+  auto entry = DesktopLaunch::find(ownerId, DesktopLaunch::dataFolders());
+  if (!entry) return std::nullopt;
+  return entry->string();
+}
+
+void PlatformBackground::terminate(const std::string& ownerId) {
+  auto asked = AppProcesses::terminate(proc_, ownerId);
+  Log::category("poller")->info("asked {} process(es) of {} to quit", asked.size(), ownerId);
+}
+
+bool PlatformBackground::open(const std::string& location) {
+  auto arguments = DesktopLaunch::command(std::filesystem::path(location));
+  if (!arguments) {
+    Log::category("poller")->error("no command to start in {}", location);
+    return false;
+  }
+  return DesktopLaunch::start(*arguments);
+}

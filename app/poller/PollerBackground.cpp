@@ -1,0 +1,32 @@
+// How the poller hands slow work to its executor and takes the result back on its own thread.
+#include <exception>
+
+#include "poller/Poller.hpp"
+
+BackgroundSources& Poller::background() const {
+  static BackgroundSources nothing;
+  return services_.background ? *services_.background : nothing;
+}
+
+void Poller::inBackground(std::function<std::function<void(Poller&)>()> work, std::function<void(Poller&)> failed) {
+  // The job holds the scheduler (which outlives the poller) and a weak token, never the poller:
+  // a result that arrives after the poller is gone is dropped.
+  auto& scheduler = services_.scheduler;
+  auto log = log_;
+  services_.executor.run([&scheduler, log, weak = std::weak_ptr<Token>(token_), work = std::move(work),
+                          failed = std::move(failed)]() mutable {
+    std::function<void(Poller&)> apply;
+    try {
+      apply = work();
+    } catch (const std::exception& e) {
+      log->error("background work failed: {}", e.what());
+      apply = failed;
+    } catch (...) {
+      log->error("background work failed");
+      apply = failed;
+    }
+    scheduler.post([weak, apply = std::move(apply)] {
+      if (auto token = weak.lock(); token && apply) apply(*token->poller);
+    });
+  });
+}

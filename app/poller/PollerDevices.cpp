@@ -1,0 +1,152 @@
+// Accessories, Bluetooth and the other devices' batteries: how often each is read, the reads
+// on the executor, and how their results are merged into what the views show.
+#include <chrono>
+#include <utility>
+
+#include "model/BluetoothBatteries.hpp"
+#include "model/DeviceRoster.hpp"
+#include "model/MobileDeviceReply.hpp"
+#include "poller/Poller.hpp"
+
+std::vector<AccessoryBattery> Poller::mergedAccessories() {
+  return BluetoothBatteries::merge(background().hidAccessories(), bluetooth_);
+}
+
+std::vector<BatteryAlert> Poller::refreshAccessories(Date now) {
+  if (accessoriesReadAt_ && now - *accessoriesReadAt_ < accessoriesFresh) return {};
+  accessoriesReadAt_ = now;
+  refreshBluetooth(now);
+  auto merged = mergedAccessories();
+  if (merged != state_.accessories) state_.accessories = merged;
+  auto [rule, alerts] = AccessoryRule::step(accessoryRule_, merged, now);
+  if (!(rule == accessoryRule_)) {
+    accessoryRule_ = std::move(rule);
+    save(accessoryStore_, accessoryRule_);
+  }
+  return alerts;
+}
+
+void Poller::refreshBluetooth(Date now) {
+  if (bluetoothReadAt_ && now - *bluetoothReadAt_ < bluetoothFresh) return;
+  bluetoothReadAt_ = now;
+  auto sources = services_.background;
+  inBackground(
+      [sources]() -> std::function<void(Poller&)> {
+        std::optional<BackgroundSources::BluetoothRead> read;
+        if (sources) read = sources->bluetooth();
+        return [read](Poller& poller) { poller.applyBluetoothRead(read); };
+      },
+      [](Poller& poller) { poller.applyBluetoothRead(std::nullopt); });
+}
+
+void Poller::applyBluetoothRead(const std::optional<BackgroundSources::BluetoothRead>& read) {
+  // A read that failed says nothing about what is connected: the last good read stays. Only a
+  // read that succeeded, even an empty one, replaces the list and the names.
+  if (!read) {
+    log_->info("bluetooth read failed; keeping the last list");
+    return;
+  }
+  log_->info("bluetooth read: {} connected with a battery", read->accessories.size());
+  bool changed = false;
+  if (read->pairedNames != state_.pairedNames) {
+    state_.pairedNames = read->pairedNames;
+    changed = true;
+  }
+  if (read->accessories != bluetooth_) {
+    bluetooth_ = read->accessories;
+    auto merged = mergedAccessories();
+    if (merged != state_.accessories) state_.accessories = merged;
+    accessoriesReadAt_.reset();
+    changed = true;
+  }
+  if (changed) notify();
+}
+
+void Poller::startDeviceRead(Date now) {
+  if (readingDevices_) return;
+  const bool asked = services_.settings.boolean(devicesAskedKey).value_or(false);
+  if (!DeviceRoster::shouldRead(asked, state_.devices, devicesReadAt_, now)) return;
+  devicesReadAt_ = now;
+  readingDevices_ = true;
+  auto sources = services_.background;
+  const Clock& clock = services_.clock;
+  inBackground(
+      [sources, &clock]() -> std::function<void(Poller&)> {
+        const auto started = std::chrono::steady_clock::now();
+        std::vector<Json> replies;
+        if (sources) replies = sources->readDevices(deviceWait);
+        const Date at = clock.now();
+        std::vector<DeviceBattery> fresh;
+        for (const auto& reply : replies) {
+          auto readings = MobileDeviceReply::parse(reply.is_object() ? reply : Json::object(), at);
+          fresh.insert(fresh.end(), readings.begin(), readings.end());
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return [fresh = std::move(fresh), seconds](Poller& poller) { poller.applyDeviceRead(fresh, seconds); };
+      },
+      [](Poller& poller) { poller.applyDeviceRead({}, 0); });
+}
+
+void Poller::applyDeviceRead(const std::vector<DeviceBattery>& fresh, double seconds) {
+  const Date now = services_.clock.now();
+  log_->info("devices: read {} in {:.1f} s", fresh.size(), seconds);
+  readingDevices_ = false;
+  state_.lookingForDevices = false;
+  if (wifiPending_) {
+    auto id = std::move(*wifiPending_);
+    wifiPending_.reset();
+    showOnWiFi(id);
+  }
+  if (fresh.empty() && state_.devices.empty()) devicesReadAt_ = now - DeviceRoster::interval + deviceRetry;
+  auto merged = DeviceRoster::merge(state_.devices, fresh, now);
+  if (merged != state_.devices) {
+    state_.devices = std::move(merged);
+    save(devicesStore_, state_.devices);
+  }
+  notify();
+}
+
+void Poller::lookForDevices() {
+  services_.settings.setValue(devicesAskedKey, true);
+  log_->info("devices: look asked");
+  if (activateApp) activateApp();
+  devicesReadAt_.reset();
+  startDeviceRead(services_.clock.now());
+  state_.lookingForDevices = readingDevices_;
+  notify();
+}
+
+void Poller::showOnWiFi(const std::string& id) {
+  state_.wifiAsk = WiFiAsk::working(id);
+  notify();
+  if (readingDevices_) {
+    wifiPending_ = id;
+    return;
+  }
+  readingDevices_ = true;
+  log_->info("devices: show on Wi-Fi asked");
+  std::string name;
+  for (const auto& device : state_.devices)
+    if (device.id == id) {
+      name = device.name;
+      break;
+    }
+  auto sources = services_.background;
+  inBackground(
+      [sources, id, name]() -> std::function<void(Poller&)> {
+        const bool ok = sources && sources->showOnWiFi(id, wifiWait);
+        return [ok, id, name](Poller& poller) { poller.applyWiFiAnswer(ok, name, id); };
+      },
+      [id, name](Poller& poller) { poller.applyWiFiAnswer(false, name, id); });
+}
+
+void Poller::applyWiFiAnswer(bool ok, const std::string& name, const std::string& id) {
+  readingDevices_ = false;
+  log_->info("devices: show on Wi-Fi {}", ok ? "ok" : "failed");
+  state_.wifiAsk = ok ? WiFiAsk::done(name) : WiFiAsk::failed(id);
+  if (ok) {
+    devicesReadAt_.reset();
+    startDeviceRead(services_.clock.now());
+  }
+  notify();
+}

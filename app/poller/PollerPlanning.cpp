@@ -1,0 +1,267 @@
+// Full charges the poller starts by itself: the calendar trip (the evening check, the peek
+// and the day trigger) and smart top-up before the usual departure; the user's answers to
+// them, and the plan summary the views show.
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "ledgers/DepartureModel.hpp"
+#include "model/Formatting.hpp"
+#include "platform/SharedDefaults.hpp"
+#include "poller/Poller.hpp"
+#include "texts/MeaningFullCharge.hpp"
+#include "texts/MeaningSmart.hpp"
+
+namespace {
+
+constexpr std::string_view kTripOn = "calendar.fullCharge";
+constexpr std::string_view kAllDay = "calendar.allDay";
+constexpr std::string_view kKeywords = "calendar.keywords";
+constexpr std::string_view kCheckedDay = "calendar.checkedDay";
+constexpr std::string_view kDismissed = "calendar.dismissed";
+constexpr std::string_view kSessionEvent = "calendar.sessionEvent";
+constexpr std::string_view kSessionAlert = "calendar.sessionAlert";
+
+/// A trip declined counts this long.
+constexpr double kDismissalLasts = 86'400;
+/// Peeks that read events come at most this often unless forced.
+constexpr double kPeekSpacing = 1'800;
+/// The test event of the debug menu, which never starts a charge.
+constexpr std::string_view kDebugTrip = "debug-trip";
+
+std::set<std::string> identifiers(const std::map<std::string, Date>& dismissed) {
+  std::set<std::string> ids;
+  for (const auto& [id, at] : dismissed) ids.insert(id);
+  return ids;
+}
+
+const char* flag(bool on) { return on ? "true" : "false"; }
+
+/// An alert raised alone outside the evaluate step, stamped at the whole second it is
+/// recorded with, so its identity is the one its notification carries.
+BatteryAlert alertAt(BatteryAlert::Kind kind, Date now, const Meaning::Line& line) {
+  return {kind, Date(std::floor(now.secondsSince1970)), line.title, line.detail, std::nullopt};
+}
+
+}  // namespace
+
+bool Poller::settingOn(std::string_view key) const { return services_.settings.boolean(key).value_or(false); }
+
+std::optional<std::string> Poller::settingText(std::string_view key) const {
+  auto stored = services_.settings.value(key);
+  if (!stored || !stored->is_string()) return std::nullopt;
+  return stored->get<std::string>();
+}
+
+std::vector<std::string> Poller::calendarKeywords() const {
+  return CalendarTrigger::keywords(settingText(kKeywords).value_or(SharedDefaults::defaultKeywordsText()));
+}
+
+void Poller::checkCalendarTonight(Date now) {
+  const auto& calendar = services_.calendar;
+  const std::string today = Formatting::day(now, calendar);
+  if (!settingOn(kTripOn) || !state_.snapshot || !state_.snapshot->pluggedIn) return;
+  if (!CalendarTrigger::isEvening(now, calendar)) return;
+  if (settingText(kCheckedDay) == today) return;
+  // With no full charge possible now (the limit off, a session running) the day stays
+  // unchecked, so a later tick of the same evening tries again.
+  auto limit = fullChargeStartLimit();
+  if (!limit) return;
+  services_.settings.setValue(kCheckedDay, today);
+
+  std::vector<CalendarTrigger::Event> events;
+  if (services_.calendarSource) events = services_.calendarSource->events(now, now + CalendarTrigger::lookAhead);
+  auto event = CalendarTrigger::decision(events, now, calendar, settingOn(kAllDay), calendarKeywords(),
+                                         identifiers(dismissedEvents(now)));
+  if (!event) {
+    log_->info("calendar: {} events, nothing tonight", events.size());
+    return;
+  }
+  beginCalendarFullCharge(*event, now, *limit);
+}
+
+void Poller::peekCalendar(Date now, bool forced) {
+  if (!settingOn(kTripOn)) {
+    state_.calendarPeek.reset();
+    peekedAt_.reset();
+    peekedSettings_ = calendarSettingsSignature();
+    return;
+  }
+  if (!forced && peekedAt_ && now - *peekedAt_ < kPeekSpacing) return;
+  peekedSettings_ = calendarSettingsSignature();
+
+  const CalendarAccess access =
+      services_.calendarSource ? services_.calendarSource->authorization() : CalendarAccess::notAsked;
+  CalendarPeek peek{now, peekAccess(access), {}};
+  if (peek.access == CalendarPeek::Access::full) {
+    peekedAt_ = now;
+    peek.events = services_.calendarSource->events(now, now + CalendarTrigger::peekLookAhead);
+  } else {
+    // Without access nothing is read, so the peek is cheap and runs on every tick.
+    peekedAt_.reset();
+  }
+  const auto count = peek.events.size();
+  const bool full = peek.access == CalendarPeek::Access::full;
+  state_.calendarPeek = std::move(peek);
+  if (full) log_->info("calendar peek: {} events", count);
+}
+
+void Poller::triggerCalendarFullCharge(Date now) {
+  if (!settingOn(kTripOn) || !state_.calendarPeek || state_.calendarPeek->access != CalendarPeek::Access::full)
+    return;
+  auto limit = fullChargeStartLimit();
+  if (!limit) return;
+  std::vector<CalendarTrigger::Event> events;
+  for (const auto& event : state_.calendarPeek->events)
+    if (event.id != kDebugTrip) events.push_back(event);
+  auto event = CalendarTrigger::today(events, now, services_.calendar, calendarKeywords());
+  if (!event) return;
+  if (dismissedEvents(now).count(event->id)) return;
+  if (settingText(kSessionEvent) == event->id) return;
+  beginCalendarFullCharge(*event, now, *limit);
+}
+
+void Poller::beginCalendarFullCharge(const CalendarTrigger::Event& event, Date now, int limit) {
+  beginFullCharge(CalendarTrigger::session(event, now, limit));
+  if (!state_.session || !state_.session->origin.is<FullChargeSession::Origin::Calendar>()) return;
+  services_.settings.setValue(kSessionEvent, event.id);
+  log_->info("calendar: full charge for an event at {}", event.start.iso8601());
+  auto alert = alertAt(BatteryAlert::Kind::calendarFullCharge, now,
+                       Meaning::calendarFullCharge(*state_.session, now, services_.calendar));
+  services_.settings.setValue(kSessionAlert, alert.id());
+  recordAlerts({alert}, now);
+}
+
+void Poller::checkSmartTopUp(const BatterySnapshot&, Date now) {
+  if (!settingOn(SharedDefaults::smartTopUpOnKey) || !state_.snapshot) return;
+  auto start = SmartTopUp::decision(smart_, state_.departures, *state_.snapshot, fullChargeStartLimit(), true, now,
+                                    services_.calendar);
+  if (!start) return;
+  beginFullCharge(start->session);
+  if (!state_.session || !state_.session->origin.is<FullChargeSession::Origin::Smart>()) return;
+  smart_.lastStartedDay = Formatting::day(now, services_.calendar);
+  saveSmartTopUp();
+  log_->info("smart full charge for a departure at {}", start->departure.iso8601());
+  recordAlerts({alertAt(BatteryAlert::Kind::smartFullCharge, now,
+                        Meaning::smartFullCharge(*state_.session, services_.calendar))},
+               now);
+}
+
+void Poller::requestCalendarAccess() {
+  CalendarAccess access = CalendarAccess::notAsked;
+  if (services_.calendarSource) {
+    try {
+      services_.calendarSource->requestAccess();
+    } catch (const std::exception& e) {
+      log_->error("calendar access not kept: {}", e.what());
+    }
+    access = services_.calendarSource->authorization();
+  }
+  log_->info("calendar access asked, status {}", rawValue(access));
+  peekCalendar(services_.clock.now(), true);
+  notify();
+}
+
+std::map<std::string, Date> Poller::dismissedEvents(Date now) const {
+  std::map<std::string, Date> recent;
+  auto stored = services_.settings.value(kDismissed);
+  if (!stored || !stored->is_object()) return recent;
+  for (const auto& [id, seconds] : stored->items())
+    if (!seconds.is_number()) return {};
+  for (const auto& [id, seconds] : stored->items()) {
+    const Date at(seconds.get<double>());
+    if (now - at < kDismissalLasts) recent.emplace(id, at);
+  }
+  return recent;
+}
+
+void Poller::dismissCalendarEvent(const std::string& alertId) {
+  if (settingText(kSessionAlert) != alertId) return;
+  const Date now = services_.clock.now();
+  auto dismissed = dismissedEvents(now);
+  if (auto event = settingText(kSessionEvent)) dismissed[*event] = now;
+  Json map = Json::object();
+  for (const auto& [id, at] : dismissed) map[id] = at.secondsSince1970;
+  services_.settings.setValue(kDismissed, map);
+  if (state_.session && state_.session->origin.is<FullChargeSession::Origin::Calendar>()) stopFullCharge();
+}
+
+void Poller::skipSmartTopUp() {
+  // Stopping a smart session marks today skipped as well.
+  if (state_.session && state_.session->origin.is<FullChargeSession::Origin::Smart>()) return stopFullCharge();
+  markSmartSkippedToday();
+}
+
+void Poller::markSmartSkippedToday() {
+  smart_.skippedDay = Formatting::day(services_.clock.now(), services_.calendar);
+  saveSmartTopUp();
+  notify();
+}
+
+void Poller::answerSmartOffer(bool accept) {
+  if (accept) services_.settings.setValue(SharedDefaults::smartTopUpOnKey, true);
+  services_.settings.setValue(SharedDefaults::smartTopUpOfferedKey, true);
+  notify();
+}
+
+void Poller::forgetDepartures() {
+  state_.departures = DepartureLedger{};
+  smart_ = SmartTopUp{};
+  saveDepartures();
+  saveSmartTopUp();
+  notify();
+}
+
+std::optional<Plans> Poller::plans() const {
+  if (!state_.snapshot) return std::nullopt;
+  const Date now = services_.clock.now();
+  const auto& calendar = services_.calendar;
+  Plans::Input input;
+  input.tripOn = settingOn(kTripOn);
+  input.includeAllDay = settingOn(kAllDay);
+  input.keywords = calendarKeywords();
+  input.dismissed = identifiers(dismissedEvents(now));
+  input.peek = state_.calendarPeek;
+  input.smartOn = settingOn(SharedDefaults::smartTopUpOnKey);
+  input.ledger = state_.departures;
+  input.smart = smart_;
+  input.drainOn = services_.settings.alertEnabled(BatteryAlert::Kind::backgroundDrain);
+  input.snapshot = *state_.snapshot;
+  input.session = state_.session;
+  input.events = state_.events;
+  input.eveningChecked = settingText(kCheckedDay) == Formatting::day(now, calendar);
+  input.startedEvent = settingText(kSessionEvent);
+  return Plans::make(input, now, calendar);
+}
+
+std::optional<std::string> Poller::smartOfferDetail(DetailLevel level) const {
+  // The offer is due while smart top-up was never set and the offer never answered.
+  if (services_.settings.value(SharedDefaults::smartTopUpOnKey) || settingOn(SharedDefaults::smartTopUpOfferedKey))
+    return std::nullopt;
+  if (state_.session) return std::nullopt;
+  const Date now = services_.clock.now();
+  const auto& calendar = services_.calendar;
+  auto departure = DepartureModel::nextDeparture(state_.departures, now, calendar);
+  if (!departure) return std::nullopt;
+  return Meaning::Smart::offer(DepartureModel::learned(state_.departures, now, calendar), calendar.weekday(*departure),
+                               level);
+}
+
+std::vector<std::string> Poller::calendarSettingsSignature() const {
+  return {flag(settingOn(kTripOn)), flag(settingOn(kAllDay)), settingText(kKeywords).value_or("")};
+}
+
+std::vector<std::string> Poller::planSettingsSignature() const {
+  auto signature = calendarSettingsSignature();
+  signature.emplace_back(flag(settingOn(SharedDefaults::smartTopUpOnKey)));
+  signature.emplace_back(flag(services_.settings.alertEnabled(BatteryAlert::Kind::backgroundDrain)));
+  return signature;
+}
+
+void Poller::settingsChanged() {
+  if (calendarSettingsSignature() != peekedSettings_) peekCalendar(services_.clock.now(), true);
+  auto planned = planSettingsSignature();
+  if (planned == plannedSettings_) return;
+  plannedSettings_ = std::move(planned);
+  notify();
+}

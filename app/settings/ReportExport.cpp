@@ -1,0 +1,98 @@
+#include "settings/ReportExport.hpp"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <cerrno>
+#include <system_error>
+
+#include "platform/Roots.hpp"
+#include "platform/SystemInfo.hpp"
+#include "settings/ReportPDF.hpp"
+#include "settings/model/ReportFacts.hpp"
+#include "texts/MeaningCharger.hpp"
+
+namespace ReportExport {
+
+std::optional<std::string> readSerialNumber() { return SystemInfo::readDmiString("product_serial"); }
+
+HealthReport makeHealthReport(const DashboardData& data, const std::optional<std::string>& serial) {
+  return HealthReport::build(data.snapshot, data.health, data.ledger, SystemInfo::machineName(Roots::sysfs()),
+                             SystemInfo::modelIdentifier(Roots::sysfs()), ReportFacts::osVersionString(),
+                             ReportFacts::appVersionString(), serial, data.now, data.calendar);
+}
+
+std::optional<std::string> write(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString().toStdString();
+  if (file.write(bytes) != bytes.size()) {
+    const std::string error = file.errorString().toStdString();
+    file.cancelWriting();
+    return error;
+  }
+  if (!file.commit()) return file.errorString().toStdString();
+  return std::nullopt;
+}
+
+SaveDialog::SaveDialog(const std::string& suggestedName, bool serialReadable, QWidget* parent) : QFileDialog(parent) {
+  // Qt's own dialog, so the checkbox sits in it on every desktop.
+  setOption(QFileDialog::DontUseNativeDialog, true);
+  setAutoFillBackground(true);
+  setAcceptMode(QFileDialog::AcceptSave);
+  setFileMode(QFileDialog::AnyFile);
+  setNameFilter(QStringLiteral("PDF (*.pdf)"));
+  setDefaultSuffix(QStringLiteral("pdf"));
+  selectFile(QString::fromStdString(suggestedName));
+  serial_ = new QCheckBox(QString::fromStdString(Meaning::Report::includeSerial()), this);
+  serial_->setChecked(false);
+  serial_->setEnabled(serialReadable);
+  if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+    grid->addWidget(serial_, grid->rowCount(), 0, 1, grid->columnCount());
+  }
+}
+
+SaveDialog* exportHealthReport(const DashboardData& data, QWidget* parent, Environment environment) {
+  const HealthReport opened = makeHealthReport(data, std::nullopt);
+  auto* dialog = new SaveDialog(opened.fileName, environment.serial().has_value(), parent);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(dialog, &QDialog::finished, dialog, [dialog, data, opened, environment](int) {
+    finishHealthReportExport(*dialog, data, opened, environment);
+  });
+  dialog->open();
+  return dialog;
+}
+
+bool finishHealthReportExport(SaveDialog& dialog, const DashboardData& data, const HealthReport& opened,
+                              const Environment& environment) {
+  if (dialog.result() != QDialog::Accepted) return false;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty() || files.front().isEmpty()) return false;
+  // A serial number reaches the report only through the checkbox, read again now.
+  HealthReport report = opened;
+  if (dialog.serialBox()->isChecked()) report = makeHealthReport(data, environment.serial());
+  const auto alert = [&](const std::string& detail) {
+    if (environment.alert) {
+      environment.alert(Meaning::Report::saveFailed(), detail);
+      return;
+    }
+    QMessageBox box(QMessageBox::Warning, QString(), QString::fromStdString(Meaning::Report::saveFailed()),
+                    QMessageBox::Ok, dialog.parentWidget());
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(QString::fromStdString(detail));
+    box.exec();
+  };
+  const auto pdf = ReportPDF::render(report, environment.pageSize(), data.calendar);
+  if (!pdf) {
+    // No PDF: the system's own words for a failed write.
+    alert(std::generic_category().message(EIO));
+    return false;
+  }
+  if (auto error = write(files.front(), *pdf)) {
+    alert(*error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ReportExport

@@ -1,0 +1,48 @@
+#pragma once
+// Exporting the health report: a save dialog with a name already filled in and a checkbox for
+// the machine's serial number, then the one-page PDF written in one piece.
+#include <QFileDialog>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ledgers/HealthReport.hpp"
+#include "poller/DashboardData.hpp"
+#include "settings/model/ReportPage.hpp"
+
+class QCheckBox;
+
+namespace ReportExport {
+
+/// The machine's serial number (DMI "product_serial", which only root can usually read).
+std::optional<std::string> readSerialNumber();
+/// The report of `data` with this machine's facts, and `serial` only when given.
+HealthReport makeHealthReport(const DashboardData& data, const std::optional<std::string>& serial);
+/// Writes `bytes` to `path` whole (a temporary file renamed over it); the error's text on failure.
+std::optional<std::string> write(const QString& path, const QByteArray& bytes);
+
+/// The save dialog: Qt's own, saving PDF files, with the serial-number checkbox below.
+class SaveDialog : public QFileDialog {
+ public:
+  SaveDialog(const std::string& suggestedName, bool serialReadable, QWidget* parent = nullptr);
+  QCheckBox* serialBox() const { return serial_; }
+
+ private:
+  QCheckBox* serial_ = nullptr;
+};
+
+/// What the export reads of the machine; tests replace it.
+struct Environment {
+  std::function<std::optional<std::string>()> serial = readSerialNumber;
+  std::function<ReportPage::Size()> pageSize = ReportPage::reportPageSize;
+  /// Shows the failure alert (message, detail).
+  std::function<void(const std::string&, const std::string&)> alert;
+};
+
+/// Opens the save dialog for `data` and returns at once; the dialog deletes itself when done.
+SaveDialog* exportHealthReport(const DashboardData& data, QWidget* parent = nullptr, Environment environment = {});
+/// The dialog was closed: writes the report when it was accepted. True when a file was written.
+bool finishHealthReportExport(SaveDialog& dialog, const DashboardData& data, const HealthReport& opened,
+                              const Environment& environment);
+
+}  // namespace ReportExport

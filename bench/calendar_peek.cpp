@@ -1,0 +1,105 @@
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/platform/TempDir.hpp"
+#include "model/Formatting.hpp"
+#include "platform/EventKitCalendar.hpp"
+
+// One calendar peek (the events of the next 48 hours) over a folder of 5000 events in four
+// calendars of ten files each: a year back and a year ahead, one in five repeating (daily,
+// weekly on weekdays, monthly), some all-day. It runs on the event loop, so it must be short.
+
+namespace {
+
+class GrantedAccess final : public CalendarAccessSetting {
+ public:
+  CalendarAccess load() override { return CalendarAccess::granted; }
+  void save(CalendarAccess) override {}
+};
+
+std::string stamp(Date date) {
+  const auto c = Calendar::gregorian("UTC").components(date);
+  return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}Z", c.year, c.month, c.day, c.hour, c.minute, c.second);
+}
+
+std::string day(Date date) {
+  const auto c = Calendar::gregorian("UTC").components(date);
+  return fmt::format("{:04}{:02}{:02}", c.year, c.month, c.day);
+}
+
+void writeFolder(const TempDir& dir, Date now) {
+  const char* calendars[] = {"work", "home", "travel", "team"};
+  const char* titles[] = {"Standup", "Flight to Oslo", "Dentist", "Review", "Train to Basel", "Lunch", "1:1"};
+  const char* rules[] = {"RRULE:FREQ=DAILY;INTERVAL=1\r\n", "RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR\r\n",
+                         "RRULE:FREQ=MONTHLY;COUNT=24\r\n", "RRULE:FREQ=WEEKLY;INTERVAL=2;UNTIL=20300101T000000Z\r\n"};
+  int n = 0;
+  for (const char* name : calendars) {
+    for (int file = 0; file < 10; ++file) {
+      std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n";
+      for (int i = 0; i < 125; ++i, ++n) {
+        // Spread over a year back and a year ahead, on the quarter hour.
+        const double offset = ((n * 7919) % 70080 - 35040) * 900.0;
+        const Date start = now + offset;
+        text += "BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\n";
+        text += fmt::format("UID:event-{}\r\nSUMMARY:{} {}\r\n", n, titles[n % 7], n);
+        if (n % 11 == 0) {
+          text += "DTSTART;VALUE=DATE:" + day(start) + "\r\n";
+        } else {
+          text += "DTSTART:" + stamp(start) + "\r\nDTEND:" + stamp(start + 3600.0) + "\r\n";
+        }
+        if (n % 5 == 0) {
+          // Repeating events start in the past so that they reach the window.
+          text += rules[(n / 5) % 4];
+        }
+        text += "END:VEVENT\r\n";
+      }
+      text += "END:VCALENDAR\r\n";
+      dir.write(fmt::format("{}/events-{}.ics", name, file), text);
+    }
+  }
+}
+
+}  // namespace
+
+// The first peek, or one after every file changed: each file is read and parsed.
+static void BM_CalendarPeek5000EventsCold(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  writeFolder(dir, now);
+  GrantedAccess access;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"));
+    auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
+    found = events.size();
+    benchmark::DoNotOptimize(events);
+  }
+  state.counters["events in 48 h"] = static_cast<double>(found);
+}
+BENCHMARK(BM_CalendarPeek5000EventsCold)->Unit(benchmark::kMillisecond);
+
+// The peeks that follow, each 1800 s after the last, the files unchanged.
+static void BM_CalendarPeek5000EventsUnchanged(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  writeFolder(dir, now);
+  GrantedAccess access;
+  // The files are read once they have been still for a while, as calendar files are.
+  std::this_thread::sleep_for(std::chrono::duration<double>(EventKitCalendar::settledAfter + 0.5));
+  EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"));
+  std::size_t found = 0;
+  calendar.events(now, now + CalendarTrigger::peekLookAhead);
+  int peek = 0;
+  for (auto _ : state) {
+    const Date from = now + (++peek % 96) * 1800.0;
+    auto events = calendar.events(from, from + CalendarTrigger::peekLookAhead);
+    found = events.size();
+    benchmark::DoNotOptimize(events);
+  }
+  state.counters["events in 48 h"] = static_cast<double>(found);
+}
+BENCHMARK(BM_CalendarPeek5000EventsUnchanged)->Unit(benchmark::kMillisecond);

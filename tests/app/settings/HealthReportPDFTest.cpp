@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <unistd.h>
+#include <QTemporaryDir>
+
+#include "ReportFixture.hpp"
+#include "settings/ReportExport.hpp"
+#include "settings/ReportPDF.hpp"
+#include "support/QtApp.hpp"
+#include "texts/MeaningCharger.hpp"
+#include "texts/MeaningReport.hpp"
+
+namespace {
+
+// Beside the screenshots: the test program runs from "<build>/tests".
+QString screens() { return QCoreApplication::applicationDirPath() + "/../screens"; }
+
+/// Runs a poppler tool on `pdf`; its standard output, or nothing when the tool is missing.
+std::optional<QString> poppler(const QString& tool, const QStringList& arguments) {
+  QProcess p;
+  p.start(tool, arguments);
+  if (!p.waitForStarted(10000) || !p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+    return std::nullopt;
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString savePdf(const QByteArray& bytes, const QString& name) {
+  QDir().mkpath(screens());
+  const QString path = screens() + "/" + name + ".pdf";
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+  return path;
+}
+
+}  // namespace
+
+TEST(HealthReportPDF, OnePageOfTheRegionsSizeWithTextAndEmbeddedFonts) {
+  const DashboardData data = yearOfData();
+  const HealthReport report = fixedReport(data);
+  ASSERT_TRUE(report.healthPercent);
+  struct Case {
+    const char* name;
+    ReportPage::Size size;
+    const char* pdfinfo;
+  };
+  for (const Case& c : {Case{"health-report-letter", ReportPage::letter, "612 x 792 pts"},
+                        Case{"health-report-a4", ReportPage::a4, "595 x 842 pts"}}) {
+    const auto pdf = ReportPDF::render(report, c.size, data.calendar);
+    ASSERT_TRUE(pdf);
+    EXPECT_LT(pdf->size(), 2 * 1024 * 1024);
+    const QString path = savePdf(*pdf, c.name);
+    const auto info = poppler("pdfinfo", {path});
+    if (!info) GTEST_SKIP() << "poppler-utils is not installed (scripts/deps.sh)";
+    EXPECT_TRUE(info->contains(QRegularExpression("Pages:\\s+1\\n"))) << info->toStdString();
+    EXPECT_TRUE(info->contains(c.pdfinfo)) << info->toStdString();
+
+    const QString text = poppler("pdftotext", {"-layout", path, "-"}).value_or("");
+    for (const std::string& expected :
+         {report.title, report.date, Formatting::percent(double(*report.healthPercent)), Meaning::Report::sectionChart(),
+          Meaning::Report::sectionFigures(), Meaning::Report::sectionHighCharge(), report.figures.front().label,
+          report.figures.front().value, report.highCharge.back().label, Meaning::Report::healthLabel()})
+      EXPECT_TRUE(text.contains(QString::fromStdString(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_TRUE(text.simplified().contains(QString::fromStdString(report.footer).simplified())) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::fromStdString(Meaning::Report::serialNumber())));
+
+    const QString fonts = poppler("pdffonts", {path}).value_or("");
+    const QStringList rows = fonts.split('\n', Qt::SkipEmptyParts).mid(2);
+    EXPECT_FALSE(rows.isEmpty()) << fonts.toStdString();
+    for (const QString& row : rows) {
+      const QStringList cols = row.split(' ', Qt::SkipEmptyParts);
+      // name type [encoding] emb sub uni object ID: "emb" is the fifth column from the end.
+      ASSERT_GE(cols.size(), 6);
+      EXPECT_EQ(cols[cols.size() - 5], "yes") << row.toStdString();
+    }
+    poppler("pdftoppm", {"-png", "-r", "72", "-singlefile", path, screens() + "/" + c.name});
+  }
+}
+
+TEST(HealthReportPDF, UnknownHealthAndTooFewPoints) {
+  DashboardData data = yearOfData();
+  data.snapshot.designCapacity = 0;
+  data.health.resize(1);
+  for (auto& s : data.health) s.designCapacity = 0;
+  const HealthReport report = fixedReport(data);
+  ASSERT_FALSE(report.healthPercent);
+  const auto pdf = ReportPDF::render(report, ReportPage::a4, data.calendar);
+  ASSERT_TRUE(pdf);
+  const QString path = savePdf(*pdf, "health-report-unknown");
+  const auto text = poppler("pdftotext", {path, "-"});
+  if (!text) GTEST_SKIP() << "poppler-utils is not installed (scripts/deps.sh)";
+  EXPECT_TRUE(text->contains(QString::fromStdString(Meaning::Report::healthUnknown()))) << text->toStdString();
+  poppler("pdftoppm", {"-png", "-r", "72", "-singlefile", path, screens() + "/health-report-unknown"});
+}
+
+TEST(ReportExport, SerialRowOnlyWhenTickedAndFailuresAlert) {
+  const DashboardData data = yearOfData();
+  QTemporaryDir dir;
+  std::vector<std::pair<std::string, std::string>> alerts;
+  ReportExport::Environment env;
+  env.serial = [] { return std::optional<std::string>("PF2ABC9X"); };
+  env.pageSize = [] { return ReportPage::a4; };
+  env.alert = [&](const std::string& message, const std::string& detail) { alerts.emplace_back(message, detail); };
+  const HealthReport opened = ReportExport::makeHealthReport(data, std::nullopt);
+
+  for (bool ticked : {true, false}) {
+    ReportExport::SaveDialog dialog(opened.fileName, true, nullptr);
+    EXPECT_EQ(dialog.defaultSuffix(), "pdf");
+    dialog.serialBox()->setChecked(ticked);
+    const QString path = dir.path() + (ticked ? "/with.pdf" : "/without.pdf");
+    dialog.selectFile(path);
+    dialog.setResult(QDialog::Accepted);
+    ASSERT_TRUE(ReportExport::finishHealthReportExport(dialog, data, opened, env));
+    const auto text = poppler("pdftotext", {path, "-"});
+    if (!text) GTEST_SKIP() << "poppler-utils is not installed (scripts/deps.sh)";
+    EXPECT_EQ(text->contains("PF2ABC9X"), ticked) << text->toStdString();
+  }
+  EXPECT_TRUE(alerts.empty());
+
+  // Cancelled: nothing written, nothing shown.
+  {
+    ReportExport::SaveDialog dialog(opened.fileName, true, nullptr);
+    dialog.selectFile(dir.path() + "/cancelled.pdf");
+    dialog.setResult(QDialog::Rejected);
+    EXPECT_FALSE(ReportExport::finishHealthReportExport(dialog, data, opened, env));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/cancelled.pdf"));
+  }
+  // A place that cannot be written (its folder is a file): the alert with the system's words.
+  {
+    QFile blocker(dir.path() + "/blocker");
+    blocker.open(QIODevice::WriteOnly);
+    blocker.close();
+    ReportExport::SaveDialog dialog(opened.fileName, true, nullptr);
+    dialog.selectFile(dir.path() + "/blocker/report.pdf");
+    dialog.setResult(QDialog::Accepted);
+    EXPECT_FALSE(ReportExport::finishHealthReportExport(dialog, data, opened, env));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].first, Meaning::Report::saveFailed());
+    EXPECT_FALSE(alerts[0].second.empty());
+  }
+  // A folder the user may not write to: the old file stays whole.
+  {
+    const QString locked = dir.path() + "/locked";
+    QDir().mkpath(locked);
+    QFile old(locked + "/report.pdf");
+    old.open(QIODevice::WriteOnly);
+    old.write("old");
+    old.close();
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ReportExport::SaveDialog dialog(opened.fileName, true, nullptr);
+    dialog.selectFile(locked + "/report.pdf");
+    dialog.setResult(QDialog::Accepted);
+    const bool written = ReportExport::finishHealthReportExport(dialog, data, opened, env);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Root may write to any folder: only a user can see the refusal.
+    if (::geteuid() != 0) {
+      EXPECT_FALSE(written);
+      EXPECT_EQ(alerts.size(), 2u);
+      QFile check(locked + "/report.pdf");
+      check.open(QIODevice::ReadOnly);
+      EXPECT_EQ(check.readAll(), "old");
+    }
+  }
+}
+
+TEST(ReportExport, SaveDialogWithTheCheckbox) {
+  const std::string name = Meaning::Report::fileName("2027-03-15");
+  struct Case {
+    const char* screen;
+    bool readable;
+    bool ticked;
+  };
+  for (const Case& c : {Case{"report-save-ticked", true, true}, Case{"report-save-unticked", true, false},
+                        Case{"report-save-disabled", false, false}}) {
+    ReportExport::SaveDialog dialog(name, c.readable, nullptr);
+    dialog.serialBox()->setChecked(c.ticked);
+    EXPECT_EQ(dialog.serialBox()->isEnabled(), c.readable);
+    EXPECT_EQ(dialog.serialBox()->text().toStdString(), Meaning::Report::includeSerial());
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    dialog.setDirectory(QDir::tempPath());  // the same folder on every machine
+    saveScreen(dialog, c.screen);
+  }
+}

@@ -1,0 +1,10 @@
+#include "widget/model/LimitValue.hpp"
+
+namespace LimitValue {
+
+bool current(const std::optional<WidgetSnapshot>& snapshot, Date now) {
+  if (!snapshot || now - snapshot->at > WidgetSnapshot::staleAfter) return false;
+  return snapshot->limit.has_value();
+}
+
+}  // namespace LimitValue
