@@ -1,0 +1,76 @@
+#pragma once
+// The settings window: one tab view (General, Alerts, Charge to 100%, About) whose tab
+// follows "settings.tab" both ways. Made on first show and kept; closing hides it.
+
+#include <QTabWidget>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "model/SettingsTab.hpp"
+#include "settings/SettingsContext.hpp"
+
+class QSocketNotifier;
+class SettingsWatcher;
+class GeneralSettings;
+class AlertsSettings;
+class FullChargeSettings;
+class AboutSettings;
+
+/// The tab view of the settings window.
+class SettingsView : public QTabWidget {
+ public:
+  SettingsView(SettingsContext& context, const SettingsInputs& inputs, QWidget* parent = nullptr);
+
+  void setInputs(const SettingsInputs& inputs);
+  /// Everything shown again from the settings, the tab included.
+  void reload();
+  /// The application became active.
+  void activated();
+
+  SettingsTab tab() const;
+  /// The tabs, made when first needed: the shown one at once, the others one per turn of
+  /// the event loop after it, or when chosen.
+  GeneralSettings* general();
+  AlertsSettings* alerts();
+  FullChargeSettings* fullCharge();
+  AboutSettings* about();
+
+ private:
+  void ensure(SettingsTab tab);
+  void buildNextLater();
+
+  SettingsContext& context_;
+  SettingsInputs inputs_;
+  GeneralSettings* general_ = nullptr;
+  AlertsSettings* alerts_ = nullptr;
+  FullChargeSettings* fullCharge_ = nullptr;
+  AboutSettings* about_ = nullptr;
+  std::array<QWidget*, 4> pages_{};
+  bool loading_ = false;
+};
+
+class SettingsWindow {
+ public:
+  explicit SettingsWindow(SettingsContext context);
+  ~SettingsWindow();
+  SettingsWindow(const SettingsWindow&) = delete;
+  SettingsWindow& operator=(const SettingsWindow&) = delete;
+
+  /// Makes the window on first use, then shows, raises and activates it at the stored tab.
+  void show(const SettingsInputs& inputs);
+  /// New inputs while the window exists.
+  void setInputs(const SettingsInputs& inputs);
+  /// The settings file changed.
+  void settingsChanged();
+
+  QWidget* window() const { return window_.get(); }
+  SettingsView* view() const { return view_; }
+
+ private:
+  SettingsContext context_;
+  std::unique_ptr<QWidget> window_;
+  SettingsView* view_ = nullptr;
+  std::unique_ptr<SettingsWatcher> watcher_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+};

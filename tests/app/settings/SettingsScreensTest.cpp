@@ -1,0 +1,126 @@
+// Every tab and onboarding step rendered to build/screens/settings-*.png from fixtures.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "SettingsFixture.hpp"
+#include "settings/AboutSettings.hpp"
+#include "settings/AlertsSettings.hpp"
+#include "settings/FullChargeSettings.hpp"
+#include "settings/GeneralSettings.hpp"
+#include "settings/OnboardingView.hpp"
+#include "settings/SettingsForm.hpp"
+#include "settings/SettingsWindow.hpp"
+#include "support/QtApp.hpp"
+
+namespace {
+void screen(QWidget& widget, const char* name) {
+  SettingsForm::applyLook(widget);
+  SettingsForm::styleControls(widget);
+  widget.setFixedWidth(500);
+  widget.show();
+  QCoreApplication::processEvents();
+  if (widget.hasHeightForWidth()) widget.setFixedHeight(widget.heightForWidth(500));
+  const QImage image = saveScreen(widget, QString("settings-") + name);
+  EXPECT_FALSE(image.isNull()) << name;
+}
+
+Compatibility::Report report(bool silicon, bool message) {
+  Compatibility::Report r;
+  r.appleSilicon = silicon;
+  r.macOSAtLeast26_4 = true;
+  r.osVersion = "Debian GNU/Linux 12 (bookworm)";
+  if (message) r.message = "This machine can only be watched: its battery has no charge limit.";
+  return r;
+}
+}  // namespace
+
+TEST(SettingsScreens, Tabs) {
+  SettingsFixture f;
+  {
+    GeneralSettings general(f.context, f.inputs);
+    screen(general, "general");
+  }
+  {
+    f.context.actions.checkNotifications = [](std::function<void(bool)> answer) { answer(true); };
+    f.context.actions.openNotificationSettings = [] {};
+    f.context.actions.visibleScreenHeight = [] { return std::optional<int>(1100); };
+    AlertsSettings alerts(f.context);
+    alerts.checkNotifications();
+    screen(alerts, "alerts-denied");
+  }
+  {
+    FullChargeSettings off(f.context, f.inputs);
+    screen(off, "fullcharge-calendar-off");
+  }
+  f.settings.set("calendar.fullCharge", true);
+  {
+    FullChargeSettings notAsked(f.context, f.inputs);
+    screen(notAsked, "fullcharge-calendar-not-asked");
+  }
+  f.calendar = SettingsRules::CalendarStatus::denied;
+  f.settings.set("fullCharge.unplug", false);
+  f.settings.set("fullCharge.whenFull", false);
+  f.settings.set("fullCharge.timer", false);
+  {
+    FullChargeSettings refused(f.context, f.inputs);
+    screen(refused, "fullcharge-calendar-refused-pick-one");
+  }
+  {
+    AboutSettings bare(f.context, f.inputs);
+    screen(bare, "about-no-support");
+  }
+  f.inputs.siteURL = "https://example.org/zerith";
+  f.inputs.supportEmail = "help@example.org";
+  f.inputs.supportMailURL = "mailto:help@example.org";
+  {
+    AboutSettings support(f.context, f.inputs);
+    screen(support, "about-support");
+  }
+  SettingsWindow window(f.context);
+  window.show(f.inputs);
+  saveScreen(*window.window(), "settings-window");
+}
+
+TEST(SettingsScreens, OnboardingSteps) {
+  struct Case {
+    const char* name;
+    bool silicon;
+    bool message;
+    LimitState limit;
+    SettingsRules::NotificationAnswer notifications;
+    int steps;
+  };
+  using N = SettingsRules::NotificationAnswer;
+  const Case cases[] = {
+      {"welcome", true, false, LimitState::on(80), N::notAsked, 0},
+      {"check-limit-on", true, false, LimitState::on(80), N::notAsked, 1},
+      {"check-limit-off", true, false, LimitState::off(), N::notAsked, 1},
+      {"check-limit-unavailable", true, false, LimitState::unavailable("no threshold"), N::notAsked, 1},
+      {"check-report-message", false, true, LimitState::off(), N::notAsked, 1},
+      {"alerts-not-asked", true, false, LimitState::on(80), N::notAsked, 2},
+      {"alerts-allowed", true, false, LimitState::on(80), N::allowed, 2},
+      {"alerts-denied", true, false, LimitState::on(80), N::denied, 2},
+      {"start", true, false, LimitState::on(80), N::allowed, 3},
+      {"start-watch-only", false, true, LimitState::off(), N::allowed, 3},
+  };
+  for (const auto& c : cases) {
+    OnboardingInputs in;
+    in.report = report(c.silicon, c.message);
+    in.limit = c.limit;
+    in.notifications = c.notifications;
+    in.chipName = "11th Gen Intel(R) Core(TM) i7-1165G7";
+    in.systemName = "Debian GNU/Linux";
+    in.reduceMotion = true;
+    OnboardingActions actions;
+    actions.openBatterySettings = [] {};
+    actions.openNotificationSettings = [] {};
+    // A clock that has always moved on: springs are settled whenever they are read.
+    OnboardingView view(in, actions, nullptr, [t = 0.0]() mutable { return t += 10; });
+    for (int i = 0; i < c.steps; ++i) view.next();
+    view.show();
+    // Let the entry fade finish.
+    QTest::qWait(350);
+    saveScreen(view, QString("settings-onboarding-") + c.name);
+  }
+}
