@@ -65,7 +65,7 @@ void Shell::launch() {
     Activation::request();
     if (auto& opener = settingsOpener()) opener();
   });
-  add(Meaning::Panel::quit(), [this] { emit quitRequested(); });
+  add(Meaning::Panel::quit(), [this] { Q_EMIT quitRequested(); });
 
   PanelContent* content = parts_.makePanelContent ? parts_.makePanelContent() : new PlaceholderPanel;
   panel_ = std::make_unique<PanelWindow>(

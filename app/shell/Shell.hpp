@@ -54,7 +54,7 @@ class Shell : public QObject {
   /// Reads the poller's state and the label settings again (the poller changed, or the settings).
   void refresh();
 
- signals:
+ Q_SIGNALS:
   /// Quit was chosen in the menu.
   void quitRequested();
 

@@ -92,7 +92,7 @@ void StandIn::paintEvent(QPaintEvent*) {
 
 void StandIn::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
-    emit activated();
+    Q_EMIT activated();
   } else if (event->button() == Qt::RightButton && menu_) {
     menu_->popup(event->globalPosition().toPoint());
   }

@@ -20,7 +20,7 @@ class StandIn : public QWidget {
 
   QSize sizeHint() const override;
 
- signals:
+ Q_SIGNALS:
   void activated();
 
  protected:

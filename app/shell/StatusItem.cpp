@@ -93,7 +93,7 @@ void StatusItem::useTray(bool tray) {
     tray_ = std::make_unique<QSystemTrayIcon>();
     tray_->setContextMenu(menu_);
     connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-      if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) emit activated();
+      if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) Q_EMIT activated();
     });
     standIn_->hide();
     applyLabel(true);
@@ -103,7 +103,7 @@ void StatusItem::useTray(bool tray) {
     standIn_->place();
     standIn_->show();
   }
-  emit switched(tray);
+  Q_EMIT switched(tray);
 }
 
 void StatusItem::setLabel(const MenuBarLabelView& label) {

@@ -37,7 +37,7 @@ class StatusItem : public QObject {
   /// Where the item sits on screen, when known (trays do not always say).
   std::optional<QRect> anchor() const;
 
- signals:
+ Q_SIGNALS:
   /// A click on the icon (or the stand-in).
   void activated();
   /// The tray and the stand-in swapped places.
