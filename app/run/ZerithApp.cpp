@@ -59,6 +59,11 @@
 #include "poller/ThreadExecutor.hpp"
 #include "poller/WakeDetector.hpp"
 #include "shell/InstanceServer.hpp"
+#include "notch/NotchOverlay.hpp"
+#include "server/MCPServer.hpp"
+#include "settings/OnboardingWindow.hpp"
+#include "settings/SettingsWindow.hpp"
+#include "shell/Activation.hpp"
 #include "shell/Shell.hpp"
 #include "shell/model/Intents.hpp"
 #include "visual/views/BundledFonts.hpp"
@@ -240,6 +245,11 @@ int main(int argc, char** argv) {
   };
 
   SettingsSuite standard(SharedDefaults::standardFile(SharedDefaults::currentSuiteInputs()));
+  // The screens the shell opens; they go before the poller they observe (end of main).
+  std::unique_ptr<NotchOverlay> notch;
+  std::unique_ptr<SettingsWindow> settingsWindow;
+  std::unique_ptr<OnboardingWindow> onboarding;
+  auto now = [] { return Date(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()); };
   if (views) {
     BundledFonts::install();
     QApplication::setQuitOnLastWindowClosed(false);
@@ -249,10 +259,49 @@ int main(int argc, char** argv) {
         .standard = standard,
         .makePanelContent = nullptr,
         .openDashboard = nullptr,
-        .createNotch = nullptr,
-        .showOnboarding = nullptr,
+        .createNotch =
+            [&](Poller& model) { notch = std::make_unique<NotchOverlay>(model, scheduler, suite, Calendar::current()); },
+        .showOnboarding =
+            [&](Poller& model) {
+              onboarding = std::make_unique<OnboardingWindow>(
+                  OnboardingServices{.turnLimitOn = [&model] { model.setLimit(true); },
+                                     .requestNotifications = nullptr,
+                                     .loginStatus = nullptr,
+                                     .setLogin = nullptr,
+                                     .openNotificationSettings = nullptr,
+                                     .openBatterySettings = nullptr},
+                  suite);
+              const auto& state = model.state();
+              onboarding->show(OnboardingState{
+                  .report = model.compatibility(),
+                  .limit = state.snapshot ? std::optional(state.snapshot->limit) : std::nullopt,
+                  .control = state.control,
+                  .chipName = {},
+                  .systemName = SystemInfo::osVersion(),
+                  .reduceMotion = false,
+              });
+            },
         .requestCalendarAccess = nullptr,
     });
+    // The settings window opens from the menu, the panel and "zerith://settings/…" links.
+    SettingsActions settingsActions;  // what is not set here the tabs leave out
+    settingsActions.activate = [] { Activation::request(); };
+    settingsWindow = std::make_unique<SettingsWindow>(SettingsContext{
+        .settings = suite,
+        .scheduler = scheduler,
+        .actions = settingsActions,
+    });
+    settingsOpener() = [&] {
+      const Poller& model = shell->delegate().model();
+      SettingsInputs inputs;
+      inputs.now = now();
+      inputs.calendar = Calendar::current();
+      inputs.snapshot = model.state().snapshot;
+      inputs.departures = model.state().departures;
+      inputs.executable = std::filesystem::read_symlink("/proc/self/exe").string();
+      inputs.version = applicationVersion();
+      settingsWindow->show(inputs);
+    };
   } else {
     headless = std::make_unique<AppDelegate>(
         AppDelegate::Hooks{
@@ -287,6 +336,7 @@ int main(int argc, char** argv) {
       if (settingsFile.changed()) scheduler.post([&] {
         poller.settingsChanged();
         if (shell) shell->refresh();
+        if (notch) notch->settingsChanged();
       });
     });
   }
@@ -340,7 +390,12 @@ int main(int argc, char** argv) {
 
   log->info("running on {}", root.string());
   QCoreApplication::exec();
-  // The poller goes before the services it was built from (declared after it).
+  // The screens go before the poller they observe, the poller before the services it was built
+  // from (declared after it).
+  settingsOpener() = nullptr;
+  onboarding.reset();
+  settingsWindow.reset();
+  notch.reset();
   shell.reset();
   headless.reset();
   return 0;
