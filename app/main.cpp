@@ -1,26 +1,37 @@
-// Zerith: the application. With no argument, or with a "zerith:" link to open, it runs the
-// poller until it is told to quit (SIGTERM, SIGINT, SIGHUP) by becoming ZerithPoller, the
-// program beside it; with "--mcp" it
-// serves the Model Context Protocol on standard input and output and nothing else (no Qt, no
-// poller, no timer).
+// Zerith: the application. With "--mcp" it serves the Model Context Protocol on standard input
+// and output and nothing else (no Qt, no poller, no timer, no lock). Otherwise its arguments are
+// links ("zerith://…", as the desktop hands them over): when an instance already runs on this
+// storage root, they are handed to it (or "reopen" without any) and Zerith exits 0, or 1 when it
+// does not answer within two seconds; when none runs, Zerith becomes ZerithApp, the program
+// beside it, which runs until it is told to quit (SIGTERM, SIGINT, SIGHUP, or Quit).
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
+
+#include <charconv>
+#include <optional>
 
 #include "model/AppInfo.hpp"
+#include "model/Formatting.hpp"
+#include "model/Json.hpp"
+#include "texts/MeaningIntents.hpp"
+#include "platform/InstanceChannel.hpp"
+#include "platform/StoreRoot.hpp"
 #include "server/MCPServer.hpp"
 
 namespace {
 
 const int nameLength = static_cast<int>(AppInfo::name.size());
 
-/// Replaces this process with ZerithPoller from this executable's folder; returns only when
+/// Replaces this process with ZerithApp from this executable's folder; returns only when
 /// that fails, with status 1.
-int runPoller(char** argv) {
+int runApp(char** argv) {
   std::error_code ec;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) {
@@ -28,25 +39,130 @@ int runPoller(char** argv) {
                  ec.message().c_str());
     return 1;
   }
-  const auto poller = self.parent_path() / "ZerithPoller";
-  ::execv(poller.c_str(), argv);
-  std::fprintf(stderr, "%.*s: cannot start %s: %s\n", nameLength, AppInfo::name.data(), poller.c_str(),
+  const auto app = self.parent_path() / "ZerithApp";
+  ::execv(app.c_str(), argv);
+  std::fprintf(stderr, "%.*s: cannot start %s: %s\n", nameLength, AppInfo::name.data(), app.c_str(),
                std::strerror(errno));
   return 1;
+}
+
+constexpr const char* intentUsage =
+    "Usage: Zerith --intent charge-full [--hours N] [--json] [--notify] | --intent set-limit on|off [--json] "
+    "[--notify] | --intent battery-health [--json] [--notify]\n";
+
+/// A whole number written in decimal digits (with an optional minus sign), nothing else.
+std::optional<long long> wholeNumber(const char* text) {
+  long long value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [last, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || last != end || text == end) return std::nullopt;
+  return value;
+}
+
+/// `Zerith --intent …`: sends one intent to the running application and prints its answer. No
+/// Qt, no poller, no lock; it never starts the application.
+int runIntent(int argc, char** argv) {
+  using Intent = InstanceChannel::Request::Intent;
+  auto usage = [] {
+    std::fputs(intentUsage, stderr);
+    return 2;
+  };
+  if (argc < 3) return usage();
+  const std::string name = argv[2];
+  Intent intent;
+  bool json = false;
+  int i = 3;
+  if (name == "charge-full") {
+    intent.kind = Intent::Kind::chargeFull;
+  } else if (name == "set-limit") {
+    intent.kind = Intent::Kind::setLimit;
+    if (argc < 4) return usage();
+    const std::string state = argv[3];
+    if (state != "on" && state != "off") return usage();
+    intent.on = state == "on";
+    i = 4;
+  } else if (name == "battery-health") {
+    intent.kind = Intent::Kind::batteryHealth;
+  } else {
+    return usage();
+  }
+  for (; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--json" && !json) {
+      json = true;
+    } else if (arg == "--notify" && !intent.notify) {
+      intent.notify = true;
+    } else if (arg == "--hours" && intent.kind == Intent::Kind::chargeFull && !intent.hours && i + 1 < argc) {
+      const auto hours = wholeNumber(argv[++i]);
+      if (!hours) return usage();
+      intent.hours = *hours;
+    } else {
+      return usage();
+    }
+  }
+  const auto reply = InstanceChannel::send(InstanceChannel::currentSocket(),
+                                           InstanceChannel::encode(InstanceChannel::Request::intent(intent)), 5.0);
+  const Json answer = reply.status == InstanceChannel::Reply::Status::answered
+                          ? Json::parse(reply.line, nullptr, false)
+                          : Json();
+  if (!answer.is_object() || !answer.contains("ok") || !answer["ok"].is_boolean() || !answer.contains("text") ||
+      !answer["text"].is_string()) {
+    // The only sentence of the client's own; the texts' locale is set up for it alone.
+    Formatting::locale() = Formatting::appLocale();
+    std::fprintf(stderr, "%s\n", Meaning::Intents::notRunning().c_str());
+    return 1;
+  }
+  const std::string text = answer["text"].get<std::string>();
+  if (!answer["ok"].get<bool>()) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return 1;
+  }
+  if (json) {
+    Json out{{"text", text}};
+    if (answer.contains("entity")) out["entity"] = answer["entity"];
+    std::printf("%s\n", out.dump().c_str());
+  } else {
+    std::printf("%s\n", text.c_str());
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (wantsMCP(argc, argv)) runMCPServer();
-  if (argc == 1) return runPoller(argv);
-  // A start-up link ("zerith://tab/now") goes to the run mode, which opens it or logs it.
-  if (argc == 2 && std::strncmp(argv[1], "zerith:", 7) == 0) return runPoller(argv);
+  if (argc >= 2 && std::strcmp(argv[1], "--intent") == 0) return runIntent(argc, argv);
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("%.*s %s\n", nameLength, AppInfo::name.data(), applicationVersion().c_str());
     return 0;
   }
-  std::fprintf(stderr, "%.*s: unknown argument \"%s\". Run it with no argument, \"--mcp\" or \"--version\".\n",
-               nameLength, AppInfo::name.data(), argv[1]);
-  return 2;
+  std::vector<std::string> urls;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') {
+      std::fprintf(stderr,
+                   "%.*s: unknown argument \"%s\". Run it with no argument, with zerith:// links, \"--mcp\", "
+                   "\"--intent\" or \"--version\".\n",
+                   nameLength, AppInfo::name.data(), argv[i]);
+      return 2;
+    }
+    urls.emplace_back(argv[i]);
+  }
+  const auto request = urls.empty() ? InstanceChannel::Request::reopen() : InstanceChannel::Request::open(urls);
+  const auto reply = InstanceChannel::send(InstanceChannel::currentSocket(), InstanceChannel::encode(request),
+                                           InstanceChannel::answerSeconds);
+  switch (reply.status) {
+    case InstanceChannel::Reply::Status::answered:
+      if (reply.line == "{\"ok\":true}") return 0;
+      std::fprintf(stderr, "%.*s: the running instance refused the request.\n", nameLength, AppInfo::name.data());
+      return 1;
+    case InstanceChannel::Reply::Status::noAnswer: {
+      const auto root = resolveStoreRoot(currentStoreRootInputs());
+      std::fprintf(stderr, "%.*s is already running on %s and did not answer.\n", nameLength, AppInfo::name.data(),
+                   root.c_str());
+      return 1;
+    }
+    case InstanceChannel::Reply::Status::noServer:
+      break;
+  }
+  return runApp(argv);
 }

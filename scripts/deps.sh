@@ -15,6 +15,11 @@ packages=(
   qt6-multimedia-dev gstreamer1.0-plugins-base ffmpeg
   # The gallery is also rendered under a private X server.
   xvfb xauth
+  # The desktop entry is checked with desktop-file-validate; the shell's smoke test reads
+  # window sizes with xwininfo.
+  desktop-file-utils x11-utils
+  # The shell asks the X server whether an XEmbed tray runs.
+  libxcb1-dev
   # The health report's PDF is checked with pdfinfo, pdftotext, pdffonts and pdftoppm.
   poppler-utils
 )

@@ -33,22 +33,6 @@ bool plainName(std::string_view name) {
   return true;
 }
 
-/// Creates `folder` (mode 0700) when missing; true when it is a real folder of this user
-/// that nobody else may enter.
-bool ownFolder(const fs::path& folder) {
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    logger()->warn("signal folder {} not created: {}", folder.string(), std::strerror(errno));
-    return false;
-  }
-  struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0) return false;
-  if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
-    logger()->warn("signal folder {} is not this user's own (0700): not used", folder.string());
-    return false;
-  }
-  return true;
-}
-
 /// The name's folder under `root`, checked; nothing when it cannot be used.
 std::optional<fs::path> nameFolder(std::string_view name, const fs::path& root) {
   if (!plainName(name)) {
@@ -71,6 +55,20 @@ bool address(const fs::path& path, sockaddr_un& out) {
 }
 
 }  // namespace
+
+bool ownFolder(const fs::path& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    logger()->warn("signal folder {} not created: {}", folder.string(), std::strerror(errno));
+    return false;
+  }
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
+    logger()->warn("signal folder {} is not this user's own (0700): not used", folder.string());
+    return false;
+  }
+  return true;
+}
 
 fs::path rootFor(const std::optional<fs::path>& runtimeDir, const fs::path& tmp, std::uint32_t uid) {
   if (runtimeDir && runtimeDir->is_absolute()) return *runtimeDir / "zerith-signals";

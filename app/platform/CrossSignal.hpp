@@ -26,6 +26,10 @@ inline constexpr std::string_view controlReload = "com.quorvane.tidecap.control.
 /// "<tmp>/zerith-signals-<uid>".
 std::filesystem::path rootFor(const std::optional<std::filesystem::path>& runtimeDir,
                               const std::filesystem::path& tmp, std::uint32_t uid);
+/// Creates `folder` (mode 0700) when missing; true when it is a real folder of this user that
+/// nobody else may enter (logged otherwise).
+bool ownFolder(const std::filesystem::path& folder);
+
 /// The root of this process: from $XDG_RUNTIME_DIR, the system's temporary folder and the user.
 std::filesystem::path defaultRoot();
 

@@ -13,6 +13,17 @@
 namespace Meaning::Intents {
 
 std::string notRunning();
+
+// The shortcuts' titles, parameter texts and short titles (the desktop entry's actions).
+std::string chargeFullTitle();
+std::string chargeFullShortTitle();
+std::string hoursTitle();
+std::string hoursDescription();
+std::string setLimitTitle();
+std::string setLimitShortTitle();
+std::string onTitle();
+std::string healthTitle();
+std::string healthShortTitle();
 std::string alreadyRunning();
 std::string limitOff();
 /// "Charging to 100% now. The limit comes back on when it's full or when you unplug."

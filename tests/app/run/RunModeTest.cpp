@@ -1,18 +1,46 @@
 // The real `Zerith` in its run mode, on a copy of a fixture battery and its own storage root.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/run/Running.hpp"
 #include "ledgers/FullChargeSession.hpp"
+#include "platform/InstanceChannel.hpp"
 
 namespace fs = std::filesystem;
 using zerith_run::fixtureRun;
 using zerith_run::Running;
 
 namespace {
+
+/// The stored settings of the storage root, re-read until `key` holds a value or 10 s pass.
+std::optional<Json> waitForSetting(const fs::path& store, const std::string& key) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    std::ifstream in(store / "defaults.json");
+    const Json values = Json::parse(in, nullptr, false);
+    if (values.is_object() && values.contains(key)) return values.at(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return std::nullopt;
+}
 
 TEST(RunMode, TicksSavesAtTheQuitSignalAndRunsOncePerStorageRoot) {
   TempDir dir;
@@ -23,11 +51,15 @@ TEST(RunMode, TicksSavesAtTheQuitSignalAndRunsOncePerStorageRoot) {
   ASSERT_TRUE(first.waitFor("running on", 30)) << first.stderrText;
   // The construction's tick has read the battery and saved the high-charge ledger.
   EXPECT_TRUE(fs::exists(store / "highcharge.json"));
+  // Without a display it says so once and runs without windows.
+  EXPECT_NE(first.stderrText.find("running without windows"), std::string::npos) << first.stderrText;
 
-  Running second(env);
-  EXPECT_EQ(second.wait(), 1);
-  EXPECT_NE(second.stderrText.find("Zerith is already running on " + store.string() + "."), std::string::npos)
-      << second.stderrText;
+  // A second start hands its link to the first and ends; the first opens it.
+  Running second(env, ZERITH_EXECUTABLE, {"zerith://settings/about"});
+  EXPECT_EQ(second.wait(), 0) << second.stderrText;
+  EXPECT_EQ(waitForSetting(store, "settings.tab"), Json("about"));
+  Running third(env);
+  EXPECT_EQ(third.wait(), 0) << third.stderrText;
 
   fs::remove(store / "highcharge.json");
   first.signal(SIGTERM);
@@ -36,10 +68,42 @@ TEST(RunMode, TicksSavesAtTheQuitSignalAndRunsOncePerStorageRoot) {
   EXPECT_TRUE(fs::exists(store / "highcharge.json"));
 
   // Once the first has gone, the root is free again; SIGINT ends it the same way.
-  Running third(env);
-  ASSERT_TRUE(third.waitFor("running on", 30)) << third.stderrText;
-  third.signal(SIGINT);
-  EXPECT_EQ(third.wait(), 0) << third.stderrText;
+  Running fourth(env);
+  ASSERT_TRUE(fourth.waitFor("running on", 30)) << fourth.stderrText;
+  fourth.signal(SIGINT);
+  EXPECT_EQ(fourth.wait(), 0) << fourth.stderrText;
+}
+
+TEST(RunMode, AnInstanceThatDoesNotAnswerEndsTheLaterStartWithStatusOne) {
+  TempDir dir;
+  const auto env = fixtureRun(dir);
+  // Something listens on the instance socket but never answers.
+  const auto socket = InstanceChannel::socketFor(dir.path / "store", dir.path / "run" / "zerith-signals");
+  fs::create_directories(socket.parent_path());
+  fs::permissions(socket.parent_path(), fs::perms::owner_all, fs::perm_options::replace);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, socket.c_str(), sizeof a.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(fd, 4), 0);
+
+  const auto started = std::chrono::steady_clock::now();
+  Running later(env, ZERITH_EXECUTABLE, {"zerith://tab/now"});
+  EXPECT_EQ(later.wait(), 1);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1900));
+  EXPECT_NE(later.stderrText.find("is already running on " + (dir.path / "store").string() + " and did not answer."),
+            std::string::npos)
+      << later.stderrText;
+  ::close(fd);
+}
+
+TEST(RunMode, UnknownOptionsAreRefusedBeforeAnythingRuns) {
+  TempDir dir;
+  Running zerith(fixtureRun(dir), ZERITH_EXECUTABLE, {"--bogus"});
+  EXPECT_EQ(zerith.wait(), 2);
+  EXPECT_NE(zerith.stderrText.find("unknown argument \"--bogus\""), std::string::npos) << zerith.stderrText;
+  EXPECT_FALSE(fs::exists(dir.path / "store"));
 }
 
 TEST(RunMode, TheQuitSignalPutsTheLimitBackAfterAFullCharge) {
@@ -69,3 +133,117 @@ TEST(RunMode, TheQuitSignalPutsTheLimitBackAfterAFullCharge) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ClientRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+/// Runs `Zerith` with `args` to its end; its status and what it printed.
+ClientRun runClient(const std::map<std::string, std::string>& env, const fs::path& dir, std::vector<std::string> args) {
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    if (!env.count(entry.substr(0, entry.find('=')))) envText.push_back(entry);
+  }
+  for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string path = ZERITH_EXECUTABLE;
+  std::vector<char*> argv{path.data()};
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const auto out = dir / "client.out", err = dir / "client.err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  ClientRun run;
+  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  auto slurp = [](const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  run.out = slurp(out);
+  run.err = slurp(err);
+  return run;
+}
+
+std::string threshold(const fs::path& dir) {
+  std::string value;
+  std::ifstream(dir / "sys/class/power_supply/BAT0/charge_control_end_threshold") >> value;
+  return value;
+}
+
+}  // namespace
+
+TEST(RunMode, IntentsFromTheCommandLine) {
+  TempDir dir;
+  const auto env = fixtureRun(dir);
+  const std::string notRunning = "Zerith isn't running yet. Open it once, then try again.\n";
+
+  // Without the application every intent says it is not running; bad arguments get the usage.
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--intent", "battery-health"}, {"--intent", "set-limit", "off"}, {"--intent", "charge-full"}}) {
+    const auto run = runClient(env, dir.path, args);
+    EXPECT_EQ(run.status, 1) << args[1];
+    EXPECT_EQ(run.err, notRunning) << args[1];
+    EXPECT_EQ(run.out, "");
+  }
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--intent"},
+                                                                {"--intent", "launch"},
+                                                                {"--intent", "set-limit"},
+                                                                {"--intent", "set-limit", "maybe"},
+                                                                {"--intent", "charge-full", "--hours", "8.5"},
+                                                                {"--intent", "charge-full", "--hours", "eight"},
+                                                                {"--intent", "battery-health", "--hours", "2"}}) {
+    const auto run = runClient(env, dir.path, args);
+    EXPECT_EQ(run.status, 2) << args.back();
+    EXPECT_EQ(run.err.rfind("Usage: Zerith --intent ", 0), 0u) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(dir.path / "store"));  // a client never starts the application
+
+  Running app(env);
+  ASSERT_TRUE(app.waitFor("running on", 30)) << app.stderrText;
+
+  auto health = runClient(env, dir.path, {"--intent", "battery-health"});
+  EXPECT_EQ(health.status, 0) << health.err;
+  EXPECT_FALSE(health.out.empty());
+  health = runClient(env, dir.path, {"--intent", "battery-health", "--json"});
+  EXPECT_EQ(health.status, 0) << health.err;
+  const Json object = Json::parse(health.out, nullptr, false);
+  ASSERT_TRUE(object.is_object()) << health.out;
+  EXPECT_TRUE(object.contains("text"));
+  EXPECT_TRUE(object["entity"].contains("percent"));
+  EXPECT_TRUE(object["entity"].contains("highChargeHours"));
+
+  auto off = runClient(env, dir.path, {"--intent", "set-limit", "off"});
+  EXPECT_EQ(off.status, 0) << off.err;
+  EXPECT_EQ(off.out, "The charge limit is off. The battery charges to 100% while plugged in.\n");
+  EXPECT_EQ(threshold(dir.path), "100");
+  auto on = runClient(env, dir.path, {"--intent", "set-limit", "on"});
+  EXPECT_EQ(on.status, 0) << on.err;
+  EXPECT_EQ(threshold(dir.path), "80");
+
+  auto full = runClient(env, dir.path, {"--intent", "charge-full", "--hours", "99"});
+  EXPECT_EQ(full.status, 0) << full.err;
+  EXPECT_EQ(full.out.rfind("Charging to 100% now. The limit comes back on ", 0), 0u) << full.out;
+  EXPECT_EQ(threshold(dir.path), "100");
+  auto again = runClient(env, dir.path, {"--intent", "charge-full"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "A full charge is already running.\n");
+
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait(), 0) << app.stderrText;
+}

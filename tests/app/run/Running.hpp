@@ -100,10 +100,17 @@ class Running {
 };
 
 /// A copy of the charging laptop fixture and an empty storage root in `dir`. No desktop bus:
-/// the notifier and every D-Bus observer degrade; the test touches nothing of the machine's.
+/// the notifier and every D-Bus observer degrade; no display: no windows. A runtime folder of
+/// its own holds the instance socket. The test touches nothing of the machine's.
 inline std::map<std::string, std::string> fixtureRun(const TempDir& dir) {
   fs::copy(fs::path(ZERITH_TEST_DATA) / "sysfs" / "charge-laptop", dir.path / "sys", fs::copy_options::recursive);
+  fs::create_directories(dir.path / "run");
+  fs::permissions(dir.path / "run", fs::perms::owner_all, fs::perm_options::replace);
   return {
+      {"XDG_RUNTIME_DIR", (dir.path / "run").string()},
+      {"DISPLAY", ""},
+      {"WAYLAND_DISPLAY", ""},
+      {"QT_QPA_PLATFORM", ""},
       {"ZERITH_SYSFS_ROOT", (dir.path / "sys").string()},
       {"ZERITH_STORE_ROOT", (dir.path / "store").string()},
       {"XDG_CONFIG_HOME", (dir.path / "config").string()},

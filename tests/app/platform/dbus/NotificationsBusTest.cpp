@@ -12,34 +12,11 @@
 
 #include "../TempDir.hpp"
 #include "BusFixture.hpp"
+#include "FakeNotifications.hpp"
 #include "platform/Notifier.hpp"
 #include "platform/dbus/FreedesktopNotifications.hpp"
 
 namespace {
-
-// "org.freedesktop.Notifications" at "/org/freedesktop/Notifications": records every Notify.
-class FakeNotifications : public QDBusVirtualObject {
- public:
-  std::mutex mutex;
-  std::vector<QList<QVariant>> calls;
-  uint next = 7;
-  QString introspect(const QString&) const override { return {}; }
-  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.interface() != QLatin1String("org.freedesktop.Notifications")) return false;
-    if (message.member() == QLatin1String("GetCapabilities")) {
-      connection.send(message.createReply(QVariant(QStringList{"actions", "body", "body-markup", "sound"})));
-      return true;
-    }
-    if (message.member() == QLatin1String("Notify")) {
-      std::lock_guard lock(mutex);
-      calls.push_back(message.arguments());
-      const uint replaces = message.arguments().value(1).toUInt();
-      connection.send(message.createReply(QVariant::fromValue<uint>(replaces != 0 ? replaces : next++)));
-      return true;
-    }
-    return false;
-  }
-};
 
 class NotificationsBusTest : public BusFixture {
  protected:

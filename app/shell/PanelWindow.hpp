@@ -1,0 +1,55 @@
+#pragma once
+// The panel's window: a pop-up 340 points wide at the panel window level, opened under the
+// status item (above it when the item sits low), closed by a click outside or Escape. While it
+// is on screen it is the poller's live viewer "panel" and its content takes new inputs.
+#include <QElapsedTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "shell/PanelContent.hpp"
+#include "shell/model/PanelHostFields.hpp"
+
+class QScrollArea;
+
+class PanelWindow : public QWidget {
+  Q_OBJECT
+ public:
+  /// The property that names a window's level; the panel's is `level`.
+  static constexpr const char* levelProperty = "zerithWindowLevel";
+  static constexpr int level = 101;
+
+  /// `inputs` gathers fresh inputs for a screen's available height (none without a screen);
+  /// `live` is told when the window comes on screen (true) and leaves it (false).
+  PanelWindow(PanelContent* content, std::function<PanelHostFields(std::optional<double>)> inputs,
+              std::function<void(bool)> live);
+
+  PanelContent& content() const { return *content_; }
+
+  /// Opens the panel under `anchor` (on the screen that holds it), else at the primary
+  /// screen's top right; closes it when it is open.
+  void toggle(const std::optional<QRect>& anchor);
+  void open(const std::optional<QRect>& anchor);
+  /// New inputs, taken only while the window is on screen.
+  void refresh();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::optional<double> availableHeight(const std::optional<QRect>& anchor) const;
+  void fit(const std::optional<QRect>& anchor);
+
+  PanelContent* content_;
+  QScrollArea* scroll_;
+  std::function<PanelHostFields(std::optional<double>)> inputs_;
+  std::function<void(bool)> live_;
+  std::optional<QRect> anchor_;
+  QElapsedTimer closedAt_;
+};
+
+/// Closes every visible window at the panel's level.
+void closePanelWindows();

@@ -1,0 +1,100 @@
+#include "shell/StandIn.hpp"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+#include "visual/Palette.hpp"
+#include "visual/views/BundledFonts.hpp"
+#include "visual/views/Icons.hpp"
+#include "visual/views/QtColour.hpp"
+
+namespace {
+constexpr int kHeight = 26;
+constexpr int kIcon = 18;
+constexpr int kPadding = 8;
+constexpr int kSpacing = 3;
+constexpr int kTextSize = 13;
+constexpr int kScreenGap = 4;
+
+QFont labelFont() {
+  QFont font(BundledFonts::kInter);
+  font.setPixelSize(kTextSize);
+  font.setWeight(QFont::Medium);
+  return font;
+}
+}  // namespace
+
+StandIn::StandIn(QMenu* menu) : QWidget(nullptr), menu_(menu) {
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setFocusPolicy(Qt::NoFocus);
+  setObjectName(QStringLiteral("statusStandIn"));
+  resize(sizeHint());
+}
+
+QString StandIn::text() const {
+  const auto text = label_.text();
+  return text ? QString::fromStdString(*text) : QString();
+}
+
+QSize StandIn::sizeHint() const {
+  const QString shown = text();
+  int width = kPadding * 2 + kIcon;
+  if (!shown.isEmpty()) width += QFontMetrics(labelFont()).horizontalAdvance(shown) + kSpacing;
+  return {width, kHeight};
+}
+
+void StandIn::setLabel(const MenuBarLabelView& label) {
+  if (label == label_) return;
+  label_ = label;
+  setAccessibleName(QString::fromUtf8(label_.accessibleName().data(), static_cast<qsizetype>(label_.accessibleName().size())));
+  setAccessibleDescription(QString::fromStdString(label_.accessibleValue()));
+  const QSize size = sizeHint();
+  if (size != this->size()) {
+    resize(size);
+    if (isVisible()) place();
+  }
+  update();
+}
+
+void StandIn::place() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  move(area.right() + 1 - width() - kScreenGap, area.top() + kScreenGap);
+}
+
+void StandIn::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kHeight / 2.0, kHeight / 2.0);
+  painter.fillPath(shape, qtColour(Palette::windowTop));
+  painter.setPen(QPen(qtColour(Palette::cardEdge), 1));
+  painter.drawPath(shape);
+  int x = kPadding;
+  const QString shown = text();
+  if (!shown.isEmpty()) {
+    painter.setFont(labelFont());
+    painter.setPen(qtColour(Palette::text));
+    const int w = QFontMetrics(labelFont()).horizontalAdvance(shown);
+    painter.drawText(QRect(x, 0, w, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    x += w + kSpacing;
+  }
+  Icons::draw(painter, label_.symbol(), QRectF(x, (height() - kIcon) / 2.0, kIcon, kIcon), kIcon,
+              qtColour(Palette::text));
+}
+
+void StandIn::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    Q_EMIT activated();
+  } else if (event->button() == Qt::RightButton && menu_) {
+    menu_->popup(event->globalPosition().toPoint());
+  }
+  event->accept();
+}

@@ -1,0 +1,17 @@
+#pragma once
+// How the status item's label looks on a tray and on its stand-in.
+#include <QPixmap>
+#include <QString>
+
+#include "shell/model/MenuBarLabelView.hpp"
+
+namespace StatusLabel {
+
+/// The tray's icon: the label's symbol, light with a dark outline so it reads on light and
+/// dark bars alike, `pixelSize` square.
+QPixmap icon(const MenuBarLabelView& label, int pixelSize = 32);
+/// The tray's tooltip, rich text: the product's name, then the style's text and the headline
+/// on lines of their own, each escaped (hosts squeeze wide icons, so the text goes here).
+QString toolTip(const MenuBarLabelView& label);
+
+}  // namespace StatusLabel

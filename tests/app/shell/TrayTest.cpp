@@ -1,0 +1,281 @@
+// The status item on a real tray protocol: under a private X server and a private session bus
+// (the ctest entry "ShellTrayOnX" starts both), a fake StatusNotifierWatcher takes the item's
+// registration, and the test reads the item over the bus as a tray host does. Skipped on any
+// other platform.
+#include <gtest/gtest.h>
+
+// Before any Qt header: it names a member "signals".
+#include "app/poller/PollerFakes.hpp"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QTest>
+#include <QThread>
+#include <QWidget>
+
+#include "shell/PanelWindow.hpp"
+#include "shell/Shell.hpp"
+#include "shell/StandIn.hpp"
+#include "shell/StatusItem.hpp"
+#include "support/QtApp.hpp"
+
+namespace {
+
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+/// A tray host's watcher: says a host runs and keeps the items that register.
+class FakeWatcher : public QDBusVirtualObject {
+ public:
+  QString introspect(const QString&) const override {
+    return QStringLiteral(
+        "<interface name=\"org.kde.StatusNotifierWatcher\">"
+        "<method name=\"RegisterStatusNotifierItem\"><arg name=\"service\" type=\"s\" direction=\"in\"/></method>"
+        "<method name=\"RegisterStatusNotifierHost\"><arg name=\"service\" type=\"s\" direction=\"in\"/></method>"
+        "<property name=\"RegisteredStatusNotifierItems\" type=\"as\" access=\"read\"/>"
+        "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
+        "<property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>"
+        "<signal name=\"StatusNotifierItemRegistered\"><arg type=\"s\"/></signal>"
+        "</interface>");
+  }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    const QString member = message.member();
+    if (message.interface() == kWatcher && member == QLatin1String("RegisterStatusNotifierItem")) {
+      QString item = message.arguments().value(0).toString();
+      // An item may name only its path: it is then the sender's.
+      if (item.startsWith(QLatin1Char('/'))) item = message.service() + item;
+      {
+        QMutexLocker lock(&mutex);
+        items << item;
+      }
+      connection.send(message.createReply());
+      return true;
+    }
+    if (message.interface() == kWatcher && member == QLatin1String("RegisterStatusNotifierHost")) {
+      connection.send(message.createReply());
+      return true;
+    }
+    if (message.interface() == kProperties && member == QLatin1String("Get")) {
+      const QString name = message.arguments().value(1).toString();
+      QVariant value;
+      if (name == QLatin1String("IsStatusNotifierHostRegistered")) value = true;
+      else if (name == QLatin1String("ProtocolVersion")) value = 0;
+      else if (name == QLatin1String("RegisteredStatusNotifierItems")) value = registered();
+      connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
+      return true;
+    }
+    if (message.interface() == kProperties && member == QLatin1String("GetAll")) {
+      QVariantMap all{{QStringLiteral("IsStatusNotifierHostRegistered"), true},
+                      {QStringLiteral("ProtocolVersion"), 0},
+                      {QStringLiteral("RegisteredStatusNotifierItems"), registered()}};
+      connection.send(message.createReply(all));
+      return true;
+    }
+    return false;
+  }
+
+  QStringList registered() const {
+    QMutexLocker lock(&mutex);
+    return items;
+  }
+
+ private:
+  mutable QMutex mutex;
+  QStringList items;
+};
+
+/// A property of the item, read over the bus while the event loop serves the item.
+QVariant itemProperty(const QString& service, const QString& path, const QString& name) {
+  auto call = QDBusMessage::createMethodCall(service, path, kProperties, QStringLiteral("Get"))
+              << QStringLiteral("org.kde.StatusNotifierItem") << name;
+  const auto reply = QDBusConnection::sessionBus().call(call, QDBus::BlockWithGui, 5000);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+  return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+struct Pixmap {
+  int width = 0;
+  int height = 0;
+  QByteArray bytes;
+};
+
+QList<Pixmap> pixmapsOf(const QDBusArgument& argument) {
+  QList<Pixmap> out;
+  argument.beginArray();
+  while (!argument.atEnd()) {
+    Pixmap p;
+    argument.beginStructure();
+    argument >> p.width >> p.height >> p.bytes;
+    argument.endStructure();
+    out << p;
+  }
+  argument.endArray();
+  return out;
+}
+
+struct ToolTip {
+  QString title;
+  QString text;
+};
+
+ToolTip toolTipOf(const QVariant& value) {
+  ToolTip tip;
+  const auto argument = value.value<QDBusArgument>();
+  QString iconName;
+  argument.beginStructure();
+  argument >> iconName;
+  pixmapsOf(argument);
+  argument >> tip.title >> tip.text;
+  argument.endStructure();
+  return tip;
+}
+
+/// The labels of the top-level entries of a dbusmenu, in order.
+QStringList menuLabels(const QString& service, const QString& path) {
+  auto call = QDBusMessage::createMethodCall(service, path, QStringLiteral("com.canonical.dbusmenu"),
+                                             QStringLiteral("GetLayout"))
+              << 0 << -1 << QStringList();
+  const auto reply = QDBusConnection::sessionBus().call(call, QDBus::BlockWithGui, 5000);
+  QStringList labels;
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) return labels;
+  const auto layout = reply.arguments().at(1).value<QDBusArgument>();
+  int id = 0;
+  QVariantMap properties;
+  layout.beginStructure();
+  layout >> id >> properties;
+  layout.beginArray();
+  while (!layout.atEnd()) {
+    QDBusVariant child;
+    layout >> child;
+    const auto entry = child.variant().value<QDBusArgument>();
+    int childId = 0;
+    QVariantMap childProperties;
+    entry.beginStructure();
+    entry >> childId >> childProperties;
+    entry.endStructure();
+    if (childProperties.value(QStringLiteral("visible"), true).toBool() &&
+        childProperties.value(QStringLiteral("type")).toString() != QLatin1String("separator"))
+      labels << childProperties.value(QStringLiteral("label")).toString();
+  }
+  layout.endArray();
+  layout.endStructure();
+  return labels;
+}
+
+class TrayOnX : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !QDBusConnection::sessionBus().isConnected())
+      GTEST_SKIP() << "needs an X server and a session bus (ctest entry ShellTrayOnX)";
+  }
+  void TearDown() override {
+    if (!watcherConnection.isEmpty()) QDBusConnection::disconnectFromBus(watcherConnection);
+    thread.quit();
+    thread.wait();
+  }
+
+  /// Serves the fake watcher from its own thread under the watcher's name.
+  void startWatcher() {
+    thread.start();
+    watcher.moveToThread(&thread);
+    watcherConnection = QStringLiteral("fake-watcher");
+    auto bus = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), watcherConnection);
+    ASSERT_TRUE(bus.isConnected());
+    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &watcher));
+    ASSERT_TRUE(bus.registerService(kWatcher));
+  }
+
+  PollerRig poller;
+  TempDir dir;
+  SettingsSuite shared{dir.path / "defaults.json"};
+  SettingsSuite standard{dir.path / "standard.json"};
+  QThread thread;
+  FakeWatcher watcher;
+  QString watcherConnection;
+
+  std::unique_ptr<Shell> makeShell() {
+    shared.set("onboarding.done", true);
+    return std::make_unique<Shell>(Shell::Parts{
+        .makePoller = [this] { return poller.make(); },
+        .shared = shared,
+        .standard = standard,
+        .makePanelContent = nullptr,
+        .openDashboard = nullptr,
+        .createNotch = nullptr,
+        .showOnboarding = nullptr,
+        .requestCalendarAccess = nullptr,
+    });
+  }
+};
+
+}  // namespace
+
+TEST_F(TrayOnX, TheItemRegistersAndFollowsTheReadingAndTheStandInComesWhenTheWatcherGoes) {
+  startWatcher();
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Zerith"));
+  auto shell = makeShell();
+  shell->launch();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().decided(); }, 10'000));
+  ASSERT_TRUE(shell->statusItem().usesTray());
+  EXPECT_FALSE(shell->statusItem().standIn()->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.registered().isEmpty(); }, 10'000));
+
+  const QString item = watcher.registered().first();
+  const QString service = item.section(QLatin1Char('/'), 0, 0);
+  const QString path = item.contains(QLatin1Char('/')) ? QLatin1Char('/') + item.section(QLatin1Char('/'), 1)
+                                                       : QStringLiteral("/StatusNotifierItem");
+
+  const auto tip = toolTipOf(itemProperty(service, path, QStringLiteral("ToolTip")));
+  EXPECT_TRUE(tip.title.contains(QStringLiteral("Zerith")) || tip.text.contains(QStringLiteral("Zerith")))
+      << tip.title.toStdString() << " | " << tip.text.toStdString();
+  EXPECT_TRUE((tip.title + tip.text).contains(QStringLiteral("80%"))) << tip.title.toStdString();
+  const auto restingIcon = pixmapsOf(itemProperty(service, path, QStringLiteral("IconPixmap")).value<QDBusArgument>());
+  ASSERT_FALSE(restingIcon.isEmpty());
+
+  // A charging reading at another percent: a new icon and a new tooltip.
+  auto charging = pluggedReading(45);
+  charging.charging = true;
+  poller.battery->reading = charging;
+  shell->delegate().model().tick();
+  QTest::qWait(200);
+  const auto chargingTip = toolTipOf(itemProperty(service, path, QStringLiteral("ToolTip")));
+  EXPECT_TRUE((chargingTip.title + chargingTip.text).contains(QStringLiteral("45%")));
+  const auto chargingIcon = pixmapsOf(itemProperty(service, path, QStringLiteral("IconPixmap")).value<QDBusArgument>());
+  ASSERT_FALSE(chargingIcon.isEmpty());
+  EXPECT_NE(chargingIcon.first().bytes, restingIcon.first().bytes);
+
+  const auto menuPath = itemProperty(service, path, QStringLiteral("Menu")).value<QDBusObjectPath>().path();
+  EXPECT_EQ(menuLabels(service, menuPath), (QStringList{"Zerith", "Open Zerith", "Settings", "Quit"}));
+
+  // Activate from the host maps the panel, 340 wide.
+  auto activate = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.kde.StatusNotifierItem"),
+                                                 QStringLiteral("Activate"))
+                  << 0 << 0;
+  QDBusConnection::sessionBus().call(activate, QDBus::BlockWithGui, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shell->panel().isVisible(); }, 5000));
+  EXPECT_EQ(shell->panel().width(), 340);
+  shell->panel().hide();
+
+  // The watcher goes: the stand-in takes over.
+  QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), watcherConnection)
+      .unregisterService(kWatcher);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().standIn()->isVisible(); }, 5000));
+  EXPECT_FALSE(shell->statusItem().usesTray());
+}
+
+TEST_F(TrayOnX, WithoutAWatcherOrXEmbedTrayTheStandInShows) {
+  auto shell = makeShell();
+  shell->launch();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().decided(); }, 10'000));
+  EXPECT_FALSE(shell->statusItem().usesTray());
+  EXPECT_TRUE(shell->statusItem().standIn()->isVisible());
+}
