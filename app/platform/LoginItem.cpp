@@ -121,7 +121,12 @@ void set(bool on, const std::vector<std::string>& command, const fs::path& folde
 std::vector<std::string> ownCommand() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return {ec ? std::string(AppInfo::name) : self.string()};
+  if (ec) return {std::string(AppInfo::name)};
+  // The windows run in a program beside Zerith; the application is started as Zerith, which
+  // hands over to a running one or becomes it.
+  const fs::path zerith = self.parent_path() / std::string(AppInfo::name);
+  if (fs::exists(zerith, ec)) return {zerith.string()};
+  return {self.string()};
 }
 
 namespace {

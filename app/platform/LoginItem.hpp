@@ -37,7 +37,8 @@ Status status(const std::filesystem::path& folder = autostartFolder());
 /// On writes the entry for `command` (atomically, folders created); off deletes it (a
 /// missing entry is no error). Throws the file system's error.
 void set(bool on, const std::vector<std::string>& command, const std::filesystem::path& folder = autostartFolder());
-/// The command that starts this executable: its absolute path.
+/// The command that starts the application: the absolute path of Zerith beside this
+/// executable (the windows run in a program of their own), else this executable.
 std::vector<std::string> ownCommand();
 
 /// "mailto:<address>?subject=<product> support", percent-encoded; nothing without an address.

@@ -261,6 +261,8 @@ class Poller {
   // Planned full charges: the calendar trip and smart top-up (PollerPlanning.cpp).
   /// Asks for calendar access, then peeks.
   void requestCalendarAccess();
+  /// Looks at the calendar now, whatever the spacing (access changed elsewhere).
+  void peekCalendarNow();
   /// Declines the trip of the calendar session whose alert is `alertId` ("notTonight").
   void dismissCalendarEvent(const std::string& alertId);
   /// Skips today's top-up ("notToday"): stops a running one, else marks today.

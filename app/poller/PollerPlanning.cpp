@@ -147,6 +147,11 @@ void Poller::checkSmartTopUp(const BatterySnapshot&, Date now) {
                now);
 }
 
+void Poller::peekCalendarNow() {
+  peekCalendar(services_.clock.now(), true);
+  notify();
+}
+
 void Poller::requestCalendarAccess() {
   CalendarAccess access = CalendarAccess::notAsked;
   if (services_.calendarSource) {

@@ -63,6 +63,8 @@
 #include "server/MCPServer.hpp"
 #include "settings/OnboardingWindow.hpp"
 #include "settings/SettingsWindow.hpp"
+#include "settings/SettingsWiring.hpp"
+#include "dashboard/BatterySettings.hpp"
 #include "shell/Activation.hpp"
 #include "shell/Shell.hpp"
 #include "shell/model/Intents.hpp"
@@ -249,7 +251,6 @@ int main(int argc, char** argv) {
   std::unique_ptr<NotchOverlay> notch;
   std::unique_ptr<SettingsWindow> settingsWindow;
   std::unique_ptr<OnboardingWindow> onboarding;
-  auto now = [] { return Date(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()); };
   if (views) {
     BundledFonts::install();
     QApplication::setQuitOnLastWindowClosed(false);
@@ -264,44 +265,20 @@ int main(int argc, char** argv) {
         .showOnboarding =
             [&](Poller& model) {
               onboarding = std::make_unique<OnboardingWindow>(
-                  OnboardingServices{.turnLimitOn = [&model] { model.setLimit(true); },
-                                     .requestNotifications = nullptr,
-                                     .loginStatus = nullptr,
-                                     .setLogin = nullptr,
-                                     .openNotificationSettings = nullptr,
-                                     .openBatterySettings = nullptr},
-                  suite);
-              const auto& state = model.state();
-              onboarding->show(OnboardingState{
-                  .report = model.compatibility(),
-                  .limit = state.snapshot ? std::optional(state.snapshot->limit) : std::nullopt,
-                  .control = state.control,
-                  .chipName = {},
-                  .systemName = SystemInfo::osVersion(),
-                  .reduceMotion = false,
-              });
+                  SettingsWiring::onboardingServices(model, BatterySettings::opener()), suite);
+              onboarding->show(SettingsWiring::onboardingState(model));
             },
         .requestCalendarAccess = nullptr,
     });
     // The settings window opens from the menu, the panel and "zerith://settings/…" links.
-    SettingsActions settingsActions;  // what is not set here the tabs leave out
-    settingsActions.activate = [] { Activation::request(); };
     settingsWindow = std::make_unique<SettingsWindow>(SettingsContext{
         .settings = suite,
         .scheduler = scheduler,
-        .actions = settingsActions,
+        .actions = SettingsWiring::actions(
+            shell->delegate().model(), suite, root, [] { Activation::request(); },
+            [&]() -> QWidget* { return settingsWindow ? settingsWindow->window() : nullptr; }),
     });
-    settingsOpener() = [&] {
-      const Poller& model = shell->delegate().model();
-      SettingsInputs inputs;
-      inputs.now = now();
-      inputs.calendar = Calendar::current();
-      inputs.snapshot = model.state().snapshot;
-      inputs.departures = model.state().departures;
-      inputs.executable = std::filesystem::read_symlink("/proc/self/exe").string();
-      inputs.version = applicationVersion();
-      settingsWindow->show(inputs);
-    };
+    settingsOpener() = [&] { settingsWindow->show(SettingsWiring::inputs(shell->delegate().model())); };
   } else {
     headless = std::make_unique<AppDelegate>(
         AppDelegate::Hooks{

@@ -1,0 +1,131 @@
+#include "settings/SettingsWiring.hpp"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
+#include <QWidget>
+#include <exception>
+
+#include "platform/AppConfig.hpp"
+#include "platform/CalendarAccess.hpp"
+#include "platform/Log.hpp"
+#include "platform/LoginItem.hpp"
+#include "platform/MachineFacts.hpp"
+#include "platform/Roots.hpp"
+#include "platform/SettingsSuite.hpp"
+#include "platform/Updater.hpp"
+#include "platform/dbus/NotificationServerProbe.hpp"
+#include "poller/Poller.hpp"
+#include "server/MCPServer.hpp"
+#include "settings/DiagnosticsSheet.hpp"
+#include "settings/model/Diagnostics.hpp"
+
+namespace SettingsWiring {
+
+namespace {
+
+/// The desktop's notification settings, when one of the known programs is installed.
+std::function<void()> notificationSettingsOpener() {
+  for (const auto& program : LoginItem::notificationSettingsPrograms()) {
+    std::error_code ec;
+    if (std::filesystem::exists(program.path, ec)) return [] { LoginItem::openNotificationSettings(); };
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+SettingsInputs inputs(const Poller& poller) {
+  SettingsInputs in;
+  in.now = Date(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+  in.calendar = Calendar::current();
+  in.snapshot = poller.state().snapshot;
+  in.departures = poller.state().departures;
+  in.plans = poller.plans();
+  // Agents start the server as Zerith, the program the application starts as.
+  in.executable = LoginItem::ownCommand().front();
+  in.version = applicationVersion();
+  in.siteURL = AppConfig::siteURL();
+  in.supportEmail = AppConfig::supportEmail();
+  in.supportMailURL = LoginItem::supportMailLink();
+  in.updaterConfigured = Updater::shared().controller() != nullptr;
+  in.updaterCanCheck = Updater::shared().canCheck();
+  return in;
+}
+
+SettingsRules::CalendarStatus calendarStatus(const std::filesystem::path& storeRoot) {
+  switch (CalendarAccessFile(storeRoot).load()) {
+    case CalendarAccess::granted:
+      return SettingsRules::CalendarStatus::fullAccess;
+    case CalendarAccess::refused:
+      return SettingsRules::CalendarStatus::denied;
+    case CalendarAccess::notAsked:
+      break;
+  }
+  return SettingsRules::CalendarStatus::notDetermined;
+}
+
+SettingsActions actions(Poller& poller, const SettingsSuite& settings, const std::filesystem::path& storeRoot,
+                        std::function<void()> activate, std::function<QWidget*()> parent) {
+  SettingsActions a;
+  a.loginStatus = [] { return LoginItem::status(); };
+  a.setLogin = [](bool on) { LoginItem::set(on, LoginItem::ownCommand()); };
+  a.checkForUpdates = [] {
+    if (auto* controller = Updater::shared().controller()) controller->checkForUpdates();
+  };
+  a.checkNotifications = [](std::function<void(bool)> denied) {
+    NotificationServerProbe::ask([denied = std::move(denied)](bool answered) { denied(!answered); });
+  };
+  a.openNotificationSettings = notificationSettingsOpener();
+  a.forgetDepartures = [&poller] { poller.forgetDepartures(); };
+  a.calendarStatus = [storeRoot] { return calendarStatus(storeRoot); };
+  a.requestCalendarAccess = [&poller] { poller.requestCalendarAccess(); };
+  a.clearCalendarRefusal = [storeRoot] {
+    try {
+      CalendarAccessFile(storeRoot).save(CalendarAccess::notAsked);
+    } catch (const std::exception& e) {
+      Log::category("settings")->error("calendar refusal not cleared: {}", e.what());
+    }
+  };
+  a.peekCalendar = [&poller](bool) { poller.peekCalendarNow(); };
+  a.activate = std::move(activate);
+  a.diagnosticsReport = [&poller, &settings] { return Diagnostics::diagnosticsReport(poller, settings); };
+  a.showDiagnostics = [parent = std::move(parent)](const std::string& report, std::function<void()> closed) {
+    auto* sheet = new DiagnosticsSheet(report, parent ? parent() : nullptr);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(sheet, &QDialog::finished, sheet, [closed = std::move(closed)] { closed(); });
+    sheet->open();
+  };
+  a.openURL = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
+  a.visibleScreenHeight = []() -> std::optional<int> {
+    if (const auto* screen = QGuiApplication::primaryScreen()) return screen->availableGeometry().height();
+    return std::nullopt;
+  };
+  return a;
+}
+
+OnboardingState onboardingState(const Poller& poller) {
+  OnboardingState state;
+  state.report = poller.compatibility();
+  const auto& now = poller.state();
+  if (now.snapshot) state.limit = now.snapshot->limit;
+  state.control = now.control;
+  state.chipName = MachineFacts::processorName(Roots::proc()).value_or(std::string());
+  state.systemName = MachineFacts::systemName();
+  return state;
+}
+
+OnboardingServices onboardingServices(Poller& poller, std::function<void()> openBatterySettings) {
+  OnboardingServices s;
+  s.turnLimitOn = [&poller] { poller.setLimit(true); };
+  s.requestNotifications = [](std::function<void(bool)> answered) { NotificationServerProbe::ask(std::move(answered)); };
+  s.loginStatus = [] { return LoginItem::status(); };
+  s.setLogin = [](bool on) { LoginItem::set(on, LoginItem::ownCommand()); };
+  s.openNotificationSettings = notificationSettingsOpener();
+  s.openBatterySettings = std::move(openBatterySettings);
+  return s;
+}
+
+}  // namespace SettingsWiring
