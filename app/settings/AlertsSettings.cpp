@@ -18,17 +18,8 @@
 #include "texts/MeaningSettings.hpp"
 #include "visual/views/GlowSwitch.hpp"
 
-namespace {
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-void store(SettingsSuite& settings, std::string_view key, const Json& value) {
-  try {
-    settings.set(key, value);
-  } catch (const std::exception& e) {
-    Log::category("settings")->error("cannot store {}: {}", key, e.what());
-  }
-}
-}  // namespace
+using SettingsForm::q;
+using SettingsForm::store;
 
 AlertToggle::AlertToggle(SettingsSuite& settings, BatteryAlert::Kind kind, QWidget* parent)
     : QWidget(parent), settings_(settings), kind_(kind) {

@@ -20,19 +20,12 @@
 #include "texts/MeaningSmart.hpp"
 #include "visual/views/GlowSwitch.hpp"
 
+using SettingsForm::q;
+using SettingsForm::store;
+
 namespace {
 constexpr std::string_view calendarOnKey = "calendar.fullCharge";
 constexpr std::string_view allDayKey = "calendar.allDay";
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-void store(SettingsSuite& settings, std::string_view key, const Json& value) {
-  try {
-    settings.set(key, value);
-  } catch (const std::exception& e) {
-    Log::category("settings")->error("cannot store {}: {}", key, e.what());
-  }
-}
 
 void setSwitch(GlowSwitch* control, bool on) {
   const QSignalBlocker block(control);

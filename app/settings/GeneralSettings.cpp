@@ -18,20 +18,13 @@
 #include "texts/MeaningSettings.hpp"
 #include "visual/views/GlowSwitch.hpp"
 
+using SettingsForm::q;
+using SettingsForm::store;
+
 namespace {
 constexpr std::string_view notchKey = "notch.on";
 constexpr std::string_view styleKey = "menuBar.style";
 constexpr std::string_view showPercentKey = "menuBar.showPercent";
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-void store(SettingsSuite& settings, std::string_view key, const Json& value) {
-  try {
-    settings.set(key, value);
-  } catch (const std::exception& e) {
-    Log::category("settings")->error("cannot store {}: {}", key, e.what());
-  }
-}
 }  // namespace
 
 GeneralSettings::GeneralSettings(SettingsContext& context, const SettingsInputs& inputs, QWidget* parent)

@@ -10,6 +10,8 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
+#include "platform/Log.hpp"
+#include "platform/SettingsSuite.hpp"
 #include "visual/Accent.hpp"
 #include "visual/Fonts.hpp"
 #include "visual/Palette.hpp"
@@ -42,6 +44,14 @@ class RuleFollower : public QObject {
   QWidget* rule_;
 };
 }  // namespace
+
+void store(SettingsSuite& settings, std::string_view key, const Json& value) {
+  try {
+    settings.set(key, value);
+  } catch (const std::exception& e) {
+    Log::category("settings")->error("cannot store {}: {}", key, e.what());
+  }
+}
 
 QLabel* plainLabel(const QString& text, bool secondary, QWidget* parent) {
   auto* label = new QLabel(text, parent);

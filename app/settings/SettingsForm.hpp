@@ -7,13 +7,23 @@
 #include <QLabel>
 #include <QString>
 #include <QWidget>
+#include <string>
+#include <string_view>
+
+#include "model/Json.hpp"
 
 class QVBoxLayout;
 class QHBoxLayout;
 class QAbstractButton;
 class GlowSwitch;
+class SettingsSuite;
 
 namespace SettingsForm {
+
+/// A text of the catalog (or from outside) as Qt holds it.
+inline QString q(const std::string& text) { return QString::fromStdString(text); }
+/// Stores `value` under `key` at once; a failure is logged and the control shows what is stored.
+void store(SettingsSuite& settings, std::string_view key, const Json& value);
 
 /// A label that shows its text as given, wrapping.
 QLabel* plainLabel(const QString& text, bool secondary = false, QWidget* parent = nullptr);
