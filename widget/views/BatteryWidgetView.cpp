@@ -28,21 +28,17 @@ QFont fontOf(double size, Weight weight, Design design = Design::standard) {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-QString colourCSS(const Colour& c) {
-  return QStringLiteral("color: rgba(%1, %2, %3, %4);")
-      .arg(c.red255())
-      .arg(c.green255())
-      .arg(c.blue255())
-      .arg(c.opacity, 0, 'f', 3);
-}
-
-/// A plain-text label in one font and colour.
+/// A plain-text label in one font and colour, on no background of its own. The colour goes
+/// through the palette: a style sheet per label would cost most of a reload.
 QLabel* label(const QString& value, const QFont& font, const Colour& colour, QWidget* parent) {
   auto* l = new QLabel(parent);
   l->setTextFormat(Qt::PlainText);
   l->setText(value);
   l->setFont(font);
-  l->setStyleSheet(colourCSS(colour) + " background: transparent;");
+  l->setAutoFillBackground(false);
+  QPalette palette = l->palette();
+  palette.setColor(QPalette::WindowText, qtColour(colour));
+  l->setPalette(palette);
   return l;
 }
 
