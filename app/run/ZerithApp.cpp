@@ -24,8 +24,11 @@
 #include <QApplication>
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QSocketNotifier>
 
+#include "dashboard/DashboardWindow.hpp"
+#include "dashboard/model/PollerDashboardSource.hpp"
 #include "loop/QtScheduler.hpp"
 #include "loop/QtSignalListener.hpp"
 #include "model/AppInfo.hpp"
@@ -44,6 +47,7 @@
 #include "platform/SharedDefaults.hpp"
 #include "platform/StoreRoot.hpp"
 #include "platform/SystemInfo.hpp"
+#include "platform/TidecapBridge.hpp"
 #include "platform/ThermalZones.hpp"
 #include "platform/Updater.hpp"
 #include "platform/PowerSwitches.hpp"
@@ -61,9 +65,12 @@
 #include "shell/InstanceServer.hpp"
 #include "notch/NotchOverlay.hpp"
 #include "server/MCPServer.hpp"
+#include "settings/CaptureView.hpp"
 #include "settings/OnboardingWindow.hpp"
+#include "settings/ReportExport.hpp"
 #include "settings/SettingsWindow.hpp"
 #include "shell/Activation.hpp"
+#include "shell/PanelHost.hpp"
 #include "shell/Shell.hpp"
 #include "shell/model/Intents.hpp"
 #include "visual/views/BundledFonts.hpp"
@@ -249,7 +256,64 @@ int main(int argc, char** argv) {
   std::unique_ptr<NotchOverlay> notch;
   std::unique_ptr<SettingsWindow> settingsWindow;
   std::unique_ptr<OnboardingWindow> onboarding;
+  std::unique_ptr<PollerDashboardSource> dashboardSource;
+  std::unique_ptr<DashboardWindow> dashboard;
+  std::unique_ptr<CaptureView> capture;
   auto now = [] { return Date(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()); };
+  auto onboardingState = [](const Poller& model) {
+    const auto& state = model.state();
+    return OnboardingState{
+        .report = model.compatibility(),
+        .limit = state.snapshot ? std::optional(state.snapshot->limit) : std::nullopt,
+        .control = state.control,
+        .chipName = {},
+        .systemName = SystemInfo::osVersion(),
+        .reduceMotion = false,
+    };
+  };
+  auto settingsInputs = [&now](const Poller& model) {
+    SettingsInputs inputs;
+    inputs.now = now();
+    inputs.calendar = Calendar::current();
+    inputs.snapshot = model.state().snapshot;
+    inputs.departures = model.state().departures;
+    inputs.executable = std::filesystem::read_symlink("/proc/self/exe").string();
+    inputs.version = applicationVersion();
+    return inputs;
+  };
+  // The one dashboard window, made on first use over the poller and kept; its Health tab
+  // exports the report through the save dialog.
+  auto openDashboard = [&](DashboardTab tab, const std::optional<std::string>& selected) {
+    if (!dashboard) {
+      dashboardSource = std::make_unique<PollerDashboardSource>(shell->delegate().model(), suite);
+      dashboardSource->exportReport = [&](const DashboardData& data) {
+        QWidget* parent = dashboard ? dashboard->window() : nullptr;
+        ReportExport::Environment environment;
+        environment.alert = [parent](const std::string& message, const std::string& detail) {
+          QMessageBox::warning(parent, QString::fromStdString(message), QString::fromStdString(detail));
+        };
+        ReportExport::exportHealthReport(data, parent, std::move(environment));
+      };
+      dashboard = std::make_unique<DashboardWindow>(*dashboardSource, standard);
+    }
+    dashboard->show(tab, selected);
+  };
+  // The "Reason codes" window, offered by the panel while "debugCapture" is on.
+  auto showCapture = [&] {
+    if (!capture) {
+      Poller& model = shell->delegate().model();
+      capture = std::make_unique<CaptureView>(CaptureView::Inputs{
+          .reading = [&model] { return model.state().snapshot; },
+          .debugInfo = [] { return TidecapBridge::shared().debugInfo(); },
+          .tick = [&model] { model.tick(); },
+      });
+      capture->setWindowTitle(QStringLiteral("Reason codes"));
+      capture->setObjectName(QStringLiteral("capture"));
+    }
+    capture->show();
+    capture->raise();
+    Activation::apply(*capture);
+  };
   if (views) {
     BundledFonts::install();
     QApplication::setQuitOnLastWindowClosed(false);
@@ -257,8 +321,23 @@ int main(int argc, char** argv) {
         .makePoller = makePoller,
         .shared = suite,
         .standard = standard,
-        .makePanelContent = nullptr,
-        .openDashboard = nullptr,
+        .makePanelContent =
+            [&]() -> PanelContent* {
+              Panel::Services services;
+              services.suite = &suite;
+              services.openSettings = [] {
+                Activation::request();
+                if (auto& opener = settingsOpener()) opener();
+              };
+              // The panel's Quit runs the same reaction as the menu's.
+              services.quit = [&] { Q_EMIT shell->quitRequested(); };
+              return new PanelHost({.poller = shell->delegate().model(),
+                                    .switches = &switches,
+                                    .now = now,
+                                    .showCapture = showCapture},
+                                   std::move(services));
+            },
+        .openDashboard = openDashboard,
         .createNotch =
             [&](Poller& model) { notch = std::make_unique<NotchOverlay>(model, scheduler, suite, Calendar::current()); },
         .showOnboarding =
@@ -271,15 +350,7 @@ int main(int argc, char** argv) {
                                      .openNotificationSettings = nullptr,
                                      .openBatterySettings = nullptr},
                   suite);
-              const auto& state = model.state();
-              onboarding->show(OnboardingState{
-                  .report = model.compatibility(),
-                  .limit = state.snapshot ? std::optional(state.snapshot->limit) : std::nullopt,
-                  .control = state.control,
-                  .chipName = {},
-                  .systemName = SystemInfo::osVersion(),
-                  .reduceMotion = false,
-              });
+              onboarding->show(onboardingState(model));
             },
         .requestCalendarAccess = nullptr,
     });
@@ -291,17 +362,7 @@ int main(int argc, char** argv) {
         .scheduler = scheduler,
         .actions = settingsActions,
     });
-    settingsOpener() = [&] {
-      const Poller& model = shell->delegate().model();
-      SettingsInputs inputs;
-      inputs.now = now();
-      inputs.calendar = Calendar::current();
-      inputs.snapshot = model.state().snapshot;
-      inputs.departures = model.state().departures;
-      inputs.executable = std::filesystem::read_symlink("/proc/self/exe").string();
-      inputs.version = applicationVersion();
-      settingsWindow->show(inputs);
-    };
+    settingsOpener() = [&] { settingsWindow->show(settingsInputs(shell->delegate().model())); };
   } else {
     headless = std::make_unique<AppDelegate>(
         AppDelegate::Hooks{
@@ -337,6 +398,7 @@ int main(int argc, char** argv) {
         poller.settingsChanged();
         if (shell) shell->refresh();
         if (notch) notch->settingsChanged();
+        if (dashboardSource) dashboardSource->settingsChanged();
       });
     });
   }
@@ -380,6 +442,16 @@ int main(int argc, char** argv) {
   if (shell) {
     QObject::connect(shell.get(), &Shell::quitRequested, quitFromMenu);
     shell->launch();
+    // Each change of the poller reaches what is open: the shell (status item and panel), then
+    // the settings and onboarding windows; the dashboard joins when it is first made.
+    poller.changed = [&, shellChanged = poller.changed] {
+      if (shellChanged) shellChanged();
+      if (settingsWindow && settingsWindow->window() && settingsWindow->window()->isVisible())
+        settingsWindow->setInputs(settingsInputs(poller));
+      if (onboarding && onboarding->window()) onboarding->setState(onboardingState(poller));
+    };
+    // Keep-awake and Low Power Mode change outside the poller: the open panel follows them.
+    switches.onChange = [&] { shell->refresh(); };
   } else {
     headless->launch();
   }
@@ -393,6 +465,11 @@ int main(int argc, char** argv) {
   // The screens go before the poller they observe, the poller before the services it was built
   // from (declared after it).
   settingsOpener() = nullptr;
+  switches.onChange = nullptr;
+  dashboard.reset();
+  dashboardSource.reset();
+  poller.changed = nullptr;
+  capture.reset();
   onboarding.reset();
   settingsWindow.reset();
   notch.reset();
