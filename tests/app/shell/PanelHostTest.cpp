@@ -105,6 +105,7 @@ TEST(PanelHost, OpensWithTheReadingAndItsRoutesCloseThePanelFirst) {
   ASSERT_TRUE(panel.inputs().snapshot);
   EXPECT_EQ(panel.percentView()->text(), "80%");
   EXPECT_GT(window.height(), 200);
+  QTest::qWait(1500);  // the glyph's fill springs to the reading
   saveScreen(window, "shell-panel-host");
 
   // The footer's Open button goes through the shell: panel closed, application activated, Now tab.
