@@ -6,12 +6,17 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QTest>
 
 #include "app/platform/TempDir.hpp"
 #include "panel/PanelKit.hpp"
 #include "panel/PanelWindows.hpp"
+#include "platform/EnergyMonitor.hpp"
 #include "platform/PowerSwitches.hpp"
+#include "platform/RusageEnergySource.hpp"
 #include "shell/Activation.hpp"
 #include "shell/PanelHost.hpp"
 #include "shell/PanelWindow.hpp"
@@ -56,6 +61,7 @@ struct HostRig {
   std::unique_ptr<Shell> shell;
 
   HostRig() {
+    std::filesystem::create_directories(dir.path / "proc");
     shared.set("onboarding.done", true);
     shell = std::make_unique<Shell>(Shell::Parts{
         .makePoller = [this] { return poller.make(); },
@@ -70,6 +76,19 @@ struct HostRig {
               services.quit = [this] { ++quits; };
               services.osVersion = [] { return std::string("Debian GNU/Linux 12 (bookworm)"); };
               services.reduceMotion = true;
+              // The energy card samples an empty process table, and stops at once when hidden.
+              services.monitors = [proc = dir.path / "proc"](PanelEnergyCard::Publish publish) {
+                EnergyMonitor::Hooks hooks;
+                hooks.sleep = [](double, std::stop_token stop) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                  return !stop.stop_requested();
+                };
+                hooks.listing = []() -> std::optional<std::string> { return std::string(); };
+                hooks.publish = std::move(publish);
+                static const SystemClock clock;
+                return std::make_shared<EnergyMonitor>(std::make_unique<RusageEnergySource>(proc, proc), clock,
+                                                       std::move(hooks));
+              };
               return host = new PanelHost({.poller = shell->delegate().model(),
                                            .switches = &switches,
                                            .now = [this] { return poller.clock.now(); },
