@@ -24,8 +24,11 @@
 #include <QApplication>
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QSocketNotifier>
 
+#include "dashboard/DashboardWindow.hpp"
+#include "dashboard/model/PollerDashboardSource.hpp"
 #include "loop/QtScheduler.hpp"
 #include "loop/QtSignalListener.hpp"
 #include "model/AppInfo.hpp"
@@ -44,6 +47,7 @@
 #include "platform/SharedDefaults.hpp"
 #include "platform/StoreRoot.hpp"
 #include "platform/SystemInfo.hpp"
+#include "platform/TidecapBridge.hpp"
 #include "platform/ThermalZones.hpp"
 #include "platform/Updater.hpp"
 #include "platform/PowerSwitches.hpp"
@@ -61,11 +65,14 @@
 #include "shell/InstanceServer.hpp"
 #include "notch/NotchOverlay.hpp"
 #include "server/MCPServer.hpp"
+#include "settings/CaptureView.hpp"
 #include "settings/OnboardingWindow.hpp"
+#include "settings/ReportExport.hpp"
 #include "settings/SettingsWindow.hpp"
 #include "settings/SettingsWiring.hpp"
 #include "dashboard/BatterySettings.hpp"
 #include "shell/Activation.hpp"
+#include "shell/PanelHost.hpp"
 #include "shell/Shell.hpp"
 #include "shell/model/Intents.hpp"
 #include "visual/views/BundledFonts.hpp"
@@ -251,6 +258,43 @@ int main(int argc, char** argv) {
   std::unique_ptr<NotchOverlay> notch;
   std::unique_ptr<SettingsWindow> settingsWindow;
   std::unique_ptr<OnboardingWindow> onboarding;
+  std::unique_ptr<PollerDashboardSource> dashboardSource;
+  std::unique_ptr<DashboardWindow> dashboard;
+  std::unique_ptr<CaptureView> capture;
+  auto now = [] { return Date(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()); };
+  // The one dashboard window, made on first use over the poller and kept; its Health tab
+  // exports the report through the save dialog.
+  auto openDashboard = [&](DashboardTab tab, const std::optional<std::string>& selected) {
+    if (!dashboard) {
+      dashboardSource = std::make_unique<PollerDashboardSource>(shell->delegate().model(), suite);
+      dashboardSource->exportReport = [&](const DashboardData& data) {
+        QWidget* parent = dashboard ? dashboard->window() : nullptr;
+        ReportExport::Environment environment;
+        environment.alert = [parent](const std::string& message, const std::string& detail) {
+          QMessageBox::warning(parent, QString::fromStdString(message), QString::fromStdString(detail));
+        };
+        ReportExport::exportHealthReport(data, parent, std::move(environment));
+      };
+      dashboard = std::make_unique<DashboardWindow>(*dashboardSource, standard);
+    }
+    dashboard->show(tab, selected);
+  };
+  // The "Reason codes" window, offered by the panel while "debugCapture" is on.
+  auto showCapture = [&] {
+    if (!capture) {
+      Poller& model = shell->delegate().model();
+      capture = std::make_unique<CaptureView>(CaptureView::Inputs{
+          .reading = [&model] { return model.state().snapshot; },
+          .debugInfo = [] { return TidecapBridge::shared().debugInfo(); },
+          .tick = [&model] { model.tick(); },
+      });
+      capture->setWindowTitle(QStringLiteral("Reason codes"));
+      capture->setObjectName(QStringLiteral("capture"));
+    }
+    capture->show();
+    capture->raise();
+    Activation::apply(*capture);
+  };
   if (views) {
     BundledFonts::install();
     QApplication::setQuitOnLastWindowClosed(false);
@@ -258,8 +302,23 @@ int main(int argc, char** argv) {
         .makePoller = makePoller,
         .shared = suite,
         .standard = standard,
-        .makePanelContent = nullptr,
-        .openDashboard = nullptr,
+        .makePanelContent =
+            [&]() -> PanelContent* {
+              Panel::Services services;
+              services.suite = &suite;
+              services.openSettings = [] {
+                Activation::request();
+                if (auto& opener = settingsOpener()) opener();
+              };
+              // The panel's Quit runs the same reaction as the menu's.
+              services.quit = [&] { Q_EMIT shell->quitRequested(); };
+              return new PanelHost({.poller = shell->delegate().model(),
+                                    .switches = &switches,
+                                    .now = now,
+                                    .showCapture = showCapture},
+                                   std::move(services));
+            },
+        .openDashboard = openDashboard,
         .createNotch =
             [&](Poller& model) { notch = std::make_unique<NotchOverlay>(model, scheduler, suite, Calendar::current()); },
         .showOnboarding =
@@ -314,6 +373,7 @@ int main(int argc, char** argv) {
         poller.settingsChanged();
         if (shell) shell->refresh();
         if (notch) notch->settingsChanged();
+        if (dashboardSource) dashboardSource->settingsChanged();
       });
     });
   }
@@ -357,6 +417,16 @@ int main(int argc, char** argv) {
   if (shell) {
     QObject::connect(shell.get(), &Shell::quitRequested, quitFromMenu);
     shell->launch();
+    // Each change of the poller reaches what is open: the shell (status item and panel), then
+    // the settings and onboarding windows; the dashboard joins when it is first made.
+    poller.changed = [&, shellChanged = poller.changed] {
+      if (shellChanged) shellChanged();
+      if (settingsWindow && settingsWindow->window() && settingsWindow->window()->isVisible())
+        settingsWindow->setInputs(SettingsWiring::inputs(poller));
+      if (onboarding && onboarding->window()) onboarding->setState(SettingsWiring::onboardingState(poller));
+    };
+    // Keep-awake and Low Power Mode change outside the poller: the open panel follows them.
+    switches.onChange = [&] { shell->refresh(); };
   } else {
     headless->launch();
   }
@@ -370,6 +440,11 @@ int main(int argc, char** argv) {
   // The screens go before the poller they observe, the poller before the services it was built
   // from (declared after it).
   settingsOpener() = nullptr;
+  switches.onChange = nullptr;
+  dashboard.reset();
+  dashboardSource.reset();
+  poller.changed = nullptr;
+  capture.reset();
   onboarding.reset();
   settingsWindow.reset();
   notch.reset();

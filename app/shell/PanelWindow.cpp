@@ -125,9 +125,3 @@ void PanelWindow::paintEvent(QPaintEvent*) {
   gradient.setColorAt(1, qtColour(Palette::windowBottom));
   painter.fillRect(rect(), gradient);
 }
-
-void closePanelWindows() {
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->isVisible() && window->property(PanelWindow::levelProperty).toInt() == PanelWindow::level)
-      window->hide();
-}

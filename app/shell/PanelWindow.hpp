@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "panel/PanelWindows.hpp"
 #include "shell/PanelContent.hpp"
 #include "shell/model/PanelHostFields.hpp"
 
@@ -15,9 +16,10 @@ class QScrollArea;
 class PanelWindow : public QWidget {
   Q_OBJECT
  public:
-  /// The property that names a window's level; the panel's is `level`.
-  static constexpr const char* levelProperty = "zerithWindowLevel";
-  static constexpr int level = 101;
+  /// The property that names a window's level; the panel's is `level`. The panel's own
+  /// elements close every window at this level before they open another place.
+  static constexpr const char* levelProperty = kWindowLevelProperty;
+  static constexpr int level = kPanelWindowLevel;
 
   /// `inputs` gathers fresh inputs for a screen's available height (none without a screen);
   /// `live` is told when the window comes on screen (true) and leaves it (false).
@@ -50,6 +52,3 @@ class PanelWindow : public QWidget {
   std::optional<QRect> anchor_;
   QElapsedTimer closedAt_;
 };
-
-/// Closes every visible window at the panel's level.
-void closePanelWindows();

@@ -36,7 +36,7 @@ void PollerDashboardSource::setLive(Poller::LiveViewer viewer, bool on) { poller
 
 DashboardActions PollerDashboardSource::actions() {
   DashboardActions actions;
-  // The report export joins with the application's export sheet.
+  actions.exportReport = exportReport;
   actions.openRoute = [this](const Route& route) { poller_.openRoute(route, std::nullopt); };
   actions.lookForDevices = [this] { poller_.lookForDevices(); };
   actions.showOnWiFi = [this](const std::string& id) { poller_.showOnWiFi(id); };

@@ -17,6 +17,10 @@ class PollerDashboardSource final : public DashboardSource {
   /// The shared settings changed (the detail level may have).
   void settingsChanged();
 
+  /// Saves the health report of the data (the application's save dialog); set before the
+  /// window is made. Empty: the export is not offered.
+  std::function<void(const DashboardData&)> exportReport;
+
  private:
   Poller& poller_;
   SettingsSuite& settings_;

@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include "app/dashboard/DashboardRig.hpp"
+#include "dashboard/HealthTab.hpp"
 #include "dashboard/model/PollerDashboardSource.hpp"
+#include "visual/views/PillButton.hpp"
 
 TEST(OpenRoute, TwiceGivesOneWindowOnTheRoutesTab) {
   PollerRig poller;
@@ -61,4 +63,29 @@ TEST(OpenRoute, TwiceGivesOneWindowOnTheRoutesTab) {
   window.window()->dashboard()->sidebar()->settingsDoor()->click();
   EXPECT_EQ(poller.settings.value("settings.tab"), Json("general"));
   EXPECT_EQ(activations, 1);
+}
+
+TEST(OpenRoute, TheHealthTabExportsThroughTheApplicationsSaveDialog) {
+  PollerRig poller;
+  auto controller = poller.make();
+  DashboardRig rig;
+  SettingsSuite shared(rig.dir / "shared.json");
+  for (const bool offered : {false, true}) {
+    SCOPED_TRACE(offered);
+    PollerDashboardSource source(*controller, shared);
+    std::vector<double> exported;
+    if (offered) source.exportReport = [&](const DashboardData& data) { exported.push_back(data.snapshot.percent); };
+    DashboardWindow window(source, rig.frames, rig.environment);
+    window.show(DashboardTab::health, std::nullopt);
+    settle();
+    auto* tab = dynamic_cast<HealthTab*>(window.window()->dashboard()->page());
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->exportButton()->isEnabled(), offered);
+    if (offered) {
+      tab->exportButton()->click();
+      EXPECT_EQ(exported, (std::vector<double>{double(controller->state().snapshot->percent)}));
+    }
+    window.window()->close();
+    settle();
+  }
 }
