@@ -120,6 +120,9 @@ PanelEnergyCard::~PanelEnergyCard() {
     worker_.request_stop();
     worker_.join();
   }
+  // Loops let go at earlier hides end at their next check; each is joined here, so none
+  // still samples while the application shuts down.
+  stopped_.clear();
 }
 
 void PanelEnergyCard::set(const BatterySnapshot& snapshot, const std::vector<SleepDrain::Stretch>& sleeps,
@@ -159,8 +162,11 @@ void PanelEnergyCard::stop() {
   hidden_->store(true);
   if (!worker_.joinable()) return;
   // The loop ends at its next check; the event loop does not wait for a sample in flight.
+  // Loops that have all ended are joined now (at once); the one just stopped is kept to be
+  // joined later.
   worker_.request_stop();
-  worker_.detach();
+  if (*live_ == 1) stopped_.clear();
+  stopped_.push_back(std::move(worker_));
 }
 
 std::vector<QString> PanelEnergyCard::rowLabels() const {

@@ -67,6 +67,7 @@ class PanelEnergyCard : public QWidget {
   std::shared_ptr<std::atomic<bool>> hidden_;
   std::shared_ptr<std::atomic<int>> live_ = std::make_shared<std::atomic<int>>(0);
   std::jthread worker_;
+  std::vector<std::jthread> stopped_;
   std::optional<BatterySnapshot> snapshot_;
   std::vector<SleepDrain::Stretch> sleeps_;
   PanelEnergy content_;
