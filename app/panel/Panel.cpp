@@ -297,6 +297,9 @@ void Panel::build() {
 
   // 7 Toast.
   toast_ = new Toast;
+  toastEffect_ = new ScaleFade(toast_);
+  toast_->setGraphicsEffect(toastEffect_);
+  toastTween_ = new Tween(kPercentEase, services_.clock, [this] { stepToast(); }, this);
   place(Section::toast, toast_);
 
   // 8 Devices.
@@ -446,10 +449,25 @@ void Panel::settleMotion() {
   percent_->tween().finish();
   heroFade_->tween().finish();
   cardSpring_->finish();
+  toastTween_->finish();
+}
+
+void Panel::stepToast() {
+  if (toastTween_->running()) {
+    const double p = toastTween_->progress();
+    toastEffect_->setAmount(toastShown_ ? p : 1 - p);
+    return;
+  }
+  toastEffect_->setAmount(1);
+  if (!toastShown_ && plan_.hasReading) {
+    slots_[static_cast<int>(Section::toast)]->hide();
+    fitHeight();
+  }
 }
 
 bool Panel::moving() const {
-  return percent_->tween().running() || heroFade_->tween().running() || cardSpring_->running();
+  return percent_->tween().running() || heroFade_->tween().running() || cardSpring_->running() ||
+         toastTween_->running();
 }
 
 void Panel::hideEvent(QHideEvent* event) {
@@ -477,10 +495,21 @@ void Panel::apply() {
   for (int i = 0; i < kSections; ++i) {
     const auto s = static_cast<Section>(i);
     QWidget* slot = slots_[i];
-    slot->setVisible(plan_.shows(s));
+    // A leaving toast stays until it has faded.
+    slot->setVisible(plan_.shows(s) || (s == Section::toast && toastTween_->running() && !toastShown_));
     slot->layout()->setContentsMargins(0, static_cast<int>(plan_.topPadding(s)), 0, 0);
   }
   energyCard_->show();
+  if (const bool toast = plan_.shows(Section::toast); toast != toastShown_) {
+    toastShown_ = toast;
+    if (!reduceMotion_ && isVisible()) {
+      slots_[static_cast<int>(Section::toast)]->show();
+      toastTween_->start();
+    } else {
+      toastTween_->finish();
+      toastEffect_->setAmount(1);
+    }
+  }
   applyHero();
   applyHeadline();
   applyLimitCard();

@@ -41,6 +41,7 @@ class SettingsSuite;
 class StatRow;
 class Toast;
 class CrossFade;
+class ScaleFade;
 class Tween;
 class RollingLabel;
 class Updater;
@@ -101,6 +102,9 @@ class Panel : public QWidget {
   /// The limit card, and the spring that moves its height when the options open or close.
   QWidget* limitCard() const { return limitCard_; }
   Tween* choosingSpring() const { return cardSpring_; }
+  /// How the toast comes and goes: scaled from 0.96 and faded.
+  ScaleFade* toastEffect() const { return toastEffect_; }
+  Tween* toastTween() const { return toastTween_; }
   /// Some transition is running (its timer is on).
   bool moving() const;
   /// Ends every running transition at once.
@@ -159,6 +163,7 @@ class Panel : public QWidget {
   int naturalCardHeight() const;
   void releaseCardHeight();
   void stepCard();
+  void stepToast();
 
   Services services_;
   PanelInputs inputs_;
@@ -203,6 +208,9 @@ class Panel : public QWidget {
   PillButton* stopButton_ = nullptr;
 
   Toast* toast_ = nullptr;
+  ScaleFade* toastEffect_ = nullptr;
+  Tween* toastTween_ = nullptr;
+  bool toastShown_ = false;
   DeviceStrip* devices_ = nullptr;
   StatRow* planRow_ = nullptr;
   HeatCard* heatCard_ = nullptr;

@@ -162,3 +162,29 @@ void CrossFade::paintEvent(QPaintEvent*) {
   painter.setOpacity(oldOpacity());
   painter.drawPixmap(0, 0, picture_);
 }
+
+void ScaleFade::setAmount(double amount) {
+  amount = std::clamp(amount, 0.0, 1.0);
+  if (amount == amount_) return;
+  amount_ = amount;
+  update();
+}
+
+void ScaleFade::draw(QPainter* painter) {
+  if (amount_ >= 1) {
+    drawSource(painter);
+    return;
+  }
+  if (amount_ <= 0) return;
+  QPoint offset;
+  const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+  const QRectF box(offset, picture.deviceIndependentSize());
+  painter->save();
+  painter->setOpacity(painter->opacity() * amount_);
+  painter->setRenderHint(QPainter::SmoothPixmapTransform);
+  painter->translate(box.center());
+  painter->scale(scale(), scale());
+  painter->translate(-box.center());
+  painter->drawPixmap(offset, picture);
+  painter->restore();
+}

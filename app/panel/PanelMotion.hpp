@@ -3,6 +3,7 @@
 // characters roll, and a cross-fade that lets a view's old look fade out over its new one.
 // A tween's timer runs only while it moves; with reduce motion every change is immediate.
 #include <QLabel>
+#include <QGraphicsEffect>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -77,4 +78,21 @@ class CrossFade : public QWidget {
   QWidget* target_;
   Tween tween_;
   QPixmap picture_;
+};
+
+/// Draws a view faded and scaled about its centre: at `amount` 0 it is invisible at 0.96
+/// of its size, at 1 it is drawn as it is.
+class ScaleFade : public QGraphicsEffect {
+ public:
+  explicit ScaleFade(QObject* parent = nullptr) : QGraphicsEffect(parent) {}
+  void setAmount(double amount);
+  double amount() const { return amount_; }
+  double scale() const { return kFrom + (1 - kFrom) * amount_; }
+  static constexpr double kFrom = 0.96;
+
+ protected:
+  void draw(QPainter* painter) override;
+
+ private:
+  double amount_ = 1;
 };

@@ -10,6 +10,11 @@ namespace {
 
 using namespace PanelFixtures;
 
+/// Lets the layouts settle: a change can post another layout request.
+void settleLayout() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
 /// A shown panel that moves, at a reading of `snapshot`.
 void open(PanelHarness& h, const BatterySnapshot& snapshot) {
   h.panel->setReduceMotion(false);
@@ -126,19 +131,19 @@ TEST(PanelMotion, LimitCardSpringsToItsNewHeightBothWays) {
 
   h.panel->setChoosing(true);
   ASSERT_TRUE(h.panel->choosingSpring()->running());
-  QApplication::processEvents();
+  settleLayout();
   EXPECT_EQ(card->height(), closed);  // at t = 0 the card keeps its old height
 
   h.now += 0.12;
   h.panel->choosingSpring()->step();
-  QApplication::processEvents();
+  settleLayout();
   const int midway = card->height();
   EXPECT_GT(midway, closed);
   saveScreen(*h.panel, "panel_options_opening");
 
   h.now += 30;
   h.panel->choosingSpring()->step();
-  QApplication::processEvents();
+  settleLayout();
   EXPECT_FALSE(h.panel->moving());
   EXPECT_EQ(card->maximumHeight(), QWIDGETSIZE_MAX);
   const int opened = card->height();
@@ -146,17 +151,67 @@ TEST(PanelMotion, LimitCardSpringsToItsNewHeightBothWays) {
 
   // Closing springs back down from the open height.
   h.panel->setChoosing(false);
-  QApplication::processEvents();
+  settleLayout();
   EXPECT_EQ(card->height(), opened);
   h.now += 0.12;
   h.panel->choosingSpring()->step();
-  QApplication::processEvents();
+  settleLayout();
   EXPECT_LT(card->height(), opened);
   EXPECT_GT(card->height(), closed);
   h.now += 30;
   h.panel->choosingSpring()->step();
-  QApplication::processEvents();
+  settleLayout();
   EXPECT_EQ(card->height(), closed);
+  EXPECT_FALSE(h.panel->moving());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PanelMotion, ToastComesAndGoesScaledFromNinetySixHundredthsAndFaded) {
+  using Section = PanelPlan::Section;
+  PanelHarness h;
+  open(h, resting());
+  PanelInputs failed = h.wired(resting());
+  failed.errorText = "The charge limit could not be written.";
+  ScaleFade* effect = h.panel->toastEffect();
+
+  h.panel->setInputs(failed);
+  ASSERT_TRUE(h.panel->section(Section::toast));
+  EXPECT_NEAR(effect->amount(), 0, 1e-9);
+  h.now += 0.175;
+  h.panel->toastTween()->step();
+  EXPECT_NEAR(effect->amount(), 0.5, 0.01);
+  EXPECT_NEAR(effect->scale(), 0.98, 0.001);
+  settleLayout();
+  saveScreen(*h.panel, "panel_toast_appearing");
+  h.now += 0.2;
+  h.panel->toastTween()->step();
+  EXPECT_DOUBLE_EQ(effect->amount(), 1);
+
+  // Leaving: it stays while it fades, even when the panel updates meanwhile.
+  h.panel->setInputs(h.wired(resting()));
+  ASSERT_TRUE(h.panel->section(Section::toast));
+  EXPECT_DOUBLE_EQ(effect->amount(), 1);
+  h.now += 0.1;
+  h.panel->setInputs(h.wired(resting()));
+  h.panel->toastTween()->step();
+  EXPECT_TRUE(h.panel->section(Section::toast));
+  EXPECT_GT(effect->amount(), 0.5);
+  EXPECT_LT(effect->amount(), 1);
+  h.now += 0.3;
+  h.panel->toastTween()->step();
+  EXPECT_FALSE(h.panel->section(Section::toast));
+  EXPECT_FALSE(h.panel->moving());
+
+  // With reduce motion it shows and goes at once.
+  h.panel->setReduceMotion(true);
+  h.panel->setInputs(failed);
+  EXPECT_TRUE(h.panel->section(Section::toast));
+  EXPECT_DOUBLE_EQ(effect->amount(), 1);
+  h.panel->setInputs(h.wired(resting()));
+  EXPECT_FALSE(h.panel->section(Section::toast));
   EXPECT_FALSE(h.panel->moving());
 }
 
