@@ -25,6 +25,7 @@
 #include "panel/GearMenu.hpp"
 #include "panel/PanelCards.hpp"
 #include "panel/PanelKit.hpp"
+#include "panel/PanelMotion.hpp"
 #include "panel/PanelWindows.hpp"
 #include "panel/StatRow.hpp"
 #include "panel/SwitchRows.hpp"
@@ -38,6 +39,7 @@
 #include "visual/Palette.hpp"
 #include "visual/views/AmbientVideo.hpp"
 #include "visual/views/Backdrop.hpp"
+#include "visual/views/BundledFonts.hpp"
 #include "visual/views/BatteryGlyph.hpp"
 #include "visual/views/GlassCard.hpp"
 #include "visual/views/Glow.hpp"
@@ -204,12 +206,17 @@ void Panel::build() {
   glyph_ = new BatteryGlyph(nullptr, services_.clock);
   heroRow->addWidget(glyph_, 0, Qt::AlignCenter);
   place(Section::hero, hero_);
+  heroFade_ = new CrossFade(hero_, services_.clock, kMoodEase);
 
   // 3 Headline.
   auto* headline = new QWidget;
   auto* hl = new QVBoxLayout(headline);
   PanelKit::tighten(hl, 0, 4, 0, 0, 0);
-  percent_ = PanelKit::label({}, Fonts::hero, Colour::white(1));
+  // The percentage rolls its digits over the 0.35 s ease the whole panel follows.
+  percent_ = new RollingLabel(services_.clock, kPercentEase.duration);
+  percent_->setTextFormat(Qt::PlainText);
+  percent_->setFont(BundledFonts::font(Fonts::hero));
+  PanelKit::setColour(percent_, Colour::white(1));
   percent_->setAlignment(Qt::AlignCenter);
   hl->addWidget(percent_);
   hl->addSpacing(2);
@@ -253,6 +260,7 @@ void Panel::build() {
   GlassCard* glass = nullptr;
   auto* lc = glassColumn(glass);
   limitCard_ = glass;
+  cardSpring_ = new Tween(kChoosingSpring, services_.clock, [this] { stepCard(); }, this);
   limitRow_ = new QWidget;
   auto* lr = new QHBoxLayout(limitRow_);
   PanelKit::tighten(lr, 14, 12, 14, 12, 8);
@@ -289,6 +297,9 @@ void Panel::build() {
 
   // 7 Toast.
   toast_ = new Toast;
+  toastEffect_ = new ScaleFade(toast_);
+  toast_->setGraphicsEffect(toastEffect_);
+  toastTween_ = new Tween(kPercentEase, services_.clock, [this] { stepToast(); }, this);
   place(Section::toast, toast_);
 
   // 8 Devices.
@@ -386,13 +397,83 @@ void Panel::setInputs(PanelInputs inputs) {
 void Panel::setChoosing(bool choosing) {
   if (choosing == choosing_) return;
   choosing_ = choosing;
+  const int from = limitCard_->height();
+  const bool animate = !reduceMotion_ && isVisible() && limitCard_->isVisible();
+  releaseCardHeight();
   applyLimitCard();
+  if (animate) {
+    // The card keeps its old height and springs to the one its new content takes.
+    cardFrom_ = from;
+    cardTo_ = naturalCardHeight();
+    limitCard_->setFixedHeight(from);
+    cardSpring_->start();
+  } else {
+    cardSpring_->finish();
+  }
   fitHeight();
+}
+
+int Panel::naturalCardHeight() const {
+  QLayout* l = limitCard_->layout();
+  l->invalidate();
+  return l->hasHeightForWidth() ? l->totalHeightForWidth(limitCard_->width()) : l->totalSizeHint().height();
+}
+
+void Panel::releaseCardHeight() {
+  limitCard_->setMinimumHeight(0);
+  limitCard_->setMaximumHeight(QWIDGETSIZE_MAX);
+}
+
+void Panel::stepCard() {
+  if (cardSpring_->running()) {
+    const double h = cardFrom_ + (cardTo_ - cardFrom_) * cardSpring_->progress();
+    limitCard_->setFixedHeight(std::max(0, static_cast<int>(std::lround(h))));
+  } else {
+    releaseCardHeight();
+  }
+  // The panel grows and shrinks with the card: the layouts up to the column measure it
+  // now, and where the scroll view keeps its height the column inside it is placed again.
+  for (QWidget* w = limitCard_->parentWidget(); w && w != scroll_; w = w->parentWidget())
+    if (w->layout()) w->layout()->invalidate();
+  fitHeight();
+  scroll_->setWidgetResizable(true);
 }
 
 void Panel::setReduceMotion(bool reduce) {
   reduceMotion_ = reduce;
+  if (reduce) settleMotion();
   applyHero();
+}
+
+void Panel::settleMotion() {
+  percent_->tween().finish();
+  heroFade_->tween().finish();
+  cardSpring_->finish();
+  toastTween_->finish();
+}
+
+void Panel::stepToast() {
+  if (toastTween_->running()) {
+    const double p = toastTween_->progress();
+    toastEffect_->setAmount(toastShown_ ? p : 1 - p);
+    return;
+  }
+  toastEffect_->setAmount(1);
+  if (!toastShown_ && plan_.hasReading) {
+    slots_[static_cast<int>(Section::toast)]->hide();
+    fitHeight();
+  }
+}
+
+bool Panel::moving() const {
+  return percent_->tween().running() || heroFade_->tween().running() || cardSpring_->running() ||
+         toastTween_->running();
+}
+
+void Panel::hideEvent(QHideEvent* event) {
+  // Nothing moves while the panel is away.
+  settleMotion();
+  QWidget::hideEvent(event);
 }
 
 QWidget* Panel::section(Section s) const {
@@ -414,10 +495,21 @@ void Panel::apply() {
   for (int i = 0; i < kSections; ++i) {
     const auto s = static_cast<Section>(i);
     QWidget* slot = slots_[i];
-    slot->setVisible(plan_.shows(s));
+    // A leaving toast stays until it has faded.
+    slot->setVisible(plan_.shows(s) || (s == Section::toast && toastTween_->running() && !toastShown_));
     slot->layout()->setContentsMargins(0, static_cast<int>(plan_.topPadding(s)), 0, 0);
   }
   energyCard_->show();
+  if (const bool toast = plan_.shows(Section::toast); toast != toastShown_) {
+    toastShown_ = toast;
+    if (!reduceMotion_ && isVisible()) {
+      slots_[static_cast<int>(Section::toast)]->show();
+      toastTween_->start();
+    } else {
+      toastTween_->finish();
+      toastEffect_->setAmount(1);
+    }
+  }
   applyHero();
   applyHeadline();
   applyLimitCard();
@@ -429,6 +521,11 @@ void Panel::apply() {
 void Panel::applyHero() {
   if (!plan_.hasReading) return;
   const BatterySnapshot& s = *inputs_.snapshot;
+  // A new mood fades in over the old look of the hero.
+  if (!heroAccent_ || *heroAccent_ != plan_.accent) {
+    heroFade_->begin(reduceMotion_ || !heroAccent_ || !isVisible());
+    heroAccent_ = plan_.accent;
+  }
   BatteryGlyph::State state;
   state.percent = s.percent;
   if (auto on = s.limit.as<LimitState::On>()) state.limit = on->percent;
@@ -452,6 +549,7 @@ void Panel::applyHero() {
 
 void Panel::applyHeadline() {
   const BatterySnapshot& s = *inputs_.snapshot;
+  percent_->setReduceMotion(reduceMotion_ || !isVisible());
   percent_->setText(qs(Formatting::percent(s.percent)));
   static_cast<StatusDot*>(dot_)->setColour(plan_.dotAccent.top);
   headline_->setText(qs(Meaning::headline(plan_.situation)));

@@ -14,6 +14,8 @@
 #include "panel/PanelEnergyCard.hpp"
 #include "panel/model/PanelInputs.hpp"
 #include "panel/model/PanelPlan.hpp"
+#include "visual/Accent.hpp"
+#include "visual/Animations.hpp"
 #include "visual/views/AnimationClock.hpp"
 
 class AlertBanner;
@@ -38,10 +40,21 @@ class QVBoxLayout;
 class SettingsSuite;
 class StatRow;
 class Toast;
+class CrossFade;
+class ScaleFade;
+class Tween;
+class RollingLabel;
 class Updater;
 
 class Panel : public QWidget {
  public:
+  /// A change of the percentage, over the whole panel.
+  static constexpr Ease kPercentEase{0.35};
+  /// A change of mood, over the hero.
+  static constexpr Ease kMoodEase{0.8};
+  /// Opening and closing the full-charge options, on the limit card.
+  static constexpr Spring kChoosingSpring{0.35, 0.85, 0};
+
   /// What the panel reaches outside itself; each has a working default.
   struct Services {
     SettingsSuite* suite = nullptr;   // "detail.level" and the full-charge choices; the shared suite
@@ -57,7 +70,7 @@ class Panel : public QWidget {
     std::function<std::string()> osVersion;
     PanelEnergyCard::MonitorFactory monitors;
     AnimationClock clock = steadyAnimationClock();
-    /// Reduce motion: no mood movie behind the glyph.
+    /// Reduce motion: no mood movie behind the glyph, and every change shows at once.
     bool reduceMotion = false;
   };
 
@@ -83,7 +96,19 @@ class Panel : public QWidget {
   QScrollArea* scrollArea() const { return scroll_; }
   QWidget* footer() const { return footer_; }
   QLabel* noBatteryView() const { return noBattery_; }
-  QLabel* percentView() const { return percent_; }
+  RollingLabel* percentView() const { return percent_; }
+  /// The old look of the hero fading out after a change of mood.
+  CrossFade* heroFade() const { return heroFade_; }
+  /// The limit card, and the spring that moves its height when the options open or close.
+  QWidget* limitCard() const { return limitCard_; }
+  Tween* choosingSpring() const { return cardSpring_; }
+  /// How the toast comes and goes: scaled from 0.96 and faded.
+  ScaleFade* toastEffect() const { return toastEffect_; }
+  Tween* toastTween() const { return toastTween_; }
+  /// Some transition is running (its timer is on).
+  bool moving() const;
+  /// Ends every running transition at once.
+  void settleMotion();
   QLabel* headlineView() const { return headline_; }
   QLabel* detailView() const { return detail_; }
   BatteryGlyph* glyph() const { return glyph_; }
@@ -120,6 +145,7 @@ class Panel : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent*) override;
+  void hideEvent(QHideEvent*) override;
 
  private:
   void build();
@@ -134,6 +160,10 @@ class Panel : public QWidget {
   std::function<void()> routeAction(const std::optional<Route>& route);
   void startFromOptions(const FullChargeRequest& request);
   void closeOptions();
+  int naturalCardHeight() const;
+  void releaseCardHeight();
+  void stepCard();
+  void stepToast();
 
   Services services_;
   PanelInputs inputs_;
@@ -152,7 +182,9 @@ class Panel : public QWidget {
   QWidget* hero_ = nullptr;
   BatteryGlyph* glyph_ = nullptr;
   AmbientVideo* video_ = nullptr;
-  QLabel* percent_ = nullptr;
+  RollingLabel* percent_ = nullptr;
+  CrossFade* heroFade_ = nullptr;
+  std::optional<Accent> heroAccent_;
   QWidget* dot_ = nullptr;
   QLabel* headline_ = nullptr;
   QLabel* detail_ = nullptr;
@@ -161,6 +193,9 @@ class Panel : public QWidget {
   AlertBanner* bottomBanner_ = nullptr;
 
   QWidget* limitCard_ = nullptr;
+  Tween* cardSpring_ = nullptr;
+  int cardFrom_ = 0;
+  int cardTo_ = 0;
   QWidget* limitRow_ = nullptr;
   QLabel* limitTitle_ = nullptr;
   QLabel* limitCaption_ = nullptr;
@@ -173,6 +208,9 @@ class Panel : public QWidget {
   PillButton* stopButton_ = nullptr;
 
   Toast* toast_ = nullptr;
+  ScaleFade* toastEffect_ = nullptr;
+  Tween* toastTween_ = nullptr;
+  bool toastShown_ = false;
   DeviceStrip* devices_ = nullptr;
   StatRow* planRow_ = nullptr;
   HeatCard* heatCard_ = nullptr;
