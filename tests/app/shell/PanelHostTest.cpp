@@ -13,6 +13,7 @@
 
 #include "app/platform/TempDir.hpp"
 #include "panel/PanelKit.hpp"
+#include "panel/PanelMotion.hpp"
 #include "panel/PanelWindows.hpp"
 #include "platform/EnergyMonitor.hpp"
 #include "platform/PowerSwitches.hpp"
