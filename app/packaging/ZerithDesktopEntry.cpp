@@ -3,8 +3,7 @@
 // drawn from the symbol table. Run at build time.
 //   ZerithDesktopEntry <entry file> <command> [<icon folder>]
 // <command> starts every Exec line ("Zerith" for the packaged entry, the build's path for a
-// local install); it must be a plain path, as the Desktop Entry specification's Exec key takes
-// it unquoted.
+// local install); it must be a plain path, since it goes into the Exec key unquoted.
 #include <cstdio>
 #include <filesystem>
 #include <cctype>
