@@ -180,10 +180,7 @@ int main(int argc, char** argv) {
     if (shell) {
       shell->handle(request);
     } else if (headless && headless->launched()) {
-      if (const auto* open = request.as<InstanceChannel::Request::Open>())
-        headless->openURLs(open->urls);
-      else if (request.is<InstanceChannel::Request::Reopen>())
-        headless->reopen();
+      headless->handle(request);
     } else {
       early.push_back(request);
     }
@@ -192,8 +189,7 @@ int main(int argc, char** argv) {
   // Asked to, the outcome also shows as a desktop notification.
   std::unique_ptr<FreedesktopNotifications> intentNotifications;
   InstanceServer instances(handle, [&](const InstanceChannel::Request::Intent& intent) {
-    const auto now = Date(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
-    std::string answer = Intents::answer(intent, SharedDefaults::suite(), now, Calendar::current());
+    std::string answer = Intents::answer(intent, SharedDefaults::suite(), SystemClock().now(), Calendar::current());
     if (intent.notify) {
       if (!intentNotifications) intentNotifications = std::make_unique<FreedesktopNotifications>();
       const Json reply = Json::parse(answer, nullptr, false);
@@ -261,7 +257,6 @@ int main(int argc, char** argv) {
   std::unique_ptr<PollerDashboardSource> dashboardSource;
   std::unique_ptr<DashboardWindow> dashboard;
   std::unique_ptr<CaptureView> capture;
-  auto now = [] { return Date(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()); };
   // The one dashboard window, made on first use over the poller and kept; its Health tab
   // exports the report through the save dialog.
   auto openDashboard = [&](DashboardTab tab, const std::optional<std::string>& selected) {
@@ -314,7 +309,7 @@ int main(int argc, char** argv) {
               services.quit = [&] { Q_EMIT shell->quitRequested(); };
               return new PanelHost({.poller = shell->delegate().model(),
                                     .switches = &switches,
-                                    .now = now,
+                                    .now = nullptr,
                                     .showCapture = showCapture},
                                    std::move(services));
             },

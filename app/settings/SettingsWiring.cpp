@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <exception>
 
+#include "model/Clock.hpp"
 #include "platform/AppConfig.hpp"
 #include "platform/CalendarAccess.hpp"
 #include "platform/Log.hpp"
@@ -39,7 +40,7 @@ std::function<void()> notificationSettingsOpener() {
 
 SettingsInputs inputs(const Poller& poller) {
   SettingsInputs in;
-  in.now = Date(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+  in.now = SystemClock().now();
   in.calendar = Calendar::current();
   in.snapshot = poller.state().snapshot;
   in.departures = poller.state().departures;

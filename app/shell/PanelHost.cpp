@@ -1,8 +1,8 @@
 #include "shell/PanelHost.hpp"
 
 #include <QVBoxLayout>
-#include <chrono>
 
+#include "model/Clock.hpp"
 #include "panel/PanelWindows.hpp"
 #include "platform/PowerSwitches.hpp"
 #include "poller/Poller.hpp"
@@ -10,9 +10,7 @@
 
 PanelHost::PanelHost(Hooks hooks, Panel::Services services, QWidget* parent)
     : PanelContent(parent), hooks_(std::move(hooks)), panel_(new Panel(std::move(services), this)) {
-  if (!hooks_.now) hooks_.now = [] {
-    return Date(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
-  };
+  if (!hooks_.now) hooks_.now = [] { return SystemClock().now(); };
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -116,9 +116,4 @@ void Shell::handle(const InstanceChannel::Request& request) {
   run(request);
 }
 
-void Shell::run(const InstanceChannel::Request& request) {
-  if (const auto* open = request.as<InstanceChannel::Request::Open>())
-    delegate_.openURLs(open->urls);
-  else if (request.is<InstanceChannel::Request::Reopen>())
-    delegate_.reopen();
-}
+void Shell::run(const InstanceChannel::Request& request) { delegate_.handle(request); }

@@ -78,6 +78,13 @@ void AppDelegate::open(const Route& route, const std::optional<std::string>& ale
   model().openRoute(route, alertId);
 }
 
+void AppDelegate::handle(const InstanceChannel::Request& request) {
+  if (const auto* open = request.as<InstanceChannel::Request::Open>())
+    openURLs(open->urls);
+  else if (request.is<InstanceChannel::Request::Reopen>())
+    reopen();
+}
+
 bool AppDelegate::reopen() {
   if (hooks_.openDashboard) hooks_.openDashboard(DashboardTab::now, std::nullopt);
   return false;

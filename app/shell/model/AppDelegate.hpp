@@ -11,6 +11,7 @@
 
 #include "model/DashboardTab.hpp"
 #include "model/Route.hpp"
+#include "platform/InstanceChannel.hpp"
 #include "platform/SettingsSuite.hpp"
 #include "poller/Poller.hpp"
 
@@ -60,6 +61,8 @@ class AppDelegate {
   void openURLs(const std::vector<std::string>& urls);
   /// One route (also the poller's `openRoute`).
   void open(const Route& route, const std::optional<std::string>& alertId = std::nullopt);
+  /// A later start's request: its links, or reopen.
+  void handle(const InstanceChannel::Request& request);
   /// The application was started again: the dashboard at the Now tab. Always false (the
   /// platform does nothing further).
   bool reopen();
