@@ -109,8 +109,7 @@ BatterySource& Poller::source() {
   if (!source_) {
     source_ = services_.makeSource(
         [weak = std::weak_ptr<Token>(token_), &limit = services_.limit]() -> LimitState {
-          auto token = weak.lock();
-          if (token && token->poller->state_.control.is<LimitAvailability::Unavailable>()) return limit.pmsetState();
+          if (auto token = weak.lock()) return token->poller->readLimit();
           return limit.state();
         });
   }

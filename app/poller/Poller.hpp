@@ -329,7 +329,6 @@ class Poller {
   // Steps of the evaluation (PollerDevices.cpp, PollerDrain.cpp, PollerHeat.cpp, PollerInsights.cpp).
   std::vector<BatteryAlert> checkBackgroundDrain(const BatterySnapshot& snapshot, Date now);
   std::vector<BatteryAlert> checkSleepDrain(const BatterySnapshot& snapshot, Date now);
-  void checkKeepAwake(const BatterySnapshot&, Date) {}
   std::vector<BatteryAlert> refreshAccessories(Date now);
   void startDeviceRead(Date now);
   void probePowerLog(Date now);
@@ -506,7 +505,6 @@ class Poller {
   void appendHeatLog(const HeatCheck::Report& report, const BatterySnapshot& snapshot);
   void relaunch(std::string ownerId, std::optional<std::string> location, int checks);
   /// The smart top-up offer's text at `level`, when the offer stands.
-  std::optional<std::string> smartOfferText(DetailLevel level) const;
 
   std::vector<AccessoryBattery> bluetooth_;
   std::optional<std::string> wifiPending_;

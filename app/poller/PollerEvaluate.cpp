@@ -86,7 +86,6 @@ void Poller::evaluate(const BatterySnapshot& reading, Date now) {
 
   add(checkBackgroundDrain(cur, now));
   add(checkSleepDrain(cur, now));
-  checkKeepAwake(cur, now);
   add(refreshAccessories(now));
   startDeviceRead(now);
 

@@ -12,8 +12,6 @@
 #include "texts/MeaningInsights.hpp"
 #include "texts/MeaningSmart.hpp"
 
-std::optional<std::string> Poller::smartOfferText(DetailLevel level) const { return smartOfferDetail(level); }
-
 std::vector<Insight> Poller::insightCandidates(bool technical) const {
   std::vector<Insight> candidates;
   if (!state_.snapshot) return candidates;
@@ -50,7 +48,7 @@ std::vector<Insight> Poller::insightCandidates(bool technical) const {
     }
   }
 
-  if (auto detail = smartOfferText(level))
+  if (auto detail = smartOfferDetail(level))
     candidates.push_back({InsightKind::smartOffer, {Meaning::Smart::offerTitle(), *detail}, Meaning::Smart::turnOn()});
 
   if (auto kinds = DeviceRoster::pairedNotRead(state_.pairedNames, state_.devices); !kinds.empty())

@@ -142,8 +142,7 @@ std::string perHour(double milliwatts, const std::optional<BatterySnapshot>& sna
       return localized(s < 0.5 ? kPerHourUnder1 : kPerHour, {shown});
     }
   }
-  if (milliwatts < 50) return localized(kUnder01W, {Formatting::decimal(0.1, 1)});
-  return Formatting::watts(w);
+  return watts(milliwatts);
 }
 
 std::string title() { return localized(kTitle); }
