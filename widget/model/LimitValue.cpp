@@ -3,7 +3,7 @@
 namespace LimitValue {
 
 bool current(const std::optional<WidgetSnapshot>& snapshot, Date now) {
-  if (!snapshot || now - snapshot->at > WidgetSnapshot::staleAfter) return false;
+  if (!snapshot || snapshot->isStale(now)) return false;
   return snapshot->limit.has_value();
 }
 

@@ -37,7 +37,7 @@ SnapshotEntry snapshotEntry(const std::optional<WidgetSnapshot>& read, Date now,
 
 std::vector<SnapshotEntry> timeline(const std::optional<WidgetSnapshot>& read, Date now) {
   std::vector<SnapshotEntry> entries{{now, read}};
-  if (read && now - read->at <= WidgetSnapshot::staleAfter) entries.push_back({read->at + turnsStaleAt, read});
+  if (read && !read->isStale(now)) entries.push_back({read->at + turnsStaleAt, read});
   return entries;
 }
 

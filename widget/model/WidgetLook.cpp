@@ -32,7 +32,7 @@ double markX(int limit) { return inset + innerWidth * limit / 100.0 - markWidth 
 namespace WidgetLook {
 
 bool isStale(const SnapshotEntry& entry) {
-  return entry.snapshot && entry.date - entry.snapshot->at > WidgetSnapshot::staleAfter;
+  return entry.snapshot && entry.snapshot->isStale(entry.date);
 }
 
 WidgetAccent accent(const SnapshotEntry& entry) {

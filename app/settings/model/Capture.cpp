@@ -12,22 +12,13 @@
 
 #include "model/ChargerReason.hpp"
 #include "platform/JSONFileStore.hpp"
+#include "texts/MeaningNow.hpp"
 
 namespace Capture {
 
 namespace {
 
 std::string yesNo(bool value) { return value ? "true" : "false"; }
-
-std::string thermalName(ThermalLevel level) {
-  switch (level) {
-    case ThermalLevel::nominal: return "nominal";
-    case ThermalLevel::fair: return "fair";
-    case ThermalLevel::serious: return "serious";
-    case ThermalLevel::critical: return "critical";
-  }
-  return "nominal";
-}
 
 std::string limitText(const LimitState& limit) {
   if (auto on = limit.as<LimitState::On>()) return "on(" + std::to_string(on->percent) + ")";
@@ -98,7 +89,7 @@ std::vector<std::pair<std::string, std::string>> readout(const BatterySnapshot& 
   rows.emplace_back("SlowChargingReason",
                     std::to_string(r.slowChargingReason) + "  (bits " + bits(r.slowChargingReason) + ")");
   rows.emplace_back("Thermally limited",
-                    std::to_string(r.thermallyLimitedSeconds) + " s, thermal " + thermalName(r.thermal));
+                    std::to_string(r.thermallyLimitedSeconds) + " s, thermal " + Meaning::thermalName(r.thermal));
   rows.emplace_back("Battery", std::to_string(r.percent) + "%, plugged " + yesNo(r.pluggedIn) + ", charging " +
                                    yesNo(r.charging) + ", full " + yesNo(r.fullyCharged));
   rows.emplace_back("Limit", limitText(r.limit));
