@@ -8,6 +8,7 @@
 #include "platform/Updater.hpp"
 #include "texts/MeaningNow.hpp"
 #include "texts/MeaningSettings.hpp"
+#include "platform/SharedDefaults.hpp"
 
 using PanelKit::qs;
 
@@ -59,8 +60,6 @@ void GearMenu::setOpenSettings(std::function<void()> open) {
 QAction* GearMenu::levelAction(DetailLevel level) const { return level == DetailLevel::simple ? simple_ : technical_; }
 
 void GearMenu::refresh() {
-  const auto stored = suite_.string(kDetailLevelKey);
-  const DetailLevel level = stored ? detailLevelFromRaw(*stored).value_or(DetailLevel::simple) : DetailLevel::simple;
-  levelAction(level)->setChecked(true);
+  levelAction(SharedDefaults::detailLevel(suite_))->setChecked(true);
   updates_->setEnabled(updater_.canCheck());
 }

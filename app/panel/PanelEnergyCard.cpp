@@ -17,6 +17,7 @@
 #include "visual/Palette.hpp"
 #include "visual/Symbols.hpp"
 #include "visual/views/GlassCard.hpp"
+#include "platform/SharedDefaults.hpp"
 
 using PanelKit::qs;
 
@@ -25,11 +26,6 @@ namespace {
 const Clock& wallClock() {
   static const SystemClock clock;
   return clock;
-}
-
-DetailLevel storedLevel(const SettingsSuite& suite) {
-  const auto raw = suite.string(kDetailLevelKey);
-  return raw ? detailLevelFromRaw(*raw).value_or(DetailLevel::simple) : DetailLevel::simple;
 }
 
 /// The card's glass, drawn behind its rows.
@@ -190,7 +186,7 @@ void PanelEnergyCard::present(const std::optional<std::vector<EnergyRanking::Row
                               const std::optional<std::vector<EnergyRanking::Row>>& all) {
   if (!snapshot_) return;
   PanelEnergy content(rows, awake, sleeps_, *snapshot_, all);
-  const DetailLevel level = storedLevel(suite_);
+  const DetailLevel level = SharedDefaults::detailLevel(suite_);
   // The rates are worded from the reading: a new reading words them anew.
   if (rows_ && measured_ == rows.has_value() && content == content_ && level == shownLevel_ &&
       shownSnapshot_ == snapshot_)

@@ -86,6 +86,10 @@ std::vector<std::string> calendarKeywords(const SettingsSuite& suite) {
 
 bool isTechnical(const SettingsSuite& suite) { return suite.string(kDetailLevelKey) == "technical"; }
 
+DetailLevel detailLevel(const SettingsSuite& suite) {
+  return isTechnical(suite) ? DetailLevel::technical : DetailLevel::simple;
+}
+
 int fullChargeHours(const SettingsSuite& suite) {
   auto stored = suite.integer(fullChargeHoursKey);
   if (!stored) return 8;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/DetailLevel.hpp"
 #include "platform/SettingsSuite.hpp"
 #include "rules/BatteryAlert.hpp"
 
@@ -64,6 +65,8 @@ bool smartTopUpOfferPending(const SettingsSuite& suite = SharedDefaults::suite()
 std::vector<std::string> calendarKeywords(const SettingsSuite& suite = SharedDefaults::suite());
 /// True only for exactly "technical".
 bool isTechnical(const SettingsSuite& suite = SharedDefaults::suite());
+/// The stored detail level: technical only for exactly "technical", else simple.
+DetailLevel detailLevel(const SettingsSuite& suite = SharedDefaults::suite());
 /// A stored whole number clamped to 1…24; 8 otherwise.
 int fullChargeHours(const SettingsSuite& suite = SharedDefaults::suite());
 /// The stored flags; true when unset or not a flag.

@@ -33,10 +33,6 @@ void setSwitch(GlowSwitch* control, bool on) {
 }
 }  // namespace
 
-DetailLevel storedDetailLevel(const SettingsSuite& settings) {
-  return SharedDefaults::isTechnical(settings) ? DetailLevel::technical : DetailLevel::simple;
-}
-
 // Smart top-up
 
 SmartTopUpSettings::SmartTopUpSettings(SettingsContext& context, const SettingsInputs& inputs, QWidget* parent)
@@ -100,7 +96,7 @@ void SmartTopUpSettings::askToForget() {
 }
 
 void SmartTopUpSettings::showTexts() {
-  const auto level = storedDetailLevel(context_.settings);
+  const auto level = SharedDefaults::detailLevel(context_.settings);
   learned_->setText(q(SettingsRules::smartLearned(inputs_.departures, inputs_.now, inputs_.calendar, level)));
   const auto plan = SettingsRules::smartPlanLine(inputs_.plans, inputs_.snapshot, inputs_.now, inputs_.calendar, level);
   plan_->setText(q(plan.value_or(std::string())));
@@ -251,7 +247,7 @@ void CalendarSettings::show() {
   hint_->setText(q(keywordsHint()));
   reset_->setEnabled(keywords() != SharedDefaults::defaultKeywordsText());
   const auto footer = SettingsRules::tripFooter(inputs_.plans, inputs_.snapshot, inputs_.now, inputs_.calendar,
-                                                storedDetailLevel(context_.settings));
+                                                SharedDefaults::detailLevel(context_.settings));
   section_->setFooter(q(footer.value_or(std::string())));
 }
 

@@ -105,6 +105,3 @@ class FullChargeSettings : public QWidget {
   SmartTopUpSettings* smart_;
   CalendarSettings* calendar_;
 };
-
-/// The stored detail level ("simple" unless exactly "technical").
-DetailLevel storedDetailLevel(const SettingsSuite& settings);

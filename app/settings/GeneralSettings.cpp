@@ -17,6 +17,7 @@
 #include "texts/MeaningNotch.hpp"
 #include "texts/MeaningSettings.hpp"
 #include "visual/views/GlowSwitch.hpp"
+#include "platform/SharedDefaults.hpp"
 
 using SettingsForm::q;
 using SettingsForm::store;
@@ -199,8 +200,7 @@ void GeneralSettings::copySetup(const std::string& text, int button) {
 }
 
 DetailLevel GeneralSettings::level() const {
-  const auto stored = context_.settings.string(kDetailLevelKey);
-  return stored ? detailLevelFromRaw(*stored).value_or(DetailLevel::simple) : DetailLevel::simple;
+  return SharedDefaults::detailLevel(context_.settings);
 }
 
 void GeneralSettings::showLogin() {

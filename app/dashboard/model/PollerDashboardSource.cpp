@@ -1,6 +1,7 @@
 #include "dashboard/model/PollerDashboardSource.hpp"
 
 #include "platform/Log.hpp"
+#include "platform/SharedDefaults.hpp"
 
 PollerDashboardSource::PollerDashboardSource(Poller& poller, SettingsSuite& settings)
     : poller_(poller), settings_(settings), previous_(poller.changed) {
@@ -19,8 +20,7 @@ std::optional<DashboardData> PollerDashboardSource::data() const {
 }
 
 DetailLevel PollerDashboardSource::level() const {
-  const auto raw = settings_.string(kDetailLevelKey);
-  return raw ? detailLevelFromRaw(*raw).value_or(DetailLevel::simple) : DetailLevel::simple;
+  return SharedDefaults::detailLevel(settings_);
 }
 
 void PollerDashboardSource::setLevel(DetailLevel level) {

@@ -17,7 +17,7 @@ std::optional<HeatCheck::Report> PollerNotchSource::heat() const {
 std::vector<DeviceItem> PollerNotchSource::deviceItems() const { return devices ? devices() : std::vector<DeviceItem>{}; }
 
 DetailLevel PollerNotchSource::level() const {
-  return SharedDefaults::isTechnical(settings_) ? DetailLevel::technical : DetailLevel::simple;
+  return SharedDefaults::detailLevel(settings_);
 }
 
 void PollerNotchSource::openDashboard() {

@@ -50,7 +50,7 @@ std::vector<std::string> logLines(const std::vector<Log::Entry>& entries, const 
 std::vector<std::string> recentLogLines() { return logLines(Log::recent(), Calendar::current()); }
 
 std::string diagnosticsReport(const Poller& poller, const SettingsSuite& settings) {
-  const DetailLevel level = SharedDefaults::isTechnical(settings) ? DetailLevel::technical : DetailLevel::simple;
+  const DetailLevel level = SharedDefaults::detailLevel(settings);
   const auto names = ReportFacts::privateNames(ReportFacts::currentIdentity());
   return DiagnosticReport::build(header(poller.state(), currentMachine(), level), recentLogLines(),
                                  {names.computers, names.user, names.homes});

@@ -101,7 +101,7 @@ IntentResult batteryHealth(const Poller& poller, const SettingsSuite& suite, con
   entity.headline =
       Meaning::headline(Situation{s, state.watchdog.state, state.session, state.calibration.state, state.control});
   entity.highChargeHours = std::round(state.ledger.summary(s.at, calendar).hoursAbove80 * 10) / 10;
-  const auto level = SharedDefaults::isTechnical(suite) ? DetailLevel::technical : DetailLevel::simple;
+  const auto level = SharedDefaults::detailLevel(suite);
   return {Meaning::health(*percent, s.cycleCount, level).detail, entity};
 }
 

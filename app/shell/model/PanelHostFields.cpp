@@ -13,7 +13,7 @@ PanelHostFields PanelHostFields::of(const PollerState& state, const SettingsSuit
   inputs.session = state.session;
   inputs.calibration = state.calibration.state;
   inputs.control = state.control;
-  inputs.level = SharedDefaults::isTechnical(shared) ? DetailLevel::technical : DetailLevel::simple;
+  inputs.level = SharedDefaults::detailLevel(shared);
   inputs.sleeps = state.sleeps;
   inputs.healthSamples = state.health;
   inputs.maxHeight = PanelPlacement::maxHeight(availableHeight);
