@@ -19,8 +19,6 @@
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
 /// The kind's symbol on a tinted circle.
 class Badge final : public QWidget {
  public:
@@ -114,7 +112,7 @@ AlertRow::AlertRow(const Values& values, std::function<void()> openSettings, QWi
   explanationColumn->setContentsMargins(0, 2, 0, 0);
   explanationColumn->addWidget(explanation_);
   texts->addWidget(explanationBox_);
-  auto* button = new TextButton(qs(Meaning::actionOpenBatterySettings()), this);
+  auto* button = new TextButton(qText(Meaning::actionOpenBatterySettings()), this);
   settings_ = button;
   settings_->setEnabled(static_cast<bool>(openSettings_));
   QObject::connect(settings_, &QAbstractButton::clicked, this, [this] {
@@ -138,16 +136,16 @@ void AlertRow::setValues(const Values& values) {
   values_ = values;
   const AlertLook look = AlertLook::of(values_.event.kind);
   static_cast<Badge*>(badge_)->set(values_.event.kind);
-  title_->setText(qs(values_.event.title));
-  when_->setText(qs(values_.when));
+  title_->setText(qText(values_.event.title));
+  when_->setText(qText(values_.when));
   const Meaning::AlertRow text = Meaning::alertRow(values_.event, values_.level);
-  body_->setText(qs(text.body));
-  explanation_->setText(text.explanation ? qs(*text.explanation) : QString());
+  body_->setText(qText(text.body));
+  explanation_->setText(text.explanation ? qText(*text.explanation) : QString());
   explanationBox_->setVisible(text.explanation.has_value());
   static_cast<TextButton*>(settings_)->setColour(qtColour(look.accent.top));
   settingsBox_->setVisible(look.opensBatterySettings);
   layout()->setContentsMargins(12, 16 + (values_.divided ? 1 : 0), 12, 16);
-  setAccessibleName(qs(values_.event.title));
+  setAccessibleName(qText(values_.event.title));
   heights_.fill({-1, 0});
   updateGeometry();
   update();

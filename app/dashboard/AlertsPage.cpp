@@ -27,8 +27,6 @@
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
 /// The compatibility note on a warm, bordered card.
 class NoteCard final : public QWidget {
  public:
@@ -77,7 +75,7 @@ AlertsPage::AlertsPage(const DashboardPageInputs& inputs, const DashboardPageCon
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  header_ = new TabHeader(qs(Meaning::Tabs::alerts()), std::nullopt, this);
+  header_ = new TabHeader(qText(Meaning::Tabs::alerts()), std::nullopt, this);
   column->addWidget(header_);
 
   noteBox_ = new QWidget(this);
@@ -100,7 +98,7 @@ AlertsPage::AlertsPage(const DashboardPageInputs& inputs, const DashboardPageCon
   emptyColumn->setContentsMargins(0, 72 - 15, 0, 0);  // the shield's frame holds its glow
   emptyColumn->setSpacing(12 - 15);
   emptyColumn->addWidget(new Shield(emptyBox_), 0, Qt::AlignHCenter);
-  QLabel* emptyText = plainLabel(qs(Meaning::Empty::alerts()), Fonts::body, Palette::textSecondary, emptyBox_);
+  QLabel* emptyText = plainLabel(qText(Meaning::Empty::alerts()), Fonts::body, Palette::textSecondary, emptyBox_);
   emptyText->setWordWrap(true);
   emptyText->setAlignment(Qt::AlignHCenter);
   emptyText->setMaximumWidth(340);
@@ -129,7 +127,7 @@ double AlertsPage::viewportHeight() const {
 
 void AlertsPage::setInputs(const DashboardPageInputs& inputs) {
   const DashboardData& data = inputs.data;
-  noteText_->setText(data.compatibility ? qs(*data.compatibility) : QString());
+  noteText_->setText(data.compatibility ? qText(*data.compatibility) : QString());
   noteBox_->setVisible(data.compatibility.has_value());
   emptyBox_->setVisible(data.events.empty());
 

@@ -5,6 +5,7 @@
 
 #include "dashboard/AddDeviceTile.hpp"
 #include "dashboard/InfoCard.hpp"
+#include "dashboard/Labels.hpp"
 #include "dashboard/ServiceCard.hpp"
 #include "dashboard/TabHeader.hpp"
 #include "dashboard/TextBlock.hpp"
@@ -14,8 +15,6 @@
 #include "visual/views/PillButton.hpp"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 /// A box that holds one widget with space above it.
 QWidget* spaced(QWidget* content, int above, QWidget* parent) {
@@ -105,7 +104,7 @@ DevicesPage::DevicesPage(const DashboardPageInputs& inputs, const DashboardPageC
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  header_ = new TabHeader(qs(Meaning::Devices::title()), qs(Meaning::Devices::subtitle()), this);
+  header_ = new TabHeader(qText(Meaning::Devices::title()), qText(Meaning::Devices::subtitle()), this);
   column->addWidget(header_);
 
   grid_ = new DeviceGridView(environment().clock, cache, this);
@@ -135,7 +134,7 @@ DevicesPage::DevicesPage(const DashboardPageInputs& inputs, const DashboardPageC
   quietBox_ = spaced(quiet_, 16, this);
   column->addWidget(quietBox_);
 
-  footer_ = new TextBlock(qs(Meaning::Devices::footer()), Fonts::caption, Palette::textTertiary, this);
+  footer_ = new TextBlock(qText(Meaning::Devices::footer()), Fonts::caption, Palette::textTertiary, this);
   column->addWidget(spaced(footer_, 16, this));
   column->addStretch(1);
 
@@ -154,10 +153,10 @@ void DevicesPage::present(const DevicesView& view, bool visible) {
   syncServices();
   syncWiFi();
   const auto done = view_.wifiDone();
-  wifiDone_->setText(done ? qs(Meaning::Devices::wifiDone(*done)) : QString());
+  wifiDone_->setText(done ? qText(Meaning::Devices::wifiDone(*done)) : QString());
   wifiDoneBox_->setVisible(done.has_value());
   addTile_->setState({view_.nothingFound(), view_.looking, view_.opensAdd()});
-  if (view_.quiet) quiet_->setText(qs(Meaning::Devices::quietNote(view_.quiet->name, view_.quiet->wifiOff)));
+  if (view_.quiet) quiet_->setText(qText(Meaning::Devices::quietNote(view_.quiet->name, view_.quiet->wifiOff)));
   quietBox_->setVisible(view_.quiet.has_value());
 }
 
@@ -228,11 +227,11 @@ void DevicesPage::syncWiFi() {
       box->show();
     }
     const bool busy = view_.wifiWorking(offer.id);
-    card.button->setText(qs(busy ? Meaning::Devices::wifiWorking() : Meaning::Devices::wifiButton()));
+    card.button->setText(qText(busy ? Meaning::Devices::wifiWorking() : Meaning::Devices::wifiButton()));
     card.button->setEnabled(!busy && canShow);
     card.button->updateGeometry();
     const bool failed = view_.wifiFailed(offer.id);
-    card.failed->setText(failed ? qs(Meaning::Devices::wifiFailed(offer.name)) : QString());
+    card.failed->setText(failed ? qText(Meaning::Devices::wifiFailed(offer.name)) : QString());
     card.failed->setVisible(failed);
     wifiCards_.push_back(card);
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -42,10 +41,7 @@ int firstWeekday(const Calendar& calendar) {
 
 /// The start of a local day given by its civil day number (days since 1970-01-01).
 std::optional<Date> startOfCivilDay(long long days, const Calendar& calendar) {
-  const auto ymd = CivilDays::toCivil(days);
-  char key[80];
-  std::snprintf(key, sizeof key, "%04lld-%02lld-%02lld", ymd.year, ymd.month, ymd.day);
-  return HealthTrend::date(key, calendar);
+  return HealthTrend::date(CivilDays::key(CivilDays::toCivil(days)), calendar);
 }
 
 /// Reads day keys as local midnights, a week at a time: where a week's last midnight lies

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "ledgers/HealthTrend.hpp"
@@ -18,9 +17,7 @@ Date nextDay(const std::string& key, Date day, const Calendar& calendar) {
   const auto ymd = Formatting::dayKeyNumbers(key);
   if (ymd.size() == 3 && ymd[0] < 1'000'000 && ymd[1] < 1'000'000 && ymd[2] < 1'000'000) {
     const auto next = CivilDays::toCivil(CivilDays::fromCivil(ymd[0], ymd[1], ymd[2]) + 1);
-    char key[80];
-    std::snprintf(key, sizeof key, "%04lld-%02lld-%02lld", next.year, next.month, next.day);
-    if (auto date = HealthTrend::date(key, calendar)) return *date;
+    if (auto date = HealthTrend::date(CivilDays::key(next), calendar)) return *date;
   }
   return calendar.addingDays(day, 1);
 }
