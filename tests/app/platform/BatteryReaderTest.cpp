@@ -5,12 +5,16 @@
 #include <map>
 
 #include "TempDir.hpp"
+#include "model/MenuBarStyle.hpp"
+#include "model/TimeLeftPace.hpp"
 #include "platform/ChargeThreshold.hpp"
 #include "platform/IOKitBatterySource.hpp"
 #include "platform/LimitSwitch.hpp"
 #include "platform/Log.hpp"
 #include "platform/PowerSupplies.hpp"
 #include "platform/ThermalZones.hpp"
+#include "rules/EnergyRanking.hpp"
+#include "rules/HeatCheck.hpp"
 
 namespace {
 
@@ -374,6 +378,9 @@ TEST(BatteryReader, WhatRealMachinesReport) {
             1);
 }
 
+/// The menu-bar label in the "Watts" style.
+std::optional<std::string> wattsLabel(const BatterySnapshot& s) { return text(MenuBarStyle::watts, s, std::nullopt); }
+
 // A copy of a tree with attribute files under class/power_supply rewritten; "" removes one.
 void copyEdited(TempDir& dir, const char* name, const std::map<std::string, std::string>& files) {
   std::filesystem::copy(tree(name), dir.path, std::filesystem::copy_options::recursive);
@@ -435,6 +442,29 @@ TEST(BatteryReader, PowerInAndLoad) {
     EXPECT_EQ(s.systemPowerInMilliW, e.powerIn) << e.what;
     EXPECT_EQ(s.systemLoadMilliW, e.load) << e.what;
   }
+}
+
+// The derived load reaches what reads it: the "Watts" label, the minutes an app's quit gives
+// back, the load half of "hot", and the time-left pace learnt on the charger.
+TEST(BatteryReader, TheLoadServesItsReaders) {
+  const auto onBattery = readTree(tree("energy-laptop"));
+  EXPECT_EQ(wattsLabel(onBattery), "10 W");
+  EXPECT_EQ(EnergyRanking::minutesBack(3000, onBattery), 80);  // 31.06 Wh at 10 W, then at 7 W
+  EXPECT_FALSE(HeatCheck::isHot(onBattery));
+  TempDir busy;
+  copyEdited(busy, "energy-laptop", {{"BAT1/power_now", "24000000"}});
+  EXPECT_TRUE(HeatCheck::isHot(readTree(busy.path)));
+
+  // On a charger that says only that it is there: the percent, and nothing learnt.
+  const auto held = readTree(tree("held-without-mains"));
+  EXPECT_EQ(wattsLabel(held), "80%");
+  EXPECT_EQ(TimeLeftPace::learnAC(std::nullopt, held), std::nullopt);
+  // Held beside a charger that measures its input, the whole 41.3 W is the load.
+  TempDir measured;
+  copyEdited(measured, "adapter-measures-power", {{"BAT0/status", "Not charging"}, {"BAT0/current_now", "0"}});
+  const auto pace = TimeLeftPace::learnAC(std::nullopt, readTree(measured.path));
+  ASSERT_TRUE(pace);
+  EXPECT_NEAR(*pace, 29.375 / 47 / 41.3 * 60, 1e-9);  // minutes per percent
 }
 
 // Without an online adapter of scope System, the batteries tell whether a charger is there:
