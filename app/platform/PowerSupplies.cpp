@@ -99,6 +99,7 @@ struct Cell {
   bool charging = false;      // ... and current flows, or the limit does not hold it
   bool discharging = false;
   bool full = false;
+  bool idle = false;          // "status" says Not charging and no current flows
   std::optional<Int> capacity;  // 0...100
   bool byEnergy = false;
   // Charge in µAh (energy turned into charge through the design voltage).
@@ -128,6 +129,12 @@ struct Cell {
   std::optional<double> watts() const {
     if (power) return std::abs(static_cast<double>(*power));
     if (current && volts) return std::abs(static_cast<double>(*current)) * static_cast<double>(*volts) / 1e6;
+    return std::nullopt;
+  }
+  // The power into the battery in µW, negative out of it, signed by the status.
+  std::optional<double> signedWatts() const {
+    if (power) return static_cast<double>(signedRate(*power));
+    if (current && volts) return static_cast<double>(signedRate(*current)) * static_cast<double>(*volts) / 1e6;
     return std::nullopt;
   }
 };
@@ -184,6 +191,7 @@ Cell readCell(const Supply& b) {
   // "Charging" with nothing flowing, at or above the end threshold: the limit holds the battery.
   c.charging = c.saysCharging;
   const auto flowing = c.current ? c.current : c.power;
+  c.idle = status == "Not charging" && (!flowing || *flowing == 0);
   const auto threshold = b.number("charge_control_end_threshold");
   const auto percent = c.percent();
   if (c.saysCharging && flowing && *flowing == 0 && threshold && *threshold >= 0 && *threshold <= 100 && percent &&
@@ -216,12 +224,30 @@ Json adapterDetails(const Supply& s) {
   return details;
 }
 
+// What a supply measures it gives now, in mW: its power_now only. Its voltage_now × current_now
+// is no measurement: the USB-C drivers put the negotiated contract there (the chosen source
+// voltage and the operating current the machine asked for), and charger chips their battery
+// current. A negative power is a driver's fault.
 std::optional<Int> adapterPowerIn(const Supply& s) {
-  if (auto power = s.rate("power_now")) return milli(*power);
-  const auto volts = s.volts("voltage_now");
-  const auto amps = s.rate("current_now");
-  if (volts && amps) return whole(static_cast<double>(*volts) * std::abs(static_cast<double>(*amps)) / 1e9);
-  return std::nullopt;
+  const auto power = s.rate("power_now");
+  if (!power || *power < 0) return std::nullopt;
+  return milli(*power);
+}
+
+// The power the machine uses, in mW. On battery the whole machine runs from the batteries:
+// their summed discharge power. On the charger: what the charger gives minus what goes into the
+// batteries, at least 0. Nothing when a battery reports neither its power nor its current and
+// voltage, or when the charger does not measure what it gives.
+std::optional<Int> systemLoad(const std::vector<Cell>& cells, bool pluggedIn, std::optional<Int> powerIn) {
+  if (pluggedIn && !powerIn) return std::nullopt;
+  double into = 0;  // µW, negative out of the batteries
+  for (const auto& c : cells) {
+    const auto w = pluggedIn ? c.signedWatts() : c.watts();
+    if (!w) return std::nullopt;
+    into += pluggedIn ? *w : -*w;
+  }
+  if (!pluggedIn) return whole(-into / 1000);
+  return whole(std::max(0.0, static_cast<double>(*powerIn) - into / 1000));
 }
 
 // One battery: its own figures, the kernel's times first.
@@ -375,13 +401,20 @@ std::optional<Json> batteryProperties(const fs::path& sysfsRoot) {
   if (cells.size() == 1) describeOne(cells.front(), p, batteryData, telemetry);
   else describeMany(cells, p, batteryData, telemetry);
 
-  // Adapters: plugged in when any is online, or when a battery charges or is full.
+  // Adapters: plugged in when any is online. Many machines list no adapter, or only one that
+  // never says online: then a battery that charges, is full, or is held with nothing flowing
+  // tells, unless another battery discharges (a second battery idles while the first runs the
+  // machine, and reads "Not charging" or "Full" meanwhile).
   std::vector<const Supply*> online;
   for (const auto& s : all)
     if (isOnlineAdapter(s)) online.push_back(&s);
+  const bool anyDischarging = std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.discharging; });
   const bool batterySaysPlugged =
-      std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.saysCharging || c.full; });
-  p["ExternalConnected"] = !online.empty() || batterySaysPlugged;
+      !anyDischarging &&
+      std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.saysCharging || c.full || c.idle; });
+  const bool pluggedIn = !online.empty() || batterySaysPlugged;
+  p["ExternalConnected"] = pluggedIn;
+  std::optional<Int> powerIn;
   if (!online.empty()) {
     const Supply* adapter = online.front();
     for (const Supply* s : online)
@@ -390,8 +423,12 @@ std::optional<Json> batteryProperties(const fs::path& sysfsRoot) {
         break;
       }
     p["AdapterDetails"] = adapterDetails(*adapter);
-    if (auto in = adapterPowerIn(*adapter)) telemetry["SystemPowerIn"] = *in;
+    // The rated adapter's measurement, else the first online supply that measures.
+    powerIn = adapterPowerIn(*adapter);
+    for (auto it = online.begin(); !powerIn && it != online.end(); ++it) powerIn = adapterPowerIn(**it);
+    if (powerIn) telemetry["SystemPowerIn"] = *powerIn;
   }
+  if (auto load = systemLoad(cells, pluggedIn, powerIn)) telemetry["SystemLoad"] = *load;
 
   p["BatteryData"] = std::move(batteryData);
   if (!telemetry.empty()) p["PowerTelemetryData"] = std::move(telemetry);

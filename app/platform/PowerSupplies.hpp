@@ -44,10 +44,17 @@ std::optional<std::string> systemBattery(const std::filesystem::path& sysfsRoot)
 /// count, and the times from the summed energy over the summed power.
 ///
 /// Adapters: plugged in (ExternalConnected) when a Mains, USB or Wireless supply of scope System
-/// is online, or any battery says Charging or Full. The first online supply that reports a rating
-/// gives AdapterDetails (Watts from voltage_max × current_max for a USB supply that reports both,
-/// else current_max × voltage_now, else × voltage_max) and PowerTelemetryData/SystemPowerIn (its
-/// power_now, else voltage × current).
+/// is online, or, while no battery discharges, any battery says Charging or Full, or Not charging
+/// with no current flowing. The first online supply that reports a rating gives AdapterDetails
+/// (Watts from voltage_max × current_max for a USB supply that reports both, else current_max ×
+/// voltage_now, else × voltage_max). PowerTelemetryData/SystemPowerIn only where an online supply
+/// measures what it gives now: its power_now (that adapter's first, else the first online one's);
+/// a rating or a USB-C contract in voltage_now × current_now is no measurement.
+///
+/// PowerTelemetryData/SystemLoad: on battery, the batteries' summed discharge power (power_now,
+/// else current_now × voltage_now, whatever sign the driver gives them); plugged in, SystemPowerIn
+/// minus the power into the batteries, at least 0. Left out when any battery reports neither
+/// figure, or plugged in without SystemPowerIn.
 std::optional<Json> batteryProperties(const std::filesystem::path& sysfsRoot);
 
 }  // namespace PowerSupplies

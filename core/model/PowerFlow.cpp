@@ -16,6 +16,8 @@ PowerFlow PowerFlow::from(const BatterySnapshot& s) {
     flow.macUsesW = rest < 0 ? 0 : rest;
   }
   if (s.adapter) flow.adapterRatedW = s.adapter->watts;
+  flow.inputKnown = !s.pluggedIn || s.systemPowerInMilliW.has_value();
+  flow.loadKnown = flow.inputKnown || s.systemLoadMilliW.has_value();
 
   if (s.pluggedIn && s.adapter) {
     const double rated = s.adapter->watts;

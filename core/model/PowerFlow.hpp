@@ -31,8 +31,15 @@ struct PowerFlow {
   double batteryW = 0;  // positive into the battery
   std::optional<int> adapterRatedW;
   Warning warning = Warning::none();
+  /// Whether fromChargerW is a figure: false while plugged in to a charger that does not report
+  /// what it gives, where fromChargerW is 0 only by default.
+  bool inputKnown = true;
+  /// Whether macUsesW is a figure: false when neither the load nor the input is reported, where
+  /// macUsesW is only what the battery gives beside the unknown input.
+  bool loadKnown = true;
 
-  /// The flows of a reading, gaps filled from the other figures. Never fails.
+  /// The flows of a reading, gaps filled from the other figures. Never fails. On battery the
+  /// input is known to be 0.
   static PowerFlow from(const BatterySnapshot& snapshot);
 
   bool operator==(const PowerFlow&) const = default;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "texts/MeaningEnergy.hpp"
+
 namespace HeatCheck {
 
 namespace {
@@ -186,6 +188,12 @@ std::optional<Report> report(const std::vector<std::vector<ProcessEnergy>>& read
       name = "Safari";
     } else if (p.bundleId) {
       key = *p.bundleId;
+      name = p.name;
+    } else if (!p.name.empty() && p.name != Meaning::Energy::system()) {
+      // A program of the user's that no application owns (a build or a script started in a
+      // terminal, as most work on Linux is) groups under its owner's name, as in the energy
+      // list; the system's own processes stay out.
+      key = "process:" + p.name;
       name = p.name;
     } else {
       continue;

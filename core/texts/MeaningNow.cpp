@@ -33,6 +33,7 @@ MEANING_TEXT(kUsed, "flow.used", "used");
 MEANING_TEXT(kResting, "flow.resting", "resting");
 MEANING_TEXT(kFlowBattery, "flow.battery", "Battery %@");
 MEANING_TEXT(kAxCharger, "flow.ax.charger", "%@: %@ in.");
+MEANING_TEXT(kAxChargerUnreported, "flow.ax.charger.unreported", "%@: plugged in, input not reported.");
 MEANING_TEXT(kAxNotPluggedIn, "flow.ax.notPluggedIn", "Not plugged in.");
 MEANING_TEXT(kAxMac, "flow.ax.mac", "Your Mac: %@ used.");
 MEANING_TEXT(kAxBattery, "flow.ax.battery", "%@: %@ %@.");
@@ -123,12 +124,14 @@ std::string resting() { return localized(kResting); }
 std::string battery(int percent) { return localized(kFlowBattery, {Formatting::percent(percent)}); }
 
 std::string accessibilityValue(const std::string& sentence, const std::optional<std::string>& charger,
-                               const std::string& chargerW, const std::string& macW, const std::string& battery,
-                               const std::string& batteryW, const std::string& batteryWord) {
-  const std::string source =
-      charger ? localized(kAxCharger, {*charger, chargerW}) : localized(kAxNotPluggedIn);
-  return joinSentences({sentence, source, localized(kAxMac, {macW}),
-                        localized(kAxBattery, {battery, batteryW, batteryWord})});
+                               const std::optional<std::string>& chargerW, const std::optional<std::string>& macW,
+                               const std::string& battery, const std::string& batteryW, const std::string& batteryWord) {
+  const std::string source = !charger   ? localized(kAxNotPluggedIn)
+                             : chargerW ? localized(kAxCharger, {*charger, *chargerW})
+                                        : localized(kAxChargerUnreported, {*charger});
+  std::optional<std::string> mac;
+  if (macW) mac = localized(kAxMac, {*macW});
+  return joinSentences({sentence, source, mac, localized(kAxBattery, {battery, batteryW, batteryWord})});
 }
 }  // namespace Flow
 

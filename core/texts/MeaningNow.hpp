@@ -39,10 +39,11 @@ std::string out();
 std::string used();
 std::string resting();
 std::string battery(int percent);
-/// The spoken value of the diagram; `charger` is absent when nothing is plugged in.
+/// The spoken value of the diagram; `charger` is absent when nothing is plugged in, `chargerW`
+/// when the charger does not report what it gives and `macW` when the load is not known.
 std::string accessibilityValue(const std::string& sentence, const std::optional<std::string>& charger,
-                               const std::string& chargerW, const std::string& macW, const std::string& battery,
-                               const std::string& batteryW, const std::string& batteryWord);
+                               const std::optional<std::string>& chargerW, const std::optional<std::string>& macW,
+                               const std::string& battery, const std::string& batteryW, const std::string& batteryWord);
 }  // namespace Flow
 
 namespace Tabs {

@@ -25,6 +25,16 @@ MEANING_TEXT(kHeadroom, "power.headroom", "Headroom %@.");
 MEANING_TEXT(kLoadTechnical, "power.load.technical", "Load %@ from the battery.");
 MEANING_TEXT(kFeelSentence, "power.feelSentence", "%@.");
 MEANING_TEXT(kRunningOnBattery, "power.runningOnBattery", "Running on the battery.");
+MEANING_TEXT(kUnreportedChargingSimple, "power.unreported.charging.simple",
+             "The charger runs the Mac and fills the battery.");
+MEANING_TEXT(kUnreportedChargingTechnical, "power.unreported.charging.technical",
+             "Charger input not reported; %@ to the battery.");
+MEANING_TEXT(kUnreportedRestingSimple, "power.unreported.resting.simple",
+             "The charger runs the Mac and the battery takes none of it.");
+MEANING_TEXT(kUnreportedRestingTechnical, "power.unreported.resting.technical",
+             "Charger input not reported; battery 0 W.");
+MEANING_TEXT(kUnreportedDrainingTechnical, "power.unreported.draining.technical",
+             "Charger input not reported; %@ from the battery.");
 MEANING_TEXT(kSourceBattery, "power.source.battery", "From the battery");
 MEANING_TEXT(kSourceCharger, "power.source.charger", "From the charger");
 MEANING_TEXT(kSourceRated, "power.source.rated", "From a %lld W charger");
@@ -32,7 +42,25 @@ MEANING_TEXT(kCantKeepUp, "weakCharger.alert.cantKeepUp", "This charger can't ke
 MEANING_TEXT(kAlertDrains, "weakCharger.alert.drains", "%@ in, %@ used. The battery drains while plugged in.");
 MEANING_TEXT(kAlertSlow, "weakCharger.alert.slow", "This charger is slow");
 
-bool onBattery(const PowerFlow& flow) { return flow.fromChargerW == 0 && !flow.adapterRatedW; }
+// A charger that does not report what it gives still runs the Mac: such a flow is on the charger.
+bool onBattery(const PowerFlow& flow) { return flow.inputKnown && flow.fromChargerW == 0 && !flow.adapterRatedW; }
+
+// The power line of a charger that does not report its input: no figure of the input or the
+// load, only the battery's own flow.
+Meaning::Line unreportedPower(const PowerFlow& flow, bool technical) {
+  const std::string title = flow.adapterRatedW
+                                ? Meaning::localized(kSourceRated, {static_cast<long long>(*flow.adapterRatedW)})
+                                : Meaning::localized(kSourceCharger);
+  if (flow.warning.is<PowerFlow::Warning::WeakCharger>()) return {title, Meaning::weakChargerDetail(flow)};
+  if (flow.batteryW > 0.5)
+    return {title, technical ? Meaning::localized(kUnreportedChargingTechnical, {Formatting::watts(flow.batteryW)})
+                             : Meaning::localized(kUnreportedChargingSimple)};
+  // A battery that drains beside the charger reads as resting in simple words, as with a known input.
+  if (!technical) return {title, Meaning::localized(kUnreportedRestingSimple)};
+  if (flow.batteryW < -0.5)
+    return {title, Meaning::localized(kUnreportedDrainingTechnical, {Formatting::watts(flow.batteryW)})};
+  return {title, Meaning::localized(kUnreportedRestingTechnical)};
+}
 
 std::string feel(double watts) { return Formatting::capitalizedFirst(Meaning::Simple::wattsFeel(watts)); }
 
@@ -59,6 +87,8 @@ Line power(const PowerFlow& flow, std::optional<int> minutesToEmpty, DetailLevel
         minutesToEmpty ? timeLeft(*minutesToEmpty, level, false) : localized(kRunningOnBattery);
     return {localized(kUsing, {Formatting::watts(flow.macUsesW)}), joinSentences({first, second})};
   }
+
+  if (!flow.inputKnown) return unreportedPower(flow, technical);
 
   const std::string in = Formatting::watts(flow.fromChargerW);
   const std::string title =
@@ -91,6 +121,8 @@ std::string powerSource(const PowerFlow& flow, DetailLevel level) {
 }
 
 Line weakChargerAlert(const PowerFlow& flow) {
+  // Without the input there are no figures to set side by side: the sentence says it in words.
+  if (flow.batteryW < -0.5 && !flow.inputKnown) return {localized(kCantKeepUp), weakChargerDetail(flow)};
   if (flow.batteryW < -0.5)
     return {localized(kCantKeepUp),
             localized(kAlertDrains, {Formatting::watts(flow.fromChargerW), Formatting::watts(flow.macUsesW)})};

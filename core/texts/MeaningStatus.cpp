@@ -38,6 +38,8 @@ MEANING_TEXT(kCalendarCharging, "detail.calendar.charging.technical", "Charging 
 
 MEANING_TEXT(kWeakDrains, "weakCharger.drains",
              "Your %@ charger can't keep up with the %@ your Mac is using, so the battery drains while plugged in.");
+MEANING_TEXT(kWeakDrainsUnreported, "weakCharger.drains.unreported",
+             "Your %@ charger can't keep up with your Mac, so the battery drains while plugged in.");
 MEANING_TEXT(kWeakSlow, "weakCharger.slow",
              "Your %@ charger is too small to charge quickly, so the battery fills slowly.");
 
@@ -97,6 +99,7 @@ std::string calendarChargingDetail(const std::string& eventTitle) {
 std::string weakChargerDetail(const PowerFlow& flow) {
   const std::string charger = flow.adapterRatedW ? std::to_string(*flow.adapterRatedW) + " W"
                                                  : Formatting::watts(flow.fromChargerW);
+  if (flow.batteryW < -0.5 && !flow.loadKnown) return localized(kWeakDrainsUnreported, {charger});
   if (flow.batteryW < -0.5) return localized(kWeakDrains, {charger, Formatting::watts(flow.macUsesW)});
   return localized(kWeakSlow, {charger});
 }

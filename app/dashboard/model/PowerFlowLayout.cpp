@@ -58,8 +58,13 @@ PowerFlowLayout PowerFlowLayout::of(const PowerFlow& flow, const BatterySnapshot
   const double nodeWidth = std::min(kNodeWidth, kNodeShare * width);
   const BatteryFlow battery = batteryFlow(flow);
 
-  layout.chargerToMac = Connection{chargerX + kConnectionInset, macX - kConnectionInset, accent.top,
-                                   snapshot.pluggedIn ? flowSpeed(flow.fromChargerW) : 0};
+  // A charger that does not report what it gives moves at least what goes into the battery,
+  // and never stands still while plugged in.
+  const double chargerSpeed = !snapshot.pluggedIn ? 0
+                              : flow.inputKnown   ? flowSpeed(flow.fromChargerW)
+                                                  : std::max(flowSpeed(flow.batteryW), kUnreportedSpeed);
+  layout.chargerToMac =
+      Connection{chargerX + kConnectionInset, macX - kConnectionInset, accent.top, chargerSpeed};
   if (battery.discharging)
     layout.macAndBattery = Connection{batteryX - kConnectionInset, macX + kConnectionInset, Accent::battery.top,
                                       flowSpeed(std::abs(flow.batteryW))};
@@ -69,12 +74,17 @@ PowerFlowLayout PowerFlowLayout::of(const PowerFlow& flow, const BatterySnapshot
 
   layout.charger = Node{"powerplug.portrait.fill", accent.top, chargerTitle(snapshot, level), std::nullopt,
                         std::nullopt, chargerX, nodeWidth, snapshot.pluggedIn ? 1.0 : 0.35};
-  if (snapshot.pluggedIn) {
-    layout.charger.value = Formatting::watts(flow.fromChargerW);
+  // Figures only where they are known: a charger that does not report its input, and a load
+  // that follows from it, show none.
+  std::optional<std::string> chargerWatts, macWatts;
+  if (snapshot.pluggedIn && flow.inputKnown) chargerWatts = Formatting::watts(flow.fromChargerW);
+  if (flow.loadKnown) macWatts = Formatting::watts(flow.macUsesW);
+  if (chargerWatts) {
+    layout.charger.value = chargerWatts;
     layout.charger.caption = Meaning::Flow::into();
   }
-  layout.mac = Node{"laptopcomputer", Palette::text, Meaning::Flow::yourMac(), Formatting::watts(flow.macUsesW),
-                    Meaning::Flow::used(), macX, nodeWidth, 1};
+  layout.mac = Node{"laptopcomputer", Palette::text, Meaning::Flow::yourMac(), macWatts,
+                    macWatts ? std::optional(Meaning::Flow::used()) : std::nullopt, macX, nodeWidth, 1};
   const Colour batteryColour = battery.charging      ? Accent::charging.top
                                : battery.discharging ? Accent::battery.top
                                                      : Accent::holding.top;
@@ -95,7 +105,7 @@ PowerFlowLayout PowerFlowLayout::of(const PowerFlow& flow, const BatterySnapshot
     if (snapshot.pluggedIn)
       charger = snapshot.adapter ? Meaning::charger(*snapshot.adapter, DetailLevel::technical) : Meaning::Flow::charger();
     layout.accessibilityValue = Meaning::Flow::accessibilityValue(
-        power.detail, charger, Formatting::watts(flow.fromChargerW), Formatting::watts(flow.macUsesW),
+        power.detail, charger, chargerWatts, macWatts,
         Meaning::Flow::battery(snapshot.percent), batteryWatts, batteryWord);
   }
   return layout;

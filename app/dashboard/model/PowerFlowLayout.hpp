@@ -23,6 +23,8 @@ struct PowerFlowLayout {
   static constexpr double kConnectionInset = 40;
   /// Figures within this many watts of zero count as resting.
   static constexpr double kRestingW = 0.5;
+  /// The least dash speed from a charger that does not report what it gives: the slowest a flow moves.
+  static constexpr double kUnreportedSpeed = 0.2;
 
   struct Connection {
     double fromX = 0;
@@ -39,7 +41,8 @@ struct PowerFlowLayout {
     std::string symbol;
     Colour colour;
     std::string title;
-    /// The watts, with their caption; none for an unplugged charger.
+    /// The watts, with their caption; none for an unplugged charger, and none where the figure
+    /// is not known.
     std::optional<std::string> value;
     std::optional<std::string> caption;
     double centreX = 0;

@@ -63,7 +63,9 @@ PanelPlan::Stat powerRowOf(const PanelInputs& in, const PanelPlan& plan, const B
   row.icon = s.charging ? "bolt.fill" : s.pluggedIn ? "powerplug.portrait.fill" : "battery.75percent";
   row.tint = plan.accent.top;
   row.label = Meaning::powerSource(flow, note ? DetailLevel::technical : in.level);
-  row.value = Formatting::watts(s.pluggedIn ? flow.fromChargerW : flow.macUsesW);
+  // No figure from a charger that does not report what it gives.
+  if (s.pluggedIn ? flow.inputKnown : flow.loadKnown)
+    row.value = Formatting::watts(s.pluggedIn ? flow.fromChargerW : flow.macUsesW);
   row.detail = note ? *in.chargerCaption : Meaning::power(flow, std::nullopt, in.level).detail;
   row.help = Meaning::power(flow, s.minutesToEmpty, in.level).title;
   row.route = routeIf(in, Route::tab(DashboardTab::now));

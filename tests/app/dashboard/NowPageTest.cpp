@@ -24,6 +24,13 @@ Insight tip() {
   return insight;
 }
 
+/// A reading from a charger that only says it is there, as most report on Linux.
+BatterySnapshot unreported(BatterySnapshot s) {
+  s.systemPowerInMilliW.reset();
+  s.systemLoadMilliW.reset();
+  return s;
+}
+
 }  // namespace
 
 TEST(NowPage, UnpluggedSimpleHasNoPowerSentenceAndExplainsWattsUnderTheFlow) {
@@ -57,6 +64,31 @@ TEST(NowPage, PluggedInTechnicalShowsTheSentenceAndReadingsButNoExplainer) {
   EXPECT_TRUE(page->shows(page->wattsExplainer()));
   EXPECT_EQ(page->explainerGap(), 4);
   EXPECT_EQ(rig.now(), page);  // a level change updates the page in place
+}
+
+// Plugged in to a charger that only says it is there: the sentence claims no input, no use and
+// no running on the battery, and the diagram shows no figure for the charger or the machine.
+TEST(NowPage, PluggedInWithTheInputUnknown) {
+  struct Case {
+    DetailLevel level;
+    const char* sentence;
+  };
+  for (const auto& c : {Case{DetailLevel::simple, "The charger runs the Mac and fills the battery."},
+                        Case{DetailLevel::technical, "Charger input not reported; 33 W to the battery."}}) {
+    DashboardRig rig;
+    rig.source.current = fixtures::dataOf(unreported(fixtures::pluggedReading(62, std::nullopt)));
+    rig.source.stored = c.level;
+    rig.open();
+    auto* page = rig.now();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->shows(page->powerSentence()));
+    EXPECT_EQ(page->powerSentence()->text().toStdString(), c.sentence);
+    const auto& layout = page->flow()->layout();
+    EXPECT_EQ(layout.charger.value, std::nullopt);
+    EXPECT_EQ(layout.mac.value, std::nullopt);
+    EXPECT_EQ(layout.battery.value, "33 W");
+    EXPECT_TRUE(layout.chargerToMac.flowing());
+  }
 }
 
 TEST(NowPage, HistoryLineOnlyWhileTheHistoryIsFilling) {
@@ -167,6 +199,9 @@ TEST(NowPage, Screens) {
   charging.insight = tip();
   auto noAdapter = fixtures::dataOf(fixtures::pluggedReading(71, std::nullopt));
   noAdapter.history = fixtures::history(20, 52);
+  auto inputUnknown = fixtures::dataOf(unreported(fixtures::pluggedReading(71, std::nullopt)));
+  inputUnknown.history = fixtures::history(20, 52);
+  auto restingUnknown = fixtures::yearOf(unreported(fixtures::pluggedReading(80)));
   std::vector<Shot> shots{
       {"now-empty-ledgers", emptyLedgers, DetailLevel::simple},
       {"now-year-charging-simple", charging, DetailLevel::simple},
@@ -174,6 +209,9 @@ TEST(NowPage, Screens) {
       {"now-on-battery", onBattery, DetailLevel::simple},
       {"now-at-limit", atLimit, DetailLevel::technical},
       {"now-plugged-no-adapter-details", noAdapter, DetailLevel::simple},
+      {"now-input-unknown-charging-simple", inputUnknown, DetailLevel::simple},
+      {"now-input-unknown-charging-technical", inputUnknown, DetailLevel::technical},
+      {"now-input-unknown-resting-technical", restingUnknown, DetailLevel::technical},
   };
   for (auto& shot : shots) {
     SCOPED_TRACE(shot.name);

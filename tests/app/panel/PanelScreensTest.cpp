@@ -73,6 +73,22 @@ TEST(PanelScreens, States) {
     shoot(h, in, "panel-charging-technical");
   }
   {
+    // A charger that only says it is there: no figure for what comes in.
+    PanelInputs in = everyday(h, charging());
+    in.level = DetailLevel::technical;
+    in.snapshot->systemPowerInMilliW.reset();
+    in.snapshot->systemLoadMilliW.reset();
+    in.snapshot->adapter.reset();
+    shoot(h, in, "panel-input-unknown-charging-technical");
+  }
+  {
+    PanelInputs in = everyday(h, charging());
+    in.snapshot->systemPowerInMilliW.reset();
+    in.snapshot->systemLoadMilliW.reset();
+    in.chargerCaption = "This charger is slower than usual.";
+    shoot(h, in, "panel-input-unknown-charger-note");
+  }
+  {
     PanelInputs in = everyday(h, resting());
     in.snapshot->limit = LimitState::unavailable("This machine has no charge threshold.");
     in.control = LimitAvailability::unavailable("This machine has no charge threshold.");

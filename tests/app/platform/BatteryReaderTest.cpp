@@ -5,12 +5,16 @@
 #include <map>
 
 #include "TempDir.hpp"
+#include "model/MenuBarStyle.hpp"
+#include "model/TimeLeftPace.hpp"
 #include "platform/ChargeThreshold.hpp"
 #include "platform/IOKitBatterySource.hpp"
 #include "platform/LimitSwitch.hpp"
 #include "platform/Log.hpp"
 #include "platform/PowerSupplies.hpp"
 #include "platform/ThermalZones.hpp"
+#include "rules/EnergyRanking.hpp"
+#include "rules/HeatCheck.hpp"
 
 namespace {
 
@@ -242,7 +246,8 @@ TEST(BatteryReader, UsbCAdapterReportingItsPower) {
   EXPECT_EQ(s.adapter->watts, 65);  // 20 V × 3.25 A
   EXPECT_EQ(s.adapter->description, "PD");
   EXPECT_EQ(s.adapter->key, "65 W PD");
-  EXPECT_EQ(s.systemPowerInMilliW, 24000);  // 20 V × 1.2 A
+  EXPECT_EQ(s.systemPowerInMilliW, std::nullopt);  // 20 V × 1.2 A is the contract, not a measurement
+  EXPECT_EQ(s.systemLoadMilliW, std::nullopt);
 }
 
 TEST(BatteryReader, NoBatteryAndTheLimitClosure) {
@@ -341,6 +346,10 @@ TEST(BatteryReader, WhatRealMachinesReport) {
       {"held-at-threshold", 80, true, false, false, std::nullopt, 4000},    // the limit holds it
       {"smc-battery", 71, true, true, false, std::nullopt, 3500},
       {"charge-scale-bug", 100, false, false, false, std::nullopt, 4900},   // ten times its full charge
+      // No supply of scope System is online: the battery alone tells that a charger is there.
+      {"held-without-mains", 80, true, false, false, std::nullopt, 4000},   // Not charging, nothing flows
+      {"full-without-mains", 100, true, false, true, std::nullopt, 5000},   // Full
+      {"second-battery-idle", 75, false, false, false, std::nullopt, 4542}, // Full, but the other one drains
   };
   for (const auto& c : cases) {
     const auto s = readTree(tree(c.tree));
@@ -353,7 +362,7 @@ TEST(BatteryReader, WhatRealMachinesReport) {
   }
   const auto pd = readTree(tree("usb-pd-source"));
   EXPECT_EQ(pd.adapter->description, "PD");
-  EXPECT_EQ(pd.systemPowerInMilliW, 7500);  // 5 V × 1.5 A
+  EXPECT_EQ(pd.systemPowerInMilliW, std::nullopt);  // 5 V × 1.5 A is the contract, not a measurement
   EXPECT_EQ(readTree(tree("charge-scale-bug")).minutesToEmpty, 294);  // the full 4.9 Ah at 1 A
   EXPECT_EQ(readTree(tree("held-at-threshold")).minutesToFull, std::nullopt);
 
@@ -367,6 +376,121 @@ TEST(BatteryReader, WhatRealMachinesReport) {
   EXPECT_LE(std::count_if(lines.begin(), lines.end(),
                           [](const Log::Entry& e) { return e.message.find("than its full capacity") != std::string::npos; }),
             1);
+}
+
+/// The menu-bar label in the "Watts" style.
+std::optional<std::string> wattsLabel(const BatterySnapshot& s) { return text(MenuBarStyle::watts, s, std::nullopt); }
+
+// A copy of a tree with attribute files under class/power_supply rewritten; "" removes one.
+void copyEdited(TempDir& dir, const char* name, const std::map<std::string, std::string>& files) {
+  std::filesystem::copy(tree(name), dir.path, std::filesystem::copy_options::recursive);
+  for (const auto& [file, value] : files) {
+    if (value.empty()) std::filesystem::remove(dir.path / "class/power_supply" / file);
+    else dir.write("class/power_supply/" + file, value + "\n");
+  }
+}
+
+// What the machine uses and what the charger gives, on trees that stand for real machines (each
+// tree's SOURCE says which): on battery the batteries' discharge power is the load; on the
+// charger only a measured input gives it.
+TEST(BatteryReader, PowerInAndLoad) {
+  struct Case {
+    const char* tree;
+    bool pluggedIn;
+    std::optional<int> powerIn, load;
+  } cases[] = {
+      {"energy-laptop", false, std::nullopt, 10000},             // power_now only, unsigned
+      {"discharging-current-only", false, std::nullopt, 16974},  // 1.43 A × 11.87 V, unsigned current
+      {"two-discharging", false, std::nullopt, 10800},           // 7.62 W + 3.18 W
+      {"second-battery-idle", false, std::nullopt, 8100},        // the idle one adds 0
+      {"charge-laptop", true, std::nullopt, std::nullopt},       // the adapter says only online
+      {"usb-pd-source", true, std::nullopt, std::nullopt},       // a rating and a contract
+      {"held-without-mains", true, std::nullopt, std::nullopt},
+      {"adapter-measures-power", true, 41300, 16300},            // 41.3 W in, 25 W into the battery
+  };
+  for (const auto& c : cases) {
+    const auto s = readTree(tree(c.tree));
+    EXPECT_EQ(s.pluggedIn, c.pluggedIn) << c.tree;
+    EXPECT_EQ(s.systemPowerInMilliW, c.powerIn) << c.tree;
+    EXPECT_EQ(s.systemLoadMilliW, c.load) << c.tree;
+  }
+
+  // Drivers that sign their figures, and batteries that report neither power nor current.
+  struct Edit {
+    const char* what;
+    const char* tree;
+    std::map<std::string, std::string> files;  // relative to class/power_supply, "" removes
+    std::optional<int> powerIn, load;
+  } edits[] = {
+      {"a signed current while discharging", "discharging-current-only", {{"BAT0/current_now", "-1430000"}},
+       std::nullopt, 16974},
+      {"a signed power while discharging", "energy-laptop", {{"BAT1/power_now", "-10000000"}}, std::nullopt, 10000},
+      {"one of two reports nothing", "two-discharging", {{"BAT1/power_now", ""}, {"BAT1/voltage_now", ""}},
+       std::nullopt, std::nullopt},
+      {"a current without a voltage", "discharging-current-only", {{"BAT0/voltage_now", ""}}, std::nullopt,
+       std::nullopt},
+      {"more into the battery than comes in", "adapter-measures-power", {{"AC/power_now", "20000000"}}, 20000, 0},
+      {"the battery drains beside a measured input", "adapter-measures-power",
+       {{"BAT0/status", "Discharging"}, {"BAT0/current_now", "-400000"}}, 41300, 46300},
+      {"a negative input is a fault", "adapter-measures-power", {{"AC/power_now", "-41300000"}}, std::nullopt,
+       std::nullopt},
+  };
+  for (const auto& e : edits) {
+    TempDir dir;
+    copyEdited(dir, e.tree, e.files);
+    const auto s = readTree(dir.path);
+    EXPECT_EQ(s.systemPowerInMilliW, e.powerIn) << e.what;
+    EXPECT_EQ(s.systemLoadMilliW, e.load) << e.what;
+  }
+}
+
+// The derived load reaches what reads it: the "Watts" label, the minutes an app's quit gives
+// back, the load half of "hot", and the time-left pace learnt on the charger.
+TEST(BatteryReader, TheLoadServesItsReaders) {
+  const auto onBattery = readTree(tree("energy-laptop"));
+  EXPECT_EQ(wattsLabel(onBattery), "10 W");
+  EXPECT_EQ(EnergyRanking::minutesBack(3000, onBattery), 80);  // 31.06 Wh at 10 W, then at 7 W
+  EXPECT_FALSE(HeatCheck::isHot(onBattery));
+  TempDir busy;
+  copyEdited(busy, "energy-laptop", {{"BAT1/power_now", "24000000"}});
+  EXPECT_TRUE(HeatCheck::isHot(readTree(busy.path)));
+
+  // On a charger that says only that it is there: the percent, and nothing learnt.
+  const auto held = readTree(tree("held-without-mains"));
+  EXPECT_EQ(wattsLabel(held), "80%");
+  EXPECT_EQ(TimeLeftPace::learnAC(std::nullopt, held), std::nullopt);
+  // Held beside a charger that measures its input, the whole 41.3 W is the load.
+  TempDir measured;
+  copyEdited(measured, "adapter-measures-power", {{"BAT0/status", "Not charging"}, {"BAT0/current_now", "0"}});
+  const auto pace = TimeLeftPace::learnAC(std::nullopt, readTree(measured.path));
+  ASSERT_TRUE(pace);
+  EXPECT_NEAR(*pace, 29.375 / 47 / 41.3 * 60, 1e-9);  // minutes per percent
+}
+
+// Without an online adapter of scope System, the batteries tell whether a charger is there:
+// one that charges, is full, or is held with nothing flowing, while none discharges.
+TEST(BatteryReader, PluggedInFromTheBatteriesAlone) {
+  struct Case {
+    const char* what;
+    const char* tree;
+    std::map<std::string, std::string> files;
+    bool pluggedIn;
+  } cases[] = {
+      {"held, nothing flowing", "held-without-mains", {}, true},
+      {"held, no current reported", "held-without-mains", {{"BAT0/current_now", ""}}, true},
+      {"not charging while current flows out", "held-without-mains", {{"BAT0/current_now", "-600000"}}, false},
+      {"discharging", "held-without-mains", {{"BAT0/status", "Discharging"}}, false},
+      {"full", "full-without-mains", {}, true},
+      {"unknown", "full-without-mains", {{"BAT0/status", "Unknown"}}, false},
+      {"a full battery beside a draining one", "second-battery-idle", {}, false},
+      {"an idle battery beside a draining one", "second-battery-idle", {{"BAT0/status", "Not charging"}}, false},
+      {"both idle", "second-battery-idle", {{"BAT1/status", "Not charging"}, {"BAT1/power_now", "0"}}, true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    copyEdited(dir, c.tree, c.files);
+    EXPECT_EQ(readTree(dir.path).pluggedIn, c.pluggedIn) << c.what;
+  }
 }
 
 TEST(BatteryReader, HeldOnlyAtTheThresholdWithNothingFlowing) {

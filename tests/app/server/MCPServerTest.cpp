@@ -127,6 +127,34 @@ TEST(MCPServerTools, WithoutABatteryEveryToolSaysSo) {
     EXPECT_EQ(toolText(line), Json::parse(R"({"error":"This Mac has no battery Zerith can read."})")) << line;
 }
 
+// What an agent reads on trees that stand for real machines (each tree's SOURCE says which): on
+// battery the machine uses what the batteries give; on a charger that only says it is there,
+// what comes in and what is used are unknown, so null, never 0.
+TEST(MCPServerTools, BatteryStatusGivesOnlyTheWattsTheMachineKnows) {
+  struct Case {
+    const char* tree;
+    bool pluggedIn;
+    Json wattsIn, wattsUsed;
+  } cases[] = {
+      {"energy-laptop", false, nullptr, 10.0},
+      {"discharging-current-only", false, nullptr, 16.97},
+      {"two-discharging", false, nullptr, 10.8},
+      {"charge-laptop", true, nullptr, nullptr},
+      {"held-without-mains", true, nullptr, nullptr},
+      {"adapter-measures-power", true, 41.3, 16.3},
+  };
+  for (const auto& c : cases) {
+    Server server;
+    server.sysfs = kFixtures + c.tree;
+    const auto result = server.run(call(1, "get_battery_status") + "\n");
+    ASSERT_EQ(result.lines().size(), 1u) << c.tree << result.err;
+    const Json status = toolText(result.lines()[0]);
+    EXPECT_EQ(status["pluggedIn"], c.pluggedIn) << c.tree;
+    EXPECT_EQ(status["wattsIn"], c.wattsIn) << c.tree;
+    EXPECT_EQ(status["wattsUsed"], c.wattsUsed) << c.tree;
+  }
+}
+
 TEST(MCPServerTools, HealthReadsTheWidgetRecordWithoutTouchingIt) {
   Server server;
   const std::string request = call(1, "get_battery_health") + "\n";

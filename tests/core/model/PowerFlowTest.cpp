@@ -42,6 +42,38 @@ TEST(PowerFlow, MacUseIsNeverNegative) {
   EXPECT_EQ(PowerFlow::from(s).macUsesW, 12.4);
 }
 
+// Which figures are known: on battery nothing comes in; plugged in, only a reported input (and
+// a load, reported or following from it) is a figure. The figures themselves keep the rule of
+// the flow: 0 from a charger that does not report.
+TEST(PowerFlow, FiguresAreKnownOnlyWhereReported) {
+  struct Case {
+    const char* name;
+    bool pluggedIn;
+    std::optional<int> inMilliW, loadMilliW;
+    bool inputKnown, loadKnown;
+    double fromChargerW, macUsesW;
+  };
+  const Case cases[] = {
+      {"on battery", false, std::nullopt, std::nullopt, true, true, 0, 0},
+      {"on battery with its load", false, std::nullopt, 9'400, true, true, 0, 9.4},
+      {"measured input", true, 41'000, std::nullopt, true, true, 41, 12},
+      {"input not reported", true, std::nullopt, std::nullopt, false, false, 0, 0},
+      {"load reported without the input", true, std::nullopt, 14'000, false, true, 0, 14},
+  };
+  for (const auto& c : cases) {
+    auto s = reading(c.pluggedIn);
+    s.charging = c.pluggedIn;
+    s.systemPowerInMilliW = c.inMilliW;
+    s.systemLoadMilliW = c.loadMilliW;
+    if (c.pluggedIn) s.batteryPowerMilliW = 29'000;
+    const auto flow = PowerFlow::from(s);
+    EXPECT_EQ(flow.inputKnown, c.inputKnown) << c.name;
+    EXPECT_EQ(flow.loadKnown, c.loadKnown) << c.name;
+    EXPECT_EQ(flow.fromChargerW, c.fromChargerW) << c.name;
+    EXPECT_EQ(flow.macUsesW, c.macUsesW) << c.name;
+  }
+}
+
 TEST(PowerFlow, WeakChargerWhileDrainingOnPower) {
   // Holding at 80 on a 60 W adapter; the warning needs the input at 85 % of the rating (51 W).
   struct Case {

@@ -115,7 +115,7 @@ TEST(HeatCheck, ReportNamesTheLeadApp) {
   Look look;
   look.add(1, "Zoom", 4, "us.zoom", "Zoom");
   look.add(2, "Me", 50, "com.quorvane.tidecap");  // this program: in no group
-  look.add(3, "make", 50);                        // no identifier: in no group
+  look.add(3, "kworker/0:1", 50, {}, "macOS itself");  // the system's own: in no group
   auto r = look.report(reading(ThermalLevel::fair, 30000), std::nullopt, "us.zoom");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->cause, Cause::app("Zoom", "us.zoom"));
@@ -125,6 +125,26 @@ TEST(HeatCheck, ReportNamesTheLeadApp) {
   EXPECT_EQ(r->at, T + 10);
   EXPECT_EQ(r->top, (std::vector<HeatCheck::Group>{{"Zoom", 4, 0}}));
   EXPECT_EQ(r->appName(), "Zoom");
+}
+
+// A user's program that no application owns (a build or a script in a terminal, as most work on
+// Linux is) groups under its owner's name, as in the energy list, and can be the cause.
+TEST(HeatCheck, ReportNamesAProgramWithoutAnApplication) {
+  Look look;
+  look.add(1, "Zoom", 2, "us.zoom", "Zoom");
+  look.add(2, "cc1plus", 3, {}, "cc1plus");
+  look.add(3, "cc1plus", 2.5, {}, "cc1plus");
+  look.add(4, "kworker/0:1", 9, {}, "macOS itself");
+  auto r = look.report(reading(ThermalLevel::fair, 30000), std::nullopt, "us.zoom");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->cause, Cause::app("cc1plus", std::nullopt));
+  EXPECT_DOUBLE_EQ(r->watts, 5.5);
+  EXPECT_FALSE(r->inFront);
+  EXPECT_EQ(r->top, (std::vector<HeatCheck::Group>{{"cc1plus", 5.5, 0}, {"Zoom", 2, 0}}));
+  // A program's name never stands for a service's group.
+  Look named;
+  named.add(1, "icloud", 4, {}, "icloud");
+  EXPECT_EQ(named.report()->cause, Cause::app("icloud", std::nullopt));
 }
 
 TEST(HeatCheck, ReportCausesInOrder) {

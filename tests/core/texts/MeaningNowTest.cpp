@@ -104,6 +104,11 @@ TEST(MeaningNow, FlowAccessibilityValue) {
             "A big gulp. Charger: 60 W in. Your Mac: 20 W used. Battery 57%: 40 W in.");
   EXPECT_EQ(Meaning::Flow::accessibilityValue("", std::nullopt, "0 W", "12 W", "Battery 57%", "12 W", "out"),
             "Not plugged in. Your Mac: 12 W used. Battery 57%: 12 W out.");
+  // A charger that does not report its input: no figure for it or for the Mac.
+  EXPECT_EQ(Meaning::Flow::accessibilityValue("Charger input not reported; 29 W to the battery.", std::string("Charger"),
+                                              std::nullopt, std::nullopt, "Battery 62%", "29 W", "in"),
+            "Charger input not reported; 29 W to the battery. Charger: plugged in, input not reported. "
+            "Battery 62%: 29 W in.");
 }
 
 }  // namespace

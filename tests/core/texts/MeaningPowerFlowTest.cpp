@@ -83,6 +83,66 @@ TEST(MeaningPowerFlow, PowerLine) {
   }
 }
 
+// Plugged in to a charger that only says it is there (most chargers on Linux): no sentence
+// names a figure for what comes in or what the Mac uses, and none says it runs on the battery.
+TEST(MeaningPowerFlow, PowerLineWithTheInputUnknown) {
+  auto unreported = [](double battery, std::optional<int> rated,
+                       PowerFlow::Warning warning = PowerFlow::Warning::none()) {
+    // As PowerFlow::from leaves them: 0 from the charger, the Mac at what leaves the battery.
+    PowerFlow f = flow(0, battery < 0 ? -battery : 0, battery, rated, warning);
+    f.inputKnown = false;
+    f.loadKnown = false;
+    return f;
+  };
+  const auto weak = PowerFlow::Warning::weakCharger(60, 4);
+  struct Case {
+    const char* name;
+    PowerFlow flow;
+    DetailLevel level;
+    const char* title;
+    const char* detail;
+    const char* source;
+  };
+  const Case cases[] = {
+      {"charging, simple", unreported(29, std::nullopt), simple, "From the charger",
+       "The charger runs the Mac and fills the battery.", "From the charger"},
+      {"charging, technical", unreported(29, std::nullopt), technical, "From the charger",
+       "Charger input not reported; 29 W to the battery.", "From the charger"},
+      {"charging on a rated charger", unreported(8.5, 65), simple, "From a 65 W charger",
+       "The charger runs the Mac and fills the battery.", "From the charger"},
+      {"charging on a rated charger, technical", unreported(8.5, 65), technical, "From a 65 W charger",
+       "Charger input not reported; 8.5 W to the battery.", "From a 65 W charger"},
+      {"resting, simple", unreported(0.3, std::nullopt), simple, "From the charger",
+       "The charger runs the Mac and the battery takes none of it.", "From the charger"},
+      {"resting, technical", unreported(-0.4, 65), technical, "From a 65 W charger",
+       "Charger input not reported; battery 0 W.", "From a 65 W charger"},
+      {"draining without a warning, simple", unreported(-4, std::nullopt), simple, "From the charger",
+       "The charger runs the Mac and the battery takes none of it.", "From the charger"},
+      {"draining without a warning, technical", unreported(-4, std::nullopt), technical, "From the charger",
+       "Charger input not reported; 4 W from the battery.", "From the charger"},
+      {"too weak a charger", unreported(-4, 60, weak), technical, "From a 60 W charger",
+       "Your 60 W charger can't keep up with your Mac, so the battery drains while plugged in.",
+       "From a 60 W charger"},
+  };
+  for (const auto& c : cases) {
+    const auto line = Meaning::power(c.flow, 95, c.level);
+    EXPECT_EQ(line.title, c.title) << c.name;
+    EXPECT_EQ(line.detail, c.detail) << c.name;
+    EXPECT_EQ(Meaning::powerSource(c.flow, c.level), c.source) << c.name;
+  }
+
+  // The weak-charger alert says it in words, where a known input gives "28 W in, 31 W used".
+  const auto alert = Meaning::weakChargerAlert(unreported(-4, 60, weak));
+  EXPECT_EQ(alert.title, "This charger can't keep up");
+  EXPECT_EQ(alert.detail, "Your 60 W charger can't keep up with your Mac, so the battery drains while plugged in.");
+  // A load reported without the input still names the Mac's use.
+  auto loadOnly = unreported(-4, 60, weak);
+  loadOnly.macUsesW = 31.2;
+  loadOnly.loadKnown = true;
+  EXPECT_EQ(Meaning::weakChargerAlert(loadOnly).detail,
+            "Your 60 W charger can't keep up with the 31 W your Mac is using, so the battery drains while plugged in.");
+}
+
 TEST(MeaningPowerFlow, PowerSource) {
   EXPECT_EQ(Meaning::powerSource(flow(0, 12, -12, std::nullopt), technical), "From the battery");
   EXPECT_EQ(Meaning::powerSource(flow(60, 20, 40, 96), technical), "From a 96 W charger");

@@ -146,6 +146,52 @@ TEST(PowerFlowLayout, SpokenValueFollowsTheLevel) {
                                               Formatting::watts(45), Meaning::Flow::into()));
 }
 
+// Plugged in to a charger that only says it is there: neither the charger nor the Mac shows a
+// figure, the battery shows its own flow, and the charger's dashes still move, at least as fast
+// as what goes into the battery.
+TEST(PowerFlowLayout, AnUnreportedInputShowsNoFigure) {
+  struct Case {
+    const char* name;
+    int batteryMilliW;
+    double chargerSpeed;
+    const char* batteryValue;
+    std::string batteryWord;
+  };
+  const Case cases[] = {
+      {"charging", 29'000, 2.9, "29 W", Meaning::Flow::into()},
+      {"resting", 0, 0.2, "0 W", Meaning::Flow::resting()},
+      {"draining beside the charger", -4'000, 0.2, "4 W", Meaning::Flow::out()},
+  };
+  for (const auto& c : cases) {
+    auto reading = fixtures::pluggedReading(62, std::nullopt);
+    reading.charging = c.batteryMilliW > 0;
+    reading.systemPowerInMilliW.reset();
+    reading.systemLoadMilliW.reset();
+    reading.batteryPowerMilliW = c.batteryMilliW;
+    const auto flow = PowerFlow::from(reading);
+    for (auto level : {DetailLevel::simple, DetailLevel::technical}) {
+      const auto layout = PowerFlowLayout::of(flow, reading, Accent::charging, level, W);
+      SCOPED_TRACE(std::string(c.name) + (level == DetailLevel::simple ? ", simple" : ", technical"));
+      EXPECT_EQ(layout.charger.title, Meaning::Flow::charger());
+      EXPECT_DOUBLE_EQ(layout.charger.opacity, 1);
+      EXPECT_EQ(layout.charger.value, std::nullopt);
+      EXPECT_EQ(layout.charger.caption, std::nullopt);
+      EXPECT_EQ(layout.mac.value, std::nullopt);
+      EXPECT_EQ(layout.mac.caption, std::nullopt);
+      EXPECT_EQ(layout.battery.value, c.batteryValue);
+      EXPECT_EQ(layout.battery.caption, c.batteryWord);
+      EXPECT_DOUBLE_EQ(layout.chargerToMac.speed, c.chargerSpeed);
+      const auto power = Meaning::power(flow, reading.minutesToEmpty, level);
+      EXPECT_EQ(layout.accessibilityLabel, power.title);
+      if (level == DetailLevel::technical) {
+        EXPECT_EQ(layout.accessibilityValue,
+                  Meaning::Flow::accessibilityValue(power.detail, Meaning::Flow::charger(), std::nullopt, std::nullopt,
+                                                    Meaning::Flow::battery(62), c.batteryValue, c.batteryWord));
+      }
+    }
+  }
+}
+
 TEST(PowerFlowLayout, SpeedKeyIsTheShortestText) {
   EXPECT_EQ(speedKey(1.2), "1.2");
   EXPECT_EQ(speedKey(3), "3");

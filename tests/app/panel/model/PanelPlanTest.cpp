@@ -291,6 +291,33 @@ TEST(PanelPlan, HealthAndPowerRows) {
   EXPECT_NE(plan.flow.macUsesW, plan.flow.fromChargerW);
 }
 
+// Plugged in to a charger that only says it is there: the power row names the charger and
+// shows no figure; its sentences are the ones for an input that is not reported.
+TEST(PanelPlan, PowerRowWithTheInputUnknown) {
+  PanelInputs in = inputs(charging());
+  in.level = DetailLevel::technical;
+  in.snapshot->systemPowerInMilliW.reset();
+  in.snapshot->systemLoadMilliW.reset();
+  auto plan = planOf(in);
+  ASSERT_TRUE(plan.powerRow);
+  EXPECT_FALSE(plan.flow.inputKnown);
+  EXPECT_EQ(plan.powerRow->value, std::nullopt);
+  EXPECT_EQ(plan.powerRow->label, "From a 65 W charger");
+  EXPECT_EQ(plan.powerRow->help, "From a 65 W charger");
+  EXPECT_EQ(plan.powerRow->detail, "Charger input not reported; 29 W to the battery.");
+  // With a charger note at the simple level: the note, still no figure.
+  in.level = DetailLevel::simple;
+  in.chargerCaption = "This charger is slower than usual.";
+  plan = planOf(in);
+  ASSERT_TRUE(plan.powerRow);
+  EXPECT_EQ(plan.powerRow->value, std::nullopt);
+  EXPECT_EQ(plan.powerRow->label, "From a 65 W charger");
+  // Measured, the figure comes back.
+  in = inputs(charging());
+  in.level = DetailLevel::technical;
+  EXPECT_EQ(planOf(in).powerRow->value, "41 W");
+}
+
 TEST(PanelPlan, RoutesNeedOpen) {
   PanelInputs in = inputs(onBattery());
   in.insight = insight(InsightKind::smartOffer);
