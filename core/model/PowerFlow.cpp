@@ -17,7 +17,10 @@ PowerFlow PowerFlow::from(const BatterySnapshot& s) {
   }
   if (s.adapter) flow.adapterRatedW = s.adapter->watts;
   flow.inputKnown = !s.pluggedIn || s.systemPowerInMilliW.has_value();
-  flow.loadKnown = flow.inputKnown || s.systemLoadMilliW.has_value();
+  // On battery the load is what leaves the batteries: known only where a battery reports its
+  // power or current (a discharging battery never reports a current of 0).
+  const bool batteryFlowKnown = s.batteryPowerMilliW.has_value() || s.amperageMilliA != 0;
+  flow.loadKnown = s.systemLoadMilliW.has_value() || (s.pluggedIn ? flow.inputKnown : batteryFlowKnown);
 
   if (s.pluggedIn && s.adapter) {
     const double rated = s.adapter->watts;

@@ -35,7 +35,8 @@ struct PowerFlow {
   /// what it gives, where fromChargerW is 0 only by default.
   bool inputKnown = true;
   /// Whether macUsesW is a figure: false when neither the load nor the input is reported, where
-  /// macUsesW is only what the battery gives beside the unknown input.
+  /// macUsesW is only what the battery gives beside the unknown input, and on battery when no
+  /// battery reports its power or current.
   bool loadKnown = true;
 
   /// The flows of a reading, gaps filled from the other figures. Never fails. On battery the

@@ -85,6 +85,8 @@ Line power(const PowerFlow& flow, std::optional<int> minutesToEmpty, DetailLevel
                                         : localized(kFeelSentence, {feel(flow.macUsesW)});
     const std::string second =
         minutesToEmpty ? timeLeft(*minutesToEmpty, level, false) : localized(kRunningOnBattery);
+    // No battery reports what it gives: no figure of the load, only where the power comes from.
+    if (!flow.loadKnown) return {localized(kSourceBattery), second};
     return {localized(kUsing, {Formatting::watts(flow.macUsesW)}), joinSentences({first, second})};
   }
 

@@ -54,7 +54,7 @@ TEST(PowerFlow, FiguresAreKnownOnlyWhereReported) {
     double fromChargerW, macUsesW;
   };
   const Case cases[] = {
-      {"on battery", false, std::nullopt, std::nullopt, true, true, 0, 0},
+      {"on battery, no battery reports its flow", false, std::nullopt, std::nullopt, true, false, 0, 0},
       {"on battery with its load", false, std::nullopt, 9'400, true, true, 0, 9.4},
       {"measured input", true, 41'000, std::nullopt, true, true, 41, 12},
       {"input not reported", true, std::nullopt, std::nullopt, false, false, 0, 0},

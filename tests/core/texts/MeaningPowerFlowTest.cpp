@@ -21,6 +21,12 @@ PowerFlow flow(double in, double mac, double battery, std::optional<int> rated,
   return f;
 }
 
+PowerFlow unknownLoad() {
+  PowerFlow f = flow(0, 0, 0, std::nullopt);
+  f.loadKnown = false;
+  return f;
+}
+
 TEST(MeaningPowerFlow, WattsFeelBySize) {
   struct Case {
     double watts;
@@ -53,6 +59,10 @@ TEST(MeaningPowerFlow, PowerLine) {
        "A light sip. Enough for about a 3-hour meeting at this pace."},
       {"battery with an estimate, technical", flow(0, 40, -40, std::nullopt), 95, technical, "Using 40 W",
        "Load 40 W from the battery. 1:35 at the current load."},
+      // No battery reports its power or current: no figure, and never "Using 0 W".
+      {"battery, load unknown", unknownLoad(), std::nullopt, technical, "From the battery", "Running on the battery."},
+      {"battery, load unknown, with an estimate", unknownLoad(), 95, simple, "From the battery",
+       "About an hour and a half at this pace."},
       {"charging, simple", flow(60, 20, 40, 96), std::nullopt, simple, "60 W from a 96 W charger",
        "A big gulp: a bit runs the Mac, most of it fills the battery."},
       {"charging, technical", flow(60, 20, 40, 96), std::nullopt, technical, "60 W from a 96 W charger",
