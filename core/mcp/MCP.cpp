@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "model/OutsideJson.hpp"
+
 namespace MCP {
 namespace {
 
@@ -93,7 +95,7 @@ Json descriptor(const Tool& tool) {
 }
 
 std::optional<std::string> respond(std::string_view line, std::string_view version, const ToolCall& call) {
-  Json message = Json::parse(line.begin(), line.end(), nullptr, false);
+  Json message = jsonc::parseOutside(line);
   if (message.is_discarded() || !(message.is_object() || message.is_array()))
     return errorReply(nullptr, -32700, "Parse error");
   if (!message.is_object()) return errorReply(nullptr, -32600, "Invalid Request");

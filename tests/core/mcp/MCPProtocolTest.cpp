@@ -90,6 +90,35 @@ TEST(MCPRespond, ErrorsCarryTheirCodeMessageAndId) {
   }
 }
 
+// A message nesting deeper than 64 is refused as unparsable before anything copies it; up to
+// 64 it is read as usual, and brackets inside a string do not count.
+TEST(MCPRespond, DeepNestingIsAParseError) {
+  auto deep = [](int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+  };
+  const struct {
+    std::string line;
+    int code;
+  } cases[] = {
+      {R"({"jsonrpc":"2.0","id":)" + deep(200'000) + R"(,"method":"ping"})", -32700},
+      {R"({"jsonrpc":"2.0","id":)" + deep(64) + R"(,"method":"ping"})", -32700},
+      {R"({"jsonrpc":"2.0","id":)" + deep(63) + R"(,"method":"ping"})", -32600},
+      {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":")" + std::string(200'000, '[') + R"("}})", 0},
+  };
+  for (const auto& c : cases) {
+    Calls calls;
+    const Json reply = answer(c.line, &calls);
+    SCOPED_TRACE(c.line.substr(0, 60));
+    if (c.code == 0) {
+      EXPECT_EQ(reply["id"], 1);
+      EXPECT_EQ(reply["result"], Json::object());
+    } else {
+      EXPECT_EQ(reply["id"], nullptr);
+      EXPECT_EQ(reply["error"]["code"], c.code);
+    }
+  }
+}
+
 TEST(MCPRespond, UnsupportedVersionListsTheFiveAndRepeatsTheRequest) {
   for (const char* method : {"ping", "initialize", "tools/call"}) {
     Calls calls;
