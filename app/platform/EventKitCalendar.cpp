@@ -402,17 +402,22 @@ class Reader {
     long long from = startWall;
     const bool jump = rule.count == 0 && windowStart > startWall;
     if (jump) from = period > 0 ? startWall + (windowStart - startWall) / period * period : windowStart;
+    // libical moves the start of a rule that repeats within a day off the rule's own steps, so
+    // such a rule starts afresh at the step it jumps to; the others jump through libical.
+    const bool restart = jump && withinDays;
+    if (restart) start = floatingAt(from, dtstart.is_date);
     const long long budgetEnd = from + static_cast<long long>(budget) * unit;
     const long long bound = std::min({end, windowEnd, budgetEnd});
     rule.until = floatingAt(bound, dtstart.is_date);
     std::unique_ptr<icalrecur_iterator, IteratorDeleter> it(icalrecur_iterator_new(rule, start));
     if (!it) return;
-    if (jump && !icalrecur_iterator_set_start(it.get(), floatingAt(from, dtstart.is_date))) return;
+    if (jump && !restart && !icalrecur_iterator_set_start(it.get(), floatingAt(from, dtstart.is_date))) return;
 
     std::size_t found = 0;
     std::size_t inWindow = 0;
     long long reached = from;
-    auto used = [&] { return found + static_cast<std::size_t>(std::max(0LL, reached - from) / unit); };
+    // The work: each period passed through, or each occurrence where a period gives several.
+    auto used = [&] { return std::max(found, static_cast<std::size_t>(std::max(0LL, reached - from) / unit)); };
     bool ended = false;
     while (used() < budget) {
       const icaltimetype tt = icalrecur_iterator_next(it.get());

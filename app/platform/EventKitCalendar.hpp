@@ -27,10 +27,10 @@ class EventKitCalendar {
  public:
   /// Occurrences of one repeating event in one window.
   static constexpr std::size_t maxInstances = 500;
-  /// Steps of one event's recurrence before it is given up. Every occurrence the rule gives is
-  /// a step, and so is every stretch of the calendar the rule passes through, found or not: a
-  /// period of the rule for one that repeats within a day (a second for every second), a day
-  /// for the others.
+  /// Steps of one event's recurrence before it is given up: the stretches of the calendar the
+  /// rule passes through, found or not (a period of the rule for one that repeats within a day,
+  /// a second for every second; a day for the others), or the occurrences it gives where they
+  /// are more.
   static constexpr std::size_t maxSteps = 100'000;
   /// Steps of all the events of one file, and of all the files one call reads.
   static constexpr std::size_t maxStepsPerFile = 100'000;

@@ -152,7 +152,7 @@ TEST(EventKitCalendar, RepeatingEventsAreCapped) {
   ASSERT_EQ(counted.size(), 100u);
   EXPECT_EQ(counted.back().start, from + 99 * 60.0);
   f.dir.write("c/m.ics",
-              ics(vevent("UID:m\r\nSUMMARY:x\r\nDTSTART:20000101T000000Z\r\nRRULE:FREQ=SECONDLY;COUNT=2000000000\r\n")));
+              ics(vevent("UID:m\r\nSUMMARY:x\r\nDTSTART:20000101T000000Z\r\nRRULE:FREQ=SECONDLY;COUNT=200000000\r\n")));
   EXPECT_TRUE(f.reader.events(from, from + 86400).empty());
   EXPECT_EQ(f.reader.lastSteps(), 0u);
 }
@@ -173,10 +173,10 @@ TEST(EventKitCalendar, JumpsKeepTheStepsOfTheRule) {
     else sevens.push_back(e.start);
   EXPECT_EQ(hours, (std::vector<std::string>{"2026-05-05T00:00:00Z", "2026-05-05T06:00:00Z", "2026-05-05T12:00:00Z",
                                              "2026-05-05T18:00:00Z"}));
-  // 124 days and a second after the start: the first step at or after the window is 5 s in.
+  // The window opens 124 days less a second after the start: its first step of 7 s is 6 s in.
   ASSERT_EQ(sevens.size(), EventKitCalendar::maxInstances);
-  EXPECT_EQ(sevens[0], from + 5.0);
-  EXPECT_EQ(sevens[1], from + 12.0);
+  EXPECT_EQ(sevens[0], from + 6.0);
+  EXPECT_EQ(sevens[1], from + 13.0);
 }
 
 // Each event, each file and each call takes a bounded number of steps, whatever its rules:

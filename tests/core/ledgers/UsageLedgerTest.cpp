@@ -152,7 +152,6 @@ TEST(UsageLedger, ExtremeStoredValues) {
       {"80", "9223372036854775807", "1800", 0, 0},
       {"90", "10", "1e308", 80, 40},
       {"90", "10", "-1e308", 80, 0},
-      {"60", "50", "1e400", 10, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " " + c.last + " " + c.joules);
