@@ -18,6 +18,7 @@
 #include <libical/ical.h>
 #include <unicode/timezone.h>
 
+#include "model/CivilDays.hpp"
 #include "platform/Log.hpp"
 #include "platform/StoreRoot.hpp"
 #include "rules/BatteryAlert.hpp"
@@ -44,33 +45,11 @@ struct IteratorDeleter {
 // libical steps a rule on the wall clock of its start, field by field. Spans, jumps and ends
 // of a rule are reckoned there too: as seconds of the wall clock counted as if it were UTC.
 
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and back.
-long long daysFromCivil(long long y, long long m, long long d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void civilFromDays(long long z, int& y, int& m, int& d) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
 constexpr long long kFirstWall = -62135596800;  // 0001-01-01T00:00:00
 constexpr long long kLastWall = 253402300799;   // 9999-12-31T23:59:59
 
 long long wallSeconds(int year, int month, int day, int hour, int minute, int second) {
-  return daysFromCivil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second;
+  return CivilDays::fromCivil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second;
 }
 
 long long wallSeconds(const icaltimetype& t) {
@@ -85,7 +64,10 @@ icaltimetype floatingAt(long long seconds, bool isDate) {
   long long days = seconds / 86400;
   if (seconds % 86400 < 0) --days;
   const long long rest = seconds - days * 86400;
-  civilFromDays(days, t.year, t.month, t.day);
+  const CivilDays::YMD date = CivilDays::toCivil(days);
+  t.year = static_cast<int>(date.year);
+  t.month = static_cast<int>(date.month);
+  t.day = static_cast<int>(date.day);
   if (!isDate) {
     t.hour = static_cast<int>(rest / 3600);
     t.minute = static_cast<int>(rest / 60 % 60);
