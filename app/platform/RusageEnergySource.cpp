@@ -44,11 +44,16 @@ ssize_t readAt(int dir, const char* name, char* buffer, std::size_t size) {
 }
 
 std::optional<std::string> readText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+  // A folder opens as a file, then its read throws: it reads as nothing, as any failed read.
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 /// The fields of /proc/<pid>/stat that a sample needs.
@@ -202,7 +207,9 @@ std::optional<std::string> desktopName(const std::vector<std::string>& ids) {
     if (colon == std::string_view::npos) break;
     list.remove_prefix(colon + 1);
   }
-  for (const auto& id : ids)
+  for (const auto& id : ids) {
+    // A desktop-file id is one file name: a unit's escapes can spell "/" or NUL, which no id holds.
+    if (id.empty() || id.find('/') != std::string::npos || id.find('\0') != std::string::npos) continue;
     for (const auto& dir : dirs) {
       auto text = readText(dir / "applications" / (id + ".desktop"));
       if (!text) continue;
@@ -224,6 +231,7 @@ std::optional<std::string> desktopName(const std::vector<std::string>& ids) {
         }
       }
     }
+  }
   return std::nullopt;
 }
 

@@ -218,6 +218,23 @@ TEST_F(RusageEnergySourceTest, NamesFromOutsideBecomeValidUtf8) {
   EXPECT_EQ(store.load(), ledger);
 }
 
+// A unit's escapes can spell "/" and NUL, and its id can name a folder: none of them is a
+// desktop file, and the sample goes on with the id as the name.
+TEST_F(RusageEnergySourceTest, UnitIdsThatAreNoDesktopFile) {
+  std::filesystem::create_directories(dir.path / "share/applications/evil.desktop");
+  const std::string app = "/user.slice/user-1000.slice/user@1000.service/app.slice/";
+  proc.add(10, "x", 1, 5, 50, "/usr/bin/x", app + "app-gnome-evil-1234.scope");
+  proc.add(11, "y", 1, 5, 50, "/usr/bin/y", app + "app-gnome-a\\x00b-1234.scope");
+  proc.add(12, "z", 1, 5, 50, "/usr/bin/z", app + "app-gnome-..\\x2fapplications\\x2fevil-1234.scope");
+  RusageEnergySource source(proc.root, dir.path / "sys");
+  std::vector<ProcessEnergy> records;
+  ASSERT_NO_THROW(records = source.sample());
+  auto seen = byPid(records);
+  EXPECT_EQ(seen[10].name, "evil");
+  EXPECT_EQ(seen[11].bundleId, std::string("a\0b", 3));
+  EXPECT_EQ(seen[12].name, "../applications/evil");
+}
+
 TEST(RusageEnergySourceListing, VisitsAtMostTheListingLimit) {
   // Thousands of small files: in memory where the machine has a shared-memory folder, as /proc is.
   std::random_device random;
