@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <ctime>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include <libical/ical.h>
 #include <unicode/timezone.h>
 
+#include "model/CivilDays.hpp"
 #include "platform/Log.hpp"
 #include "platform/StoreRoot.hpp"
 #include "rules/BatteryAlert.hpp"
@@ -38,6 +41,50 @@ using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
 struct IteratorDeleter {
   void operator()(icalrecur_iterator* i) const { icalrecur_iterator_free(i); }
 };
+
+// libical steps a rule on the wall clock of its start, field by field. Spans, jumps and ends
+// of a rule are reckoned there too: as seconds of the wall clock counted as if it were UTC.
+
+constexpr long long kFirstWall = -62135596800;  // 0001-01-01T00:00:00
+constexpr long long kLastWall = 253402300799;   // 9999-12-31T23:59:59
+
+long long wallSeconds(int year, int month, int day, int hour, int minute, int second) {
+  return CivilDays::fromCivil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second;
+}
+
+long long wallSeconds(const icaltimetype& t) {
+  return t.is_date ? wallSeconds(t.year, t.month, t.day, 0, 0, 0)
+                   : wallSeconds(t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+/// A floating time (no zone) at these wall seconds, kept inside the years 0001–9999.
+icaltimetype floatingAt(long long seconds, bool isDate) {
+  seconds = std::clamp(seconds, kFirstWall, kLastWall);
+  icaltimetype t = icaltime_null_time();
+  long long days = seconds / 86400;
+  if (seconds % 86400 < 0) --days;
+  const long long rest = seconds - days * 86400;
+  const CivilDays::YMD date = CivilDays::toCivil(days);
+  t.year = static_cast<int>(date.year);
+  t.month = static_cast<int>(date.month);
+  t.day = static_cast<int>(date.day);
+  if (!isDate) {
+    t.hour = static_cast<int>(rest / 3600);
+    t.minute = static_cast<int>(rest / 60 % 60);
+    t.second = static_cast<int>(rest % 60);
+  }
+  t.is_date = isDate ? 1 : 0;
+  t.zone = nullptr;
+  return t;
+}
+
+/// Whether a rule has no BY part: then it gives exactly one occurrence per period.
+bool withoutByParts(const icalrecurrencetype& rule) {
+  for (const short* part : {rule.by_second, rule.by_minute, rule.by_hour, rule.by_day, rule.by_month_day,
+                            rule.by_year_day, rule.by_week_no, rule.by_month, rule.by_set_pos})
+    if (part[0] != ICAL_RECURRENCE_ARRAY_MAX) return false;
+  return true;
+}
 
 std::optional<std::string> readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -89,6 +136,30 @@ class Times {
     return c.date(tt.year, tt.month, tt.day, tt.hour, tt.minute, tt.second);
   }
 
+  /// The wall clock of an event that starts at `dtstart` at the instant `at`, in wall seconds:
+  /// the inverse of `date`.
+  long long wallAt(Date at, const Zone& zone, const icaltimetype& dtstart) const {
+    if (std::isnan(at.secondsSince1970)) return kFirstWall;
+    const double s = std::clamp(at.secondsSince1970, static_cast<double>(kFirstWall) + 2 * 86400.0,
+                                static_cast<double>(kLastWall) - 2 * 86400.0);
+    if (!dtstart.is_date && icaltime_is_utc(dtstart)) return static_cast<long long>(std::floor(s));
+    if (!dtstart.is_date && zone.defined)
+      return wallSeconds(icaltime_from_timet_with_zone(static_cast<time_t>(s), 0, zone.defined));
+    const Calendar& c = !dtstart.is_date && zone.named ? *zone.named : user_;
+    const DateComponents p = c.components(Date(s));
+    return wallSeconds(p.year, p.month, p.day, p.hour, p.minute, p.second);
+  }
+
+  /// A rule's UNTIL on the same wall clock: an instant (UTC or in a defined zone), a floating
+  /// time, or a date (the whole day, for a start with a time of day).
+  long long untilWall(const icaltimetype& until, const Zone& zone, const icaltimetype& dtstart) const {
+    if (until.is_date) return wallSeconds(until) + (dtstart.is_date ? 0 : 86399);
+    if (icaltime_is_utc(until)) return wallAt(Date(static_cast<double>(wallSeconds(until))), zone, dtstart);
+    if (until.zone)
+      return wallAt(Date(static_cast<double>(icaltime_as_timet_with_zone(until, until.zone))), zone, dtstart);
+    return wallSeconds(until);
+  }
+
  private:
   // The zone database's name for a TZID: an IANA name as it stands, or a Windows name.
   static std::optional<std::string> canonicalZone(const std::string& tzid) {
@@ -127,12 +198,20 @@ using Occurrence = EventKitCalendar::Occurrence;
 
 class Reader {
  public:
-  Reader(const Calendar& user, Date from, Date to) : times_(user), from_(from), to_(to) {}
+  /// Reads for the window [from, to) with `budget` steps in all; `shared` when the budget is
+  /// what a call had left rather than a file's own.
+  Reader(const Calendar& user, Date from, Date to, std::size_t budget, bool shared)
+      : times_(user), from_(from), to_(to), left_(budget), shared_(shared) {}
 
   std::vector<Occurrence> take() { return std::move(events_); }
-  /// Whether some repeating event was cut (at `maxInstances` or `maxSteps`), so that what
-  /// was read holds only for this very window.
-  bool cut() const { return cut_; }
+  /// The steps taken.
+  std::size_t steps() const { return steps_; }
+  /// What was read is complete before this instant: a repeating event cut at `maxInstances`
+  /// is known only up to its last occurrence kept.
+  Date coverage() const { return coverage_; }
+  /// Whether an event was given up because the call's steps ran out, so that what was read
+  /// depends on the other files and holds for this call only.
+  bool starved() const { return starved_; }
 
   void readFile(const fs::path& file, const CalendarInfo& info) {
     const auto text = ::readFile(file);
@@ -236,7 +315,7 @@ class Reader {
       starts.insert(d->secondsSince1970);
       return inWindow(*d, length);
     };
-    if (rrule) expand(icalproperty_get_rrule(rrule), dtstart, length, occur);
+    if (rrule) expand(icalproperty_get_rrule(rrule), dtstart, zone, length, occur);
     else occur(dtstart);  // RDATEs only: the start is the first occurrence
     for (auto* p = icalcomponent_get_first_property(e, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(e, ICAL_RDATE_PROPERTY)) {
@@ -250,7 +329,7 @@ class Reader {
       const Date at(s);
       if (!inWindow(at, length)) continue;
       if (++kept > EventKitCalendar::maxInstances) {
-        cut_ = true;
+        coverage_ = std::min(coverage_, at);
         break;
       }
       add(at);
@@ -260,41 +339,118 @@ class Reader {
   // Starts in the window, or began before it and lasts into it.
   bool inWindow(Date at, double length) const { return at < to_ && (at >= from_ || at + length > from_); }
 
+  // Expands a rule over the window within the steps left. The rule runs from a floating start
+  // on the wall clock; it jumps close to the window (a rule with COUNT too, where its
+  // occurrences fall evenly), and its UNTIL is set no later than the window's end and the
+  // step budget allow, so that no single call into libical searches past them.
   template <class F>
-  void expand(icalrecurrencetype rule, const icaltimetype& dtstart, double length, F&& occur) {
-    std::unique_ptr<icalrecur_iterator, IteratorDeleter> it(icalrecur_iterator_new(rule, dtstart));
-    if (!it) return;
-    // Jump close to the window when the rule allows it; two days of margin cover any zone offset.
-    if (rule.count == 0) {
-      const auto early = static_cast<time_t>(from_.secondsSince1970 - length - 2 * 86400.0);
-      icaltimetype jump = icaltime_from_timet_with_zone(early, dtstart.is_date, nullptr);
-      jump.zone = dtstart.zone;
-      if (icaltime_compare(jump, dtstart) > 0) icalrecur_iterator_set_start(it.get(), jump);
+  void expand(icalrecurrencetype rule, const icaltimetype& dtstart, const Times::Zone& zone, double length, F&& occur) {
+    const std::size_t budget = std::min(EventKitCalendar::maxSteps, left_);
+    const long long interval = std::max<long long>(1, rule.interval);
+    long long period = 0;  // an even step on the wall clock; none for months and years
+    switch (rule.freq) {
+      case ICAL_SECONDLY_RECURRENCE: period = interval; break;
+      case ICAL_MINUTELY_RECURRENCE: period = 60 * interval; break;
+      case ICAL_HOURLY_RECURRENCE: period = 3600 * interval; break;
+      case ICAL_DAILY_RECURRENCE: period = 86400 * interval; break;
+      case ICAL_WEEKLY_RECURRENCE: period = 604800 * interval; break;
+      default: break;
     }
+    const bool withinDays = rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
+                            rule.freq == ICAL_HOURLY_RECURRENCE;
+    const long long unit = withinDays ? period : 86400;  // the stretch of calendar one step stands for
+    // Around the window: the zone's changes of offset for rules within a day, two days for the others.
+    const long long margin = withinDays ? 3 * 3600 : 2 * 86400;
+
+    const long long startWall = wallSeconds(dtstart);
+    long long end = kLastWall;  // the rule's last occurrence, as far as it is known
+    if (!icaltime_is_null_time(rule.until)) end = std::min(end, times_.untilWall(rule.until, zone, dtstart));
+    if (rule.count > 0 && period > 0 && withoutByParts(rule)) {
+      // One occurrence per period: the last one lies count − 1 periods on.
+      const long long n = rule.count - 1;
+      if (n <= (kLastWall - startWall) / period) end = std::min(end, startWall + n * period);
+      rule.count = 0;
+    }
+    const long long windowStart = times_.wallAt(from_ - length, zone, dtstart) - margin;
+    const long long windowEnd = times_.wallAt(to_, zone, dtstart) + margin;
+    if (end < windowStart || startWall > windowEnd) return;  // over before the window, or after it
+    if (budget == 0) {
+      giveUp(0);
+      return;
+    }
+
+    icaltimetype start = dtstart;
+    start.zone = nullptr;
+    long long from = startWall;
+    const bool jump = rule.count == 0 && windowStart > startWall;
+    if (jump) from = period > 0 ? startWall + (windowStart - startWall) / period * period : windowStart;
+    // libical moves the start of a rule that repeats within a day off the rule's own steps, so
+    // such a rule starts afresh at the step it jumps to; the others jump through libical.
+    const bool restart = jump && withinDays;
+    if (restart) start = floatingAt(from, dtstart.is_date);
+    const long long budgetEnd = from + static_cast<long long>(budget) * unit;
+    const long long bound = std::min({end, windowEnd, budgetEnd});
+    rule.until = floatingAt(bound, dtstart.is_date);
+    std::unique_ptr<icalrecur_iterator, IteratorDeleter> it(icalrecur_iterator_new(rule, start));
+    if (!it) return;
+    if (jump && !restart && !icalrecur_iterator_set_start(it.get(), floatingAt(from, dtstart.is_date))) return;
+
+    std::size_t found = 0;
     std::size_t inWindow = 0;
-    for (std::size_t step = 0; step < EventKitCalendar::maxSteps; ++step) {
+    long long reached = from;
+    // The work: each period passed through, or each occurrence where a period gives several.
+    auto used = [&] { return std::max(found, static_cast<std::size_t>(std::max(0LL, reached - from) / unit)); };
+    bool ended = false;
+    while (used() < budget) {
       const icaltimetype tt = icalrecur_iterator_next(it.get());
-      if (icaltime_is_null_time(tt)) return;
-      icaltimetype wall = tt;
-      wall.zone = dtstart.zone;
-      const auto approx = times_.date(wall, {nullptr, nullptr});
-      // Past the window (with a day's margin for the zone): done.
-      if (approx && *approx > to_ + 86400.0) return;
+      if (icaltime_is_null_time(tt)) {
+        ended = true;
+        // libical searched up to the bound, unless the rule's own count ended it.
+        if (!(rule.count > 0 && found >= static_cast<std::size_t>(rule.count))) reached = std::max(reached, bound);
+        break;
+      }
+      ++found;
+      const long long wall = wallSeconds(tt);
+      reached = std::max(reached, wall);
+      if (wall > end || wall > windowEnd) {
+        ended = true;
+        break;
+      }
       if (occur(tt) && ++inWindow >= EventKitCalendar::maxInstances) {
-        cut_ = true;
+        icaltimetype at = tt;
+        at.zone = dtstart.zone;
+        if (auto d = times_.date(at, zone)) coverage_ = std::min(coverage_, *d);
+        charge(std::min(used(), budget));
         return;
       }
     }
-    cut_ = true;
-    Log::category("calendar")->warn("calendar: a repeating event was cut after {} steps",
-                                    EventKitCalendar::maxSteps);
+    charge(std::min(used(), budget));
+    // Out of steps before the window's end: the rest of this event is given up.
+    if (!ended || (bound == budgetEnd && budgetEnd < std::min(end, windowEnd))) giveUp(std::min(used(), budget));
+  }
+
+  void charge(std::size_t steps) {
+    steps_ += steps;
+    left_ -= std::min(left_, steps);
+  }
+
+  void giveUp(std::size_t steps) {
+    if (shared_) starved_ = true;
+    if (!warned_)
+      Log::category("calendar")->warn("calendar: a repeating event was given up after {} steps", steps);
+    warned_ = true;
   }
 
   Times times_;
   Date from_;
   Date to_;
+  std::size_t left_;
+  bool shared_;
+  std::size_t steps_ = 0;
+  bool starved_ = false;
+  bool warned_ = false;
+  Date coverage_{std::numeric_limits<double>::infinity()};
   std::vector<Occurrence> events_;
-  bool cut_ = false;
 };
 
 std::vector<fs::path> entries(const fs::path& dir, bool folders) {
@@ -353,7 +509,9 @@ bool EventKitCalendar::requestAccess() {
 }
 
 std::vector<CalendarTrigger::Event> EventKitCalendar::events(Date from, Date to) const {
+  lastSteps_ = 0;
   if (authorization() != CalendarAccess::granted) return {};
+  std::size_t callLeft = maxStepsPerCall;
   std::vector<CalendarTrigger::Event> events;
   std::set<fs::path> seen;
   try {
@@ -370,22 +528,26 @@ std::vector<CalendarTrigger::Event> EventKitCalendar::events(Date from, Date to)
                            cached->second.from <= from && to <= cached->second.to;
         std::vector<Occurrence> read;
         if (!fresh) {
-          // Read for a week more than asked, so that the next windows come from memory
-          // while the file stays as it is. A file whose repeating events were cut holds
-          // only for the window asked, and is read for it alone.
+          // Read once, for a week more than asked, so that the next windows come from memory
+          // while the file stays as it is. A file with an event cut at `maxInstances` holds up
+          // to that event's last occurrence kept; one whose events ran out of steps holds as
+          // read, since a later window fares no better, unless the steps that ran out were
+          // the call's, shared with other files.
           const Date until = std::max(to, from + cachedAhead);
-          Reader reader(calendar_, from, until);
+          const std::size_t budget = std::min(maxStepsPerFile, callLeft);
+          Reader reader(calendar_, from, until, budget, budget < maxStepsPerFile);
           reader.readFile(file, info);
+          callLeft -= std::min(callLeft, reader.steps());
+          lastSteps_ += reader.steps();
           // A file changed in the last seconds may change again within the same time stamp
           // (file times are coarse), so it is kept only once it has been still for a while.
-          if (stamp && !reader.cut() && settled(*stamp, settled_)) {
-            cached = cache_.insert_or_assign(file, CachedFile{*stamp, from, until, reader.take()}).first;
+          if (stamp && !reader.starved() && settled(*stamp, settled_)) {
+            cached = cache_.insert_or_assign(file, CachedFile{*stamp, from, std::min(until, reader.coverage()),
+                                                              reader.take()}).first;
           } else {
             cache_.erase(file);
             cached = cache_.end();
-            Reader exact(calendar_, from, to);
-            exact.readFile(file, info);
-            read = exact.take();
+            read = reader.take();
           }
         }
         const auto& occurrences = cached != cache_.end() ? cached->second.occurrences : read;

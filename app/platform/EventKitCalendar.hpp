@@ -3,10 +3,11 @@
 // a calendar folder, one sub-folder per calendar. A sub-folder's calendar is
 // titled by its "displayname" file (first line) or else by the folder's name, and
 // is the birthday calendar when its "type" file says "birthday". Repeating events
-// are expanded inside the asked window, at most `maxInstances` per event. It only
-// reads: it never creates, changes or deletes an event. What a file gave is kept in memory
-// (for a week beyond the window asked) until the file changes, so the frequent peeks read
-// only the files that changed; one reader serves one thread.
+// are expanded inside the asked window, at most `maxInstances` per event, with a bounded
+// amount of work per event, per file and per call. It only reads: it never creates, changes
+// or deletes an event. What a file gave is kept in memory (for a week beyond the window
+// asked, or as far as its cut repeating events are complete) until the file changes, so the
+// frequent peeks read only the files that changed; one reader serves one thread.
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -26,8 +27,14 @@ class EventKitCalendar {
  public:
   /// Occurrences of one repeating event in one window.
   static constexpr std::size_t maxInstances = 500;
-  /// Steps of one event's recurrence before it is given up (a rule every second since 1970).
+  /// Steps of one event's recurrence before it is given up: the stretches of the calendar the
+  /// rule passes through, found or not (a period of the rule for one that repeats within a day,
+  /// a second for every second; a day for the others), or the occurrences it gives where they
+  /// are more.
   static constexpr std::size_t maxSteps = 100'000;
+  /// Steps of all the events of one file, and of all the files one call reads.
+  static constexpr std::size_t maxStepsPerFile = 100'000;
+  static constexpr std::size_t maxStepsPerCall = 250'000;
 
   /// `calendar` places floating and all-day times (the user's calendar).
   /// How far beyond a window a changed file is read, for the windows that follow.
@@ -53,6 +60,8 @@ class EventKitCalendar {
   /// The occurrences that overlap [from, to) in every calendar, by start; empty
   /// without access. Unreadable files and events are skipped. Never throws.
   std::vector<CalendarTrigger::Event> events(Date from, Date to) const;
+  /// The steps the last call of `events` took (0 when every file came from memory).
+  std::size_t lastSteps() const { return lastSteps_; }
 
  private:
   std::filesystem::path folder_;
@@ -70,8 +79,9 @@ class EventKitCalendar {
  private:
   struct CachedFile {
     std::array<long long, 7> stamp;  // device, inode, size, change and status-change times
-    Date from, to;                   // the window it was read for
+    Date from, to;                   // the window it holds for: as read, or up to where a cut event stops
     std::vector<Occurrence> occurrences;
   };
   mutable std::map<std::filesystem::path, CachedFile> cache_;
+  mutable std::size_t lastSteps_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/OutsideJson.hpp"
 #include "platform/Log.hpp"
 
 namespace fs = std::filesystem;
@@ -41,7 +42,7 @@ std::vector<Json> readDevices(const std::optional<fs::path>& folder) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    const Json j = Json::parse(text.str(), nullptr, false);
+    const Json j = jsonc::parseOutside(text.str());
     if (j.is_object()) {
       replies.push_back(j);
     } else if (j.is_array()) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "model/Numbers.hpp"
 #include "platform/Roots.hpp"
 #include "platform/Utf8.hpp"
 #include "rules/AgentCatalog.hpp"
@@ -43,11 +44,16 @@ ssize_t readAt(int dir, const char* name, char* buffer, std::size_t size) {
 }
 
 std::optional<std::string> readText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+  // A folder opens as a file, then its read throws: it reads as nothing, as any failed read.
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 /// The fields of /proc/<pid>/stat that a sample needs.
@@ -159,7 +165,8 @@ Unit unitOf(const std::string& cgroup) {
       }
       if (scope && fields.size() >= 2) fields.pop_back();  // the random part
       if (fields.empty() || fields.back().empty()) continue;
-      std::string id = unescapeUnit(fields.back());
+      // Any local process can name its own unit, with bytes that are no UTF-8.
+      std::string id = utf8Repaired(unescapeUnit(fields.back()));
       unit.desktopNames = {id};
       unit.appId = std::move(id);
       return unit;
@@ -169,10 +176,10 @@ Unit unitOf(const std::string& cgroup) {
       std::string_view body = name.substr(5);
       const auto dot = body.find('.');
       if (dot == std::string_view::npos || dot == 0) continue;
-      const std::string snap(body.substr(0, dot));
+      const std::string snap = utf8Repaired(body.substr(0, dot));
       std::string_view app = body.substr(dot + 1);
       app = app.substr(0, std::min(app.find('-'), app.rfind('.')));
-      unit.desktopNames = {snap + "_" + std::string(app), snap};
+      unit.desktopNames = {snap + "_" + utf8Repaired(app), snap};
       unit.appId = snap;
       return unit;
     }
@@ -200,7 +207,9 @@ std::optional<std::string> desktopName(const std::vector<std::string>& ids) {
     if (colon == std::string_view::npos) break;
     list.remove_prefix(colon + 1);
   }
-  for (const auto& id : ids)
+  for (const auto& id : ids) {
+    // A desktop-file id is one file name: a unit's escapes can spell "/" or NUL, which no id holds.
+    if (id.empty() || id.find('/') != std::string::npos || id.find('\0') != std::string::npos) continue;
     for (const auto& dir : dirs) {
       auto text = readText(dir / "applications" / (id + ".desktop"));
       if (!text) continue;
@@ -222,6 +231,7 @@ std::optional<std::string> desktopName(const std::vector<std::string>& ids) {
         }
       }
     }
+  }
   return std::nullopt;
 }
 
@@ -302,7 +312,7 @@ std::optional<RusageEnergySource::Owner> RusageEnergySource::owner(std::int32_t 
   Stat stat;
   const bool known = n > 0 && parseStat(std::string_view(buffer, static_cast<std::size_t>(n)), stat);
   const bool kernelThread = known && ((stat.flags & kKernelThreadFlag) != 0 || pid == 2 || stat.parent == 2);
-  return ownerLocked(pid, kernelThread, known ? std::string(stat.comm) : std::string());
+  return ownerLocked(pid, kernelThread, known ? utf8Repaired(stat.comm) : std::string());
 }
 
 std::vector<std::string> RusageEnergySource::processArguments(std::int32_t pid, std::size_t limit) {
@@ -367,7 +377,9 @@ double RusageEnergySource::wattsPerBusyCore() {
   if (lastPackage_) {
     const double spent = joules - lastPackage_->first;  // below 0 when a counter wrapped
     const std::uint64_t ticks = busy > lastPackage_->second ? busy - lastPackage_->second : 0;
-    if (spent > 0 && ticks > 0) watts_ = spent / (static_cast<double>(ticks) / ticksPerSecond_);
+    // A counter that jumped (or a reading of one) is not believed past what a core can draw.
+    if (spent > 0 && ticks > 0)
+      watts_ = std::min(spent / (static_cast<double>(ticks) / ticksPerSecond_), kMostWattsPerBusyCore);
   }
   lastPackage_ = {joules, busy};
   return watts_;
@@ -425,7 +437,7 @@ std::vector<ProcessEnergy> RusageEnergySource::sample() {
       const bool kernelThread = (stat.flags & kKernelThreadFlag) != 0 || pid == 2 || stat.parent == 2;
       entry = Known{};
       entry.startedAt = startedAt;
-      entry.owner = ownerLocked(pid, kernelThread, std::string(stat.comm));
+      entry.owner = ownerLocked(pid, kernelThread, utf8Repaired(stat.comm));
       if (entry.owner) {
         if (Agents::isInterpreter(entry.owner->process)) entry.args = processArguments(pid, 3);
         ProcessEnergy probe;
@@ -446,7 +458,7 @@ std::vector<ProcessEnergy> RusageEnergySource::sample() {
     entry.parent = stat.parent;
     if (entry.owner) {
       const Owner& o = *entry.owner;
-      records.push_back(ProcessEnergy{pid, o.name, o.bundleId, static_cast<std::uint64_t>(entry.nanojoules), o.process,
+      records.push_back(ProcessEnergy{pid, o.name, o.bundleId, Numbers::clampedUInt64(entry.nanojoules), o.process,
                                       stat.parent, startedAt, o.path, {}, std::nullopt});
       claims.push_back(entry.claimedBy);
     }

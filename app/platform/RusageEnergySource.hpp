@@ -8,10 +8,11 @@
 // - where the RAPL package counters under <sysfs>/class/powercap are readable, the power per
 //   busy core is the package energy used since the previous sample divided by the busy
 //   processor time of all cores in that span (/proc/stat), so the package's energy is shared
-//   out by processor time;
+//   out by processor time, never above `kMostWattsPerBusyCore`;
 // - otherwise a constant, `kWattsPerBusyCore`.
 //
-// Owners are decided per process, once per pid and start time:
+// Owners are decided per process, once per pid and start time (names read from units and
+// processes are made valid UTF-8 as they come in):
 // - kernel threads, and processes of systemd's system slice, init scope or the user
 //   manager's session, background and init units, are the system ("macOS itself");
 // - a process in an application's unit (app-[<launcher>-]<id>-<random>.scope,
@@ -35,6 +36,8 @@
 
 /// Power of one busy processor core when no package energy counter can be read, in watts.
 inline constexpr double kWattsPerBusyCore = 2.0;
+/// The most one busy core is taken to draw, in watts: no processor core comes near it.
+inline constexpr double kMostWattsPerBusyCore = 100.0;
 
 class RusageEnergySource {
  public:

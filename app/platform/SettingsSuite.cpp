@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "model/OutsideJson.hpp"
 #include "platform/JSONFileStore.hpp"
 #include "platform/Log.hpp"
 
@@ -39,7 +40,7 @@ Loaded load(const fs::path& file) {
     return out;
   }
   if (read.status == StoreFile::ReadResult::Status::missing) return out;
-  Json parsed = Json::parse(read.data, nullptr, false);
+  Json parsed = jsonc::parseOutside(read.data);
   if (parsed.is_discarded() || !parsed.is_object()) {
     out.malformed = true;
     out.error = parsed.is_discarded() ? "not JSON" : "not a JSON object";

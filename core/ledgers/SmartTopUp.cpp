@@ -11,8 +11,9 @@ int SmartTopUp::lead() const {
   auto sorted = topUpMinutes;
   std::sort(sorted.begin(), sorted.end());
   const std::size_t n = sorted.size();
-  const int median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-  return std::clamp(median, minLead, maxLead);
+  // Stored minutes may be any int: their sum is taken in 64 bits.
+  const long long median = n % 2 ? sorted[n / 2] : (static_cast<long long>(sorted[n / 2 - 1]) + sorted[n / 2]) / 2;
+  return static_cast<int>(std::clamp<long long>(median, minLead, maxLead));
 }
 
 std::optional<SmartTopUp::Start> SmartTopUp::decision(const SmartTopUp& state, const DepartureLedger& ledger,

@@ -8,6 +8,13 @@
 
 namespace {
 
+/// Joules one group may hold (about 280 MWh): far beyond any battery, small enough that the
+/// points of every group add up to a finite figure.
+constexpr double kMostJoules = 1e12;
+
+/// A stored percent, bounded to the battery's range.
+std::int64_t boundedPercent(std::int64_t percent) { return std::clamp<std::int64_t>(percent, 0, 100); }
+
 bool isOwn(const ProcessEnergy& p) {
   return p.bundleId && (*p.bundleId == "com.quorvane.tidecap" || *p.bundleId == "com.quorvane.tidecap.debug");
 }
@@ -34,7 +41,7 @@ std::pair<std::optional<UsageLedger>, UsageLedger::Baselines> UsageLedger::step(
   }
 
   const bool startOver = !ledger || !ledger->isOpen() ||
-                         ledger->lastPercent.value_or(ledger->fromPercent) + 1 < percent;
+                         ledger->lastPercent.value_or(ledger->fromPercent) < percent - 1;
   if (startOver) {
     UsageLedger fresh(now, percent);
     fresh.lastSampleAt = now;
@@ -63,7 +70,7 @@ std::pair<std::optional<UsageLedger>, UsageLedger::Baselines> UsageLedger::step(
     if (delta == 0) continue;
     const auto g = EnergyRanking::group(p);
     auto [slot, isNew] = ledger->groups.try_emplace(g.key, Group{g.name, g.bundleId, g.agent, 0});
-    slot->second.joules += static_cast<double>(delta) / 1'000'000'000.0;
+    slot->second.joules = std::min(slot->second.joules + static_cast<double>(delta) / 1'000'000'000.0, kMostJoules);
   }
   ledger->lastSampleAt = now;
   ledger->lastPercent = percent;
@@ -75,7 +82,8 @@ UsageLedger::Summary UsageLedger::summary(const UsageLedger& ledger, const Batte
   s.since = ledger.since;
   s.closedAt = ledger.closedAt;
   const std::int64_t end = (ledger.isOpen() || !ledger.lastPercent) ? snapshot.percent : *ledger.lastPercent;
-  s.lost = static_cast<int>(std::max<std::int64_t>(0, ledger.fromPercent - end));
+  // Percents decoded from the file are bounded; a ledger built in memory may hold anything.
+  s.lost = static_cast<int>(std::max<std::int64_t>(0, boundedPercent(ledger.fromPercent) - boundedPercent(end)));
   const double wh = static_cast<double>(snapshot.fullChargeCapacity) * snapshot.voltageMilliV / 1'000'000.0;
   double total = 0;
   for (const auto& [key, g] : ledger.groups) {
@@ -105,7 +113,8 @@ void from_json(const Json& j, UsageLedger::Group& v) {
   v.name = jsonc::get<std::string>(j, "name");
   v.bundleId = jsonc::getOptional<std::string>(j, "bundleId");
   v.agent = jsonc::get<bool>(j, "agent");
-  v.joules = jsonc::get<double>(j, "joules");
+  // Energy used is never below 0, and a huge figure is bounded so that sums stay finite.
+  v.joules = std::clamp(jsonc::get<double>(j, "joules"), 0.0, kMostJoules);
 }
 
 void to_json(Json& j, const UsageLedger& v) {
@@ -118,9 +127,10 @@ void to_json(Json& j, const UsageLedger& v) {
 void from_json(const Json& j, UsageLedger& v) {
   jsonc::object(j);
   v.since = jsonc::get<Date>(j, "since");
-  v.fromPercent = jsonc::get<std::int64_t>(j, "fromPercent");
+  v.fromPercent = boundedPercent(jsonc::get<std::int64_t>(j, "fromPercent"));
   v.closedAt = jsonc::getOptional<Date>(j, "closedAt");
   v.lastSampleAt = jsonc::getOptional<Date>(j, "lastSampleAt");
   v.lastPercent = jsonc::getOptional<std::int64_t>(j, "lastPercent");
+  if (v.lastPercent) v.lastPercent = boundedPercent(*v.lastPercent);
   v.groups = jsonc::get<std::map<std::string, UsageLedger::Group>>(j, "groups");
 }

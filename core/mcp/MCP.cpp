@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "model/OutsideJson.hpp"
+
 namespace MCP {
 namespace {
 
@@ -93,6 +95,12 @@ Json descriptor(const Tool& tool) {
 }
 
 std::optional<std::string> respond(std::string_view line, std::string_view version, const ToolCall& call) {
+  // A line nesting deeper than any request does is refused before a value is built from it
+  // (copying one recurses per level): as a request that is none when it is JSON, as
+  // unparsable when it is not, just as such a line is answered at a lesser depth.
+  if (jsonc::nestsDeeperThan(line, jsonc::kMaxDepth))
+    return Json::accept(line.begin(), line.end()) ? errorReply(nullptr, -32600, "Invalid Request")
+                                                   : errorReply(nullptr, -32700, "Parse error");
   Json message = Json::parse(line.begin(), line.end(), nullptr, false);
   if (message.is_discarded() || !(message.is_object() || message.is_array()))
     return errorReply(nullptr, -32700, "Parse error");

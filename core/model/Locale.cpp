@@ -36,10 +36,21 @@ std::string categoryLocale(const char* variable, const std::string& texts) {
   return texts;
 }
 
+// The texts' locale: ICU's default, which ICU reads from LC_ALL, LC_MESSAGES and LANG. ICU
+// takes a variable that is set but empty as the root locale (an empty name), where glibc skips
+// it and reads the next one: then the texts' locale is read here as glibc reads it.
+std::string textsLocale() {
+  const icu::Locale& icuDefault = icu::Locale::getDefault();
+  if (*icuDefault.getName()) return withoutPOSIX(icuDefault);
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (auto value = environment(name)) return Locale::fromPOSIX(*value).value_or("en_US");
+  return "en_US";
+}
+
 }  // namespace
 
 Locale Locale::current() {
-  const std::string texts = withoutPOSIX(icu::Locale::getDefault());
+  const std::string texts = textsLocale();
   std::string numbers = categoryLocale("LC_NUMERIC", texts);
   std::string time = categoryLocale("LC_TIME", texts);
   return Locale(texts, numbers == texts ? std::string() : std::move(numbers),

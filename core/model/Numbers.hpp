@@ -2,6 +2,7 @@
 // Whole numbers from values that may be huge or not a number (figures read from
 // files and kernel attributes): a plain cast of such a value is undefined.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace Numbers {
@@ -22,6 +23,14 @@ inline long long clampedLongLong(double value, long long ifNaN = 0) {
   if (value < -kTwoTo63 + 1) return std::numeric_limits<long long>::min();
   if (value >= kTwoTo63) return std::numeric_limits<long long>::max();
   return static_cast<long long>(value);
+}
+
+/// The same for an unsigned 64-bit integer: below 0 or not a number gives 0.
+inline std::uint64_t clampedUInt64(double value) {
+  constexpr double kTwoTo64 = 18446744073709551616.0;
+  if (std::isnan(value) || value <= 0) return 0;
+  if (value >= kTwoTo64) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(value);
 }
 
 /// A 64-bit integer as an int, its nearest end when beyond the range.

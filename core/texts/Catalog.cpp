@@ -7,6 +7,7 @@
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
 
+#include "model/Formatting.hpp"
 #include "model/Locale.hpp"
 
 namespace Meaning {
@@ -71,11 +72,12 @@ std::optional<std::vector<Placeholder>> parse(const std::string& f) {
   return out;
 }
 
-// Whole numbers for "%lld", in the numbers of the process's locale (grouping and digits
-// as the locale writes them). Formatters are kept per locale and thread.
+// Whole numbers for "%lld", in the numbers of the figures beside them (`Formatting::locale()`),
+// so that one sentence has one digit system and one grouping. Formatters are kept per locale
+// and thread.
 std::string localInteger(long long value) {
   thread_local std::map<std::string, icu::number::LocalizedNumberFormatter> formatters;
-  const std::string id = Locale::current().numbers();
+  const std::string id = Formatting::locale().numbers();
   auto found = formatters.find(id);
   if (found == formatters.end()) {
     if (formatters.size() > 16) formatters.clear();

@@ -42,12 +42,12 @@ using Arg = std::variant<std::string, long long>;
 
 /// The text of `entry` in the current language, with `args` inserted.
 /// Without arguments the text is returned as it stands; with arguments it is a format whose
-/// whole numbers are written in the numbers of the process's locale ("1,000" in en_US).
+/// whole numbers are written in the numbers of the figures, `Formatting::locale()` ("1,000" in en_US).
 /// A translation whose placeholders do not match the default's falls back to the default.
 std::string localized(const Entry& entry, std::initializer_list<Arg> args = {});
 std::string localized(const Entry& entry, const std::vector<Arg>& args);
 
-/// Fills a format: "%@", "%lld" (in the process locale's numbers), positional "%1$@" / "%2$lld", "%%". Nothing when the
+/// Fills a format: "%@", "%lld" (in the numbers of `Formatting::locale()`), positional "%1$@" / "%2$lld", "%%". Nothing when the
 /// format's placeholders do not match the arguments in number and kind.
 std::optional<std::string> format(const std::string& format, const std::vector<Arg>& args);
 

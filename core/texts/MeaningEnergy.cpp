@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include "model/Formatting.hpp"
+#include "model/Numbers.hpp"
 #include "texts/Catalog.hpp"
 
 namespace {
@@ -70,7 +71,7 @@ MEANING_TEXT(kSummaryTechnical, "energy.summary.technical", "%@ is using the mos
 /// Whole minutes, cut toward zero; below 2 it counts as 1.
 int shownMinutes(double seconds) {
   const double m = std::trunc(seconds / 60);
-  return m < 2 ? 1 : static_cast<int>(std::min(m, 2e9));
+  return m < 2 ? 1 : Numbers::clampedInt(std::min(m, 2e9), 1);  // not a number reads as 1
 }
 
 }  // namespace
@@ -138,7 +139,8 @@ std::string perHour(double milliwatts, const std::optional<BatterySnapshot>& sna
     if (e > 0) {
       const double s = w / e * 100;
       const double n = std::round(s);
-      const std::string shown = Formatting::percent(n >= 2 ? static_cast<int>(n) : 1);
+      // A sample's power may be absurd (a counter that jumped): the largest percent stands for it.
+      const std::string shown = Formatting::percent(n >= 2 ? Numbers::clampedInt(n) : 1);
       return localized(s < 0.5 ? kPerHourUnder1 : kPerHour, {shown});
     }
   }
@@ -170,9 +172,9 @@ std::string level(double milliwatts) {
 }
 
 std::string agents(const EnergyRanking::AgentTotal& total, const std::string& rate, DetailLevel level) {
-  // A share that is not a number (no total to divide by) shows as 0 %.
-  const double share = std::isfinite(total.share) ? total.share : 0;
-  const std::string percent = Formatting::percent(static_cast<int>(std::round(share * 100)));
+  // A share that is not a number (no total to divide by) shows as 0 %; a share is 0–100 %.
+  const double share = std::isfinite(total.share) ? std::clamp(total.share, 0.0, 1.0) : 0;
+  const std::string percent = Formatting::percent(Numbers::clampedInt(std::round(share * 100)));
   return localized(level == DetailLevel::technical ? kAgentsTechnical : kAgentsSimple, {rate, percent});
 }
 

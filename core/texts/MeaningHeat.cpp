@@ -1,5 +1,6 @@
 #include "texts/MeaningHeat.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include <unicode/unistr.h>
 
 #include "model/Formatting.hpp"
+#include "model/Numbers.hpp"
 #include "texts/Catalog.hpp"
 #include "texts/MeaningAlertSettings.hpp"
 
@@ -139,8 +141,11 @@ std::string share(const HeatCheck::Report& report) {
   const std::string w = Formatting::watts(report.watts);
   const std::optional<std::string> t =
       report.totalWatts ? std::optional<std::string>(Formatting::watts(*report.totalWatts)) : std::nullopt;
-  if (c.is<Cause::Graphics>() && report.gpuBusy)
-    return localized(kGraphicsShare, {Formatting::percent(static_cast<int>(std::round(*report.gpuBusy * 100)))});
+  if (c.is<Cause::Graphics>() && report.gpuBusy) {
+    // A share of the time, read back from a file too: bounded to 0–100 %, not a number as 0.
+    const double busy = std::clamp(*report.gpuBusy, 0.0, 1.0);
+    return localized(kGraphicsShare, {Formatting::percent(Numbers::clampedInt(std::round(busy * 100)))});
+  }
   if (c.is<Cause::WarmFromCharging>() || c.is<Cause::NothingStandsOut>()) return t ? localized(kTotal, {*t}) : "";
   if (c.is<Cause::ManySmall>()) return t ? localized(kTotal, {*t}) : localized(kUsed, {w});
   if (!report.totalWatts || *report.totalWatts < report.watts) return localized(kUsed, {w});

@@ -97,6 +97,8 @@ TEST(MobileDeviceBridge, RepliesFromAFolder) {
   dir.write("e-notes.txt", R"({"UDID": "ignored"})");
   dir.write("f-bad-utf8.json", "{\"UDID\": \"\xff\"}");
   std::filesystem::create_directories(dir.path / "g.json");
+  // Under the size limit but nesting 400 000 deep: refused like any reply that is no JSON.
+  dir.write("h-deep.json", "{\"UDID\": \"deep\", \"x\": " + std::string(400'000, '[') + std::string(400'000, ']') + "}");
   const auto replies = MobileDeviceBridge::readDevices(dir.path);
   ASSERT_EQ(replies.size(), 3u);
   EXPECT_EQ(replies[0]["UDID"], "t1");

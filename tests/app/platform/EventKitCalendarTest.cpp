@@ -139,10 +139,83 @@ TEST(EventKitCalendar, RepeatingEventsAreCapped) {
   ASSERT_EQ(events.size(), EventKitCalendar::maxInstances);
   EXPECT_EQ(events.front().start, from);
   EXPECT_EQ(events.back().start, from + 60.0 * (EventKitCalendar::maxInstances - 1));
-  // With a count the rule cannot jump ahead; the steps run out before the window.
+  // A rule with a count jumps to the window too: twenty million minutes from 2000 reach 2038.
   f.dir.write("c/m.ics",
               ics(vevent("UID:m\r\nSUMMARY:x\r\nDTSTART:20000101T000000Z\r\nRRULE:FREQ=MINUTELY;COUNT=20000000\r\n")));
+  auto counted = f.reader.events(from, from + 86400);
+  ASSERT_EQ(counted.size(), EventKitCalendar::maxInstances);
+  EXPECT_EQ(counted.front().start, from);
+  // Its count ends inside the window (the last of 1540 minutes from the day before), or before it.
+  f.dir.write("c/m.ics",
+              ics(vevent("UID:m\r\nSUMMARY:x\r\nDTSTART:20260504T000000Z\r\nRRULE:FREQ=MINUTELY;COUNT=1540\r\n")));
+  counted = f.reader.events(from, from + 86400);
+  ASSERT_EQ(counted.size(), 100u);
+  EXPECT_EQ(counted.back().start, from + 99 * 60.0);
+  f.dir.write("c/m.ics",
+              ics(vevent("UID:m\r\nSUMMARY:x\r\nDTSTART:20000101T000000Z\r\nRRULE:FREQ=SECONDLY;COUNT=200000000\r\n")));
   EXPECT_TRUE(f.reader.events(from, from + 86400).empty());
+  EXPECT_EQ(f.reader.lastSteps(), 0u);
+}
+
+// A rule that repeats within a day keeps its own steps from its start when it jumps to the
+// window, in the wall clock of its zone: every 6 hours from 2:00 in Berlin.
+TEST(EventKitCalendar, JumpsKeepTheStepsOfTheRule) {
+  Fixture f;
+  f.dir.write("c/h.ics", ics(vevent("UID:h\r\nSUMMARY:x\r\nDTSTART;TZID=Europe/Berlin:20260101T020000\r\n"
+                                    "RRULE:FREQ=HOURLY;INTERVAL=6\r\n") +
+                             vevent("UID:s\r\nSUMMARY:y\r\nDTSTART:20260101T000001Z\r\n"
+                                    "RRULE:FREQ=SECONDLY;INTERVAL=7;COUNT=100000000\r\n")));
+  const Date from = utc("2026-05-05T00:00:00Z");
+  std::vector<std::string> hours;
+  std::vector<Date> sevens;
+  for (const auto& e : f.reader.events(from, from + 86400))
+    if (e.title == "x") hours.push_back(e.start.iso8601());
+    else sevens.push_back(e.start);
+  EXPECT_EQ(hours, (std::vector<std::string>{"2026-05-05T00:00:00Z", "2026-05-05T06:00:00Z", "2026-05-05T12:00:00Z",
+                                             "2026-05-05T18:00:00Z"}));
+  // The window opens 124 days less a second after the start: its first step of 7 s is 6 s in.
+  ASSERT_EQ(sevens.size(), EventKitCalendar::maxInstances);
+  EXPECT_EQ(sevens[0], from + 6.0);
+  EXPECT_EQ(sevens[1], from + 13.0);
+}
+
+// Each event, each file and each call takes a bounded number of steps, whatever its rules:
+// six events every second for years (a count does not keep them from the window), and rules
+// whose next match lies months away. A file read once is kept while it stays as it is, even
+// when its events were cut; only one whose steps ran out because the call's did is read again.
+TEST(EventKitCalendar, WorkIsBoundedPerEventFileAndCall) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  EventKitCalendar reader(dir.path, access, kBerlin, 0);
+  const Date from = utc("2026-05-05T00:00:00Z");
+  std::string seconds;
+  for (int i = 0; i < 6; ++i)
+    seconds += vevent("UID:s" + std::to_string(i) + "\r\nSUMMARY:x\r\nDTSTART:20260101T000000Z\r\n"
+                      "RRULE:FREQ=SECONDLY;COUNT=99999999\r\n");
+  dir.write("c/seconds.ics", ics(seconds));
+  auto events = reader.events(from, from + 172800);
+  ASSERT_EQ(events.size(), 6 * EventKitCalendar::maxInstances);
+  EXPECT_EQ(events.front().start, from);
+  EXPECT_EQ(events.back().start, from + (EventKitCalendar::maxInstances - 1.0));
+  EXPECT_LE(reader.lastSteps(), EventKitCalendar::maxStepsPerFile);
+
+  // Three files whose rules search months ahead for February, read before the one above.
+  for (const char* name : {"b/1.ics", "b/2.ics", "b/3.ics"})
+    dir.write(name, ics(vevent("UID:m\r\nSUMMARY:y\r\nDTSTART:20260101T000000Z\r\nRRULE:FREQ=MINUTELY;BYMONTH=2\r\n") +
+                        vevent("UID:s\r\nSUMMARY:y\r\nDTSTART:20260101T000000Z\r\nRRULE:FREQ=SECONDLY;BYMONTH=2\r\n")));
+  std::vector<std::size_t> steps;
+  std::vector<std::size_t> found;
+  for (int call = 0; call < 4; ++call) {
+    found.push_back(reader.events(from, from + 172800).size());
+    steps.push_back(reader.lastSteps());
+    EXPECT_LE(steps.back(), EventKitCalendar::maxStepsPerCall) << call;
+  }
+  // The first call runs out of steps before the file of seconds; the second reads what was left
+  // for it; then only the file of seconds is read, as far as its cut events need.
+  EXPECT_EQ(found, (std::vector<std::size_t>{0, 6 * EventKitCalendar::maxInstances, 6 * EventKitCalendar::maxInstances,
+                                             6 * EventKitCalendar::maxInstances}));
+  EXPECT_LE(steps[2], EventKitCalendar::maxStepsPerFile);
+  EXPECT_EQ(steps[3], steps[2]);
 }
 
 // A reader keeps what each file gave; every later window, near or far, and every change of a

@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <random>
 
 #include "FakeProc.hpp"
+#include "ledgers/UsageLedger.hpp"
+#include "platform/JSONFileStore.hpp"
 #include "platform/RusageEnergySource.hpp"
 
 namespace {
@@ -156,6 +159,80 @@ TEST_F(RusageEnergySourceTest, SharesPackageEnergyOutByProcessorTime) {
   proc.system(1200, 1'780'000'000);
   proc.add(10, "make", 1, 150, 50, "/usr/bin/make");
   EXPECT_EQ(source.sample().front().energyNanojoules, 100 * kNanojoulesPerTick + 50ULL * 10'000'000 * 6);
+}
+
+// A package counter that jumps between two samples (here by 10^12 J over 2 s of one core)
+// is not believed past what a core can draw, so the energy stays a real figure.
+TEST_F(RusageEnergySourceTest, PowerPerCoreStopsAtWhatACoreCanDraw) {
+  const auto sys = dir.path / "sys";
+  dir.write(sys / "class/powercap/intel-rapl:0/energy_uj", "5000000\n");
+  proc.system(1000, 1'780'000'000);
+  proc.add(10, "make", 1, 100, 50, "/usr/bin/make");
+  RusageEnergySource source(proc.root, sys);
+  EXPECT_EQ(source.sample().front().energyNanojoules, 100 * kNanojoulesPerTick);
+
+  dir.write(sys / "class/powercap/intel-rapl:0/energy_uj", "1000000000005000000\n");
+  proc.system(1200, 1'780'000'000);
+  proc.add(10, "make", 1, 150, 50, "/usr/bin/make");
+  const std::uint64_t most = 50ULL * 10'000'000 * static_cast<std::uint64_t>(kMostWattsPerBusyCore);
+  EXPECT_EQ(source.sample().front().energyNanojoules, 100 * kNanojoulesPerTick + most);
+
+  // A processor time beyond any real one saturates the counter instead of wrapping it.
+  proc.system(1400, 1'780'000'000);
+  proc.add(10, "make", 1, 18'000'000'000'000'000'000ULL, 50, "/usr/bin/make");
+  EXPECT_EQ(source.sample().front().energyNanojoules, std::numeric_limits<std::uint64_t>::max());
+}
+
+// Any local process can name its own unit with bytes that are no UTF-8 (and a process its
+// own command name): the owner comes out as valid UTF-8, so every file that stores it saves.
+TEST_F(RusageEnergySourceTest, NamesFromOutsideBecomeValidUtf8) {
+  const std::string app = "/user.slice/user-1000.slice/user@1000.service/app.slice/";
+  proc.add(10, "x", 1, 5, 50, "/usr/bin/x", app + "app-gnome-\xff\xfe-1234.scope");
+  proc.add(11, "y", 1, 5, 50, "/usr/bin/y", app + "app-gnome-\\xff\\xfe-1234.scope");  // escaped as systemd writes it
+  proc.add(12, "z", 1, 5, 50, "/usr/bin/z", app + "snap.\xc3\x28.\xe2\x82-1a2b.scope");
+  proc.add(13, "k\xff\x80", 2, 5, 50, "", "/", {}, 0x00208040);
+  proc.add(14, "d\xf0\x9f", 1, 5, 50, "", "/system.slice/x.service");
+  RusageEnergySource source(proc.root, dir.path / "sys");
+  const auto records = source.sample();
+  auto seen = byPid(records);
+  const std::string bad = "\xef\xbf\xbd\xef\xbf\xbd";  // two U+FFFD
+  for (int pid : {10, 11}) {
+    EXPECT_EQ(seen[pid].name, bad) << pid;
+    EXPECT_EQ(seen[pid].bundleId, bad) << pid;
+  }
+  EXPECT_EQ(seen[12].bundleId, "\xef\xbf\xbd(");
+  EXPECT_EQ(seen[13].process, "k" + bad);
+  EXPECT_EQ(seen[14].process, "d\xef\xbf\xbd");
+
+  // The usage ledger that takes them in saves.
+  BatterySnapshot battery;
+  battery.percent = 80;
+  auto [opened, baselines] = UsageLedger::step(std::nullopt, {}, records, battery, Date(1'780'000'000));
+  std::vector<ProcessEnergy> later = records;
+  for (auto& p : later) p.energyNanojoules *= 2;
+  const auto ledger = UsageLedger::step(opened, baselines, later, battery, Date(1'780'000'060)).first;
+  ASSERT_TRUE(ledger);
+  EXPECT_FALSE(ledger->groups.empty());
+  JSONFileStore<UsageLedger> store(dir.path / "usage.json");
+  EXPECT_NO_THROW(store.save(*ledger));
+  EXPECT_EQ(store.load(), ledger);
+}
+
+// A unit's escapes can spell "/" and NUL, and its id can name a folder: none of them is a
+// desktop file, and the sample goes on with the id as the name.
+TEST_F(RusageEnergySourceTest, UnitIdsThatAreNoDesktopFile) {
+  std::filesystem::create_directories(dir.path / "share/applications/evil.desktop");
+  const std::string app = "/user.slice/user-1000.slice/user@1000.service/app.slice/";
+  proc.add(10, "x", 1, 5, 50, "/usr/bin/x", app + "app-gnome-evil-1234.scope");
+  proc.add(11, "y", 1, 5, 50, "/usr/bin/y", app + "app-gnome-a\\x00b-1234.scope");
+  proc.add(12, "z", 1, 5, 50, "/usr/bin/z", app + "app-gnome-..\\x2fapplications\\x2fevil-1234.scope");
+  RusageEnergySource source(proc.root, dir.path / "sys");
+  std::vector<ProcessEnergy> records;
+  ASSERT_NO_THROW(records = source.sample());
+  auto seen = byPid(records);
+  EXPECT_EQ(seen[10].name, "evil");
+  EXPECT_EQ(seen[11].bundleId, std::string("a\0b", 3));
+  EXPECT_EQ(seen[12].name, "../applications/evil");
 }
 
 TEST(RusageEnergySourceListing, VisitsAtMostTheListingLimit) {

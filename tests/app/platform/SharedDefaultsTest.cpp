@@ -84,6 +84,22 @@ TEST_F(SharedDefaultsTest, AFileThatIsNoObjectIsMovedAsideBeforeAWrite) {
   EXPECT_EQ(aside, 1);
 }
 
+// A settings file nesting far too deep (here 80 000 arrays) is no settings object: it reads
+// as empty and is moved aside by the next write, like any other unreadable file.
+TEST_F(SharedDefaultsTest, ADeeplyNestedFileIsMovedAsideBeforeAWrite) {
+  const std::string deep = "{\"alert.sound\":" + std::string(80'000, '[') + std::string(80'000, ']') + "}";
+  dir.write("defaults.json", deep);
+  EXPECT_EQ(suite.values(), Json::object());
+  EXPECT_EQ(suite.value("alert.sound"), std::nullopt);
+  suite.set("notch.on", false);
+  EXPECT_EQ(suite.values(), (Json{{"notch.on", false}}));
+  bool aside = false;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+    if (entry.path().filename().string().rfind("defaults.unreadable-", 0) == 0)
+      aside = TempDir::read(entry.path()) == deep;
+  EXPECT_TRUE(aside);
+}
+
 TEST_F(SharedDefaultsTest, WatcherSeesAWriteFromAnotherInstance) {
   SettingsWatcher watcher(suite.file());
   ASSERT_GE(watcher.fd(), 0);

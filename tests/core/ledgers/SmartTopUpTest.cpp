@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ledgers/SmartTopUp.hpp"
 #include "model/BatterySnapshot.hpp"
 
@@ -31,6 +33,23 @@ TEST(SmartTopUp, LeadIsTheClampedMedian) {
   } cases[] = {{{30, 40}, 90}, {{30, 50, 70}, 50}, {{20, 30, 40}, 45}, {{50, 60, 61, 70}, 60},
                {{200, 210, 220, 230}, 180}, {{70, 30, 50}, 50}};
   for (const auto& c : cases) EXPECT_EQ((SmartTopUp{std::nullopt, std::nullopt, c.minutes}).lead(), c.lead);
+
+  // Minutes read back from "smartTopUp.json" may be any int.
+  constexpr int top = std::numeric_limits<int>::max();
+  constexpr int bottom = std::numeric_limits<int>::min();
+  const struct {
+    const char* minutes;
+    int lead;
+  } stored[] = {{"[2147483647,2147483647,2147483647,2147483647]", 180},
+                {"[-2147483648,-2147483648,-2147483648,-2147483648]", 45},
+                {"[-2147483648,-2147483648,2147483647,2147483647]", 45},
+                {"[-2147483648,100,2147483647,2147483647]", 180},
+                {"[-2147483648,100,120,2147483647]", 110}};
+  for (const auto& c : stored)
+    EXPECT_EQ(Json::parse(std::string(R"({"topUpMinutes":)") + c.minutes + "}").get<SmartTopUp>().lead(), c.lead)
+        << c.minutes;
+  EXPECT_EQ((SmartTopUp{std::nullopt, std::nullopt, {top, top, top}}).lead(), 180);
+  EXPECT_EQ((SmartTopUp{std::nullopt, std::nullopt, {bottom, bottom, bottom}}).lead(), 45);
 
   SmartTopUp ten{std::nullopt, std::nullopt, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
   EXPECT_EQ(SmartTopUp::reachedFull(ten, 11).topUpMinutes, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));

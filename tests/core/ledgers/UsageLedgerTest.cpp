@@ -136,6 +136,42 @@ TEST(UsageLedger, SummaryScalesToThePointsLost) {
   EXPECT_EQ(s.rest, 0);
 }
 
+// "usage.json" may hold any number: what is decoded is bounded, so the summary keeps to the
+// battery's range and the listed points add up to the points lost.
+TEST(UsageLedger, ExtremeStoredValues) {
+  const struct {
+    const char* from;
+    const char* last;
+    const char* joules;  // of each of two groups
+    int lost;
+    double pointsEach;
+  } cases[] = {
+      {"9223372036854775807", "51", "1800", 49, 1},
+      {"80", "-9223372036854775808", "1800", 80, 1},
+      {"-9223372036854775808", "50", "1800", 0, 0},
+      {"80", "9223372036854775807", "1800", 0, 0},
+      {"90", "10", "1e308", 80, 40},
+      {"90", "10", "-1e308", 80, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " " + c.last + " " + c.joules);
+    const auto text = std::string(R"({"since":"2026-05-28T20:26:40Z","closedAt":"2026-05-28T21:26:40Z","fromPercent":)") +
+                      c.from + R"(,"lastPercent":)" + c.last + R"(,"groups":{"a":{"name":"A","agent":false,"joules":)" +
+                      c.joules + R"(},"b":{"name":"B","agent":true,"joules":)" + c.joules + "}}}";
+    const auto ledger = Json::parse(text).get<UsageLedger>();
+    const auto s = UsageLedger::summary(ledger, reading(50));
+    EXPECT_EQ(s.lost, c.lost);
+    ASSERT_EQ(s.apps.size(), 2u);
+    for (const auto& app : s.apps) EXPECT_NEAR(app.points, c.pointsEach, 1e-9) << app.name;
+    EXPECT_NEAR(s.rest, c.lost - 2 * c.pointsEach, 1e-9);
+  }
+
+  // A last percent stored at the 64-bit maximum still lets the ledger go on at 100 %.
+  const auto high = Json::parse(R"({"since":"2026-05-28T20:26:40Z","fromPercent":100,"lastPercent":9223372036854775807,
+    "lastSampleAt":"2026-05-28T20:26:40Z","groups":{}})").get<UsageLedger>();
+  EXPECT_EQ(UsageLedger::step(high, {}, {}, reading(100), T + 60).first->since, T);
+}
+
 TEST(UsageLedger, RoundTripsItsFileForm) {
   UsageLedger l(Date(1'780'000'000), 81);
   l.lastSampleAt = Date(1'780'000'060);

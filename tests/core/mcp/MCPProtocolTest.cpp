@@ -90,6 +90,37 @@ TEST(MCPRespond, ErrorsCarryTheirCodeMessageAndId) {
   }
 }
 
+// A message nesting deeper than 64 is refused before anything copies it (the issue was an id
+// nested 200 000 deep): as a request that is none when it is JSON, as unparsable when it is
+// not. Up to 64 levels it is read as usual, and brackets inside a string do not count.
+TEST(MCPRespond, DeepNestingIsRefusedBeforeItIsRead) {
+  auto deep = [](int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+  };
+  const struct {
+    std::string line;
+    int code;  // 0: answered
+  } cases[] = {
+      {R"({"jsonrpc":"2.0","id":)" + deep(200'000) + R"(,"method":"ping"})", -32600},
+      {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":)" + deep(63) + "}}", -32600},
+      {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":)" + deep(62) + "}}", 0},
+      {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":")" + std::string(200'000, '[') + R"("}})", 0},
+      {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"x":)" + std::string(200'000, '['), -32700},
+  };
+  for (const auto& c : cases) {
+    Calls calls;
+    const Json reply = answer(c.line, &calls);
+    SCOPED_TRACE(c.line.substr(0, 60));
+    if (c.code == 0) {
+      EXPECT_EQ(reply["id"], 1);
+      EXPECT_EQ(reply["result"], Json::object());
+    } else {
+      EXPECT_EQ(reply["id"], nullptr);
+      EXPECT_EQ(reply["error"]["code"], c.code);
+    }
+  }
+}
+
 TEST(MCPRespond, UnsupportedVersionListsTheFiveAndRepeatsTheRequest) {
   for (const char* method : {"ping", "initialize", "tools/call"}) {
     Calls calls;

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "model/AppInfo.hpp"
 #include "model/Calendar.hpp"
 #include "model/Date.hpp"
 #include "model/DetailLevel.hpp"
 #include "model/Json.hpp"
+#include "model/OutsideJson.hpp"
 
 namespace {
 
@@ -84,6 +86,36 @@ TEST(Json, StrictNumbers) {
   EXPECT_THROW(jsonc::get<int>(j, "s"), jsonc::DecodingError);
   EXPECT_THROW(jsonc::get<int>(j, "missing"), jsonc::DecodingError);
   EXPECT_EQ(jsonc::getOptional<int>(j, "missing"), std::nullopt);
+}
+
+std::string nested(int depth, const std::string& inner = "1") {
+  return std::string(static_cast<std::size_t>(depth), '[') + inner + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+// A document from outside nests at most 64 deep: deeper ones are refused before any value is
+// built or copied, however they are written; brackets inside strings do not count.
+TEST(Json, DocumentsFromOutsideNestAtMost64Deep) {
+  const struct {
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {nested(64), false},
+      {nested(65), true},
+      {nested(200'000), true},
+      {"{\"a\":" + nested(63) + "}", false},
+      {"{\"a\":" + nested(64) + "}", true},
+      {"[" + nested(32) + "," + nested(63) + "]", false},
+      {"\"" + std::string(100, '[') + "\"", false},
+      {"[\"\\\"" + std::string(100, '{') + "\"]", false},  // an escaped quote does not end the string
+      {std::string(100, '['), true},                            // cut short, and too deep
+      {"[1,", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 80));
+    EXPECT_EQ(jsonc::nestsDeeperThan(c.text, jsonc::kMaxDepth), c.refused);
+    const Json parsed = jsonc::parseOutside(c.text);
+    EXPECT_EQ(parsed.is_discarded(), c.refused || !Json::accept(c.text));
+  }
 }
 
 TEST(Calendar, DaysAcrossDaylightSaving) {

@@ -80,10 +80,66 @@ TEST(Locale, WholeNumbersInTextsAreLocal) {
   LocaleScope::pinEnglish();
   EXPECT_EQ(Formatting::duration(60'000), "1,000 h");
   EXPECT_EQ(Meaning::format("%lld of %lld", {1234567LL, -5LL}), "1,234,567 of -5");
-  scope.texts("ar_EG");
+  Formatting::locale() = Locale("ar_EG");
   EXPECT_EQ(Meaning::format("%lld", {1000LL}), "\u0661\u066C\u0660\u0660\u0660");  // native digits
   // Plain digits stay plain where the text wants them: whole watts.
   EXPECT_EQ(Formatting::watts(1000), "1000 W");
+}
+
+// Whole numbers inside a text are written like the figures beside them, in the numbers of
+// `Formatting::locale()`, whatever the process's own locale writes: one sentence, one digit
+// system and one grouping.
+TEST(Locale, WholeNumbersInTextsMatchTheFigures) {
+  const struct {
+    const char* process;  // LANG, and the texts' locale ICU read from it
+    const char* figures;  // Formatting's locale
+    const char* written;
+  } cases[] = {
+      {"ar_EG", "en_US", "1,234"},
+      {"fr_FR", "en_US", "1,234"},
+      {"en_US", "ar_EG", "\u0661\u066C\u0662\u0663\u0664"},
+      {"en_US", "fr_FR", "1\u202F234"},
+      {"en_US", "de_DE", "1.234"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.process) + " " + c.figures);
+    LocaleScope scope;
+    LocaleScope::pinEnglish();
+    scope.set("LANG", (std::string(c.process) + ".UTF-8").c_str());
+    scope.texts(c.process);
+    Formatting::locale() = Locale(c.figures);
+    EXPECT_EQ(Formatting::integer(1234), c.written);
+    EXPECT_EQ(Meaning::format("%lld", {1234LL}), c.written);
+    EXPECT_EQ(Formatting::duration(1234 * 60), std::string(c.written) + " h");
+  }
+}
+
+// A locale variable that is set but empty is skipped, as glibc skips it; ICU reads such a
+// variable as the root locale, whose name is empty.
+TEST(Locale, EmptyVariablesAreSkipped) {
+  const struct {
+    const char* all;
+    const char* messages;
+    const char* numeric;
+    const char* lang;
+    Locale current;
+  } cases[] = {
+      {"", nullptr, nullptr, "de_DE.UTF-8", Locale("de_DE")},
+      {"", "", nullptr, "fr_FR.UTF-8", Locale("fr_FR")},
+      {"", "it_IT.UTF-8", "", "de_DE.UTF-8", Locale("it_IT", "de_DE", "de_DE")},
+      {nullptr, "", "sv_SE.UTF-8", "de_DE.UTF-8", Locale("de_DE", "sv_SE")},
+      {"", nullptr, nullptr, nullptr, Locale("en_US")},
+  };
+  for (const auto& c : cases) {
+    LocaleScope scope;
+    LocaleScope::pinEnglish();
+    scope.unset("LANG");
+    for (auto [name, value] : {std::pair{"LC_ALL", c.all}, {"LC_MESSAGES", c.messages}, {"LC_NUMERIC", c.numeric},
+                               {"LANG", c.lang}})
+      if (value) scope.set(name, value);
+    scope.texts("");
+    EXPECT_EQ(Locale::current(), c.current) << (c.lang ? c.lang : "no LANG");
+  }
 }
 
 // Calendar is Gregorian: no era or other year in any locale's dates.

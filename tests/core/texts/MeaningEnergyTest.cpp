@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "texts/MeaningEnergy.hpp"
 
 namespace {
@@ -50,6 +53,38 @@ TEST(MeaningEnergy, PerHour) {
   EXPECT_EQ(E::perHour(60, std::nullopt), "0.1 W");
   EXPECT_EQ(E::perHour(12400, std::nullopt), "12 W");
   EXPECT_EQ(E::perHour(12400, battery(0)), "12 W");
+}
+
+// Power from a sample whose counter jumped, shares of a broken total, a ledger's dates read
+// back from a file: each may be absurd, and each text stays a plain figure.
+TEST(MeaningEnergy, AbsurdFiguresFromOutside) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double mw;
+    const char* text;
+  } rates[] = {{1e300, "2,147,483,647% an hour"}, {inf, "2,147,483,647% an hour"}, {-1e300, "under 1% an hour"},
+               {std::nan(""), "1% an hour"}};
+  for (const auto& c : rates) EXPECT_EQ(E::perHour(c.mw, battery()), c.text) << c.mw;
+
+  const struct {
+    double share;
+    const char* percent;
+  } shares[] = {{1e300, "100%"}, {-1e300, "0%"}, {inf, "0%"}, {std::nan(""), "0%"}};
+  for (const auto& c : shares)
+    EXPECT_EQ(E::agents({100, c.share}, "2 W", DetailLevel::simple),
+              std::string("AI agents are using 2 W, ") + c.percent + " of what's listed.")
+        << c.share;
+
+  UsageLedger::Summary s;
+  s.lost = 3;
+  const struct {
+    double since;
+    const char* text;
+  } spans[] = {{std::nan(""), "Lost 3% over 1 min."}, {-1e300, "Lost 3% over 33,333,333 h 20 min."}};
+  for (const auto& c : spans) {
+    s.since = Date(c.since);
+    EXPECT_EQ(E::usageLead(s, Date(1'780'000'000), DetailLevel::simple), c.text) << c.since;
+  }
 }
 
 TEST(MeaningEnergy, RatesLevelsAgentsAndSummary) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "texts/MeaningHeat.hpp"
 
 namespace {
@@ -30,6 +32,19 @@ TEST(MeaningHeat, PowerSentence) {
             "The graphics chip is busy 63% of the time.");
   EXPECT_EQ(Meaning::Heat::share(report(Cause::graphics("Game", {}), 4, std::nullopt)), "About 4 W.");
   EXPECT_EQ(Meaning::Heat::share(report(Cause::manySmall({"A"}), 9.5, std::nullopt)), "About 9.5 W.");
+}
+
+// A busy share read back from "heatlog.json" may be any number.
+TEST(MeaningHeat, GraphicsShareFromOutside) {
+  const struct {
+    double busy;
+    const char* text;
+  } cases[] = {{1e300, "The graphics chip is busy 100% of the time."},
+               {1.004, "The graphics chip is busy 100% of the time."},
+               {-1e300, "The graphics chip is busy 0% of the time."},
+               {std::nan(""), "The graphics chip is busy 0% of the time."}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Meaning::Heat::share(report(Cause::graphics("Game", {}), 4, 20, false, c.busy)), c.text) << c.busy;
 }
 
 TEST(MeaningHeat, TitlesAdviceAndButtons) {
