@@ -171,6 +171,12 @@ TEST(HealthTrend, Projection) {
             std::nullopt);
   EXPECT_EQ(HealthTrend::projection(daily(now, 30, [](int i) { return 81.0 - 0.05 * i; }), now, kBerlin),
             std::nullopt);
+  // A line that reads exactly 80 today gives nothing; half a point more gives a projection.
+  EXPECT_EQ(HealthTrend::projection(daily(now, 30, [](int i) { return 94.5 - 0.5 * i; }), now, kBerlin),
+            std::nullopt);
+  const auto half = HealthTrend::projection(daily(now, 30, [](int i) { return 95.0 - 0.5 * i; }), now, kBerlin);
+  ASSERT_TRUE(half);
+  EXPECT_NEAR(half->monthsTo80, 0.5 / (0.5 * HealthTrend::daysPerMonth), 1e-9);
   EXPECT_EQ(HealthTrend::projection(daily(now, 60, [](int) { return 90.0; }), now, kBerlin), std::nullopt);
   EXPECT_EQ(HealthTrend::projection(daily(now, 40, [](int i) { return 80.0 + 0.1 * i; }), now, kBerlin),
             std::nullopt);

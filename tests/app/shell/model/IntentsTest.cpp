@@ -7,6 +7,7 @@
 #include "ledgers/FullChargeSession.hpp"
 #include "shell/model/AppDelegate.hpp"
 #include "shell/model/Intents.hpp"
+#include "texts/MeaningHealth.hpp"
 
 namespace {
 
@@ -83,12 +84,23 @@ TEST(Intents, ChargeToFullFailuresInTheirOrder) {
          p.tick();
        },
        "Plug in first to charge to 100%."},
+      {"the limit can't be switched, also on battery",
+       [](IntentRig& r, Poller& p) {
+         r.rig.limit.failSwitch = "busy";
+         p.setLimit(true);
+         r.rig.limit.failSwitch.reset();
+         r.rig.battery->reading->pluggedIn = false;
+         p.tick();
+       },
+       kCantSwitch},
       {"limit off",
        [](IntentRig& r, Poller& p) {
          r.rig.limit.current = LimitState::off(80);
          p.tick();
        },
        "The charge limit is off, so the battery charges to 100% anyway."},
+      {"the session doesn't start", [](IntentRig& r, Poller&) { r.rig.limit.failBegin = "busy"; },
+       "Couldn't start the full charge. Use System Settings > Battery for now."},
   };
   for (const auto& c : cases) {
     IntentRig r;
@@ -189,7 +201,14 @@ TEST(Intents, BatteryHealthEntityAndHoursToOneDecimal) {
     EXPECT_EQ(result.entity->cycles, 100);
     EXPECT_FALSE(result.entity->headline.empty());
     EXPECT_FALSE(result.dialog.empty());
+    // The dialog is the health sentence at the user's detail level.
+    EXPECT_EQ(result.dialog, Meaning::health(92, 100, DetailLevel::simple).detail);
+    r.suite.set("detail.level", "technical");
+    EXPECT_EQ(Intents::batteryHealth(*poller, r.suite, r.calendar).dialog,
+              Meaning::health(92, 100, DetailLevel::technical).detail);
   }
+  EXPECT_NE(Meaning::health(92, 100, DetailLevel::simple).detail,
+            Meaning::health(92, 100, DetailLevel::technical).detail);
 }
 
 TEST(Intents, HealthBeforeAReadingAndAnythingWithoutTheApplication) {
@@ -197,6 +216,13 @@ TEST(Intents, HealthBeforeAReadingAndAnythingWithoutTheApplication) {
   r.rig.battery->reading.reset();
   auto poller = r.make();
   EXPECT_EQ(failure([&] { return Intents::batteryHealth(*poller, r.suite, r.calendar); }),
+            "Your Mac isn't reporting the battery's original size right now, so health can't be worked out.");
+  // A reading without a design capacity gives no health percentage either.
+  IntentRig noDesign;
+  noDesign.rig.battery->reading->designCapacity = 0;
+  auto withReading = noDesign.make();
+  ASSERT_TRUE(withReading->state().snapshot);
+  EXPECT_EQ(failure([&] { return Intents::batteryHealth(*withReading, noDesign.suite, noDesign.calendar); }),
             "Your Mac isn't reporting the battery's original size right now, so health can't be worked out.");
 
   ASSERT_EQ(AppDelegate::shared(), nullptr);
