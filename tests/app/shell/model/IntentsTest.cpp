@@ -16,6 +16,7 @@ class ScriptedLimit final : public LimitControl {
  public:
   LimitState current = LimitState::on(80);
   std::optional<LimitState> afterSwitch;
+  LimitAvailability availability = LimitAvailability::available();
   int switches = 0;
   LimitState state() override { return current; }
   LimitState pmsetState() override { return current; }
@@ -27,8 +28,11 @@ class ScriptedLimit final : public LimitControl {
     current = LimitState::off(80);
     return true;
   }
-  LimitAvailability launchAvailability() override { return LimitAvailability::available(); }
-  std::optional<bool> launchSupport() override { return true; }
+  LimitAvailability launchAvailability() override { return availability; }
+  std::optional<bool> launchSupport() override {
+    if (availability.is<LimitAvailability::Unavailable>()) return std::nullopt;
+    return true;
+  }
 };
 
 struct IntentRig {
@@ -177,6 +181,16 @@ TEST(Intents, SetLimitSucceedsOnlyWhenTheFreshReadingShowsTheAskedState) {
     EXPECT_EQ(text, c.sentence) << c.what;
     EXPECT_EQ(ok, c.ok) << c.what;
     EXPECT_EQ(r.limit.switches, c.switches) << c.what;
+  }
+  // Without the service, or without a reading, nothing is switched either.
+  for (const bool withoutReading : {false, true}) {
+    IntentRig r;
+    r.limit.current = LimitState::off(80);
+    if (withoutReading) r.rig.battery->reading.reset();
+    else r.limit.availability = LimitAvailability::unavailable("no threshold file");
+    auto poller = r.make(true);
+    EXPECT_EQ(failure([&] { return Intents::setLimit(*poller, true); }), kCantSwitch) << withoutReading;
+    EXPECT_EQ(r.limit.switches, 0) << withoutReading;
   }
 }
 
