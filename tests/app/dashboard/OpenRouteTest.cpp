@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 // Before Qt, whose `signals` keyword would clash with a member name there.
-#include "app/poller/PollerFakes.hpp"
+#include "app/poller/BackgroundFakes.hpp"
 
 #include <QApplication>
 #include <QTest>
@@ -88,4 +88,39 @@ TEST(OpenRoute, TheHealthTabExportsThroughTheApplicationsSaveDialog) {
     window.window()->close();
     settle();
   }
+}
+
+TEST(OpenRoute, TheDevicesTabReadsAgainWhatIsOldEnoughAndTheNowTabDoesNot) {
+  // A phone is known, so on their own devices are read only every 900 s.
+  BackgroundRig poller(false, false);
+  poller.settings.setValue(Poller::devicesAskedKey, true);
+  poller.sources->deviceReplies = {
+      Json{{"UDID", "U1"},
+           {"ProductType", "iPhone15,2"},
+           {"DeviceName", "Phone"},
+           {"BatteryDomain", {{"BatteryCurrentCapacity", 64}, {"BatteryIsCharging", false}}}}};
+  poller.poller = poller.make();
+  poller.finishJobs();
+  ASSERT_EQ(poller.poller->state().devices.size(), 1u);
+  DashboardRig rig;
+  SettingsSuite shared(rig.dir / "shared.json");
+  PollerDashboardSource source(*poller.poller, shared);
+  DashboardWindow window(source, rig.frames, rig.environment);
+  const auto& sources = *poller.sources;
+  auto openAt = [&](double after, DashboardTab tab) {
+    poller.clock.set(poller.start + after);
+    window.show(tab, std::nullopt);
+    settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.state().visible; }, 5000));
+    poller.finishJobs();
+    const auto reads = std::tuple(sources.hidReads, sources.bluetoothReads, sources.deviceReads);
+    window.window()->close();
+    settle();
+    return reads;
+  };
+  // Everything was read at 0 s.
+  EXPECT_EQ(openAt(30, DashboardTab::now), std::tuple(1, 1, 1));  // the Now tab leaves the read times alone
+  EXPECT_EQ(openAt(31, DashboardTab::accessories), std::tuple(2, 2, 1));   // Bluetooth 31 s old: read again
+  EXPECT_EQ(openAt(51, DashboardTab::accessories), std::tuple(2, 2, 1));   // 20 s old: not yet
+  EXPECT_EQ(openAt(120, DashboardTab::accessories), std::tuple(3, 3, 2));  // and the devices, 120 s old
 }

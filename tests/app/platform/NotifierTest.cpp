@@ -1,6 +1,8 @@
 // The notifier against a fake notification server: what it sends and how answers return.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TempDir.hpp"
 #include "platform/Notifier.hpp"
 #include "texts/MeaningFullCharge.hpp"
@@ -77,6 +79,62 @@ TEST_F(NotifierTest, ButtonsFollowTheFlagAndTheCategory) {
   Notifier other(plain, settings);
   other.post(alert(Kind::fullChargeDone, 50), true);
   EXPECT_TRUE(plain.sent.at(0).actions.empty());
+}
+
+TEST_F(NotifierTest, EachKindHasItsOwnCategoryAndButton) {
+  struct Row {
+    Kind kind;
+    bool category;                      // registered as a category of its own
+    std::optional<std::string> action;  // the button's identifier
+    std::string title;                  // and its title
+    bool foreground = false;            // the button brings the application forward
+  };
+  const Row rows[] = {
+      {Kind::limitNotHolding, true, "whatThisMeans", "What this means", true},
+      {Kind::limitTurnedOff, true, "turnBackOn", "Turn it back on"},
+      {Kind::hot, true, std::nullopt, ""},
+      {Kind::weakCharger, true, std::nullopt, ""},
+      {Kind::fullChargeDone, true, "limitOnNow", "Turn limit on now"},
+      {Kind::calibrating, true, "whatThisMeans", "What helps", true},
+      {Kind::accessoryLow, true, std::nullopt, ""},
+      {Kind::healthMilestone, true, std::nullopt, ""},
+      {Kind::weeklyNote, true, std::nullopt, ""},
+      {Kind::backgroundDrain, true, std::nullopt, ""},
+      {Kind::runningHot, true, std::nullopt, ""},
+      {Kind::lowBattery, true, std::nullopt, ""},
+      {Kind::powerSource, true, std::nullopt, ""},
+      {Kind::sleepDrain, true, std::nullopt, ""},
+      {Kind::limitRestoreFailed, true, std::nullopt, ""},
+      {Kind::calendarFullCharge, true, "notTonight", "Not tonight"},
+      {Kind::smartFullCharge, true, "notToday", "Not today"},
+      {Kind::fullChargeRestored, false, std::nullopt, ""},
+      {Kind::calibrationOver, false, std::nullopt, ""},
+      {Kind::limitTurnedOn, false, std::nullopt, ""},
+      {Kind::limitUnavailable, false, std::nullopt, ""},
+      {Kind::insight, false, std::nullopt, ""},
+  };
+  std::vector<Kind> categories;
+  for (const auto& row : rows) {
+    if (row.category) categories.push_back(row.kind);
+    const auto button = Notifier::categoryAction(row.kind);
+    ASSERT_EQ(button.has_value(), row.action.has_value()) << rawValue(row.kind);
+    std::vector<std::string> actions{"default", ""};
+    if (row.action) {
+      EXPECT_EQ(rawValue(button->action), *row.action) << rawValue(row.kind);
+      EXPECT_EQ(button->foreground, row.foreground) << rawValue(row.kind);
+      actions.insert(actions.end(), {*row.action, row.title});
+    }
+    EXPECT_EQ(notifier->request(alert(row.kind, 10), true, server.caps.value(), 0).actions, actions)
+        << rawValue(row.kind);
+  }
+  EXPECT_EQ(Notifier::categories, categories);
+  // Every kind has its row.
+  std::vector<Kind> listed;
+  for (const auto& row : rows) listed.push_back(row.kind);
+  std::sort(listed.begin(), listed.end());
+  std::vector<Kind> all(BatteryAlert::allKinds.begin(), BatteryAlert::allKinds.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(listed, all);
 }
 
 TEST_F(NotifierTest, SoundForLowBatteryOrWhenSwitchedOn) {

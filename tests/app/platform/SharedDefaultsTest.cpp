@@ -128,6 +128,12 @@ TEST_F(SharedDefaultsTest, AlertSwitches) {
   EXPECT_FALSE(SharedDefaults::alertEnabled(Kind::fullChargeRestored, suite));
   EXPECT_FALSE(SharedDefaults::alertEnabled(Kind::healthMilestone, suite));
   EXPECT_TRUE(SharedDefaults::alertEnabled(Kind::hot, suite));
+  // Unset, every other kind is on.
+  for (Kind kind : BatteryAlert::allKinds) {
+    const bool offAtFirst =
+        kind == Kind::powerSource || kind == Kind::fullChargeRestored || kind == Kind::healthMilestone;
+    EXPECT_EQ(SharedDefaults::alertEnabled(kind, suite), !offAtFirst) << rawValue(kind);
+  }
   suite.set("alert.powerSource", true);
   suite.set("alert.hot", false);
   suite.set("alert.healthMilestone", 1);  // not a flag: the default stands

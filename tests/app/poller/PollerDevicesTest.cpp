@@ -60,6 +60,39 @@ TEST(PollerDevices, WithEveryWindowClosedALiveTickStartsNoReadAndNoSample) {
             reads);
 }
 
+TEST(PollerDevices, OpeningThePanelOrTheDevicesTabRefreshesOldReads) {
+  using Viewer = Poller::LiveViewer;
+  struct Case {
+    Viewer viewer;
+    double after;      // seconds since the last reads
+    bool accessories;  // the opening's tick reads the accessories and Bluetooth again
+    bool devices;      // and the devices
+  };
+  const Case cases[] = {
+      {Viewer::panel, 20, false, false},   {Viewer::panel, 29, false, false},  {Viewer::panel, 30, true, false},
+      {Viewer::panel, 119, true, false},   {Viewer::panel, 120, true, true},   {Viewer::devices, 20, false, false},
+      {Viewer::devices, 30, true, false},  {Viewer::devices, 119, true, false}, {Viewer::devices, 120, true, true},
+      {Viewer::now, 30, false, false},     {Viewer::now, 119, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(rawValue(c.viewer)) + " after " + std::to_string(c.after) + " s");
+    // A phone is known, so devices are read only every 900 s on their own.
+    BackgroundRig rig(false, false);
+    rig.settings.setValue(Poller::devicesAskedKey, true);
+    rig.sources->deviceReplies = {phoneReply("U1", "Ada’s phone", 64)};
+    rig.poller = rig.make();
+    rig.finishJobs();
+    ASSERT_EQ(rig.poller->state().devices.size(), 1u);
+    const int hid = rig.sources->hidReads, bluetooth = rig.sources->bluetoothReads, devices = rig.sources->deviceReads;
+    rig.clock.set(rig.start + c.after);
+    rig.poller->setLive(c.viewer, true);
+    rig.finishJobs();
+    EXPECT_EQ(rig.sources->hidReads, hid + c.accessories);
+    EXPECT_EQ(rig.sources->bluetoothReads, bluetooth + c.accessories);
+    EXPECT_EQ(rig.sources->deviceReads, devices + c.devices);
+  }
+}
+
 TEST(PollerDevices, AChangedBluetoothListIsShownAtOnceAndRunsTheLowRuleAtTheNextEvaluation) {
   BackgroundRig rig;
   rig.sources->hid = {accessory("kb", "Keyboard", 50)};

@@ -224,6 +224,9 @@ TEST(PollerDrain, APowerLogWithCalibrationLinesRunsOneMoreTick) {
   rig.finishJobs();
   EXPECT_EQ(logged("powerd calibration lines: Gauge: ChargingUpForGauging started"), 1);
   EXPECT_EQ(rig.battery->reads, before + 1);
+  // That tick hands the hit to the calibration rule, which confirms at once.
+  EXPECT_TRUE(rig.poller->state().calibration.state.isConfirmed());
+  EXPECT_EQ(kindsOf(rig.poller->state().events), std::vector{BatteryAlert::Kind::calibrating});
 }
 
 TEST(PollerEnergy, QuittingFromAnEnergyRowSparesTheAppInFrontThisAppAndTheSystem) {

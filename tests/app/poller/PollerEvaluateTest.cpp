@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "PollerFakes.hpp"
+#include <algorithm>
+#include <fstream>
+
+#include "BackgroundFakes.hpp"
 #include "platform/Log.hpp"
 
 namespace {
@@ -160,4 +163,89 @@ TEST(PollerEvaluate, WatchdogRestsForTwoMinutesAfterAWake) {
   rig.clock.advance(1);
   poller->tick();
   EXPECT_TRUE(poller->state().watchdog.state.is<LimitWatchdog::Verdict::OvershootSuspected>());
+}
+
+namespace {
+
+/// A morning on the fake clock, minute tick by minute tick: the rig holds a low keyboard
+/// in reserve and a note from yesterday that the battery went full past the limit.
+struct MorningRig : BackgroundRig {
+  MorningRig() : BackgroundRig(false, false) {
+    settings.setValue("alert.powerSource", true);
+    std::ofstream(file(Poller::calibrationFile))
+        << R"({"state": {"suspected": {"since": "2027-01-14T09:00:00Z"}}, "fullWhileLimitedDays": ["2027-01-14"]})";
+    // Charging at 98 % past a limit of 80, on a small charger.
+    auto reading = pluggedReading(98);
+    reading.charging = true;
+    reading.adapter = Adapter(20, "USB-C", false, std::nullopt, std::nullopt, "small20", 20);
+    battery->reading = reading;
+    poller = make();
+  }
+  BatterySnapshot& reading() { return *battery->reading; }
+};
+
+}  // namespace
+
+TEST(PollerEvaluate, EachTickRecordsItsAlertsInTheirOrder) {
+  using K = BatteryAlert::Kind;
+  using V = LimitWatchdog::Verdict;
+  MorningRig rig;
+  struct Step {
+    const char* what;
+    double at;  // seconds after the start: the change comes just before the minute tick at this time
+    std::function<void(MorningRig&)> change;
+    std::vector<K> alerts;  // the alerts of the ticks since the previous step, in order
+    V watchdog;             // the watchdog after them
+  };
+  const Date start = rig.start;
+  const std::vector<Step> steps{
+      {"the charger turns slow", 480, [](MorningRig& r) { r.reading().slowChargingReason = 1; }, {},
+       V::overshootSuspected(start)},
+      {"ten minutes past the limit, hot, a keyboard low",
+       600,
+       [](MorningRig& r) {
+         r.reading().thermal = ThermalLevel::serious;
+         r.sources->hid = {AccessoryBattery{"kb", "Keyboard", 8, false, {}}};
+       },
+       {K::hot, K::weakCharger, K::accessoryLow, K::limitNotHolding, K::calibrating},
+       V::notHolding(start)},
+      {"unplugged, hotter",
+       660,
+       [](MorningRig& r) {
+         r.reading().pluggedIn = false;
+         r.reading().charging = false;
+         r.reading().thermal = ThermalLevel::critical;
+       },
+       {K::powerSource},
+       V::holding()},
+      {"plugged in again while hot",
+       720,
+       [](MorningRig& r) {
+         r.reading().pluggedIn = true;
+         r.reading().charging = true;
+       },
+       {K::hot, K::powerSource},
+       V::overshootSuspected(start + 720)},
+      {"a full charge until 840 runs",
+       780,
+       [start](MorningRig& r) {
+         r.poller->beginFullCharge(FullChargeSession::make(r.clock.now(), start + 840,
+                                                           FullChargeSession::Origin::user(), false, false, 80));
+       },
+       {},
+       V::ours()},
+      {"the tick that ends it is still ours", 840, [](MorningRig&) {}, {K::fullChargeRestored}, V::ours()},
+      {"then the watch starts over", 900, [](MorningRig&) {}, {}, V::overshootSuspected(start + 900)},
+  };
+  for (const auto& step : steps) {
+    const std::size_t before = rig.poller->state().events.size();
+    rig.scheduler.advance(start + step.at - 1 - rig.clock.now());
+    step.change(rig);
+    rig.scheduler.advance(1);
+    const auto& events = rig.poller->state().events;
+    std::vector<BatteryAlert> recorded(events.begin(), events.end() - static_cast<std::ptrdiff_t>(before));
+    std::reverse(recorded.begin(), recorded.end());
+    EXPECT_EQ(kindsOf(recorded), step.alerts) << step.what;
+    EXPECT_EQ(rig.poller->state().watchdog.state, step.watchdog) << step.what;
+  }
 }

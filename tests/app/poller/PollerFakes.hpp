@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -282,6 +283,9 @@ struct PollerRig {
   std::filesystem::path file(std::string_view name) const { return root.path / std::string(name); }
   bool exists(std::string_view name) const { return std::filesystem::exists(file(name)); }
 };
+
+/// GoogleTest prints a kind by its raw value.
+inline void PrintTo(BatteryAlert::Kind kind, std::ostream* os) { *os << rawValue(kind); }
 
 inline std::vector<BatteryAlert::Kind> kindsOf(const std::vector<BatteryAlert>& alerts) {
   std::vector<BatteryAlert::Kind> kinds;

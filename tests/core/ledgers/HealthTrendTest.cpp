@@ -17,11 +17,12 @@ Sample sample(const std::string& day, long long full, long long design, std::opt
 
 // Samples of consecutive days ending on `last`, with health (on the full-charge scale) from `percent(i)`.
 template <class F>
-std::vector<Sample> daily(Date last, int count, F percent) {
+std::vector<Sample> daily(Date last, int count, F percent, long long design = 10000) {
   std::vector<Sample> out;
   for (int i = 0; i < count; ++i) {
     const Date d = kBerlin.addingDays(last, i - count + 1);
-    out.push_back(Sample{Formatting::day(d, kBerlin), static_cast<long long>(std::llround(percent(i) * 100)), 10000,
+    out.push_back(Sample{Formatting::day(d, kBerlin),
+                         static_cast<long long>(std::llround(percent(i) * (static_cast<double>(design) / 100))), design,
                          10, std::nullopt});
   }
   return out;
@@ -169,8 +170,16 @@ TEST(HealthTrend, Projection) {
   // 0.9 points over the whole span is too little; a line at or below 80 today gives nothing.
   EXPECT_EQ(HealthTrend::projection(daily(now, 30, [](int i) { return 95.0 - 0.9 * i / 29; }), now, kBerlin),
             std::nullopt);
+  // Exactly one point over the 32 days covered is enough (a design of 3200 keeps the figures exact).
+  EXPECT_TRUE(HealthTrend::projection(daily(now, 33, [](int i) { return 95.0 - i / 32.0; }, 3200), now, kBerlin));
   EXPECT_EQ(HealthTrend::projection(daily(now, 30, [](int i) { return 81.0 - 0.05 * i; }), now, kBerlin),
             std::nullopt);
+  // A line that reads exactly 80 today gives nothing; half a point more gives a projection.
+  EXPECT_EQ(HealthTrend::projection(daily(now, 30, [](int i) { return 94.5 - 0.5 * i; }), now, kBerlin),
+            std::nullopt);
+  const auto half = HealthTrend::projection(daily(now, 30, [](int i) { return 95.0 - 0.5 * i; }), now, kBerlin);
+  ASSERT_TRUE(half);
+  EXPECT_NEAR(half->monthsTo80, 0.5 / (0.5 * HealthTrend::daysPerMonth), 1e-9);
   EXPECT_EQ(HealthTrend::projection(daily(now, 60, [](int) { return 90.0; }), now, kBerlin), std::nullopt);
   EXPECT_EQ(HealthTrend::projection(daily(now, 40, [](int i) { return 80.0 + 0.1 * i; }), now, kBerlin),
             std::nullopt);

@@ -120,12 +120,22 @@ TEST(Plans, RecentRestoreCountsForTwelveHours) {
   auto late = in;
   late.events = {alert(Kind::calendarFullCharge, start), alert(Kind::fullChargeRestored, start + 25 * 3600)};
   EXPECT_EQ(Plans::tripPlan(late, start + 26 * 3600, kBerlin), Trip::watching(at(5, 5, 9)));
+  // A restore a whole day after its start still belongs to it; a second later it does not.
+  late.events = {alert(Kind::calendarFullCharge, start), alert(Kind::fullChargeRestored, start + 86'400)};
+  EXPECT_EQ(Plans::tripPlan(late, start + 86'400 + 3600, kBerlin), Trip::restored(start + 86'400, 80));
+  late.events = {alert(Kind::calendarFullCharge, start), alert(Kind::fullChargeRestored, start + 86'401)};
+  EXPECT_EQ(Plans::tripPlan(late, start + 86'401 + 3600, kBerlin), Trip::watching(at(5, 5, 9)));
   // In the evening after tonight's check, a recent restore wins over a found trip.
   auto evening = tripInput();
   evening.eveningChecked = true;
   evening.events = {alert(Kind::calendarFullCharge, at(5, 5, 9)), alert(Kind::fullChargeRestored, at(5, 5, 11))};
   EXPECT_EQ(Plans::tripPlan(evening, at(5, 5, 20), kBerlin), Trip::restored(at(5, 5, 11), 80));
+  EXPECT_EQ(Plans::tripPlan(evening, at(5, 5, 23), kBerlin), Trip::restored(at(5, 5, 11), 80));
   EXPECT_EQ(Plans::tripPlan(evening, at(5, 5, 18), kBerlin), Trip::found(kFlight, W::beforeEvening));
+  // Before tonight's check the same restore gives way to the trip it has yet to charge for.
+  evening.eveningChecked = false;
+  EXPECT_EQ(Plans::tripPlan(evening, at(5, 5, 20), kBerlin), Trip::found(kFlight, W::evening));
+  EXPECT_EQ(Plans::tripPlan(evening, at(5, 5, 23), kBerlin), Trip::found(kFlight, W::afterEvening));
 }
 
 // Departures at 8:00 on the last four Mondays, lead 90.

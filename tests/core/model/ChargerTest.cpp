@@ -135,6 +135,48 @@ TEST(ChargerReason, ExtremeLimitsAndPercents) {
 
 // MARK: MacPower
 
+// The shipped and fast-charge wattages, row by row as the maker lists them; the models of a
+// row share its figures.
+struct PowerRow {
+  std::vector<const char*> models;
+  int wants;
+  int fast;
+};
+const PowerRow kPowerTable[] = {
+    {{"MacBookAir10,1"}, 30, 30},
+    {{"Mac14,2"}, 30, 70},
+    {{"Mac14,15"}, 35, 70},
+    {{"Mac15,12"}, 30, 70},
+    {{"Mac15,13"}, 35, 70},
+    {{"Mac16,12"}, 30, 70},
+    {{"Mac16,13"}, 35, 70},
+    {{"Mac17,3"}, 40, 70},
+    {{"Mac17,4"}, 40, 70},
+    {{"MacBookPro17,1"}, 61, 61},
+    {{"Mac14,7"}, 67, 67},
+    {{"MacBookPro18,3", "MacBookPro18,4"}, 67, 96},
+    {{"MacBookPro18,1", "MacBookPro18,2"}, 140, 140},
+    {{"Mac14,5", "Mac14,9"}, 67, 96},
+    {{"Mac14,6", "Mac14,10"}, 140, 140},
+    {{"Mac15,3"}, 70, 96},
+    {{"Mac15,6", "Mac15,8", "Mac15,10"}, 70, 96},
+    {{"Mac15,7", "Mac15,9", "Mac15,11"}, 140, 140},
+    {{"Mac16,1"}, 70, 96},
+    {{"Mac16,6", "Mac16,8"}, 70, 96},
+    {{"Mac16,5", "Mac16,7"}, 140, 140},
+    {{"Mac17,2"}, 70, 96},
+    {{"Mac17,7", "Mac17,9"}, 70, 96},
+    {{"Mac17,6", "Mac17,8"}, 140, 140},
+    {{"Mac18,1"}, 70, 96},
+    {{"Mac17,11", "Mac17,13"}, 70, 96},
+    {{"Mac17,10", "Mac17,12"}, 140, 140},
+};
+
+TEST(MacPower, EveryModelOfTheTable) {
+  for (const auto& row : kPowerTable)
+    for (const char* model : row.models) EXPECT_EQ(MacPower::lookup(model), (MacPower{row.wants, row.fast})) << model;
+}
+
 TEST(MacPower, LookupIsExact) {
   EXPECT_EQ(MacPower::lookup("Mac15,8"), (MacPower{70, 96}));
   EXPECT_EQ(MacPower::lookup("Mac17,12"), (MacPower{140, 140}));

@@ -57,6 +57,7 @@ TEST(MenuBarStyle, TimeLeft) {
       {"system time to empty", withEmpty, 3.5, "3:07"},
       {"system time to full", withFull, 3.5, "0:45"},
       {"estimate on battery", reading(50, false, false), 3.5, "~2:55"},
+      {"estimate cut to whole minutes", reading(50, false, false), 3.33, "~2:46"},  // 166.5 minutes
       {"charging without a time", reading(50, true, true), 3.5, "50%"},
       {"idle on power ignores system minutes", idleWithMinutes, 1.0, "~1:20"},
       {"capped", reading(80, true, false), 90.0, "~99:59"},

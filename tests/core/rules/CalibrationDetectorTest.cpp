@@ -71,6 +71,18 @@ TEST(CalibrationDetector, FullWhileLimitedDaysSuspectThenConfirm) {
                   {march(16), notHolding, reading(true, 98), false, C::suspected(march(1))},
               });
   EXPECT_EQ(d.fullWhileLimitedDays, (std::set<std::string>{"2026-03-16"}));
+
+  // The window is today and the 13 days before: the 1st still counts on the 14th, not on the 15th.
+  d = run({}, {
+                  {march(1), notHolding, reading(true, 98), false, C::suspected(march(1))},
+                  {march(14), notHolding, reading(true, 98), false, C::confirmed(march(14)), {K::calibrating}},
+              });
+  EXPECT_EQ(d.fullWhileLimitedDays, (std::set<std::string>{"2026-03-01", "2026-03-14"}));
+  d = run({}, {
+                  {march(1), notHolding, reading(true, 98), false, C::suspected(march(1))},
+                  {march(15), notHolding, reading(true, 98), false, C::suspected(march(1))},
+              });
+  EXPECT_EQ(d.fullWhileLimitedDays, (std::set<std::string>{"2026-03-15"}));
 }
 
 TEST(CalibrationDetector, LogHitConfirmsWithAtMostOneAlertAWeek) {

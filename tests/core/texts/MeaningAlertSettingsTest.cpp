@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <string_view>
 
 #include "texts/MeaningAlertSettings.hpp"
 #include "texts/MeaningCharger.hpp"
@@ -29,6 +31,156 @@ TEST(MeaningAlertSettings, EveryKindHasASwitchAndAnExplanation) {
     EXPECT_EQ(endsWith(setting.detail, "Off at first."), offAtFirst) << rawValue(kind);
   }
   EXPECT_EQ(titles.size(), BatteryAlert::allKinds.size());
+}
+
+// Each kind's switch (label and description) and explanation, with their keys.
+struct SettingRow {
+  K kind;
+  const char* titleKey;
+  std::string title;
+  const char* detailKey;
+  std::string detail;
+  const char* explanationKey;
+  std::string explanation;
+};
+
+const std::string kCalibrationHelp =
+    "macOS sometimes re-learns the battery's true size. While it does, it charges to 100% and ignores every limit, "
+    "Apple's included. It usually ends on its own within a few days.\n"
+    "What helps, in order:\n"
+    "1. Leave the Mac plugged in until it reaches 100% and stays there 2 hours.\n"
+    "2. Use it on battery down to about 20%, then charge again.\n"
+    "3. Restart.\n"
+    "4. Install any pending macOS update.\n"
+    "If it has gone on for more than 2 weeks, or the battery was replaced recently, book an Apple battery check.";
+
+const std::vector<SettingRow>& settingRows() {
+  static const std::vector<SettingRow> rows{
+      {K::limitNotHolding, "alertSetting.limitNotHolding", "Limit not holding", "alertSetting.limitNotHolding.detail",
+       "When the battery charges past your limit.", "explain.limitNotHolding",
+       "3 things cause this: macOS is recalibrating the battery, the limit was changed in System Settings, or another "
+       "battery tool is fighting it. Zerith never changes the limit value itself."},
+      {K::limitTurnedOff, "alertSetting.limitTurnedOff", "Limit turned off", "alertSetting.limitTurnedOff.detail",
+       "When the limit is switched off outside Zerith.", "explain.limitTurnedOff",
+       "The limit was switched off in System Settings or by another app. Until it's back on, the battery charges to "
+       "100% and sits there while plugged in."},
+      {K::hot, "alert.hot.title", "Running hot while charging", "alertSetting.hot.detail",
+       "When heat could age the battery.", "explain.hot",
+       "Heat and a full battery together wear it fastest. A hard, open surface and fewer heavy apps help it cool "
+       "down."},
+      {K::fullChargeDone, "alert.chargedTo100", "Charged to 100%", "alertSetting.fullChargeDone.detail",
+       "When a full charge you started is done.", "explain.fullChargeDone",
+       "A full charge you asked for. Now and then is fine, and the limit takes over again afterwards."},
+      {K::fullChargeRestored, "alertSetting.fullChargeRestored", "Limit back on after a full charge",
+       "alertSetting.fullChargeRestored.detail", "When a full charge ends and the battery rests again. Off at first.",
+       "explain.fullChargeRestored", "The full charge is over, so the battery goes back to resting at your limit."},
+      {K::limitRestoreFailed, "alertSetting.limitRestoreFailed", "Limit didn't come back on",
+       "alertSetting.limitRestoreFailed.detail", "When a full charge ends but the limit stays off.",
+       "explain.limitRestoreFailed",
+       "The full charge ended, but macOS didn't take the limit back. Zerith keeps trying. Switching it on in System "
+       "Settings > Battery fixes it at once."},
+      {K::calibrating, "alertSetting.calibrating", "Battery recalibrating", "alertSetting.calibrating.detail",
+       "When macOS ignores the limit while it re-learns the battery.", "explain.calibrating", kCalibrationHelp},
+      {K::calibrationOver, "alert.calibrationOver.title", "Calibration finished", "alertSetting.calibrationOver.detail",
+       "When the limit is in control again.", "explain.calibrationOver",
+       "macOS finished re-learning the battery, and your limit is in control again."},
+      {K::healthMilestone, "alertSetting.healthMilestone", "Battery health drops a point",
+       "alertSetting.healthMilestone.detail", "When health falls a whole point, like 91% to 90%. Off at first.",
+       "explain.healthMilestone",
+       "Health is how much charge the battery holds against what it held new. It drops a little with use, and "
+       "keeping the limit on slows that down."},
+      {K::weakCharger, "alertSetting.weakCharger", "Charger can't keep up", "alertSetting.weakCharger.detail",
+       "When the battery drains or fills slowly while plugged in.", "explain.weakCharger",
+       "A charger smaller than what the Mac draws can't run it and charge it at once, so the battery makes up the "
+       "difference. A higher-watt charger, or the one that came with the Mac, fixes it."},
+      {K::accessoryLow, "alertSetting.accessoryLow", "Mouse, keyboard, trackpad or AirPods low",
+       "alertSetting.accessoryLow.detail", "When one is down to 10%.", "explain.accessoryLow",
+       "Apple's mice, keyboards and trackpads warn late. At 10% there are usually a few days left, and a night on "
+       "the cable fills them up."},
+      {K::calendarFullCharge, "calendar.alert.title", "Charging to full tonight",
+       "alertSetting.calendarFullCharge.detail",
+       "When your calendar has a trip today or tomorrow. Needs the option in Charge to 100%.",
+       "explain.calendarFullCharge",
+       "Your calendar has a trip tomorrow morning, so the battery charged to 100% overnight. The limit comes back on "
+       "when you unplug."},
+      {K::weeklyNote, "alertSetting.weeklyNote", "Weekly battery note", "alertSetting.weeklyNote.detail",
+       "A short note every Monday on the week's time above 80%.", "habits.footnote.simple",
+       "Above 80% is where a battery starts to age faster, so that's what gets counted, whatever your limit is set "
+       "to."},
+      {K::smartFullCharge, "alertSetting.smartFullCharge", "Charging to 100% before you leave",
+       "alertSetting.smartFullCharge.detail",
+       "When Zerith starts a timed full charge. Needs the option in Charge to 100%.", "explain.smartFullCharge",
+       "Zerith learned when you usually unplug and charged to 100% just before. Turn this off in Settings > Charge "
+       "to 100%."},
+      {K::backgroundDrain, "alertSetting.backgroundDrain", "App draining the battery in the background",
+       "alertSetting.backgroundDrain.detail",
+       "On battery, when an app you're not using takes more than 2.5% of the battery in 15 minutes.",
+       "explain.backgroundDrain",
+       "An app kept the processor busy while another app was in front. Quitting it, or closing what it was doing, "
+       "gives the time back. Only energy on the processor is counted, so the screen and radios are not in this "
+       "figure."},
+      {K::lowBattery, "alertSetting.lowBattery", "Low battery", "alertSetting.lowBattery.detail",
+       "On battery, when it reaches the level below.", "explain.lowBattery",
+       "macOS warns only when the battery is nearly empty, which is often too late to finish what you're doing. Pick "
+       "your own level in Settings > Alerts."},
+      {K::powerSource, "alertSetting.powerSource", "Plugged in or unplugged", "alertSetting.powerSource.detail",
+       "Each time the charger goes in or comes out. Off at first.", "explain.powerSource",
+       "A note each time the charger goes in or comes out. Handy with a loose cable or a dock that drops power."},
+      {K::sleepDrain, "alertSetting.sleepDrain", "Battery drained while asleep", "alertSetting.sleepDrain.detail",
+       "When a sleep on battery costs 10% or more.", "explain.sleepDrain",
+       "A sleeping Mac should lose a point or 2 a night. More than that usually means something kept waking it. The "
+       "Energy tab lists what's keeping it awake right now."},
+      {K::runningHot, "alertSetting.runningHot", "Mac working hard", "alertSetting.runningHot.detail",
+       "What’s making it draw a lot of power, and how to stop it.", "explain.runningHot",
+       "Zerith checks when your Mac draws 20 W or more for 3 minutes, or macOS says it's running warm. That's when it "
+       "heats up and, on battery, the charge goes fast. It names the app or part of macOS using the most and what "
+       "usually stops it."},
+      {K::limitTurnedOn, "alert.limitBackOn.title", "Limit back on", "alertSetting.listOnly",
+       "Shown in the alerts list only.", "explain.limitTurnedOn",
+       "The battery stops at your limit again and rests there while plugged in."},
+      {K::limitUnavailable, "limit.unavailable.title", "Limit switch not available", "alertSetting.listOnly",
+       "Shown in the alerts list only.", "explain.limitUnavailable",
+       "Zerith couldn't reach the part of macOS that switches the limit. Use System Settings > Battery for now. "
+       "Everything else keeps working. The line above is for a support email."},
+      {K::insight, "alertSetting.insight", "Tips on the panel", "alertSetting.listOnly",
+       "Shown in the alerts list only.", "explain.insight",
+       "A tip Zerith showed once on the panel. Tips never send a notification."},
+  };
+  return rows;
+}
+
+TEST(MeaningAlertSettings, EveryKindsSwitchAndExplanation) {
+  std::set<K> listed;
+  for (const auto& row : settingRows()) {
+    listed.insert(row.kind);
+    EXPECT_EQ(Meaning::alertSetting(row.kind), (Meaning::Line{row.title, row.detail})) << rawValue(row.kind);
+    EXPECT_EQ(Meaning::explanation(row.kind), row.explanation) << rawValue(row.kind);
+  }
+  EXPECT_EQ(listed, std::set<K>(BatteryAlert::allKinds.begin(), BatteryAlert::allKinds.end()));
+
+  // Each text comes from its own key: a table that marks every key shows which one answered.
+  auto mark = [](std::string_view key) {
+    std::string marker(1, '[');
+    marker.append(key);
+    marker.push_back(']');
+    return marker;
+  };
+  std::map<std::string, std::string> marked;
+  for (const auto* entry : Meaning::allEntries()) {
+    std::string translation = mark(entry->key);
+    if (std::string_view(entry->english).find("%@") != std::string_view::npos) translation.append("%@");
+    marked[entry->key] = translation;
+  }
+  Meaning::installTable("en", marked);
+  auto startsWith = [&](const std::string& text, const char* key) { return text.rfind(mark(key), 0) == 0; };
+  for (const auto& row : settingRows()) {
+    const auto setting = Meaning::alertSetting(row.kind);
+    EXPECT_TRUE(startsWith(setting.title, row.titleKey)) << rawValue(row.kind) << ": " << setting.title;
+    EXPECT_TRUE(startsWith(setting.detail, row.detailKey)) << rawValue(row.kind) << ": " << setting.detail;
+    const auto explanation = Meaning::explanation(row.kind);
+    EXPECT_TRUE(startsWith(explanation, row.explanationKey)) << rawValue(row.kind) << ": " << explanation;
+  }
+  Meaning::installTable("en", {});
 }
 
 TEST(MeaningAlertSettings, WordingWithTheProductNameAndShared) {

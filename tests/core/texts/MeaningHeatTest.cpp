@@ -32,6 +32,56 @@ TEST(MeaningHeat, PowerSentence) {
             "The graphics chip is busy 63% of the time.");
   EXPECT_EQ(Meaning::Heat::share(report(Cause::graphics("Game", {}), 4, std::nullopt)), "About 4 W.");
   EXPECT_EQ(Meaning::Heat::share(report(Cause::manySmall({"A"}), 9.5, std::nullopt)), "About 9.5 W.");
+  // Many small apps, charging and nothing in particular name the total even where one app would get a share.
+  EXPECT_EQ(Meaning::Heat::share(report(Cause::manySmall({"A"}), 12, 20)), "Your Mac is using 20 W.");
+  EXPECT_EQ(Meaning::Heat::share(report(Cause::warmFromCharging(), 12, 20)), "Your Mac is using 20 W.");
+  EXPECT_EQ(Meaning::Heat::share(report(Cause::nothingStandsOut(), 12, 20)), "Your Mac is using 20 W.");
+  EXPECT_EQ(Meaning::Heat::share(report(Cause::nothingStandsOut(), 12, std::nullopt)), "");
+}
+
+TEST(MeaningHeat, TitleAndAdviceOfEveryCause) {
+  struct Row {
+    Cause cause;
+    bool inFront;
+    std::string title;
+    std::string fix;
+  };
+  const Row rows[] = {
+      {Cause::graphicsRestarting("Slack", {}), false, "Slack keeps restarting its graphics",
+       "Quit Slack and open it again. If the heat comes back, turn off “Use graphics acceleration when available” "
+       "in Slack’s settings."},
+      {Cause::busyTab("Chrome"), false, "A tab in Chrome is working hard",
+       "Open Chrome’s Task Manager to see which tab or extension it is, and end it there."},
+      {Cause::app("Zoom", "us.zoom"), true, "Zoom is working hard",
+       "It’s the app you’re using, so this may be work you asked for, like an export or a build. It calms down when "
+       "that’s done."},
+      {Cause::app("Zoom", "us.zoom"), false, "Zoom is working hard", "If you aren’t using it right now, quit it."},
+      {Cause::graphics("Game", {}), true, "Game is keeping the graphics chip busy",
+       "It’s the app you’re using. Video, games and 3D are heavy on graphics, and it calms down when you stop."},
+      {Cause::graphics("Game", {}), false, "Game is keeping the graphics chip busy",
+       "Video, games and busy web pages do this. If you don’t need what it’s showing, close that window or quit it."},
+      {Cause::manySmall({"Mail", "Music", "Notes"}), false, "A lot of apps are each doing a little",
+       "The biggest are Mail, Music, and Notes. Quitting the ones you aren’t using adds up."},
+      {Cause::webPages(), false, "A web page is working hard",
+       "Close the tabs you aren’t using, starting with ones that play video or move."},
+      {Cause::iCloudSync(), false, "iCloud Drive is syncing a lot of files",
+       "It settles once your files are up to date. A folder that changes all the time, like a downloads or build "
+       "folder in Documents or Desktop, keeps it busy."},
+      {Cause::spotlight(), false, "Spotlight is indexing your files",
+       "This happens after a macOS update or a big copy, and it settles on its own."},
+      {Cause::photos(), false, "Photos is scanning your library",
+       "It works hardest on the charger and settles on its own."},
+      {Cause::warmFromCharging(), false, "Your Mac is warm from charging",
+       "The battery takes in power faster when it’s low, and that makes heat. It cools once it’s fuller."},
+      {Cause::nothingStandsOut(), false, "Your Mac is working hard",
+       "No single app stands out. Lots of apps sharing the work, a soft surface under the Mac or a warm room can do "
+       "it."},
+  };
+  for (const auto& row : rows) {
+    const auto r = report(row.cause, 0, {}, row.inFront);
+    EXPECT_EQ(Meaning::Heat::title(r), row.title) << row.title;
+    EXPECT_EQ(Meaning::Heat::fix(r), row.fix) << row.title << (row.inFront ? ", in front" : "");
+  }
 }
 
 // A busy share read back from "heatlog.json" may be any number.

@@ -7,6 +7,7 @@
 #include "ledgers/FullChargeSession.hpp"
 #include "shell/model/AppDelegate.hpp"
 #include "shell/model/Intents.hpp"
+#include "texts/MeaningHealth.hpp"
 
 namespace {
 
@@ -15,6 +16,7 @@ class ScriptedLimit final : public LimitControl {
  public:
   LimitState current = LimitState::on(80);
   std::optional<LimitState> afterSwitch;
+  LimitAvailability availability = LimitAvailability::available();
   int switches = 0;
   LimitState state() override { return current; }
   LimitState pmsetState() override { return current; }
@@ -26,8 +28,11 @@ class ScriptedLimit final : public LimitControl {
     current = LimitState::off(80);
     return true;
   }
-  LimitAvailability launchAvailability() override { return LimitAvailability::available(); }
-  std::optional<bool> launchSupport() override { return true; }
+  LimitAvailability launchAvailability() override { return availability; }
+  std::optional<bool> launchSupport() override {
+    if (availability.is<LimitAvailability::Unavailable>()) return std::nullopt;
+    return true;
+  }
 };
 
 struct IntentRig {
@@ -83,12 +88,23 @@ TEST(Intents, ChargeToFullFailuresInTheirOrder) {
          p.tick();
        },
        "Plug in first to charge to 100%."},
+      {"the limit can't be switched, also on battery",
+       [](IntentRig& r, Poller& p) {
+         r.rig.limit.failSwitch = "busy";
+         p.setLimit(true);
+         r.rig.limit.failSwitch.reset();
+         r.rig.battery->reading->pluggedIn = false;
+         p.tick();
+       },
+       kCantSwitch},
       {"limit off",
        [](IntentRig& r, Poller& p) {
          r.rig.limit.current = LimitState::off(80);
          p.tick();
        },
        "The charge limit is off, so the battery charges to 100% anyway."},
+      {"the session doesn't start", [](IntentRig& r, Poller&) { r.rig.limit.failBegin = "busy"; },
+       "Couldn't start the full charge. Use System Settings > Battery for now."},
   };
   for (const auto& c : cases) {
     IntentRig r;
@@ -166,6 +182,16 @@ TEST(Intents, SetLimitSucceedsOnlyWhenTheFreshReadingShowsTheAskedState) {
     EXPECT_EQ(ok, c.ok) << c.what;
     EXPECT_EQ(r.limit.switches, c.switches) << c.what;
   }
+  // Without the service, or without a reading, nothing is switched either.
+  for (const bool withoutReading : {false, true}) {
+    IntentRig r;
+    r.limit.current = LimitState::off(80);
+    if (withoutReading) r.rig.battery->reading.reset();
+    else r.limit.availability = LimitAvailability::unavailable("no threshold file");
+    auto poller = r.make(true);
+    EXPECT_EQ(failure([&] { return Intents::setLimit(*poller, true); }), kCantSwitch) << withoutReading;
+    EXPECT_EQ(r.limit.switches, 0) << withoutReading;
+  }
 }
 
 TEST(Intents, BatteryHealthEntityAndHoursToOneDecimal) {
@@ -189,7 +215,14 @@ TEST(Intents, BatteryHealthEntityAndHoursToOneDecimal) {
     EXPECT_EQ(result.entity->cycles, 100);
     EXPECT_FALSE(result.entity->headline.empty());
     EXPECT_FALSE(result.dialog.empty());
+    // The dialog is the health sentence at the user's detail level.
+    EXPECT_EQ(result.dialog, Meaning::health(92, 100, DetailLevel::simple).detail);
+    r.suite.set("detail.level", "technical");
+    EXPECT_EQ(Intents::batteryHealth(*poller, r.suite, r.calendar).dialog,
+              Meaning::health(92, 100, DetailLevel::technical).detail);
   }
+  EXPECT_NE(Meaning::health(92, 100, DetailLevel::simple).detail,
+            Meaning::health(92, 100, DetailLevel::technical).detail);
 }
 
 TEST(Intents, HealthBeforeAReadingAndAnythingWithoutTheApplication) {
@@ -197,6 +230,13 @@ TEST(Intents, HealthBeforeAReadingAndAnythingWithoutTheApplication) {
   r.rig.battery->reading.reset();
   auto poller = r.make();
   EXPECT_EQ(failure([&] { return Intents::batteryHealth(*poller, r.suite, r.calendar); }),
+            "Your Mac isn't reporting the battery's original size right now, so health can't be worked out.");
+  // A reading without a design capacity gives no health percentage either.
+  IntentRig noDesign;
+  noDesign.rig.battery->reading->designCapacity = 0;
+  auto withReading = noDesign.make();
+  ASSERT_TRUE(withReading->state().snapshot);
+  EXPECT_EQ(failure([&] { return Intents::batteryHealth(*withReading, noDesign.suite, noDesign.calendar); }),
             "Your Mac isn't reporting the battery's original size right now, so health can't be worked out.");
 
   ASSERT_EQ(AppDelegate::shared(), nullptr);
