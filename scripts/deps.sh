@@ -10,9 +10,9 @@ packages=(
   # The window in front on an X11 display.
   libxcb1-dev
   fonts-inter fonts-quicksand fonts-material-design-icons-iconfont fonts-dejavu-core
-  # The ambient movies: made by ffmpeg, played through GStreamer (without its base
-  # plugins the player crashes).
-  qt6-multimedia-dev gstreamer1.0-plugins-base ffmpeg
+  # The ambient movies (committed, made by scripts/make-movies.sh) play through GStreamer:
+  # its base plugins read Ogg Theora (without them the player crashes).
+  qt6-multimedia-dev gstreamer1.0-plugins-base
   # The gallery is also rendered under a private X server.
   xvfb xauth
   # The desktop entry is checked with desktop-file-validate; the shell's smoke test reads

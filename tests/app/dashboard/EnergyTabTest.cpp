@@ -15,14 +15,14 @@ namespace {
 
 using Row = EnergyRanking::Row;
 
-struct Harness {
+struct EnergyHarness {
   DashboardActions actions;
   DashboardEnvironment environment;
   std::shared_ptr<FakeEnergyFeed::Shared> feed = std::make_shared<FakeEnergyFeed::Shared>();
   std::optional<std::string> front;
   std::vector<std::string> quits;
 
-  Harness() {
+  EnergyHarness() {
     environment.reduceMotion = true;
     environment.energyFeed = [shared = feed] { return std::make_unique<FakeEnergyFeed>(shared); };
     environment.frontmost = [this] { return front; };
@@ -69,7 +69,7 @@ DashboardData energyData() {
 }
 
 TEST(EnergyTab, MeasuresWhileVisibleAndShowsMeasuringNothingAndTheRanking) {
-  Harness h;
+  EnergyHarness h;
   const auto data = energyData();
   EnergyTab tab({data, false, std::nullopt}, h.context());
   tab.setFixedWidth(620);
@@ -122,7 +122,7 @@ TEST(EnergyTab, MeasuresWhileVisibleAndShowsMeasuringNothingAndTheRanking) {
 }
 
 TEST(EnergyTab, SearchFindsFoldedAppsAndSaysWhenNothingMatches) {
-  Harness h;
+  EnergyHarness h;
   const auto data = energyData();
   EnergyTab tab({data, true, std::nullopt}, h.context());
   tab.setFixedWidth(620);
@@ -144,7 +144,7 @@ TEST(EnergyTab, SearchFindsFoldedAppsAndSaysWhenNothingMatches) {
 }
 
 TEST(EnergyTab, CtrlFFocusesTheSearchAndEscapeClearsIt) {
-  Harness h;
+  EnergyHarness h;
   const auto data = energyData();
   EnergyTab tab({data, true, std::nullopt}, h.context());
   tab.show();
@@ -163,7 +163,7 @@ TEST(EnergyTab, CtrlFFocusesTheSearchAndEscapeClearsIt) {
 }
 
 TEST(EnergyTab, QuitOnlyOnHoverOverAnAppThatMayBeQuit) {
-  Harness h;
+  EnergyHarness h;
   h.front = "org.example.Coder";
   const auto data = energyData();
   EnergyTab tab({data, true, std::nullopt}, h.context());
@@ -184,7 +184,7 @@ TEST(EnergyTab, QuitOnlyOnHoverOverAnAppThatMayBeQuit) {
 }
 
 TEST(EnergyTab, UsageAwakeAndSleepCards) {
-  Harness h;
+  EnergyHarness h;
   auto data = energyData();
   {
     EnergyTab tab({data, true, std::nullopt}, h.context());

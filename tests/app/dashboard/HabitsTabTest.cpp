@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Harness {
+struct HabitsHarness {
   DashboardActions actions;
   DashboardEnvironment environment;
   DashboardPageContext context() { return {actions, environment}; }
@@ -27,7 +27,7 @@ HighChargeLedger ledger(const DashboardData& d, int from) {
 }
 
 TEST(HabitsTab, ScreensOfAMonth) {
-  Harness h;
+  HabitsHarness h;
   struct Case {
     const char* name;
     int dayOfMonth;  // of January 2027

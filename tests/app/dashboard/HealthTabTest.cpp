@@ -30,7 +30,7 @@ DashboardData health(int percent, int count, double perDay, std::optional<std::s
   return d;
 }
 
-struct Harness {
+struct HealthHarness {
   DashboardActions actions;
   DashboardEnvironment environment;
   DashboardPageContext context() { return {actions, environment}; }
@@ -48,7 +48,7 @@ TEST(HealthTab, ScreensAcrossHistoryLengthsHealthAndRegion) {
       {"health-7-samples-79-us", 79, 7, 0.02, "US"},  {"health-31-samples-80-de", 80, 31, 0.04, "DE"},
       {"health-year-79-us", 79, 365, 0.02, "US"},     {"health-year-80-none", 80, 365, 0.02, std::nullopt},
   };
-  Harness h;
+  HealthHarness h;
   h.actions.exportReport = [](const DashboardData&) {};
   for (const auto& c : cases) {
     const auto data = health(c.percent, c.samples, c.perDay, c.region);
@@ -75,7 +75,7 @@ TEST(HealthTab, ScreensAcrossHistoryLengthsHealthAndRegion) {
 }
 
 TEST(HealthTab, WithoutAFigureShowsTheUnknownLineOnly) {
-  Harness h;
+  HealthHarness h;
   auto data = health(90, 10, 0, "US");
   data.snapshot.designCapacity = 0;
   for (auto& s : data.health) s.designCapacity = 0;
@@ -87,7 +87,7 @@ TEST(HealthTab, WithoutAFigureShowsTheUnknownLineOnly) {
 }
 
 TEST(HealthTab, RangeStartsAtNinetyDaysAndTheExportNeedsItsAction) {
-  Harness h;
+  HealthHarness h;
   const auto data = health(88, 200, 0.02, "DE");
   {
     HealthTab tab({data, true, std::nullopt}, h.context());

@@ -121,12 +121,12 @@ TEST(ControlRelay, APassStartedWhileApplyingReturnsAtOnce) {
 TEST(PollerControl, AskingForTheStateTheLimitIsInAnswersWithoutSwitching) {
   PollerRig rig;
   auto poller = rig.make();
-  rig.signals.clear();
+  rig.postedSignals.clear();
   ask(rig.settings, true, rig.clock.now());
   poller->handleControlSignal();
   EXPECT_EQ(rig.limit.switches, 0);
   EXPECT_EQ(rig.settings.values[kApplied], ControlRequest({true, rig.clock.now()}).dictionary());
-  EXPECT_EQ(rig.signals, std::vector<std::string>{std::string(CrossSignal::controlReload)});
+  EXPECT_EQ(rig.postedSignals, std::vector<std::string>{std::string(CrossSignal::controlReload)});
 }
 
 TEST(PollerControl, ARequestAppliedWithinATickSwitchesOnceAndIsAnswered) {

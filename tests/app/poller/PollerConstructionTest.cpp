@@ -5,12 +5,6 @@
 
 namespace {
 
-bool logged(const std::string& text) {
-  for (const auto& entry : Log::recent())
-    if (entry.category == "poller" && entry.message == text) return true;
-  return false;
-}
-
 std::string sessionJSON(Date startedAt) {
   Json j = FullChargeSession::make(startedAt, std::nullopt, FullChargeSession::Origin::user(), true, false, 80);
   return j.dump();

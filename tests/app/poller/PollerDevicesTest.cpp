@@ -16,12 +16,6 @@ Json phoneReply(const std::string& udid, const std::string& name, int percent) {
               {"BatteryDomain", {{"BatteryCurrentCapacity", percent}, {"BatteryIsCharging", false}}}};
 }
 
-bool logged(const std::string& text) {
-  for (const auto& entry : Log::recent())
-    if (entry.category == "poller" && entry.message == text) return true;
-  return false;
-}
-
 }  // namespace
 
 TEST(PollerDevices, AccessoryAndBluetoothReadsFollowTheirWindowsOverLiveTicks) {

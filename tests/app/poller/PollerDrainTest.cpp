@@ -20,12 +20,6 @@ std::function<std::vector<ProcessEnergy>()> busyApp(const ManualClock& clock, Da
   };
 }
 
-int logged(const std::string& text) {
-  int n = 0;
-  for (const auto& entry : Log::recent()) n += entry.category == "poller" && entry.message == text;
-  return n;
-}
-
 }  // namespace
 
 TEST(PollerDrain, SamplesStartAtMostOncePer55sFromTheLastStartAndTheLastRuleTick) {

@@ -14,12 +14,6 @@ int count(const std::string& text) {
   return n;
 }
 
-int countKind(const std::vector<BatteryAlert>& alerts, BatteryAlert::Kind kind) {
-  int n = 0;
-  for (const auto& a : alerts) n += a.kind == kind;
-  return n;
-}
-
 /// A poller with a full charge running until unplugged, started a minute ago.
 struct SessionRig : PollerRig {
   std::unique_ptr<Poller> poller;

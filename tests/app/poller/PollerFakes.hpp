@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "app/platform/TempDir.hpp"
+#include "model/Calendar.hpp"
 #include "model/Clock.hpp"
+#include "platform/Log.hpp"
 #include "poller/Poller.hpp"
 
 /// Timers fire in time order while `advance` moves the clock; posted work runs after each.
@@ -261,7 +263,7 @@ struct PollerRig {
   RecordingNotifier notifier;
   std::shared_ptr<FakeBattery> battery = std::make_shared<FakeBattery>(FakeBattery{pluggedReading(), 0});
   int changes = 0;
-  std::vector<std::string> signals;  // posted cross-process signals, in order
+  std::vector<std::string> postedSignals;  // posted cross-process signals, in order
   std::shared_ptr<BackgroundSources> background;  // none: nothing is read in the background
   std::string zone = "UTC";           // the user's time zone
   FakeCalendar calendar;
@@ -273,7 +275,7 @@ struct PollerRig {
     };
     PollerServices services{clock,     scheduler, executor, limit, settings, notifier, makeSource, root.path,
                             Calendar::gregorian(zone), "Debian GNU/Linux 12 (bookworm)", nullptr,
-                            [this](std::string_view name) { signals.emplace_back(name); }, background, &calendar,
+                            [this](std::string_view name) { postedSignals.emplace_back(name); }, background, &calendar,
                             mac};
     auto poller = std::make_unique<Poller>(std::move(services));
     poller->changed = [this] { ++changes; };
@@ -291,4 +293,22 @@ inline std::vector<BatteryAlert::Kind> kindsOf(const std::vector<BatteryAlert>& 
   std::vector<BatteryAlert::Kind> kinds;
   for (const auto& a : alerts) kinds.push_back(a.kind);
   return kinds;
+}
+
+inline int countKind(const std::vector<BatteryAlert>& alerts, BatteryAlert::Kind kind) {
+  int n = 0;
+  for (const auto& a : alerts) n += a.kind == kind;
+  return n;
+}
+
+/// How often the poller logged exactly `text` (Log::recent()).
+inline int logged(const std::string& text) {
+  int n = 0;
+  for (const auto& entry : Log::recent()) n += entry.category == "poller" && entry.message == text;
+  return n;
+}
+
+/// The moment of a wall-clock time in the time zone `zone`.
+inline Date local(const std::string& zone, int y, int mo, int d, int h, int mi = 0) {
+  return *Calendar::gregorian(zone).date(y, mo, d, h, mi);
 }

@@ -10,10 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Date local(const std::string& zone, int y, int mo, int d, int h, int mi = 0) {
-  return *Calendar::gregorian(zone).date(y, mo, d, h, mi);
-}
-
 int countOf(const Poller& poller, BatteryAlert::Kind kind) {
   auto kinds = kindsOf(poller.state().events);
   return static_cast<int>(std::count(kinds.begin(), kinds.end(), kind));

@@ -11,12 +11,6 @@ std::vector<InsightKind> kinds(const std::vector<Insight>& insights) {
   return out;
 }
 
-int logged(const std::string& text) {
-  int n = 0;
-  for (const auto& entry : Log::recent()) n += entry.category == "poller" && entry.message == text;
-  return n;
-}
-
 int insightAlerts(const Poller& poller) {
   const auto& events = poller.state().events;
   return static_cast<int>(

@@ -4,16 +4,6 @@
 #include "platform/Log.hpp"
 #include "texts/MeaningFullCharge.hpp"
 
-namespace {
-
-int countKind(const std::vector<BatteryAlert>& alerts, BatteryAlert::Kind kind) {
-  int n = 0;
-  for (const auto& a : alerts) n += a.kind == kind;
-  return n;
-}
-
-}  // namespace
-
 TEST(PollerLimit, FailedSwitchAlertsOncePerReasonAndShowsAnError) {
   PollerRig rig;
   auto poller = rig.make();

@@ -8,10 +8,6 @@
 
 namespace {
 
-Date local(const std::string& zone, int y, int mo, int d, int h, int mi = 0) {
-  return *Calendar::gregorian(zone).date(y, mo, d, h, mi);
-}
-
 CalendarTrigger::Event trip(std::string id, std::string title, Date start) {
   return {std::move(id), std::move(title), false, start, "Work", false};
 }

@@ -15,8 +15,8 @@ struct BridgeRig {
   TempDir root;
   ManualClock clock{kStart};
   MemorySettings settings;
-  std::vector<std::string> signals;
-  WidgetBridge bridge{root.path, clock, settings, [this](std::string_view name) { signals.emplace_back(name); }};
+  std::vector<std::string> postedSignals;
+  WidgetBridge bridge{root.path, clock, settings, [this](std::string_view name) { postedSignals.emplace_back(name); }};
 
   static DashboardData data(Date at, int percent = 80, LimitState limit = LimitState::on(80)) {
     DashboardData d;
@@ -59,11 +59,11 @@ TEST(WidgetBridge, TheThrottleOverTime) {
   std::optional<Date> lastWrite;
   for (const auto& step : steps) {
     const Date now = kStart + step.at;
-    rig.signals.clear();
+    rig.postedSignals.clear();
     rig.bridge.publish(BridgeRig::data(now, step.percent, step.limit), now);
     if (step.written) lastWrite = now;
     EXPECT_EQ(rig.bridge.lastWriteAt(), lastWrite) << step.why;
-    EXPECT_EQ(rig.signals.size(), step.written ? 2u : 0u) << step.why;
+    EXPECT_EQ(rig.postedSignals.size(), step.written ? 2u : 0u) << step.why;
   }
   // What was written last is on disk and in the settings, the same record.
   std::ifstream in(rig.file());
@@ -73,7 +73,7 @@ TEST(WidgetBridge, TheThrottleOverTime) {
   EXPECT_FALSE(onDisk.limit);
   EXPECT_EQ(Json::parse(rig.settings.values.at(std::string(WidgetSnapshot::defaultsKey)).get<std::string>()),
             Json(onDisk));
-  EXPECT_EQ(rig.signals, (std::vector<std::string>{std::string(CrossSignal::widgetReload),
+  EXPECT_EQ(rig.postedSignals, (std::vector<std::string>{std::string(CrossSignal::widgetReload),
                                                    std::string(CrossSignal::controlReload)}));
 }
 
@@ -83,7 +83,7 @@ TEST(WidgetBridge, TheFirstPublishWritesEvenOverTheSameRecord) {
   JSONFileStore<WidgetSnapshot>(rig.file(), rig.clock).save(same);
   rig.bridge.publish(BridgeRig::data(kStart), kStart);
   EXPECT_EQ(rig.bridge.lastWriteAt(), kStart);
-  EXPECT_EQ(rig.signals.size(), 2u);
+  EXPECT_EQ(rig.postedSignals.size(), 2u);
 }
 
 TEST(WidgetBridge, AFailedSaveLeavesTheBookkeepingSoTheNextReadingRetries) {
@@ -148,7 +148,7 @@ TEST(WidgetBridge, ThePollerPublishesAtItsFirstTickAndDescribesTheReadingsTime) 
   auto poller = rig.make();
   EXPECT_TRUE(rig.exists(WidgetSnapshot::fileName));
   EXPECT_EQ(poller->widgets().lastWriteAt(), rig.clock.now());
-  EXPECT_EQ(rig.signals, (std::vector<std::string>{std::string(CrossSignal::widgetReload),
+  EXPECT_EQ(rig.postedSignals, (std::vector<std::string>{std::string(CrossSignal::widgetReload),
                                                    std::string(CrossSignal::controlReload)}));
 
   auto old = *poller->state().snapshot;
