@@ -4,12 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "model/AppInfo.hpp"
 #include "rules/EnergyRanking.hpp"
 
 namespace {
 
 bool isOwn(const ProcessEnergy& p) {
-  return p.bundleId && (*p.bundleId == "com.quorvane.tidecap" || *p.bundleId == "com.quorvane.tidecap.debug");
+  return p.bundleId && AppInfo::isOwnBundle(*p.bundleId);
 }
 
 UsageLedger::Baselines baselinesOf(const std::vector<ProcessEnergy>& samples) {
