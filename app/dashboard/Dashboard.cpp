@@ -119,6 +119,12 @@ void Dashboard::setInputs(const Inputs& inputs) {
   column_->verticalScrollBar()->setValue(0);
 }
 
+void Dashboard::environmentChanged() {
+  backdrop_->setOpaque(environment_.reduceTransparency);
+  delete page_;
+  page_ = nullptr;
+}
+
 int Dashboard::sidebarHeight() const {
   // The sidebar is fixed in width, so its wrapped status has one height.
   auto* layout = sidebar_->layout();

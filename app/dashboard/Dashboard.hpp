@@ -33,6 +33,9 @@ class Dashboard : public QWidget {
   /// `actions` and `environment` outlive the dashboard.
   Dashboard(const DashboardActions& actions, const DashboardEnvironment& environment, QWidget* parent = nullptr);
   void setInputs(const Inputs& inputs);
+  /// The environment's reduce motion or reduce transparency changed: the backdrop follows, and
+  /// the page is made again by the next `setInputs`.
+  void environmentChanged();
 
   /// The sidebar asks for another tab or level, or the settings.
   std::function<void(DashboardTab)> onTab;

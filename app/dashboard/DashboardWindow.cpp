@@ -38,6 +38,15 @@ void DashboardWindow::show(DashboardTab tab, const std::optional<std::string>& s
   updateVisible();
 }
 
+void DashboardWindow::setDisplay(bool reduceMotion, bool reduceTransparency) {
+  if (environment_.reduceMotion == reduceMotion && environment_.reduceTransparency == reduceTransparency) return;
+  environment_.reduceMotion = reduceMotion;
+  environment_.reduceTransparency = reduceTransparency;
+  if (!host_) return;
+  host_->dashboard()->environmentChanged();
+  host_->refresh();
+}
+
 void DashboardWindow::create() {
   // Closing the window hides it; the application goes on.
   QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -23,6 +23,11 @@ class DashboardWindow : public QObject {
   /// Shows the window at `tab`, selecting `selected` (none clears the selection), in front.
   void show(DashboardTab tab, const std::optional<std::string>& selected);
 
+  /// The desktop's reduce motion or reduce transparency changed: the window's backdrop and
+  /// page follow at once.
+  void setDisplay(bool reduceMotion, bool reduceTransparency);
+  const DashboardEnvironment& environment() const { return environment_; }
+
   const DashboardState& state() const { return state_; }
   /// The window; none before the first `show`.
   DashboardHost* window() const { return host_.get(); }

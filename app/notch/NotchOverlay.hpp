@@ -28,11 +28,10 @@ class NotchOverlay {
   void showMoment(NotchMoment moment);
   /// Reduce motion (off by default): moments show the reading at once.
   void setReduceMotion(bool reduce);
+  bool reduceMotion() const { return reduceMotion_; }
 
   /// The controller; none where the overlay is off.
   NotchController* controller() const { return controller_.get(); }
-  /// The source over the poller, to hand it the heat report and the device list.
-  PollerNotchSource* pollerSource() const { return pollerSource_.get(); }
 
   /// The geometry of the present screens and the setting "notch.geometry"; a description
   /// that cannot be used is logged once per value.

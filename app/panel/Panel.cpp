@@ -93,7 +93,8 @@ class CachedBackdrop : public Backdrop {
 
  protected:
   void paintEvent(QPaintEvent* e) override {
-    if (!capturing_ && !cache_.isNull() && cache_.size() == size() && cachedAccent_ == shownAccent()) {
+    if (!capturing_ && !cache_.isNull() && cache_.size() == size() && cachedAccent_ == shownAccent() &&
+        cachedOpaque_ == opaque()) {
       QPainter p(this);
       p.drawPixmap(0, 0, cache_);
       return;
@@ -112,6 +113,7 @@ class CachedBackdrop : public Backdrop {
       capturing_ = false;
       cache_ = picture;
       cachedAccent_ = shownAccent();
+      cachedOpaque_ = opaque();
     });
   }
 
@@ -120,6 +122,7 @@ class CachedBackdrop : public Backdrop {
   bool pending_ = false;
   QPixmap cache_;
   Accent cachedAccent_;
+  bool cachedOpaque_ = false;
 };
 
 /// A glass card holding a vertical stack without spacing.
@@ -154,6 +157,7 @@ void Panel::build() {
   setFixedWidth(static_cast<int>(PanelPlan::kWidth));
   setAutoFillBackground(false);
   backdrop_ = new CachedBackdrop(Accent::battery, this, services_.clock);
+  backdrop_->setOpaque(services_.reduceTransparency);
   backdrop_->lower();
   auto* outer = new QVBoxLayout(this);
   PanelKit::tighten(outer, 0, 0, 0, 0, 0);
@@ -304,6 +308,7 @@ void Panel::build() {
 
   // 8 Devices.
   devices_ = new DeviceStrip({}, {}, nullptr, services_.clock);
+  devices_->setReduceMotion(reduceMotion_);
   place(Section::devices, devices_);
 
   // 9 Plan row.
@@ -439,8 +444,11 @@ void Panel::stepCard() {
   scroll_->setWidgetResizable(true);
 }
 
+void Panel::setReduceTransparency(bool reduce) { backdrop_->setOpaque(reduce); }
+
 void Panel::setReduceMotion(bool reduce) {
   reduceMotion_ = reduce;
+  devices_->setReduceMotion(reduce);
   if (reduce) settleMotion();
   applyHero();
 }
@@ -728,9 +736,15 @@ void Panel::fitHeight() {
                                                        : mainLayout_->totalSizeHint().height();
   const double limit = plan_.scrollLimit;
   if (content > limit) {
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Beside the bar the column is narrower, and its wrapped lines need more height than at the
+    // full width: the column is given that height (with the bar always on, the scroll view
+    // keeps it rather than capping it at the full width's).
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->setFixedHeight(static_cast<int>(limit));
+    const int column = width - scroll_->verticalScrollBar()->sizeHint().width();
+    main_->setMinimumHeight(mainLayout_->hasHeightForWidth() ? mainLayout_->totalHeightForWidth(column) : 0);
   } else {
+    main_->setMinimumHeight(0);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setFixedHeight(content);
   }

@@ -72,6 +72,8 @@ class Panel : public QWidget {
     AnimationClock clock = steadyAnimationClock();
     /// Reduce motion: no mood movie behind the glyph, and every change shows at once.
     bool reduceMotion = false;
+    /// Reduce transparency: the backdrop is drawn opaque.
+    bool reduceTransparency = false;
   };
 
   /// With every service's default.
@@ -86,6 +88,8 @@ class Panel : public QWidget {
   bool choosing() const { return choosing_; }
   void setChoosing(bool choosing);
   void setReduceMotion(bool reduce);
+  void setReduceTransparency(bool reduce);
+  bool reduceMotion() const { return reduceMotion_; }
 
   /// Copies the support line of `code` to the clipboard, replacing what it held.
   void copySupportCode(std::uint64_t code);
@@ -112,6 +116,7 @@ class Panel : public QWidget {
   QLabel* headlineView() const { return headline_; }
   QLabel* detailView() const { return detail_; }
   BatteryGlyph* glyph() const { return glyph_; }
+  Backdrop* backdrop() const { return backdrop_; }
   AmbientVideo* video() const { return video_; }
   AlertBanner* topBanner() const { return topBanner_; }
   AlertBanner* bottomBanner() const { return bottomBanner_; }

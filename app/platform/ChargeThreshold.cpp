@@ -260,8 +260,8 @@ LimitState readOnlyState(const fs::path& sysfsRoot, const fs::path& stateFile) {
 
 // MARK: Client
 
-Client::Client(fs::path sysfsRoot, fs::path stateFile)
-    : sysfsRoot_(std::move(sysfsRoot)), stateFile_(std::move(stateFile)) {}
+Client::Client(fs::path sysfsRoot, fs::path stateFile, bool remembers)
+    : sysfsRoot_(std::move(sysfsRoot)), stateFile_(std::move(stateFile)), remembers_(remembers) {}
 
 bool Client::isMCLSupported() {
   const auto list = batteries(sysfsRoot_);
@@ -277,7 +277,7 @@ std::optional<std::string> Client::readOnlyReason() {
 }
 
 void Client::rememberIfLimit(int value) {
-  if (!isLimit(value) || rememberedLimit(stateFile_) == value) return;
+  if (!remembers_ || !isLimit(value) || rememberedLimit(stateFile_) == value) return;
   if (!remember(stateFile_, value)) warn("charge limit " + std::to_string(value) + "% not remembered in " + stateFile_.string());
 }
 
@@ -357,8 +357,8 @@ bool Client::disableMCL(ServiceError* error) {
 
 // MARK: Service
 
-Service::Service(fs::path sysfsRoot, fs::path stateFile)
-    : sysfsRoot_(std::move(sysfsRoot)), stateFile_(std::move(stateFile)) {}
+Service::Service(fs::path sysfsRoot, fs::path stateFile, bool remembers)
+    : sysfsRoot_(std::move(sysfsRoot)), stateFile_(std::move(stateFile)), remembers_(remembers) {}
 
 bool Service::load() { return fs::is_directory(PowerSupplies::folder(sysfsRoot_)); }
 
@@ -368,7 +368,7 @@ bool Service::instancesRespondTo(std::string_view operation) {
 }
 
 std::shared_ptr<ChargeLimitClient> Service::createClient(std::string_view) {
-  return std::make_shared<Client>(sysfsRoot_, stateFile_);
+  return std::make_shared<Client>(sysfsRoot_, stateFile_, remembers_);
 }
 
 }  // namespace ChargeThreshold

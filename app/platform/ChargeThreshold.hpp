@@ -92,7 +92,9 @@ LimitState readOnlyState(const std::filesystem::path& sysfsRoot, const std::file
 /// seen.
 class Client final : public ChargeLimitClient {
  public:
-  Client(std::filesystem::path sysfsRoot, std::filesystem::path stateFile);
+  /// `remembers` false: the state file is read and never written (a reader such as the MCP
+  /// server, which must leave the storage root as it found it).
+  Client(std::filesystem::path sysfsRoot, std::filesystem::path stateFile, bool remembers = true);
 
   bool isMCLSupported() override;
   std::uint64_t getMCLLimit() override;
@@ -107,13 +109,15 @@ class Client final : public ChargeLimitClient {
 
   std::filesystem::path sysfsRoot_;
   std::filesystem::path stateFile_;
+  bool remembers_;
 };
 
 /// The service: "loads" when the power-supply class can be read; its client offers the
 /// required operations and none of the optional ones.
 class Service final : public ChargeLimitService {
  public:
-  Service(std::filesystem::path sysfsRoot, std::filesystem::path stateFile);
+  /// `remembers` as for `Client`.
+  Service(std::filesystem::path sysfsRoot, std::filesystem::path stateFile, bool remembers = true);
 
   bool load() override;
   bool hasClientClass() override { return true; }
@@ -123,6 +127,7 @@ class Service final : public ChargeLimitService {
  private:
   std::filesystem::path sysfsRoot_;
   std::filesystem::path stateFile_;
+  bool remembers_;
 };
 
 }  // namespace ChargeThreshold

@@ -110,7 +110,7 @@ NotificationServer::Request Notifier::request(const BatteryAlert& alert, bool of
   r.replacesId = replacesId;
   r.summary = alert.title;
   r.body = has("body-markup") ? escapeMarkup(alert.body) : alert.body;
-  r.desktopEntry = std::string(AppInfo::bundleId);
+  r.desktopEntry = std::string(AppInfo::desktopEntry);
   if (has("actions")) {
     r.actions = {std::string(defaultActionKey), ""};
     if (offerActions) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "model/AppInfo.hpp"
 #include "model/Numbers.hpp"
 #include "platform/Roots.hpp"
 #include "platform/Utf8.hpp"
@@ -254,6 +255,12 @@ RusageEnergySource::RusageEnergySource() : RusageEnergySource(Roots::proc(), Roo
 std::pair<std::string, std::optional<std::string>> RusageEnergySource::identify(const std::string& path,
                                                                                  const std::string& cgroup) {
   const Unit unit = unitOf(cgroup);
+  // This application, started from its desktop entry or as one of its executables.
+  const std::string executable = lastComponent(path);
+  if ((unit.appId && *unit.appId == AppInfo::desktopEntry) ||
+      (!unit.appId && std::find(AppInfo::executables.begin(), AppInfo::executables.end(), executable) !=
+                          AppInfo::executables.end()))
+    return {std::string(AppInfo::name), std::string(AppInfo::bundleId)};
   if (unit.appId) return {desktopName(unit.desktopNames).value_or(*unit.appId), unit.appId};
   if (!path.starts_with("/usr/local/") && (unit.system || systemPath(path))) return {Meaning::Energy::system(), std::nullopt};
   return {lastComponent(path), std::nullopt};

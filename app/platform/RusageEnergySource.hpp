@@ -21,7 +21,9 @@
 // - otherwise daemons and helpers under /usr/libexec, /usr/lib/systemd, /lib/systemd,
 //   /usr/sbin and /sbin are the system, and everything else is named after its executable;
 // - a process whose executable cannot be read (another user's) is left out unless its unit
-//   makes it the system's.
+//   makes it the system's;
+// - this application's own processes (one of its executables, or its desktop entry's unit)
+//   carry its bundle identifier, so the checks that leave it out recognise them.
 #include <cstdint>
 #include <filesystem>
 #include <mutex>

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 
 #include "ledgers/CalendarTrigger.hpp"
 #include "model/DetailLevel.hpp"
+#include "platform/Log.hpp"
 #include "platform/Roots.hpp"
 #include "platform/StoreRoot.hpp"
 #include "rules/LowBatteryRule.hpp"
@@ -100,5 +102,18 @@ bool fullChargeTimer(const SettingsSuite& suite) { return suite.flag(fullChargeT
 bool fullChargeWhenFull(const SettingsSuite& suite) { return suite.flag(fullChargeWhenFullKey).value_or(true); }
 bool fullChargeUnplug(const SettingsSuite& suite) { return suite.flag(fullChargeUnplugKey).value_or(true); }
 bool alertSound(const SettingsSuite& suite) { return suite.boolean(alertSoundKey); }
+
+BatteryService::Sites serviceSites(const SettingsSuite& standard) {
+  BatteryService::Sites sites;
+  for (auto [key, site] : {std::pair{BatteryService::Sites::supportKey, &sites.support},
+                           std::pair{BatteryService::Sites::contactKey, &sites.contact},
+                           std::pair{BatteryService::Sites::coverageKey, &sites.coverage}}) {
+    const auto stored = standard.string(key);
+    if (!stored) continue;
+    if (auto address = BatteryService::Sites::baseAddress(*stored)) *site = *address;
+    else Log::category("settings")->warn("{} is no web address; the default {} serves", key, *site);
+  }
+  return sites;
+}
 
 }  // namespace SharedDefaults

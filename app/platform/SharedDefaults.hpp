@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/BatteryService.hpp"
 #include "model/DetailLevel.hpp"
 #include "platform/SettingsSuite.hpp"
 #include "rules/BatteryAlert.hpp"
@@ -75,5 +76,8 @@ bool fullChargeWhenFull(const SettingsSuite& suite = SharedDefaults::suite());
 bool fullChargeUnplug(const SettingsSuite& suite = SharedDefaults::suite());
 /// "alert.sound" read as a flag of the settings store; unset counts as false.
 bool alertSound(const SettingsSuite& suite = SharedDefaults::suite());
+/// The battery-service sites of the application's standard settings (`standard`): each stored
+/// base address, else today's default (a stored value that is no web address is logged).
+BatteryService::Sites serviceSites(const SettingsSuite& standard);
 
 }  // namespace SharedDefaults

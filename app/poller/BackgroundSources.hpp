@@ -1,7 +1,7 @@
 #pragma once
 // What the poller learns and does away from its own work: accessory, Bluetooth and device
-// reads, energy and GPU samples, the power-log probe, the application in front, and the
-// running applications it may quit or start again.
+// reads, energy and GPU samples, the power-log probe, the application in front, the running
+// applications it may quit or start again, and the power switches (keep-awake, Low Power Mode).
 //
 // The poller calls the slow ones (marked "worker") only from its `Executor`; the others run on
 // its own thread. Every default answers "nothing there", so a poller without sources (and
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/AccessoryBattery.hpp"
+#include "model/BatterySnapshot.hpp"
 #include "model/Date.hpp"
 #include "model/Json.hpp"
 #include "platform/GPUTimeSource.hpp"
@@ -63,6 +64,8 @@ class BackgroundSources {
   /// Worker. Starts the application at `location`, detached; false when it could not.
   virtual bool open(const std::string& /*location*/) { return false; }
 
+  /// Keep-awake: ends a running one whose end time has passed, or on battery at 10 % or less.
+  virtual void checkKeepAwake(const BatterySnapshot& /*snapshot*/, Date /*now*/) {}
   /// Low Power Mode: whether it is on, and switching it.
   virtual bool lowPowerOn() { return false; }
   virtual void setLowPower(bool /*on*/) {}

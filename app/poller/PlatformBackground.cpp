@@ -41,7 +41,7 @@ std::optional<std::string> PlatformBackground::location(const std::string& owner
 
 void PlatformBackground::terminate(const std::string& ownerId) {
   auto asked = AppProcesses::terminate(proc_, ownerId);
-  Log::category("poller")->info("asked {} process(es) of {} to quit", asked.size(), ownerId);
+  Log::category("poller")->info("asked {} process(es) of {} to quit", asked.size(), Log::priv(ownerId));
 }
 
 bool PlatformBackground::open(const std::string& location) {

@@ -2,7 +2,8 @@
 // The poller's background sources on this machine: the kernel's accessory batteries, the
 // Bluetooth daemon, the device-reply folder, two energy samplers (background samples and
 // heat looks each have their own) and the GPU sampler, the X11 window in front, this user's
-// application processes and desktop entries, and the power-profiles switch for Low Power Mode.
+// application processes and desktop entries, and the power switches (keep-awake's end, and the
+// power-profiles switch for Low Power Mode).
 // The power-log probe has nothing to read here and stays off.
 #include <filesystem>
 #include <memory>
@@ -15,7 +16,7 @@
 #include "platform/RusageEnergySource.hpp"
 #include "poller/BackgroundSources.hpp"
 
-class PlatformBackground final : public BackgroundSources {
+class PlatformBackground : public BackgroundSources {
  public:
   /// `bluetooth` and `switches` may be null (no daemon to ask, no switch). The Bluetooth reader
   /// is owned here, so a read still running when the poller goes keeps it alive; the switches
@@ -35,6 +36,9 @@ class PlatformBackground final : public BackgroundSources {
   std::optional<std::string> location(const std::string& ownerId) override;
   void terminate(const std::string& ownerId) override;
   bool open(const std::string& location) override;
+  void checkKeepAwake(const BatterySnapshot& snapshot, Date now) override {
+    if (switches_) switches_->checkKeepAwake(snapshot, now);
+  }
   bool lowPowerOn() override { return switches_ && switches_->lowPower(); }
   void setLowPower(bool on) override {
     if (switches_) switches_->setLowPower(on);

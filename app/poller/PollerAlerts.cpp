@@ -12,9 +12,10 @@ void Poller::recordAlerts(std::vector<BatteryAlert> alerts, Date at) {
     state_.events.insert(state_.events.begin(), alerts.rbegin(), alerts.rend());
     if (state_.events.size() > eventsKept) state_.events.resize(eventsKept);
     saveEvents();
+    // The calendar alert's title, unlike its body, names no event.
     for (const auto& alert : alerts)
       log_->info("event {}: {}", rawValue(alert.kind),
-                 Log::priv(alert.kind == BatteryAlert::Kind::calendarFullCharge ? alert.title : alert.body));
+                 alert.kind == BatteryAlert::Kind::calendarFullCharge ? alert.title : alert.body);
   }
   auto& settings = services_.settings;
   auto post = policy_.filter(alerts, at, wokeAt_,

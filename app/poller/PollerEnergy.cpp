@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "rules/EnergyRanking.hpp"
+#include "platform/Log.hpp"
 #include "poller/Poller.hpp"
 
 void Poller::sampleDrain(std::optional<std::string> frontmost, bool frontKnown) {
@@ -52,5 +53,5 @@ void Poller::quitApp(const std::string& bundleId) {
         return nullptr;
       },
       nullptr);
-  log_->info("energy row: quit {}", bundleId);
+  log_->info("energy row: quit {}", Log::priv(bundleId));
 }

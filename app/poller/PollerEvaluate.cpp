@@ -86,6 +86,7 @@ void Poller::evaluate(const BatterySnapshot& reading, Date now) {
 
   add(checkBackgroundDrain(cur, now));
   add(checkSleepDrain(cur, now));
+  background().checkKeepAwake(cur, now);
   add(refreshAccessories(now));
   startDeviceRead(now);
 

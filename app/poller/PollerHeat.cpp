@@ -2,6 +2,7 @@
 // executor, the heat log, and the fixes the user can apply.
 #include <utility>
 
+#include "platform/Log.hpp"
 #include "poller/Poller.hpp"
 #include "rules/HeatLog.hpp"
 
@@ -71,9 +72,10 @@ void Poller::finishHeatLook(const HeatLook& look) {
   if (!report) return;
   state_.heat = *report;
   appendHeatLog(*report, snapshot);
+  // The cause's description names apps: private.
   log_->info("heat check: {} {} {:.1f} W of {:.1f} W, gpu {:.2f}, front {}", report->cause.kind(),
-             report->appName().value_or(report->cause.kind()), report->watts, report->totalWatts.value_or(0),
-             gpu ? gpu->busy : -1.0, report->inFront);
+             Log::priv(report->appName().value_or(report->cause.kind())), report->watts,
+             report->totalWatts.value_or(0), gpu ? gpu->busy : -1.0, report->inFront);
   if (HeatCheck::notify(heatWatch_, *report)) {
     recordAlerts({BatteryAlert::runningHot(*report)}, services_.clock.now());
     if (onNotch) onNotch(NotchMoment::hot);
@@ -124,7 +126,7 @@ void Poller::applyHeatFix(const HeatFix& fix) {
   } else {
     background().setLowPower(true);
   }
-  log_->info("heat fix: {}", describe(fix));
+  log_->info("heat fix: {}", Log::priv(describe(fix)));
   notify();
 }
 
@@ -141,7 +143,7 @@ void Poller::relaunch(std::string ownerId, std::optional<std::string> location, 
           };
         // Still running after about 20 s, or nowhere to start it from: it is not reopened.
         if (!running && location && sources && !sources->open(*location))
-          return [ownerId](Poller& poller) { poller.log_->info("heat fix: {} did not start again", ownerId); };
+          return [ownerId](Poller& poller) { poller.log_->info("heat fix: {} did not start again", Log::priv(ownerId)); };
         return nullptr;
       },
       nullptr);

@@ -10,10 +10,13 @@
 #include <unistd.h>
 
 #include "model/WidgetSnapshot.hpp"
+#include "platform/ChargeThreshold.hpp"
+#include "platform/CommandRunner.hpp"
 #include "platform/IOKitBatterySource.hpp"
 #include "platform/JSONFileStore.hpp"
 #include "platform/LimitSwitch.hpp"
 #include "platform/Log.hpp"
+#include "platform/Roots.hpp"
 #include "platform/StoreRoot.hpp"
 #include "server/MCPUsageTool.hpp"
 
@@ -99,7 +102,13 @@ void runMCPServer() {
 
 
 LimitState mcpLimitState() {
-  auto& limits = LimitSwitch::shared();
+  // The server only reads: a bridge of its own, whose threshold client never writes the
+  // limit it sees into the storage root.
+  static TidecapBridge bridge(
+      std::make_shared<ChargeThreshold::Service>(Roots::sysfs(), ChargeThreshold::defaultStateFile(), false));
+  static LimitSwitch limits(bridge, runCommand, [] {
+    return ChargeThreshold::readOnlyState(Roots::sysfs(), ChargeThreshold::defaultStateFile());
+  });
   static const bool switchable = !limits.unavailableReason();
   return switchable ? limits.state() : limits.pmsetState();
 }

@@ -43,6 +43,12 @@ void CaptureView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
+void CaptureView::refresh() {
+  if (!isVisible()) return;
+  const auto reading = inputs_.reading ? inputs_.reading() : std::nullopt;
+  if (reading != shown_) rebuild();
+}
+
 void CaptureView::rebuild() {
   buildContent();
   // Widgets made after their window was shown stay hidden until shown.
@@ -60,6 +66,7 @@ void CaptureView::buildContent() {
   column->setSpacing(12);
 
   const auto reading = inputs_.reading ? inputs_.reading() : std::nullopt;
+  shown_ = reading;
   if (!reading) {
     auto* none = plainLabel(qs(Meaning::noBattery()), content_);
     none->setFont(BundledFonts::font(Fonts::body));

@@ -33,6 +33,9 @@ class CaptureView : public QWidget {
   int saved() const { return saved_; }
   /// Builds the content anew from the latest reading.
   void rebuild();
+  /// The poller changed: while on screen, the content is built anew when the reading is not
+  /// the one shown, so a click records what is on screen now.
+  void refresh();
   /// The situation buttons, in order (none without a reading).
   const std::vector<QAbstractButton*>& buttons() const { return buttons_; }
 
@@ -46,6 +49,7 @@ class CaptureView : public QWidget {
   void updateSavedLine();
 
   Inputs inputs_;
+  std::optional<BatterySnapshot> shown_;
   int saved_ = 0;
   QWidget* content_ = nullptr;
   QLabel* savedLine_ = nullptr;

@@ -183,8 +183,11 @@ CalendarSettings::CalendarSettings(SettingsContext& context, const SettingsInput
 }
 
 void CalendarSettings::setInputs(const SettingsInputs& inputs) {
+  // The answer to an access request reaches the rows through the poller's next look.
+  const bool accessMoved = inputs.calendarAccess != inputs_.calendarAccess;
   inputs_ = inputs;
-  show();
+  if (accessMoved) accessChanged();
+  else show();
 }
 
 void CalendarSettings::reload() {

@@ -56,7 +56,8 @@ class CalendarSettings : public QWidget {
   void askAccess();
   /// The application became active: read access again; a change forces a peek.
   void refreshStatus();
-  /// The calendar peek's access changed: read access again, no peek.
+  /// The calendar peek's access changed: read access again, no peek. `setInputs` calls it
+  /// when the inputs' access differs from the last ones.
   void accessChanged();
   /// The hint under the trip words.
   std::string keywordsHint() const;

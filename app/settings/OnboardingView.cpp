@@ -305,6 +305,7 @@ void OnboardingView::runStepAction() {
 void OnboardingView::rebuild(bool stepChanged) {
   const Accent& tone = Accent::of(accent());
   backdrop_->setAccent(tone);
+  backdrop_->setOpaque(inputs_.reduceTransparency);
   dots_->setCurrent(rawValue(flow_.step), tone);
 
   auto* fresh = makeContent();

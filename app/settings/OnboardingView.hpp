@@ -57,6 +57,8 @@ struct OnboardingInputs {
   std::string chipName;
   std::string systemName;
   bool reduceMotion = false;
+  /// Reduce transparency: the backdrop is drawn opaque.
+  bool reduceTransparency = false;
 };
 
 struct OnboardingActions {
@@ -76,6 +78,7 @@ class OnboardingView : public QWidget {
 
   /// New values from the host; the step stays where it is.
   void setInputs(const OnboardingInputs& inputs);
+  const OnboardingInputs& inputs() const { return inputs_; }
 
   void next();
   void back();

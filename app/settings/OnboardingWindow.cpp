@@ -45,6 +45,7 @@ OnboardingInputs OnboardingHost::inputs() const {
   in.chipName = state_.chipName;
   in.systemName = state_.systemName;
   in.reduceMotion = state_.reduceMotion;
+  in.reduceTransparency = state_.reduceTransparency;
   return in;
 }
 

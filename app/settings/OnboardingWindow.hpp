@@ -19,6 +19,7 @@ struct OnboardingState {
   std::string chipName;
   std::string systemName;
   bool reduceMotion = false;
+  bool reduceTransparency = false;
 };
 
 /// What the host does.

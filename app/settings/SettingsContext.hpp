@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "ledgers/CalendarPeek.hpp"
 #include "ledgers/DepartureLedger.hpp"
 #include "ledgers/Plans.hpp"
 #include "model/BatterySnapshot.hpp"
@@ -24,6 +25,8 @@ struct SettingsInputs {
   std::optional<BatterySnapshot> snapshot;
   DepartureLedger departures;
   std::optional<Plans> plans;
+  /// The access state of the poller's last look at the calendar; nothing before the first.
+  std::optional<CalendarPeek::Access> calendarAccess;
   /// The application's own path, for the set-up lines of AI agents; empty when unknown.
   std::string executable;
   /// The short version shown on About.

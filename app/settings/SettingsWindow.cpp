@@ -158,9 +158,12 @@ void SettingsWindow::show(const SettingsInputs& inputs) {
     view_->setInputs(inputs);
     view_->reload();
   }
+  const bool again = window_->isHidden();
   window_->show();
   window_->raise();
   window_->activateWindow();
+  // Shown (again), the application comes to the front: what changed elsewhere shows now.
+  if (again) view_->activated();
 }
 
 void SettingsWindow::setInputs(const SettingsInputs& inputs) {

@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <exception>
 
-#include "model/Clock.hpp"
 #include "platform/AppConfig.hpp"
 #include "platform/CalendarAccess.hpp"
 #include "platform/Log.hpp"
@@ -38,13 +37,14 @@ std::function<void()> notificationSettingsOpener() {
 
 }  // namespace
 
-SettingsInputs inputs(const Poller& poller) {
+SettingsInputs inputs(const Poller& poller, Date now) {
   SettingsInputs in;
-  in.now = SystemClock().now();
+  in.now = now;
   in.calendar = Calendar::current();
   in.snapshot = poller.state().snapshot;
   in.departures = poller.state().departures;
   in.plans = poller.plans();
+  if (const auto& peek = poller.state().calendarPeek) in.calendarAccess = peek->access;
   // Agents start the server as Zerith, the program the application starts as.
   in.executable = LoginItem::ownCommand().front();
   in.version = applicationVersion();

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "model/Date.hpp"
+
 #include "settings/OnboardingWindow.hpp"
 #include "settings/SettingsContext.hpp"
 
@@ -15,8 +17,8 @@ class QWidget;
 
 namespace SettingsWiring {
 
-/// The settings' inputs at this moment.
-SettingsInputs inputs(const Poller& poller);
+/// The settings' inputs at `now`.
+SettingsInputs inputs(const Poller& poller, Date now);
 /// The settings' actions. `storeRoot` holds the calendar access answer; `activate` brings
 /// the application to the front; `parent` returns the window sheets open over.
 SettingsActions actions(Poller& poller, const SettingsSuite& settings, const std::filesystem::path& storeRoot,

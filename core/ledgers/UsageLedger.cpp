@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/AppInfo.hpp"
 #include "rules/EnergyRanking.hpp"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr double kMostJoules = 1e12;
 std::int64_t boundedPercent(std::int64_t percent) { return std::clamp<std::int64_t>(percent, 0, 100); }
 
 bool isOwn(const ProcessEnergy& p) {
-  return p.bundleId && (*p.bundleId == "com.quorvane.tidecap" || *p.bundleId == "com.quorvane.tidecap.debug");
+  return p.bundleId && AppInfo::isOwnBundle(*p.bundleId);
 }
 
 UsageLedger::Baselines baselinesOf(const std::vector<ProcessEnergy>& samples) {

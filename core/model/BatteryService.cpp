@@ -36,6 +36,19 @@ Family familyOf(std::string_view model) {
 
 }  // namespace
 
+std::optional<std::string> Sites::baseAddress(std::string_view text) {
+  std::string_view rest;
+  for (std::string_view scheme : {"https://", "http://"})
+    if (text.starts_with(scheme)) rest = text.substr(scheme.size());
+  if (rest.empty()) return std::nullopt;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return std::nullopt;
+  while (text.ends_with('/')) text.remove_suffix(1);
+  if (text.size() <= text.find("://") + 3) return std::nullopt;  // no host
+  if (rest.starts_with('/')) return std::nullopt;
+  return std::string(text);
+}
+
 Sites sites() {
   std::lock_guard lock(sitesMutex);
   return currentSites();

@@ -51,13 +51,22 @@ void from_json(const Json& j, Table& v);
 inline constexpr int oldAfterDays = 180;
 inline constexpr int expiredAfterDays = 365;
 
-/// The base addresses of the maker's three sites (without a trailing slash). Settings:
-/// the application sets them once at start; the defaults serve until it does.
+/// The base addresses of the maker's three sites (without a trailing slash). Settings of the
+/// application's standard settings, read once at start; the defaults serve until then and
+/// wherever a setting is missing or no web address.
 struct Sites {
   std::string support = "https://support.example.com";
   std::string contact = "https://getsupport.example.com";
   std::string coverage = "https://checkcoverage.example.com";
   bool operator==(const Sites&) const = default;
+
+  static constexpr std::string_view supportKey = "batteryService.supportSite";
+  static constexpr std::string_view contactKey = "batteryService.contactSite";
+  static constexpr std::string_view coverageKey = "batteryService.coverageSite";
+
+  /// A stored site as a base address: an "https://" or "http://" address with a host and no
+  /// space or control character, its trailing slashes dropped; nothing otherwise.
+  static std::optional<std::string> baseAddress(std::string_view text);
 };
 Sites sites();
 void setSites(Sites sites);

@@ -1,10 +1,11 @@
 #include "rules/DrainRule.hpp"
 
+#include "model/AppInfo.hpp"
 #include "rules/BatteryAlert.hpp"
 #include "texts/MeaningAlerts.hpp"
 #include "texts/MeaningEnergy.hpp"
 
-std::set<std::string> DrainRule::excluded() { return {Meaning::Energy::system(), "com.quorvane.tidecap"}; }
+std::set<std::string> DrainRule::excluded() { return {Meaning::Energy::system(), std::string(AppInfo::bundleId)}; }
 
 std::string DrainRule::key(const ProcessEnergy& process) { return process.bundleId.value_or(process.name); }
 

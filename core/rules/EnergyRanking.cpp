@@ -10,6 +10,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "model/AppInfo.hpp"
 #include "rules/AgentCatalog.hpp"
 #include "texts/MeaningEnergy.hpp"
 
@@ -177,7 +178,7 @@ std::optional<std::string> quitAllowed(const EnergyRanking::Row& row, const std:
   if (row.name == EnergyRanking::everythingElse() || row.name == Meaning::Energy::system()) return std::nullopt;
   if (!row.bundleId) return std::nullopt;
   const std::string& id = *row.bundleId;
-  if (id.starts_with("com.apple.") || id == "com.quorvane.tidecap" || id == "com.quorvane.tidecap.debug")
+  if (id.starts_with("com.apple.") || AppInfo::isOwnBundle(id))
     return std::nullopt;
   if (front && *front == id) return std::nullopt;
   return id;

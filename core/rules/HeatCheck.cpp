@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "model/AppInfo.hpp"
 #include "texts/MeaningEnergy.hpp"
 
 namespace HeatCheck {
 
 namespace {
 
-constexpr const char* kOwnBundleId = "com.quorvane.tidecap";
+constexpr std::string_view kOwnBundleId = AppInfo::bundleId;
 
 struct KindName {
   std::string operator()(const Cause::GraphicsRestarting&) const { return "graphicsRestarting"; }

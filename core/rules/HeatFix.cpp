@@ -1,10 +1,12 @@
 #include "rules/HeatFix.hpp"
 
+#include "model/AppInfo.hpp"
+
 namespace {
 
 /// Apps the user may be offered to quit: not the system's and not this program.
 bool quittable(const std::optional<std::string>& bundleId) {
-  return bundleId && !bundleId->starts_with("com.apple.") && *bundleId != "com.quorvane.tidecap";
+  return bundleId && !bundleId->starts_with("com.apple.") && *bundleId != AppInfo::bundleId;
 }
 
 }  // namespace

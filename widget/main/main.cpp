@@ -7,34 +7,21 @@
 //   ZerithWidget --preview                 the widget with the sample
 // It reads what the application publishes and writes only the toggle's request; it never
 // reads the battery and never starts the application.
-#include <algorithm>
 #include <chrono>
 #include <clocale>
-#include <cstdio>
-#include <cstring>
 #include <memory>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 
-#include "loop/QtSignalListener.hpp"
 #include "model/Clock.hpp"
-#include "platform/CrossSignal.hpp"
 #include "platform/SharedDefaults.hpp"
 #include "platform/StoreRoot.hpp"
 #include "visual/views/BundledFonts.hpp"
-#include "texts/MeaningWidget.hpp"
-#include "widget/model/LimitValue.hpp"
-#include "widget/model/SnapshotTimeline.hpp"
-#include "widget/views/BatteryWidgetView.hpp"
-#include "widget/views/LimitToggleView.hpp"
-#include "widget/views/WidgetHost.hpp"
-#include "widget/views/WidgetServices.hpp"
+#include "widget/views/ZerithWidgets.hpp"
 
 namespace {
 
@@ -72,8 +59,6 @@ std::optional<Options> parse(int argc, char** argv) {
 
 SettingsSuite sharedSettings() { return SettingsSuite(SharedDefaults::suiteFile(SharedDefaults::currentSuiteInputs())); }
 
-void openURL(const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,12 +69,13 @@ int main(int argc, char** argv) {
   }
   SystemClock clock;
   SettingsSuite settings = sharedSettings();
-  SuiteControlSettings control(settings);
-  const auto post = [] { CrossSignal::post(CrossSignal::controlRequest); };
+  // The application object outlives the widgets, so it is declared first and made later.
+  std::unique_ptr<QApplication> app;
+  ZerithWidgets widgets(settings, storeRoot(), clock);
 
   if (options->controlSet) {
     // One switch, waiting by sleeping: nothing else runs in this process.
-    const auto outcome = performControl(control, post, *options->controlSet, clock, [](double seconds) {
+    const auto outcome = widgets.controlSet(*options->controlSet, [](double seconds) {
       std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
       return true;
     });
@@ -98,26 +84,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  QApplication app(argc, argv);
+  app = std::make_unique<QApplication>(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
   BundledFonts::install();
-  const auto sources = snapshotSources(storeRoot(), settings);
-  const auto read = [&] { return SnapshotReader::read(sources); };
-
   if (options->control) {
-    LimitToggleView toggle([&] { return LimitValue::current(read(), clock.now()); },
-                           [&](bool on) { return std::make_unique<ControlWait>(control, post, on, clock.now()); });
-    toggle.setWindowTitle(QString::fromStdString(Meaning::Control::title()));
-    QtSignalListener reloads(CrossSignal::controlReload, [&] { toggle.reload(); });
-    toggle.show();
+    widgets.control().show();
     return QApplication::exec();
   }
-
-  BatteryWidgetView widget(options->family);
-  widget.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::Tool);
-  widget.openURL = openURL;
-  WidgetHost host(widget, read, clock, options->preview);
-  QtSignalListener reloads(CrossSignal::widgetReload, [&] { host.reload(); });
-  widget.show();
+  widgets.battery(options->family, options->preview).show();
   return QApplication::exec();
 }

@@ -10,11 +10,9 @@ Situation PollerNotchSource::situation(const BatterySnapshot& snapshot) const {
   return {snapshot, s.watchdog.state, s.session, s.calibration.state, s.control};
 }
 
-std::optional<HeatCheck::Report> PollerNotchSource::heat() const {
-  return heatReport ? heatReport() : std::nullopt;
-}
+std::optional<HeatCheck::Report> PollerNotchSource::heat() const { return poller_.state().heat; }
 
-std::vector<DeviceItem> PollerNotchSource::deviceItems() const { return devices ? devices() : std::vector<DeviceItem>{}; }
+std::vector<DeviceItem> PollerNotchSource::deviceItems() const { return poller_.deviceItems(); }
 
 DetailLevel PollerNotchSource::level() const {
   return SharedDefaults::detailLevel(settings_);

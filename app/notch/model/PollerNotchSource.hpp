@@ -1,6 +1,7 @@
 #pragma once
-// The notch overlay's view of the poller: its published reading and state, the user's detail
-// level from the shared settings, and the poller's notch and route hooks.
+// The notch overlay's view of the poller: its published reading, state, heat report and
+// devices, the user's detail level from the shared settings, and the poller's notch and route
+// hooks.
 #include <functional>
 #include <optional>
 #include <vector>
@@ -11,10 +12,6 @@
 class PollerNotchSource final : public NotchSource {
  public:
   PollerNotchSource(Poller& poller, const SettingsSuite& settings, Calendar calendar);
-
-  /// The heat diagnosis and the device list, from whoever keeps them; none until set.
-  std::function<std::optional<HeatCheck::Report>()> heatReport;
-  std::function<std::vector<DeviceItem>()> devices;
 
   std::optional<BatterySnapshot> snapshot() const override { return poller_.state().snapshot; }
   Situation situation(const BatterySnapshot& snapshot) const override;

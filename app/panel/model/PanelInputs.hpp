@@ -28,6 +28,7 @@ struct KeepAwakeRowModel {
   std::optional<KeepAwake> state;                   // none while keep-awake is off
   std::function<void(std::optional<int>)> start;    // minutes; none: until turned off
   std::function<void()> stop;
+  std::optional<std::string> unavailable = std::nullopt;  // why the last start found no service to ask
 };
 
 /// The Low Power Mode row's model (LowPowerRow.Model).
@@ -36,6 +37,7 @@ struct LowPowerRowModel {
   bool busy = false;
   std::optional<std::string> error;
   std::function<void(bool)> set;
+  std::optional<std::string> unavailable = std::nullopt;  // why there is no switch to flip (no service)
 };
 
 /// The insight on offer and how to answer it.

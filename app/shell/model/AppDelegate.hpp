@@ -47,6 +47,8 @@ class AppDelegate {
   /// The running delegate, or null.
   static AppDelegate* shared();
 
+  /// What it was made with.
+  const Hooks& hooks() const { return hooks_; }
   /// The one poller, built on first use.
   Poller& model();
   /// Whether the poller exists yet.

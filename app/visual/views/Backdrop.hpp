@@ -17,6 +17,7 @@ class Backdrop : public QWidget {
   void setAccent(const Accent& accent);
   /// Reduce transparency: the gradient is drawn fully opaque.
   void setOpaque(bool opaque);
+  bool opaque() const { return opaque_; }
   /// The accent shown at this moment of the fade.
   Accent shownAccent() const;
   BackdropLook look() const { return BackdropLook::of(shownAccent(), opaque_); }

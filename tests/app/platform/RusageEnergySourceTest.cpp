@@ -276,6 +276,16 @@ TEST(RusageEnergySourceIdentify, ReadsApplicationUnits) {
       {"/usr/local/sbin/thing", "/system.slice/thing.service", "thing", std::nullopt},
       {"/home/a/bin/tool", "/system.slice/tool.service", "macOS itself", std::nullopt},
       {"/home/a/bin/tool", "/user.slice/user-1000.slice/session-2.scope", "tool", std::nullopt},
+      // This application, from a terminal or from its desktop entry: its own identity, which the
+      // heat check, the drain rule and the usage ledger leave out.
+      {"/home/a/zerith/build/app/ZerithApp", "/user.slice/user-1000.slice/session-2.scope", "Zerith",
+       "com.quorvane.tidecap"},
+      {"/usr/local/bin/Zerith", "/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-zerith-4242.scope",
+       "Zerith", "com.quorvane.tidecap"},
+      {"/usr/local/bin/ZerithWidget", "/system.slice/thing.service", "Zerith", "com.quorvane.tidecap"},
+      // A unit of another application that runs a program of the same name stays that application's.
+      {"/opt/other/Zerith", "/user.slice/user-1000.slice/user@1000.service/app.slice/app-org.example.Other-7.scope",
+       "org.example.Other", "org.example.Other"},
   };
   for (const auto& c : cases) {
     auto [name, bundleId] = RusageEnergySource::identify(c.path, c.cgroup);

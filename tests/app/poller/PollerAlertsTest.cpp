@@ -54,11 +54,11 @@ TEST(PollerAlerts, LogLineCarriesTitleForCalendarElseBody) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("event calendarFullCharge: Trip\n"), std::string::npos) << err;
   EXPECT_NE(err.find("event hot: hot body\n"), std::string::npos) << err;
-  // The texts may name a calendar event or a device: the run's record keeps neither.
+  // Public: the run's record, and so the report for support, keeps them as they are.
   std::vector<std::string> lines;
   for (const auto& e : Log::recent())
     if (e.category == "poller" && e.message.starts_with("event ")) lines.push_back(e.message);
-  EXPECT_EQ(lines, (std::vector<std::string>{"event calendarFullCharge: <private>", "event hot: <private>"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"event calendarFullCharge: Trip", "event hot: hot body"}));
 }
 
 TEST(PollerAlerts, FullChargeDoneGetsButtonsOnlyWhileTheSessionRuns) {

@@ -241,8 +241,8 @@ TEST(PollerDevices, NamesFromDevicesAreTextNotFormats) {
   ASSERT_FALSE(rig.poller->state().events.empty());
   const auto& alert = rig.poller->state().events.front();
   EXPECT_NE(alert.title.find(odd), std::string::npos) << alert.title;
-  // The record of this run keeps outside text out; the line itself is whole.
-  EXPECT_TRUE(logged("event accessoryLow: <private>"));
+  // The line is whole, the body as it is.
+  EXPECT_TRUE(logged("event accessoryLow: " + alert.body));
 }
 
 TEST(PollerDevices, ClosingTheDevicesTabClearsAFinishedWiFiAnswerOnly) {

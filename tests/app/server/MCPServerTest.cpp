@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include <string>
 #include <vector>
@@ -261,4 +262,46 @@ TEST(MCPServerTools, AReadOnlyThresholdStillGivesTheLimit) {
   const Json text = toolText(line);
   EXPECT_EQ(text["tidecapPercent"], 85) << line;
   EXPECT_EQ(text["percent"], 75) << line;
+}
+
+// The server only reads: a whole session, every tool included, leaves the storage root as it
+// found it, byte for byte, even where reading the limit would be worth remembering.
+TEST(MCPServerTools, ASessionLeavesTheStorageRootUntouched) {
+  namespace fs = std::filesystem;
+  Server server;
+  WidgetSnapshot widget;
+  widget.at = Date(1778830245);
+  widget.percent = 62;
+  widget.headline = "Charging to 80%";
+  server.store.write("snapshot.json", JSONStoreEncoder().encode(Json(widget)));
+  server.store.write("usage.json", R"({"since":"2026-05-15T08:00:00Z"})");  // does not decode
+  server.store.write("defaults.json", R"({"detail.level":"technical"})");
+  server.store.write("events.json", "[]");
+  // Everything in the root: each file's content and time of change.
+  auto contents = [&] {
+    std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(server.store.path))
+      files[fs::relative(entry.path(), server.store.path).string()] = {
+          entry.is_regular_file() ? TempDir::read(entry.path()) : std::string("<folder>"), entry.last_write_time()};
+    return files;
+  };
+  const auto before = contents();
+  std::string session =
+      R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"t","version":"1"}}})"
+      "\n"
+      R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+      "\n"
+      R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"
+      "\n";
+  int id = 2;
+  for (const char* tool : {"get_battery_status", "get_battery_health", "list_app_usage", "list_agent_usage"})
+    session += call(id++, tool) + "\n";
+  const auto result = server.run(session);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto lines = result.lines();
+  ASSERT_EQ(lines.size(), 6u) << result.out;
+  // The limit was read (80 % on the fixture), and not written down.
+  EXPECT_EQ(toolText(lines[2])["tidecapPercent"], 80) << lines[2];
+  EXPECT_FALSE(fs::exists(server.store.path / "chargeLimit.json"));
+  EXPECT_EQ(contents(), before);
 }

@@ -95,4 +95,13 @@ TEST(BatteryService, Links) {
   EXPECT_EQ(BatteryService::estimateURL("Mac15,8", "US", std::nullopt), BatteryService::countriesURL());
 }
 
+TEST(BatteryService, StoredSitesAreWebAddressesOnly) {
+  using Sites = BatteryService::Sites;
+  EXPECT_EQ(Sites::baseAddress("https://help.example.org/"), "https://help.example.org");
+  EXPECT_EQ(Sites::baseAddress("http://help.example.org/path//"), "http://help.example.org/path");
+  for (const char* unusable : {"", "help.example.org", "https://", "https:///x", "ftp://help.example.org",
+                               "https://help.example.org/a b", "https://help.example.org\n", "javascript:alert(1)"})
+    EXPECT_EQ(Sites::baseAddress(unusable), std::nullopt) << unusable;
+}
+
 }  // namespace
