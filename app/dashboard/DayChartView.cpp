@@ -173,7 +173,10 @@ void DayChartView::paintMarks(QPainter& p, const ChartScale& scale, const std::v
     p.setPen(QPen(qtColour(Colour::white(xGridOpacity)), 1));
     p.drawLine(QPointF(x, r.y), QPointF(x, r.bottom()));
     p.setPen(qtColour(Palette::textTertiary));
-    p.drawText(QPointF(x + 2, r.bottom() + kLabelGap / 2 + m.ascent()), QString::fromStdString(mark.label));
+    // Beside its line, but never past the view's edge: the last month keeps its whole name.
+    const QString label = QString::fromStdString(mark.label);
+    const double left = std::min(x + 2, width() - m.horizontalAdvance(label));
+    p.drawText(QPointF(left, r.bottom() + kLabelGap / 2 + m.ascent()), label);
   }
   for (const auto& mark : yMarks) {
     const double y = std::round(scale.y(mark.value)) + 0.5;

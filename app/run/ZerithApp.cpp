@@ -24,7 +24,6 @@
 #include <QApplication>
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QSocketNotifier>
 
 #include "dashboard/DashboardWindow.hpp"
@@ -264,11 +263,8 @@ int main(int argc, char** argv) {
       dashboardSource = std::make_unique<PollerDashboardSource>(shell->delegate().model(), suite);
       dashboardSource->exportReport = [&](const DashboardData& data) {
         QWidget* parent = dashboard ? dashboard->window() : nullptr;
-        ReportExport::Environment environment;
-        environment.alert = [parent](const std::string& message, const std::string& detail) {
-          QMessageBox::warning(parent, QString::fromStdString(message), QString::fromStdString(detail));
-        };
-        ReportExport::exportHealthReport(data, parent, std::move(environment));
+        // A failure shows the export's own alert (ReportExport::failureAlert) over the window.
+        ReportExport::exportHealthReport(data, parent);
       };
       dashboard = std::make_unique<DashboardWindow>(*dashboardSource, standard);
     }

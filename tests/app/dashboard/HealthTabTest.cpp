@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "app/dashboard/DashboardRig.hpp"
 #include "dashboard/HealthTab.hpp"
 #include "dashboard/TextBlock.hpp"
 #include "dashboard/model/DashboardDerived.hpp"
@@ -108,6 +109,26 @@ TEST(HealthTab, RangeStartsAtNinetyDaysAndTheExportNeedsItsAction) {
   ASSERT_TRUE(tab.exportButton()->isEnabled());
   tab.exportButton()->click();
   EXPECT_EQ(exported, std::vector<Date>{data.now});
+}
+
+// In the narrowest window, a year and all of the history: the last month's label keeps its
+// whole name at the chart's edge, and the page ends where its content does.
+TEST(HealthTab, NarrowWindowScreensOfTheLongRanges) {
+  DashboardRig rig;
+  rig.source.current = health(79, 500, 0.02, "US");
+  rig.open(DashboardTab::health);
+  rig.size(760, 890);
+  auto* tab = dynamic_cast<HealthTab*>(rig.dashboard().page());
+  ASSERT_TRUE(tab);
+  for (const auto range : {HealthRange::year, HealthRange::all}) {
+    tab->rangePicker()->options()[static_cast<std::size_t>(range)]->click();
+    ASSERT_EQ(tab->range(), range);
+    settle();
+    // This rig exports nothing: the export button is off, faded on purpose.
+    ASSERT_FALSE(tab->exportButton()->isEnabled());
+    rig.shoot(range == HealthRange::year ? "dashboard-health-year-760" : "dashboard-health-all-760",
+              {.lowContrast = {tab->exportButton()->text()}});
+  }
 }
 
 }  // namespace

@@ -128,7 +128,8 @@ TEST(Screens, KitStates) {
   inside->addWidget(new GlowSwitch("Keep the limit while asleep", Accent::holding, nullptr, time.clock()));
   column->addWidget(card);
   controls.show();
-  saveScreen(controls, "kit-controls");
+  // A disabled button is faded on purpose.
+  saveScreen(controls, "kit-controls", {.lowContrast = {"Disabled"}});
   EXPECT_EQ(card->findChild<QWidget*>("glassCardEdge")->geometry(), card->rect());
 }
 
