@@ -20,7 +20,7 @@ std::optional<double> firstBaseline(QWidget* trailing) {
   if (auto* self = qobject_cast<QLabel*>(trailing)) labels.prepend(self);
   std::optional<double> best;
   for (const QLabel* label : labels) {
-    if (label != trailing && label->isHidden()) continue;
+    if (label != trailing && !label->isVisibleTo(trailing)) continue;
     const QFontMetricsF m(label->font());
     const QRect area = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
                                                       -label->margin());

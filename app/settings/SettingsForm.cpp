@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabBar>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -247,10 +246,6 @@ void styleControls(QWidget& root) {
                            .arg(field, text, accent));
   for (auto* e : root.findChildren<QPlainTextEdit*>())
     if (e->styleSheet().isEmpty()) e->setStyleSheet(QString("QPlainTextEdit { %1 }").arg(field));
-  for (auto* b : root.findChildren<QAbstractSpinBox*>())
-    if (b->styleSheet().isEmpty())
-      b->setStyleSheet(QString("QAbstractSpinBox { %1 } QAbstractSpinBox:disabled { color: %2; background: %3; }")
-                           .arg(field, rgba(Palette::textTertiary), rgba(Colour::white(0.05))));
   for (auto* t : root.findChildren<QTabBar*>())
     if (t->styleSheet().isEmpty())
       t->setStyleSheet(QString("QTabBar::tab { background: transparent; color: %1; padding: 8px 14px; border: none; }"

@@ -61,6 +61,14 @@ TEST(HabitsTab, ScreensOfAMonth) {
       EXPECT_EQ(tab.chart()->model().bars[0].date, tab.chart()->model().start);
     }
     saveScreen(tab, c.name);
+    // The figures stand on the title's baseline.
+    std::optional<double> title, figure;
+    for (const auto& t : ScreenCheck::texts(tab)) {
+      if (t.text == tab.header()->title()->text()) title = t.baseline;
+      if (t.widget == tab.thisMonth()) figure = t.baseline;
+    }
+    ASSERT_TRUE(title && figure) << c.name;
+    EXPECT_NEAR(*title, *figure, 1.0) << c.name;
   }
 }
 

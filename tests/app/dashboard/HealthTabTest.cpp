@@ -111,6 +111,24 @@ TEST(HealthTab, RangeStartsAtNinetyDaysAndTheExportNeedsItsAction) {
   EXPECT_EQ(exported, std::vector<Date>{data.now});
 }
 
+// The header's figure stands on the title's baseline, as the page's habits figures and the
+// energy total do (they share the header).
+TEST(HealthTab, HeaderFigureSitsOnTheTitlesBaseline) {
+  Harness h;
+  h.actions.exportReport = [](const DashboardData&) {};
+  HealthTab tab({health(79, 40, 0.02, "US"), true, std::nullopt}, h.context());
+  tab.setFixedWidth(620);
+  tab.show();
+  saveScreen(tab, "health-header");
+  std::optional<double> title, figure;
+  for (const auto& t : ScreenCheck::texts(tab)) {
+    if (t.text.toStdString() == Meaning::Health::title()) title = t.baseline;
+    if (t.text.toStdString() == Formatting::percent(79)) figure = t.baseline;
+  }
+  ASSERT_TRUE(title && figure);
+  EXPECT_NEAR(*title, *figure, 1.0);
+}
+
 // In the narrowest window, a year and all of the history: the last month's label keeps its
 // whole name at the chart's edge, and the page ends where its content does.
 TEST(HealthTab, NarrowWindowScreensOfTheLongRanges) {

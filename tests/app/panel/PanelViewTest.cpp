@@ -108,6 +108,14 @@ TEST(Panel, LimitToggleAsksAndWaitsForTheReading) {
   EXPECT_FALSE(h.panel->limitCaptionView()->isHidden());
   EXPECT_FALSE(h.panel->batterySettingsButton()->isHidden());
   EXPECT_TRUE(h.panel->chargeToFullRow()->isHidden());
+  // Its capsule starts where the card's texts start, 8 under the caption.
+  saveScreen(*h.panel, "panel-limit-unavailable-button");
+  PillButton* button = h.panel->batterySettingsButton();
+  const QPoint capsule = button->mapTo(h.panel.get(), button->capsule().topLeft().toPoint());
+  QLabel* caption = h.panel->limitCaptionView();
+  const QPoint text = caption->mapTo(h.panel.get(), caption->contentsRect().topLeft());
+  EXPECT_EQ(capsule.x(), text.x());
+  EXPECT_EQ(capsule.y(), caption->mapTo(h.panel.get(), QPoint(0, caption->height())).y() + 8);
 }
 
 TEST(Panel, FullChargeOptionsStartOncePerPressAndCloseFirst) {
