@@ -18,8 +18,10 @@
 namespace {
 
 /// A reading at `percent` health and `count` daily samples before it, falling `perDay` a day.
-DashboardData health(int percent, int count, double perDay, std::optional<std::string> region) {
+DashboardData health(int percent, int count, double perDay, std::optional<std::string> region,
+                     std::optional<Date> now = std::nullopt) {
   DashboardData d = fixtures::dataOf(fixtures::pluggedReading());
+  if (now) d.now = d.snapshot.at = *now;
   d.snapshot.fullChargeCapacity = percent * 50;
   d.snapshot.nominalChargeCapacity = percent * 50;
   d.snapshot.designCapacity = 5000;
@@ -133,7 +135,9 @@ TEST(HealthTab, HeaderFigureSitsOnTheTitlesBaseline) {
 // whole name at the chart's edge, and the page ends where its content does.
 TEST(HealthTab, NarrowWindowScreensOfTheLongRanges) {
   DashboardRig rig;
-  rig.source.current = health(79, 500, 0.02, "US");
+  // Two days into January: the month's mark stands at the chart's right end.
+  const Calendar calendar = Calendar::gregorian("Europe/Berlin");
+  rig.source.current = health(79, 500, 0.02, "US", calendar.date(2027, 1, 2, 12));
   rig.open(DashboardTab::health);
   rig.size(760, 890);
   auto* tab = dynamic_cast<HealthTab*>(rig.dashboard().page());
