@@ -548,7 +548,8 @@ void Panel::applyHero() {
   glyph_->setState(state);
   glyph_->setReduceMotion(reduceMotion_);
   const auto mood = reduceMotion_ ? std::nullopt : Meaning::ambient(plan_.situation);
-  if (video_ && mood && video_->mood() == *mood) return;
+  // The same mood keeps its movie; no mood keeps none (and lets a fade-out run on).
+  if ((video_ && mood && video_->mood() == *mood) || (!video_ && !mood)) return;
   // A new mood's movie fades in over the old one, which fades out; at once while away.
   const bool fade = !reduceMotion_ && isVisible() && (video_ || mood);
   delete leavingVideo_;

@@ -199,9 +199,8 @@ void SettingsWindow::show(const SettingsInputs& inputs) {
 
 void SettingsWindow::fit() {
   if (!window_ || !view_) return;
-  static const std::array<std::string, 4> titles{Meaning::Settings::tabGeneral(), Meaning::Settings::tabAlerts(),
-                                                 Meaning::Settings::tabFullCharge(), Meaning::Settings::tabAbout()};
-  window_->setWindowTitle(q(titles.at(static_cast<std::size_t>(view_->tab()))));
+  // Named after the tab it shows.
+  window_->setWindowTitle(view_->tabText(view_->currentIndex()));
   std::optional<int> visible;
   if (context_.actions.visibleScreenHeight) visible = context_.actions.visibleScreenHeight();
   else if (const QScreen* screen = QGuiApplication::primaryScreen()) visible = screen->availableGeometry().height();

@@ -338,13 +338,19 @@ TEST(Panel, FooterAndSupportCode) {
   EXPECT_EQ(h.calls.back(), "capture");
 }
 
-TEST(Panel, ContentOverItsLimitScrollsInsideExactlyThatHeight) {
-  PanelHarness h;
+/// On battery with every row, on a screen that leaves the panel 400 high: it scrolls.
+PanelInputs tall(PanelHarness& h) {
   PanelInputs in = h.wired(onBattery());
   in.level = DetailLevel::technical;
   in.keepAwake = KeepAwakeRowModel{};
   in.lowPower = LowPowerRowModel{};
   in.maxHeight = 400;
+  return in;
+}
+
+TEST(Panel, ContentOverItsLimitScrollsInsideExactlyThatHeight) {
+  PanelHarness h;
+  PanelInputs in = tall(h);
   h.panel->setInputs(in);
   EXPECT_TRUE(h.panel->scrolls());
   EXPECT_EQ(h.panel->scrollArea()->height(), 330);
@@ -360,12 +366,7 @@ TEST(Panel, ContentOverItsLimitScrollsInsideExactlyThatHeight) {
 
 TEST(Panel, OpensAgainAtItsTop) {
   PanelHarness h;
-  PanelInputs in = h.wired(onBattery());
-  in.level = DetailLevel::technical;
-  in.keepAwake = KeepAwakeRowModel{};
-  in.lowPower = LowPowerRowModel{};
-  in.maxHeight = 400;
-  h.panel->setInputs(in);
+  h.panel->setInputs(tall(h));
   h.panel->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(h.panel.get()));
   QScrollBar* bar = h.panel->scrollArea()->verticalScrollBar();

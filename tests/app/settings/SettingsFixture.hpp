@@ -77,8 +77,6 @@ inline void expectDrawn(QWidget& tab, const char* name) {
   SettingsForm::applyLook(tab);
   SettingsForm::styleControls(tab);
   // 500 wide; saveScreen makes it as high as it needs at that width.
-  tab.setMinimumSize(0, 0);
-  tab.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   tab.setFixedWidth(500);
   saveScreen(tab, QString("settings-state-") + name);
 }

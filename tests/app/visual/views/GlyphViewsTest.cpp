@@ -116,7 +116,10 @@ TEST(Screens, KitStates) {
   disabledProminent->setEnabled(false);
   auto* disabledQuiet = new PillButton("Disabled", false);
   disabledQuiet->setEnabled(false);
-  for (auto* b : {new PillButton("Charge to full", true), new PillButton("Details", false), disabledProminent,
+  // Every state the gallery shows: enabled, pressed and disabled, prominent and quiet.
+  auto* pressed = new PillButton("Pressed", true);
+  pressed->setDown(true);
+  for (auto* b : {new PillButton("Charge to full", true), new PillButton("Details", false), pressed, disabledProminent,
                   disabledQuiet})
     row->addWidget(b);
   inside->addLayout(row);
