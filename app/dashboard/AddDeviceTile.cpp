@@ -70,12 +70,16 @@ AddDeviceTile::AddDeviceTile(const State& state, std::function<void()> look, QWi
   status_ = new TextBlock(QString(), Fonts::caption, Palette::textSecondary, body_);
   steps->addWidget(status_);
   if (lookAction_) {
-    look_ = new PillButton(QString::fromStdString(Meaning::Devices::lookButton()), true, body_);
+    look_ = new PillButton(QString::fromStdString(Meaning::Devices::lookButton()), true);
     QObject::connect(look_, &QAbstractButton::clicked, this, [this] {
       if (lookAction_) lookAction_();
     });
-    // The button's glow margin stands in for the 4 points above it.
-    steps->addWidget(look_, 0, Qt::AlignLeft);
+    // The capsule starts where the steps' texts start, 4 below them; its glow lies in the
+    // body's margins.
+    auto* lookRow = new QVBoxLayout;
+    lookRow->setContentsMargins(0, 4, 0, 0);
+    lookRow->addWidget(new PillSlot(look_, body_), 0, Qt::AlignLeft);
+    steps->addLayout(lookRow);
   }
   column->addWidget(body_);
 

@@ -98,11 +98,22 @@ AlertsPage::AlertsPage(const DashboardPageInputs& inputs, const DashboardPageCon
   emptyColumn->setContentsMargins(0, 72 - 15, 0, 0);  // the shield's frame holds its glow
   emptyColumn->setSpacing(12 - 15);
   emptyColumn->addWidget(new Shield(emptyBox_), 0, Qt::AlignHCenter);
+  // The sentence is at most 340 wide, centred. A row of its own gives it that width when its
+  // height is worked out (an aligned item would be asked at the column's whole width).
+  auto* emptyRow = new QHBoxLayout;
+  emptyRow->setContentsMargins(0, 0, 0, 0);
   QLabel* emptyText = plainLabel(qText(Meaning::Empty::alerts()), Fonts::body, Palette::textSecondary, emptyBox_);
+  emptyText->setObjectName("emptyText");
   emptyText->setWordWrap(true);
   emptyText->setAlignment(Qt::AlignHCenter);
   emptyText->setMaximumWidth(340);
-  emptyColumn->addWidget(emptyText, 0, Qt::AlignHCenter);
+  QSizePolicy wide(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  wide.setHeightForWidth(true);
+  emptyText->setSizePolicy(wide);
+  emptyRow->addStretch(1);
+  emptyRow->addWidget(emptyText, 100);
+  emptyRow->addStretch(1);
+  emptyColumn->addLayout(emptyRow);
   column->addWidget(emptyBox_);
 
   auto* listBox = new QWidget(this);

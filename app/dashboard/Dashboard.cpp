@@ -88,7 +88,8 @@ Dashboard::Dashboard(const DashboardActions& actions, const DashboardEnvironment
 }
 
 void Dashboard::setInputs(const Inputs& inputs) {
-  const Accent shade = inputs.data ? accent(*inputs.data) : Accent::battery;
+  // The glow and the mark take the attention's tone; the marker colours only the status dot.
+  const Accent shade = inputs.data ? toneAccent(*inputs.data) : Accent::battery;
   // The accent fades while the window is on screen and was already showing a reading;
   // the first reading, or one arriving while away, shows at once.
   backdrop_->setAccent(shade, inputs.visible && hadData_);

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr double kLabelGap = 6;
+/// The least room between two labels of the time axis.
+constexpr double kLabelSpacing = 6;
 constexpr double kTopRoom = 6;
 
 class ChartAccessible;
@@ -168,12 +170,20 @@ void DayChartView::paintMarks(QPainter& p, const ChartScale& scale, const std::v
   const QFontMetricsF m(font);
   p.setFont(font);
   const Rect& r = scale.plot;
+  double taken = -1e9;  // where the last label drawn ends
   for (const auto& mark : xMarks) {
     const double x = std::round(scale.x(mark.value)) + 0.5;
     p.setPen(QPen(qtColour(Colour::white(xGridOpacity)), 1));
     p.drawLine(QPointF(x, r.y), QPointF(x, r.bottom()));
+    // Beside its line, but never past the view's edge: a label with no room for its whole
+    // name (the month that has only just begun) is left out rather than cut.
+    const QString label = QString::fromStdString(mark.label);
+    const double advance = m.horizontalAdvance(label);
+    const double left = std::min(x + 2, width() - advance);
+    if (left < taken + kLabelSpacing) continue;
     p.setPen(qtColour(Palette::textTertiary));
-    p.drawText(QPointF(x + 2, r.bottom() + kLabelGap / 2 + m.ascent()), QString::fromStdString(mark.label));
+    p.drawText(QPointF(left, r.bottom() + kLabelGap / 2 + m.ascent()), label);
+    taken = left + advance;
   }
   for (const auto& mark : yMarks) {
     const double y = std::round(scale.y(mark.value)) + 0.5;

@@ -1,9 +1,9 @@
 #include "dashboard/DeviceTile.hpp"
 
-#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 #include <array>
+#include <memory>
 #include <cmath>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -44,14 +44,15 @@ class CentredText final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setPen(colour_);
-    for (const auto& line : lay(width()).lines) p.drawGlyphRun(line.first, line.second);
+    // Drawn as text, not as glyphs, so what is drawn is also known as text.
+    if (const auto& layout = lay(width()).layout) layout->draw(&p, QPointF(0, 0));
   }
 
  private:
   struct Laid {
     int width = -1;
     double height = 0;
-    std::vector<std::pair<QPointF, QGlyphRun>> lines;
+    std::shared_ptr<QTextLayout> layout;
   };
   int naturalWidth() const { return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))) + 1; }
   const Laid& lay(int width) const {
@@ -59,19 +60,20 @@ class CentredText final : public QWidget {
       if (l.width == width) return l;
     Laid laid;
     laid.width = width;
-    QTextLayout layout(text_, font());
+    auto layout = std::make_shared<QTextLayout>(text_, font());
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
     double y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
       line.setLineWidth(std::max(1, width));
       line.setPosition(QPointF(0, y));
       y += line.height();
     }
-    layout.endLayout();
-    for (const auto& run : layout.glyphRuns()) laid.lines.emplace_back(QPointF(0, 0), run);
+    layout->endLayout();
+    laid.layout = std::move(layout);
     laid.height = text_.isEmpty() ? 0 : y;
     laid_[next_] = std::move(laid);
     const std::size_t at = next_;

@@ -212,14 +212,16 @@ void DevicesPage::syncWiFi() {
       card.card = new InfoCard("wifi", Accent::charging.top, Meaning::Devices::wifiCard(offer.name), false);
       auto* footer = new QWidget;
       auto* stack = new QVBoxLayout(footer);
-      stack->setContentsMargins(0, 8 - PillButton::kGlowMargin, 0, 0);
+      stack->setContentsMargins(0, 8 - 3, 0, 0);
       stack->setSpacing(4);
-      card.button = new PillButton(QString(), true, footer);
+      card.button = new PillButton(QString(), true);
       const std::string id = offer.id;
       QObject::connect(card.button, &QAbstractButton::clicked, this, [this, id] {
         if (actions().showOnWiFi) actions().showOnWiFi(id);
       });
-      stack->addWidget(card.button, 0, Qt::AlignLeft);
+      // The capsule starts where the card's texts start; its glow lies in the card's padding.
+      card.slot = new PillSlot(card.button, card.card);
+      stack->addWidget(card.slot, 0, Qt::AlignLeft);
       card.failed = new TextBlock(QString(), Fonts::caption, Palette::textSecondary, footer);
       stack->addWidget(card.failed);
       card.card->setFooter(footer);
@@ -229,7 +231,7 @@ void DevicesPage::syncWiFi() {
     const bool busy = view_.wifiWorking(offer.id);
     card.button->setText(qText(busy ? Meaning::Devices::wifiWorking() : Meaning::Devices::wifiButton()));
     card.button->setEnabled(!busy && canShow);
-    card.button->updateGeometry();
+    card.slot->updateGeometry();
     const bool failed = view_.wifiFailed(offer.id);
     card.failed->setText(failed ? qText(Meaning::Devices::wifiFailed(offer.name)) : QString());
     card.failed->setVisible(failed);

@@ -15,6 +15,7 @@
 class AddDeviceTile;
 class InfoCard;
 class PillButton;
+class PillSlot;
 class QVBoxLayout;
 class ServiceCard;
 class TabHeader;
@@ -69,6 +70,7 @@ class DevicesPage : public DashboardPage {
     std::string id;
     InfoCard* card;
     PillButton* button;
+    PillSlot* slot;
     TextBlock* failed;
   };
   const std::vector<WiFiCard>& wifiCards() const { return wifiCards_; }

@@ -8,7 +8,9 @@
 #include "visual/Accent.hpp"
 #include "visual/Fonts.hpp"
 #include "visual/views/BundledFonts.hpp"
+#include "visual/Palette.hpp"
 #include "visual/views/QtColour.hpp"
+#include "visual/views/Shapes.hpp"
 
 namespace {
 
@@ -47,10 +49,6 @@ void HealthChartView::paintEvent(QPaintEvent*) {
   const double ruleY = scale.y(HealthChartModel::kServiceMark);
   p.setPen(dashed(qtColour(Accent::warning.top.withOpacity(0.8)), 1.5, 5, 4, Qt::FlatCap));
   p.drawLine(QPointF(r.x, ruleY), QPointF(r.right(), ruleY));
-  const QFont section = BundledFonts::font(Fonts::section);
-  p.setFont(section);
-  p.setPen(qtColour(Accent::warning.top));
-  p.drawText(QPointF(r.x + 4, ruleY - 4 - QFontMetricsF(section).descent()), QString::fromStdString(Meaning::serviceLine()));
 
   auto at = [&](const HealthChartModel::Point& pt) {
     return QPointF(scale.x(pt.date.secondsSince1970), scale.y(pt.percent));
@@ -76,5 +74,16 @@ void HealthChartView::paintEvent(QPaintEvent*) {
     p.setPen(dashed(qtColour(Accent::holding.top.withOpacity(0.6)), 2, 1, 5, Qt::RoundCap));
     p.drawLine(at(model_.projection->first), at(model_.projection->second));
   }
+  // The rule's note goes over the history on a patch of the window's colour, so a line that
+  // runs near 80 % never crosses its letters.
+  const QFont section = BundledFonts::font(Fonts::section);
+  const QFontMetricsF m(section);
+  const QString note = QString::fromStdString(Meaning::serviceLine());
+  const QPointF origin(r.x + 4, ruleY - 4 - m.descent());
+  const QRectF patch(origin.x() - 3, origin.y() - m.ascent() - 1, m.horizontalAdvance(note) + 6, m.height() + 2);
+  p.fillPath(roundedShape(patch, 3), qtColour(Palette::windowTop.withOpacity(0.9)));
+  p.setFont(section);
+  p.setPen(qtColour(Accent::warning.top));
+  p.drawText(origin, note);
   p.restore();
 }

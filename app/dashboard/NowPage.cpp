@@ -143,7 +143,11 @@ QSize ReadingsGrid::sizeHint() const {
   return {w, heightForWidth(w)};
 }
 
-QSize ReadingsGrid::minimumSizeHint() const { return {kColumn, heightForWidth(kColumn)}; }
+QSize ReadingsGrid::minimumSizeHint() const {
+  // One column wide at the least, but only one row high: the rows it takes come from its
+  // width (heightForWidth), so the page is never held taller than its readings need.
+  return {kColumn, heightForWidth(sizeHint().width())};
+}
 
 void ReadingsGrid::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);

@@ -63,12 +63,16 @@ ServiceCard::ServiceCard(Values values, OpenURL openURL, QWidget* parent)
   buttonRow_->setObjectName("serviceButtons");
   buttonRow_->setAccessibleDescription(QString::fromStdString(Meaning::Service::caption()));
   buttonLayout_ = new QHBoxLayout(buttonRow_);
-  // The pill buttons keep their glow margins around the capsules: those give the row's
-  // 8 points of top padding, and neighbours overlap so 8 points lie between two capsules.
+  // The pill buttons keep their glow margins around the capsules; neighbours overlap so 8
+  // points lie between two capsules. The row lies over a slot of the capsules' size, 8 below
+  // the texts, so the first capsule starts where the texts above start.
   buttonLayout_->setContentsMargins(0, 0, 0, 0);
   buttonLayout_->setSpacing(0);
   buttonLayout_->setSizeConstraint(QLayout::SetFixedSize);
-  column->addWidget(buttonRow_, 0, Qt::AlignLeft);
+  auto* slotRow = new QVBoxLayout;
+  slotRow->setContentsMargins(0, 8 - 3, 0, 0);
+  slotRow->addWidget(new PillSlot(buttonRow_, this), 0, Qt::AlignLeft);
+  column->addLayout(slotRow);
   auto* caption = tabText(Meaning::Service::priceCaption(), Fonts::caption, Palette::textTertiary, true, this);
   caption->setObjectName("servicePriceCaption");
   column->addWidget(caption);

@@ -1,7 +1,9 @@
 #pragma once
-// The title of a page with an optional wrapped subtitle and an optional trailing view.
+// The title of a page with an optional wrapped subtitle and an optional trailing view, the
+// two aligned on their first baselines.
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <optional>
 #include <string>
 
@@ -18,9 +20,16 @@ class TabHeader : public QWidget {
   const TextBlock* title() const { return title_; }
   const TextBlock* subtitle() const { return subtitle_; }
 
+ protected:
+  bool event(QEvent* e) override;
+
  private:
+  /// Moves the title or the trailing view down so their first baselines meet.
+  void alignBaselines();
+
   TextBlock* title_;
   TextBlock* subtitle_;
   QHBoxLayout* row_;
+  QVBoxLayout* texts_;
   QWidget* trailing_ = nullptr;
 };

@@ -9,10 +9,13 @@
 
 namespace {
 
+/// The text as laid out: a line break in it starts a new line.
+QString lines(QString text) { return text.replace(QLatin1Char('\n'), QChar::LineSeparator); }
+
 /// Lays `text` out in lines of at most `width` and calls `line` for each, with its top.
 template <class Each>
 double layOut(const QString& text, const QFont& font, double width, double spacing, Each each) {
-  QTextLayout layout(text, font);
+  QTextLayout layout(lines(text), font);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(option);
@@ -92,7 +95,7 @@ const TextBlock::Laid& TextBlock::laid(int width) const {
 int TextBlock::lineCount(int width) const { return laid(width).lines; }
 
 int TextBlock::naturalWidth() const {
-  QTextLayout layout(text_, font_);
+  QTextLayout layout(lines(text_), font_);
   layout.beginLayout();
   double widest = 0;
   while (true) {
@@ -113,8 +116,10 @@ QSize TextBlock::sizeHint() const {
 }
 
 QSize TextBlock::minimumSizeHint() const {
-  const int w = std::min(naturalWidth(), 60);
-  return {w, heightForWidth(w)};
+  // Narrow, but only as high as the text at its natural width: the height it really takes
+  // comes from heightForWidth, so a page is never held taller than its text needs.
+  const int natural = naturalWidth();
+  return {std::min(natural, 60), heightForWidth(natural)};
 }
 
 void TextBlock::paintEvent(QPaintEvent*) {

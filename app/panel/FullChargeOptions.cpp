@@ -93,7 +93,8 @@ ChargeToFullRow::ChargeToFullRow(std::function<void()> action, QWidget* parent) 
   setAction(std::move(action));
 }
 
-CheckRow::CheckRow(const QString& title, bool on, QWidget* trailing, QWidget* parent) : QWidget(parent), on_(on) {
+CheckRow::CheckRow(const QString& title, bool on, QWidget* trailing, QWidget* parent, AnimationClock clock)
+    : QWidget(parent), on_(on) {
   auto* row = new QHBoxLayout(this);
   PanelKit::tighten(row, 0, 0, 0, 0, 8);
   auto* area = new CheckArea;
@@ -103,7 +104,7 @@ CheckRow::CheckRow(const QString& title, bool on, QWidget* trailing, QWidget* pa
   auto* box = new TickBox;
   box->setAttribute(Qt::WA_TransparentForMouseEvents);
   inner->addWidget(box);
-  title_ = PanelKit::label(title, Fonts::body, Palette::text);
+  title_ = PanelKit::rollingLabel(title, Fonts::body, Palette::text, std::move(clock));
   title_->setAttribute(Qt::WA_TransparentForMouseEvents);
   inner->addWidget(title_);
   inner->addStretch(1);
@@ -176,7 +177,7 @@ void HourStepper::paintEvent(QPaintEvent*) {
 
 FullChargeOptions::FullChargeOptions(int limit, DetailLevel level, const FullChargeChoice& stored,
                                      std::function<void(const FullChargeRequest&)> start, std::function<void()> cancel,
-                                     QWidget* parent)
+                                     QWidget* parent, AnimationClock clock)
     : QWidget(parent), level_(level), choice_(stored), startAction_(std::move(start)), cancelAction_(std::move(cancel)) {
   auto* column = new QVBoxLayout(this);
   PanelKit::tighten(column, 14, 12, 14, 12, 0);
@@ -191,7 +192,8 @@ FullChargeOptions::FullChargeOptions(int limit, DetailLevel level, const FullCha
     stepper_ = new HourStepper(choice_.hours);
     stepperFade_ = new QGraphicsOpacityEffect(stepper_);
     stepper_->setGraphicsEffect(stepperFade_);
-    timer_ = new CheckRow(qs(Meaning::FullChargeOptions::after(choice_.hours)), choice_.timer, stepper_);
+    timer_ = new CheckRow(qs(Meaning::FullChargeOptions::after(choice_.hours)), choice_.timer, stepper_, nullptr,
+                          std::move(clock));
     unplug_->changed = [this](bool on) {
       choice_.untilUnplug = on;
       sync();
@@ -227,6 +229,11 @@ FullChargeOptions::FullChargeOptions(int limit, DetailLevel level, const FullCha
   connect(cancel_, &QAbstractButton::clicked, this, [this] { pressCancel(); });
   connect(start_, &QAbstractButton::clicked, this, [this] { pressStart(); });
   sync();
+}
+
+void FullChargeOptions::setReduceMotion(bool reduce) {
+  for (CheckRow* row : {unplug_, full_, timer_})
+    if (row) row->titleView()->setReduceMotion(reduce);
 }
 
 void FullChargeOptions::pressStart() {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "panel/PanelKit.hpp"
+#include "panel/PanelMotion.hpp"
 #include "panel/model/FullChargeRequest.hpp"
 
 class PillButton;
@@ -21,18 +22,20 @@ class ChargeToFullRow : public ClickRow {
 /// A tick box and a title; a click on either flips the value. A trailing view sits after it.
 class CheckRow : public QWidget {
  public:
-  CheckRow(const QString& title, bool on, QWidget* trailing = nullptr, QWidget* parent = nullptr);
+  /// The title's changing figures roll.
+  CheckRow(const QString& title, bool on, QWidget* trailing = nullptr, QWidget* parent = nullptr,
+           AnimationClock clock = steadyAnimationClock());
   bool on() const { return on_; }
   void setOn(bool on);
   void setTitle(const QString& title);
-  QLabel* titleView() const { return title_; }
+  RollingLabel* titleView() const { return title_; }
   QAbstractButton* box() const { return button_; }
   std::function<void(bool)> changed;
 
  private:
   bool on_;
   QAbstractButton* button_;
-  QLabel* title_;
+  RollingLabel* title_;
 };
 
 /// Minus and plus around a divider on a capsule; steps the hours within 1…24.
@@ -63,7 +66,9 @@ class FullChargeOptions : public QWidget {
  public:
   FullChargeOptions(int limit, DetailLevel level, const FullChargeChoice& stored,
                     std::function<void(const FullChargeRequest&)> start, std::function<void()> cancel,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, AnimationClock clock = steadyAnimationClock());
+  /// With reduce motion the hours row's title changes at once instead of rolling.
+  void setReduceMotion(bool reduce);
 
   FullChargeRequest request() const { return choice_.request(level_); }
   const FullChargeChoice& choice() const { return choice_; }

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
+#include <algorithm>
 #include <thread>
 #include <QVBoxLayout>
 
@@ -162,7 +163,9 @@ void Panel::build() {
   auto* outer = new QVBoxLayout(this);
   PanelKit::tighten(outer, 0, 0, 0, 0, 0);
 
-  noBattery_ = PanelKit::label(qs(Meaning::noBattery()), Fonts::body, Palette::textSecondary, true);
+  // The one line of a panel without a battery sits in the glow of the backdrop's top: in
+  // the secondary white it would not read, so it takes the primary one.
+  noBattery_ = PanelKit::label(qs(Meaning::noBattery()), Fonts::body, Palette::text, true);
   noBattery_->setContentsMargins(18, 18, 18, 18);
   outer->addWidget(noBattery_);
 
@@ -211,6 +214,11 @@ void Panel::build() {
   heroRow->addWidget(glyph_, 0, Qt::AlignCenter);
   place(Section::hero, hero_);
   heroFade_ = new CrossFade(hero_, services_.clock, kMoodEase);
+  // The movie is larger than the hero (340 × 200 around its centre), so it lives behind the
+  // whole column and follows the hero wherever the layout puts it.
+  hero_->installEventFilter(this);
+  hero_->parentWidget()->installEventFilter(this);
+  videoFade_ = new Tween(kMoodEase, services_.clock, [this] { stepVideo(); }, this);
 
   // 3 Headline.
   auto* headline = new QWidget;
@@ -276,8 +284,11 @@ void Panel::build() {
   labels->addWidget(limitCaption_);
   settingsButton_ = new PillButton(qs(Meaning::actionOpenBatterySettings()), false);
   auto* sb = new QHBoxLayout;
-  PanelKit::tighten(sb, 0, 0, 0, 0, 0);
-  sb->addWidget(settingsButton_);
+  // The capsule lines up with the texts above it, 8 below them; its glow reaches into the
+  // card's padding.
+  PanelKit::tighten(sb, 0, 8 - 3, 0, 0, 0);
+  settingsSlot_ = new PillSlot(settingsButton_, glass);
+  sb->addWidget(settingsSlot_);
   sb->addStretch(1);
   labels->addLayout(sb);
   connect(settingsButton_, &QAbstractButton::clicked, this, [this] { closePanelThen(services_.openBatterySettings); });
@@ -314,7 +325,7 @@ void Panel::build() {
   // 9 Plan row.
   GlassCard* planCard = nullptr;
   auto* pc = glassColumn(planCard);
-  planRow_ = new StatRow;
+  planRow_ = new StatRow(services_.clock);
   pc->addWidget(planRow_);
   place(Section::planRow, planCard);
 
@@ -330,16 +341,16 @@ void Panel::build() {
   // 11 Health and power.
   GlassCard* hpCard = nullptr;
   auto* hp = glassColumn(hpCard);
-  powerRow_ = new StatRow;
+  powerRow_ = new StatRow(services_.clock);
   healthDivider_ = new Hairline(52);
-  healthRow_ = new StatRow;
+  healthRow_ = new StatRow(services_.clock);
   hp->addWidget(powerRow_);
   hp->addWidget(healthDivider_);
   hp->addWidget(healthRow_);
   place(Section::healthPower, hpCard);
 
   // 12 Energy.
-  energyCard_ = new PanelEnergyCard(*services_.suite, services_.monitors);
+  energyCard_ = new PanelEnergyCard(*services_.suite, services_.monitors, nullptr, services_.clock);
   place(Section::energy, energyCard_);
 
   // 13 Keep-awake and Low Power Mode.
@@ -458,6 +469,7 @@ void Panel::settleMotion() {
   heroFade_->tween().finish();
   cardSpring_->finish();
   toastTween_->finish();
+  videoFade_->finish();
 }
 
 void Panel::stepToast() {
@@ -475,12 +487,13 @@ void Panel::stepToast() {
 
 bool Panel::moving() const {
   return percent_->tween().running() || heroFade_->tween().running() || cardSpring_->running() ||
-         toastTween_->running();
+         toastTween_->running() || videoFade_->running();
 }
 
 void Panel::hideEvent(QHideEvent* event) {
-  // Nothing moves while the panel is away.
+  // Nothing moves while the panel is away, and it opens again at its top.
   settleMotion();
+  scroll_->verticalScrollBar()->setValue(0);
   QWidget::hideEvent(event);
 }
 
@@ -543,16 +556,47 @@ void Panel::applyHero() {
   glyph_->setState(state);
   glyph_->setReduceMotion(reduceMotion_);
   const auto mood = reduceMotion_ ? std::nullopt : Meaning::ambient(plan_.situation);
-  if (video_ && (!mood || video_->mood() != *mood)) {
-    delete video_;
-    video_ = nullptr;
-  }
-  if (mood && !video_) {
-    video_ = new AmbientVideo(*mood, hero_);
-    video_->setGeometry((hero_->width() - 340) / 2, (140 - 200) / 2, 340, 200);
+  // The same mood keeps its movie; no mood keeps none (and lets a fade-out run on).
+  if ((video_ && mood && video_->mood() == *mood) || (!video_ && !mood)) return;
+  // A new mood's movie fades in over the old one, which fades out; at once while away.
+  const bool fade = !reduceMotion_ && isVisible() && (video_ || mood);
+  delete leavingVideo_;
+  leavingVideo_ = fade ? video_ : nullptr;
+  if (!fade) delete video_;
+  video_ = nullptr;
+  if (mood) {
+    video_ = new AmbientVideo(*mood, main_);
+    video_->setOpacity(fade ? 0 : 1);
     video_->lower();
     video_->show();
   }
+  placeVideo();
+  if (fade) videoFade_->start();
+  else videoFade_->finish();
+}
+
+void Panel::placeVideo() {
+  const QPoint centre = hero_->mapTo(main_, QPoint(hero_->width() / 2, hero_->height() / 2));
+  const QRect frame(centre.x() - 340 / 2, centre.y() - 200 / 2, 340, 200);
+  for (AmbientVideo* v : {video_, leavingVideo_})
+    if (v) v->setGeometry(frame);
+}
+
+void Panel::stepVideo() {
+  const double p = videoFade_->running() ? std::clamp(videoFade_->progress(), 0.0, 1.0) : 1.0;
+  if (video_) video_->setOpacity(p);
+  if (leavingVideo_) leavingVideo_->setOpacity(1 - p);
+  if (!videoFade_->running()) {
+    delete leavingVideo_;
+    leavingVideo_ = nullptr;
+  }
+}
+
+bool Panel::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+      (watched == hero_ || (hero_ && watched == hero_->parentWidget())))
+    placeVideo();
+  return QWidget::eventFilter(watched, event);
 }
 
 void Panel::applyHeadline() {
@@ -613,7 +657,7 @@ void Panel::applyLimitCard() {
   limitTitle_->setText(qs(card.title));
   limitCaption_->setVisible(card.caption.has_value());
   limitCaption_->setText(qs(card.caption.value_or("")));
-  settingsButton_->setVisible(card.batterySettingsButton);
+  settingsSlot_->setVisible(card.batterySettingsButton);
   settingsButton_->setEnabled(static_cast<bool>(services_.openBatterySettings));
   limitToggle_->setVisible(card.switchable);
   limitToggle_->setChecked(card.on);
@@ -630,7 +674,9 @@ void Panel::applyLimitCard() {
   if (options_) return;  // kept as the user left it
   options_ = new FullChargeOptions(
       card.limit, inputs_.level, FullChargeChoice::stored(*services_.suite),
-      [this](const FullChargeRequest& r) { startFromOptions(r); }, [this] { setChoosing(false); });
+      [this](const FullChargeRequest& r) { startFromOptions(r); }, [this] { setChoosing(false); }, nullptr,
+      services_.clock);
+  options_->setReduceMotion(reduceMotion_);
   static_cast<QVBoxLayout*>(limitCard_->layout())->addWidget(options_);
   options_->show();
   // While the options show, Escape cancels and Return starts, ahead of the window's own keys.
@@ -683,6 +729,9 @@ void Panel::applyCards() {
     devices_->setItems(inputs_.devices);
     devices_->setOpen(routeAction(plan_.routes.devices));
   }
+  // The rows' values roll while the panel is on screen and motion is not reduced.
+  for (StatRow* row : {planRow_, powerRow_, healthRow_}) row->setReduceMotion(reduceMotion_ || !isVisible());
+  energyCard_->setReduceMotion(reduceMotion_ || !isVisible());
   if (plan_.planRow) {
     const auto& r = *plan_.planRow;
     const Colour planTint = plan_.planFeature ? tint(*plan_.planFeature, *inputs_.plans) : r.tint;
@@ -754,7 +803,7 @@ void Panel::fitHeight() {
 void Panel::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   backdrop_->setGeometry(rect());
-  if (video_) video_->setGeometry((hero_->width() - 340) / 2, (140 - 200) / 2, 340, 200);
+  placeVideo();
 }
 
 void Panel::copySupportCode(std::uint64_t code) {

@@ -34,6 +34,7 @@ class DeviceStrip;
 class KeepAwakeRow;
 class LowPowerRow;
 class PillButton;
+class PillSlot;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -118,6 +119,12 @@ class Panel : public QWidget {
   BatteryGlyph* glyph() const { return glyph_; }
   Backdrop* backdrop() const { return backdrop_; }
   AmbientVideo* video() const { return video_; }
+  /// The hero's frame of layers, behind which the movie sits.
+  QWidget* hero() const { return hero_; }
+  /// The movie of the mood before, while it fades out.
+  AmbientVideo* leavingVideo() const { return leavingVideo_; }
+  /// The movies' cross-fade after a change of mood.
+  Tween* videoFade() const { return videoFade_; }
   AlertBanner* topBanner() const { return topBanner_; }
   AlertBanner* bottomBanner() const { return bottomBanner_; }
   GlowSwitch* limitToggle() const { return limitToggle_; }
@@ -151,6 +158,7 @@ class Panel : public QWidget {
  protected:
   void resizeEvent(QResizeEvent*) override;
   void hideEvent(QHideEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void build();
@@ -169,6 +177,9 @@ class Panel : public QWidget {
   void releaseCardHeight();
   void stepCard();
   void stepToast();
+  /// Centres the movies on the hero as it is laid out now.
+  void placeVideo();
+  void stepVideo();
 
   Services services_;
   PanelInputs inputs_;
@@ -187,6 +198,8 @@ class Panel : public QWidget {
   QWidget* hero_ = nullptr;
   BatteryGlyph* glyph_ = nullptr;
   AmbientVideo* video_ = nullptr;
+  AmbientVideo* leavingVideo_ = nullptr;
+  Tween* videoFade_ = nullptr;
   RollingLabel* percent_ = nullptr;
   CrossFade* heroFade_ = nullptr;
   std::optional<Accent> heroAccent_;
@@ -203,6 +216,7 @@ class Panel : public QWidget {
   int cardTo_ = 0;
   QWidget* limitRow_ = nullptr;
   QLabel* limitTitle_ = nullptr;
+  PillSlot* settingsSlot_ = nullptr;
   QLabel* limitCaption_ = nullptr;
   GlowSwitch* limitToggle_ = nullptr;
   PillButton* settingsButton_ = nullptr;

@@ -9,6 +9,7 @@
 #include "dashboard/AppIcon.hpp"
 #include "model/Clock.hpp"
 #include "panel/PanelKit.hpp"
+#include "panel/PanelMotion.hpp"
 #include "panel/model/EnergyCardText.hpp"
 #include "platform/SettingsSuite.hpp"
 #include "texts/MeaningEnergy.hpp"
@@ -61,8 +62,8 @@ QWidget* note(const std::string& icon, const std::string& text, const std::strin
 
 }  // namespace
 
-PanelEnergyCard::PanelEnergyCard(SettingsSuite& suite, MonitorFactory factory, QWidget* parent)
-    : QWidget(parent), suite_(suite), hidden_(std::make_shared<std::atomic<bool>>(true)) {
+PanelEnergyCard::PanelEnergyCard(SettingsSuite& suite, MonitorFactory factory, QWidget* parent, AnimationClock clock)
+    : QWidget(parent), suite_(suite), hidden_(std::make_shared<std::atomic<bool>>(true)), clock_(std::move(clock)) {
   QPointer<PanelEnergyCard> self(this);
   Publish publish = [self](std::function<void()> change) {
     // From the worker: apply on the main thread, then redraw; dropped once the card is gone.
@@ -201,6 +202,7 @@ void PanelEnergyCard::present(const std::optional<std::vector<EnergyRanking::Row
   if (status) status_->setText(qs(*status));
 
   delete rows_;
+  std::map<std::string, QString> shown;
   rows_ = new QWidget;
   auto* list = new QVBoxLayout(rows_);
   PanelKit::tighten(list, 0, 0, 0, 0, 0);
@@ -222,7 +224,15 @@ void PanelEnergyCard::present(const std::optional<std::vector<EnergyRanking::Row
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(name, 1, Qt::AlignBottom);
     const std::string rate = Meaning::Energy::perHour(app.row.milliwatts, *snapshot_);
-    top->addWidget(PanelKit::label(qs(rate), Fonts::stat, Colour::white(1)), 0, Qt::AlignBottom);
+    // The row is made anew: it starts from the rate it showed and rolls to the new one.
+    const auto before = shownRates_.find(app.row.name);
+    auto* rateView = PanelKit::rollingLabel(before != shownRates_.end() ? before->second : QString(), Fonts::stat,
+                                            Colour::white(1), clock_);
+    rateView->setObjectName("rate");
+    rateView->setReduceMotion(reduceMotion_);
+    rateView->setText(qs(rate));
+    shown[app.row.name] = qs(rate);
+    top->addWidget(rateView, 0, Qt::AlignBottom);
     column->addLayout(top);
     std::optional<std::string> back;
     if (app.minutesBack) {
@@ -247,4 +257,5 @@ void PanelEnergyCard::present(const std::optional<std::vector<EnergyRanking::Row
     addNote(note("moon.zzz.fill", line.title, line.detail));
   }
   column_->addWidget(rows_);
+  shownRates_ = std::move(shown);
 }

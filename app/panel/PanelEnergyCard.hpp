@@ -2,11 +2,14 @@
 // The panel's card of what uses power now: up to three apps with their rate and the
 // battery time quitting each would give back, then notes on the AI agents, an app keeping
 // the machine awake and the last costly sleep. It measures only while it is on screen: its
-// monitor's loop starts on a worker when the card shows and is stopped when it hides.
+// monitor's loop starts on a worker when the card shows and is stopped when it hides. An
+// app's rate that changes between two readings rolls its digits.
 #include <QWidget>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "model/BatterySnapshot.hpp"
 #include "model/DetailLevel.hpp"
 #include "platform/EnergyMonitor.hpp"
+#include "visual/views/AnimationClock.hpp"
 
 class ClickRow;
 class QLabel;
@@ -30,7 +34,8 @@ class PanelEnergyCard : public QWidget {
   using MonitorFactory = std::function<std::shared_ptr<EnergyMonitor>(Publish)>;
 
   /// The process's own sampler, by default.
-  explicit PanelEnergyCard(SettingsSuite& suite, MonitorFactory factory = {}, QWidget* parent = nullptr);
+  explicit PanelEnergyCard(SettingsSuite& suite, MonitorFactory factory = {}, QWidget* parent = nullptr,
+                           AnimationClock clock = steadyAnimationClock());
   ~PanelEnergyCard() override;
 
   void set(const BatterySnapshot& snapshot, const std::vector<SleepDrain::Stretch>& sleeps,
@@ -47,6 +52,8 @@ class PanelEnergyCard : public QWidget {
   std::vector<QString> rowLabels() const;
   /// The shown notes' texts, in order.
   std::vector<QString> noteTexts() const;
+  /// With reduce motion (or while the panel is away) a new rate shows at once.
+  void setReduceMotion(bool reduce) { reduceMotion_ = reduce; }
   /// Rebuilds the content from the monitor.
   void refresh();
   /// Rebuilds the content from these figures of a monitor (`rows` absent: still measuring).
@@ -77,5 +84,9 @@ class PanelEnergyCard : public QWidget {
   ClickRow* header_;
   QLabel* status_;
   QWidget* rows_ = nullptr;
+  AnimationClock clock_;
+  bool reduceMotion_ = false;
+  /// The rate each app's row showed last, by the app's name.
+  std::map<std::string, QString> shownRates_;
   QVBoxLayout* column_;
 };

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "panel/PanelMotion.hpp"
 #include "visual/Palette.hpp"
 #include "visual/views/BundledFonts.hpp"
 #include "visual/views/Icons.hpp"
@@ -14,6 +15,11 @@
 #include "visual/views/Shapes.hpp"
 
 namespace PanelKit {
+
+namespace {
+/// The panel's figures roll over the same ease as its percentage.
+constexpr double kRollSeconds = 0.35;
+}  // namespace
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
@@ -23,6 +29,8 @@ QLabel* label(const QString& text, const FontToken& font, const Colour& colour, 
   l->setText(text);
   l->setFont(BundledFonts::font(font));
   l->setWordWrap(wrap);
+  // Its own colour, also inside a button (whose children would take the button's text colour).
+  l->setForegroundRole(QPalette::WindowText);
   setColour(l, colour);
   if (wrap) {
     // Wrapped text takes the height its width needs.
@@ -30,6 +38,17 @@ QLabel* label(const QString& text, const FontToken& font, const Colour& colour, 
     policy.setHeightForWidth(true);
     l->setSizePolicy(policy);
   }
+  return l;
+}
+
+RollingLabel* rollingLabel(const QString& text, const FontToken& font, const Colour& colour, AnimationClock clock,
+                           QWidget* parent) {
+  auto* l = new RollingLabel(std::move(clock), kRollSeconds, parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setFont(BundledFonts::font(font));
+  l->setForegroundRole(QPalette::WindowText);
+  setColour(l, colour);
+  l->setText(text);
   return l;
 }
 

@@ -10,8 +10,10 @@
 
 #include "visual/Colour.hpp"
 #include "visual/Fonts.hpp"
+#include "visual/views/AnimationClock.hpp"
 
 class QBoxLayout;
+class RollingLabel;
 
 namespace PanelKit {
 
@@ -20,6 +22,9 @@ QString qs(const std::string& text);
 /// A label that shows `text` as plain text (names from outside never become markup).
 QLabel* label(const QString& text, const FontToken& font, const Colour& colour, bool wrap = false,
               QWidget* parent = nullptr);
+/// A one-line label whose changing figures roll over the panel's 0.35 s ease.
+RollingLabel* rollingLabel(const QString& text, const FontToken& font, const Colour& colour, AnimationClock clock,
+                           QWidget* parent = nullptr);
 /// Sets a label's colour.
 void setColour(QLabel* label, const Colour& colour);
 /// A tooltip that shows `text` as written, whatever it holds.

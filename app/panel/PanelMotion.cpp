@@ -1,6 +1,7 @@
 #include "panel/PanelMotion.hpp"
 
 #include <QPainter>
+#include <QStyle>
 #include <algorithm>
 
 Tween::Tween(Curve curve, AnimationClock clock, std::function<void()> frame, QObject* parent)
@@ -94,7 +95,13 @@ void RollingLabel::paintEvent(QPaintEvent* event) {
   const double lift = m.height() * 0.6 * (rising_ ? 1 : -1);
   const double baseline = area.top() + (area.height() - m.height()) / 2 + m.ascent();
   const QString now = text();
-  auto left = [&](const QString& s) { return area.left() + (area.width() - m.horizontalAdvance(s)) / 2; };
+  // Where QLabel would put the text: at the leading or trailing edge, or centred.
+  const Qt::Alignment along = QStyle::visualAlignment(layoutDirection(), alignment()) & Qt::AlignHorizontal_Mask;
+  auto left = [&](const QString& s) {
+    if (along & Qt::AlignLeft) return area.left();
+    if (along & Qt::AlignRight) return area.right() - m.horizontalAdvance(s);
+    return area.left() + (area.width() - m.horizontalAdvance(s)) / 2;
+  };
 
   // Characters are matched from the right, so "9%" → "10%" keeps the sign in place.
   const int n = std::max(now.size(), old_.size());

@@ -7,7 +7,7 @@
 
 using PanelKit::qs;
 
-StatRow::StatRow(QWidget* parent) : ClickRow(parent) {
+StatRow::StatRow(AnimationClock clock, QWidget* parent) : ClickRow(parent) {
   auto* row = new QHBoxLayout(this);
   PanelKit::tighten(row, 12, 11, 12, 11, 12);
   row->setAlignment(Qt::AlignTop);
@@ -21,7 +21,7 @@ StatRow::StatRow(QWidget* parent) : ClickRow(parent) {
   top->addWidget(label_, 0, Qt::AlignBottom);
   top->addSpacing(8);
   top->addStretch(1);
-  value_ = PanelKit::label({}, Fonts::figure, Colour::white(1));
+  value_ = PanelKit::rollingLabel({}, Fonts::figure, Colour::white(1), std::move(clock));
   top->addWidget(value_, 0, Qt::AlignBottom);
   chevron_ = new IconTile("chevron.right", Palette::textTertiary, 0, 11);
   chevron_->setFixedSize(14, 16);
@@ -35,6 +35,8 @@ StatRow::StatRow(QWidget* parent) : ClickRow(parent) {
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
   set(content_, nullptr);
 }
+
+void StatRow::setReduceMotion(bool reduce) { value_->setReduceMotion(reduce); }
 
 bool StatRow::showsChevron() const { return !chevron_->isHidden(); }
 

@@ -1,13 +1,14 @@
 #pragma once
 // One figure of a panel card: icon tile, label, an optional large value (or a chevron when
 // the row opens something), and a detail line that wraps. With an action the whole row is
-// a button that lightens under the pointer.
+// a button that lightens under the pointer. A changing value rolls its digits.
 #include <QLabel>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "panel/PanelKit.hpp"
+#include "panel/PanelMotion.hpp"
 #include "visual/Colour.hpp"
 
 class StatRow : public ClickRow {
@@ -22,13 +23,15 @@ class StatRow : public ClickRow {
     bool operator==(const Content&) const = default;
   };
 
-  explicit StatRow(QWidget* parent = nullptr);
+  explicit StatRow(AnimationClock clock = steadyAnimationClock(), QWidget* parent = nullptr);
+  /// With reduce motion (or while the panel is away) a new value shows at once.
+  void setReduceMotion(bool reduce);
   /// Updates the row in place; an empty action makes it plain.
   void set(const Content& content, std::function<void()> action);
   const Content& content() const { return content_; }
 
   QLabel* labelView() const { return label_; }
-  QLabel* valueView() const { return value_; }
+  RollingLabel* valueView() const { return value_; }
   QLabel* detailView() const { return detail_; }
   /// Whether the chevron shows.
   bool showsChevron() const;
@@ -37,7 +40,7 @@ class StatRow : public ClickRow {
   Content content_;
   IconTile* tile_;
   QLabel* label_;
-  QLabel* value_;
+  RollingLabel* value_;
   IconTile* chevron_;
   QLabel* detail_;
 };

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QSocketNotifier>
 
 #include "dashboard/BatterySettings.hpp"
@@ -374,11 +373,8 @@ void TidecapApp::openDashboard(DashboardTab tab, const std::optional<std::string
     parts_->dashboardSource = std::make_unique<PollerDashboardSource>(poller(), parts_->suite);
     parts_->dashboardSource->exportReport = [this](const DashboardData& data) {
       QWidget* parent = dashboard_ ? dashboard_->window() : nullptr;
-      ReportExport::Environment environment;
-      environment.alert = [parent](const std::string& message, const std::string& detail) {
-        QMessageBox::warning(parent, QString::fromStdString(message), QString::fromStdString(detail));
-      };
-      ReportExport::exportHealthReport(data, parent, std::move(environment));
+      // A failure shows the export's own alert (ReportExport::failureAlert) over the window.
+      ReportExport::exportHealthReport(data, parent);
     };
     note(Wiring::unset("PollerDashboardSource::exportReport", bool(parts_->dashboardSource->exportReport)));
     const DisplayPreferences display = platform_.display.current();

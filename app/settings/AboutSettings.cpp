@@ -1,5 +1,6 @@
 #include "settings/AboutSettings.hpp"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,7 +23,22 @@ QLabel* centred(const QString& text, const FontToken& font, bool secondary, int 
   label->setFont(BundledFonts::font(font));
   label->setAlignment(Qt::AlignHCenter);
   if (maxWidth > 0) label->setMaximumWidth(maxWidth);
+  QSizePolicy wide(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  wide.setHeightForWidth(true);
+  label->setSizePolicy(wide);
   return label;
+}
+
+/// Adds a wrapping text centred in the column, as wide as it may be. A row of its own gives it
+/// that width when its height is worked out (an aligned item would be asked at the column's
+/// whole width and then drawn narrower, losing its last lines).
+void addCentred(QVBoxLayout* column, QLabel* label) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addStretch(1);
+  row->addWidget(label, 100);
+  row->addStretch(1);
+  column->addLayout(row);
 }
 
 QPushButton* link(const QString& text) {
@@ -41,7 +57,6 @@ AboutSettings::AboutSettings(SettingsContext& context, const SettingsInputs& inp
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(28, 28, 28, 28);
   column->setSpacing(10);
-  column->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
   auto* icon = new QLabel;
   icon->setObjectName("icon");
@@ -52,23 +67,23 @@ AboutSettings::AboutSettings(SettingsContext& context, const SettingsInputs& inp
 
   auto* name = centred(q(std::string(AppInfo::name)), FontToken{22, FontToken::Weight::semibold}, false);
   name->setObjectName("name");
-  column->addWidget(name, 0, Qt::AlignHCenter);
+  addCentred(column, name);
   auto* version = SettingsForm::plainLabel(q(Meaning::Settings::version(inputs_.version)), true);
   version->setObjectName("version");
   version->setFont(BundledFonts::mono(12));
   version->setAlignment(Qt::AlignHCenter);
-  column->addWidget(version, 0, Qt::AlignHCenter);
+  addCentred(column, version);
   column->addSpacing(6);
   auto* line = centred(q(Meaning::Settings::aboutLine()), Fonts::body, false, 360);
   line->setObjectName("aboutLine");
-  column->addWidget(line, 0, Qt::AlignHCenter);
+  addCentred(column, line);
   auto* privacy = centred(q(Meaning::Settings::privacy()), Fonts::caption, true, 360);
   privacy->setObjectName("privacy");
-  column->addWidget(privacy, 0, Qt::AlignHCenter);
+  addCentred(column, privacy);
   column->addSpacing(8);
   auto* seller = centred(q(Meaning::Settings::seller()), Fonts::caption, true);
   seller->setObjectName("seller");
-  column->addWidget(seller, 0, Qt::AlignHCenter);
+  addCentred(column, seller);
 
   if (inputs_.siteURL) {
     auto* site = link(q(Meaning::Settings::siteLink()));
@@ -94,8 +109,10 @@ AboutSettings::AboutSettings(SettingsContext& context, const SettingsInputs& inp
     column->addWidget(button, 0, Qt::AlignHCenter);
     auto* caption = centred(q(Meaning::Diagnostics::caption(*inputs_.supportEmail)), Fonts::caption, true, 360);
     caption->setObjectName("diagnosticsCaption");
-    column->addWidget(caption, 0, Qt::AlignHCenter);
+    addCentred(column, caption);
   }
+  // As high as its content: the tab does not stretch.
+  column->addStretch(1);
 }
 
 void AboutSettings::prepareReport() {

@@ -237,7 +237,7 @@ OnboardingView::OnboardingView(OnboardingInputs inputs, OnboardingActions action
   navBar_->setObjectName("navigation");
   nav_ = new QHBoxLayout(navBar_);
   nav_->setContentsMargins(28, 0, 28, 24);
-  column_->addStretch(1);
+  // The step's content goes between them and takes all the room left, centred in it.
   column_->addWidget(navBar_);
 
   rebuild(true);
@@ -366,12 +366,14 @@ void OnboardingView::rebuild(bool stepChanged) {
     nav_->addWidget(skip);
     const bool turnOn = *stepAction() == StepAction::turnLimitOn;
     auto* act = new PillButton(q(turnOn ? Words::turnOn() : Words::allow()), true);
+    act->setAccent(Accent::holding);
     act->setObjectName("stepAction");
     connect(act, &QAbstractButton::clicked, this, [this] { runStepAction(); });
     nav_->addWidget(act);
   } else {
     const bool last = flow_.step == ::Onboarding::Step::start;
     auto* go = new PillButton(q(last ? Words::done() : Words::next()), true);
+    go->setAccent(Accent::holding);
     go->setObjectName("primary");
     connect(go, &QAbstractButton::clicked, this, [this] { next(); });
     nav_->addWidget(go);

@@ -89,6 +89,9 @@ class OnboardingView : public QWidget {
   void primary();
 
   StepDots* dots() const { return dots_; }
+  /// The current step's content, between the dots and the navigation bar.
+  QWidget* content() const { return content_; }
+  QWidget* navigation() const { return navBar_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

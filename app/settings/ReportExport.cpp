@@ -9,7 +9,9 @@
 
 #include "platform/Roots.hpp"
 #include "platform/SystemInfo.hpp"
+#include "model/AppInfo.hpp"
 #include "settings/ReportPDF.hpp"
+#include "settings/SettingsForm.hpp"
 #include "settings/model/ReportFacts.hpp"
 #include "texts/MeaningCharger.hpp"
 
@@ -33,6 +35,16 @@ std::optional<std::string> write(const QString& path, const QByteArray& bytes) {
   }
   if (!file.commit()) return file.errorString().toStdString();
   return std::nullopt;
+}
+
+std::unique_ptr<QMessageBox> failureAlert(const std::string& message, const std::string& detail, QWidget* parent) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QString::fromStdString(std::string(AppInfo::name)),
+                                           QString::fromStdString(message), QMessageBox::Ok, parent);
+  box->setTextFormat(Qt::PlainText);
+  box->setInformativeText(QString::fromStdString(detail));
+  SettingsForm::applyLook(*box);
+  SettingsForm::styleControls(*box);
+  return box;
 }
 
 SaveDialog::SaveDialog(const std::string& suggestedName, bool serialReadable, QWidget* parent) : QFileDialog(parent) {
@@ -76,11 +88,7 @@ bool finishHealthReportExport(SaveDialog& dialog, const DashboardData& data, con
       environment.alert(Meaning::Report::saveFailed(), detail);
       return;
     }
-    QMessageBox box(QMessageBox::Warning, QString(), QString::fromStdString(Meaning::Report::saveFailed()),
-                    QMessageBox::Ok, dialog.parentWidget());
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(QString::fromStdString(detail));
-    box.exec();
+    failureAlert(Meaning::Report::saveFailed(), detail, dialog.parentWidget())->exec();
   };
   const auto pdf = ReportPDF::render(report, environment.pageSize(), data.calendar);
   if (!pdf) {

@@ -3,6 +3,7 @@
 // the machine's serial number, then the one-page PDF written in one piece.
 #include <QFileDialog>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "settings/model/ReportPage.hpp"
 
 class QCheckBox;
+class QMessageBox;
 
 namespace ReportExport {
 
@@ -31,11 +33,16 @@ class SaveDialog : public QFileDialog {
   QCheckBox* serial_ = nullptr;
 };
 
+/// The alert of a failed export: `message` as its text and the system's `detail` under it,
+/// in the application's dark look, with one button.
+std::unique_ptr<QMessageBox> failureAlert(const std::string& message, const std::string& detail,
+                                          QWidget* parent = nullptr);
+
 /// What the export reads of the machine; tests replace it.
 struct Environment {
   std::function<std::optional<std::string>()> serial = readSerialNumber;
   std::function<ReportPage::Size()> pageSize = ReportPage::reportPageSize;
-  /// Shows the failure alert (message, detail).
+  /// Shows the failure alert (message, detail); by default `failureAlert`, modal.
   std::function<void(const std::string&, const std::string&)> alert;
 };
 

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -24,6 +25,23 @@ namespace SettingsForm {
 
 namespace {
 QString rgba(const Colour& c) { return qtColour(c).name(QColor::HexArgb); }
+
+/// The rounded card of a section's rows. Painted, not styled: a style sheet's border would
+/// take room the layout does not count, squeezing the last line of a wrapped row.
+class Card final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(qtColour(Palette::cardEdge), 1));
+    p.setBrush(qtColour(Palette::cardFill));
+    p.drawRoundedRect(frame, 10, 10);
+  }
+};
 
 /// Shows a row's hairline only while the row itself shows.
 class RuleFollower : public QObject {
@@ -69,6 +87,8 @@ QWidget* twoTexts(const QString& title, const QString& detail, QWidget* parent) 
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
+  // In a row taller than the texts (beside a switch), the two stay together, centred.
+  column->addStretch(1);
   auto* first = plainLabel(title, false, box);
   first->setObjectName("title");
   column->addWidget(first);
@@ -77,6 +97,7 @@ QWidget* twoTexts(const QString& title, const QString& detail, QWidget* parent) 
     second->setObjectName("detail");
     column->addWidget(second);
   }
+  column->addStretch(1);
   return box;
 }
 
@@ -108,10 +129,8 @@ Section::Section(const QString& header, QWidget* parent) : QWidget(parent) {
     title->setFont(BundledFonts::font(Fonts::section));
     outer_->addWidget(title);
   }
-  card_ = new QFrame(this);
+  card_ = new Card(this);
   card_->setObjectName("card");
-  card_->setStyleSheet(QString("QFrame#card { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                           .arg(rgba(Palette::cardFill), rgba(Palette::cardEdge)));
   rows_ = new QVBoxLayout(card_);
   rows_->setContentsMargins(14, 4, 14, 4);
   rows_->setSpacing(0);

@@ -49,7 +49,7 @@ class Section : public QWidget {
 
  private:
   QVBoxLayout* rows_;
-  QFrame* card_;
+  QWidget* card_;
   QLabel* footer_;
   QWidget* footerWarning_ = nullptr;
   QVBoxLayout* outer_;

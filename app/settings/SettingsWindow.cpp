@@ -1,7 +1,11 @@
 #include "settings/SettingsWindow.hpp"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSocketNotifier>
+#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
@@ -34,15 +38,27 @@ SettingsView::SettingsView(SettingsContext& context, const SettingsInputs& input
       {Meaning::Settings::tabAbout(), "info.circle"},
   }};
   for (std::size_t i = 0; i < tabs.size(); ++i) {
-    pages_[i] = new QWidget;
-    auto* layout = new QVBoxLayout(pages_[i]);
+    // Each tab scrolls on its own when the window cannot be as high as the tab.
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
-    addTab(pages_[i], symbol(tabs[i].second), q(tabs[i].first));
+    layout->setAlignment(Qt::AlignTop);
+    scroll->setWidget(holder);
+    holder->installEventFilter(this);
+    pages_[i] = scroll;
+    addTab(scroll, symbol(tabs[i].second), q(tabs[i].first));
   }
   connect(this, &QTabWidget::currentChanged, this, [this](int index) {
     if (index < 0) return;
     const auto tab = kAllSettingsTabs.at(static_cast<std::size_t>(index));
     ensure(tab);
+    if (onFit) onFit();
     if (loading_) return;
     try {
       context_.settings.set(kSettingsTabKey, std::string(rawValue(tab)));
@@ -73,13 +89,31 @@ void SettingsView::ensure(SettingsTab tab) {
   }
   if (!made) return;
   SettingsForm::styleControls(*made);
-  pages_[static_cast<std::size_t>(tab)]->layout()->addWidget(made);
+  pages_[static_cast<std::size_t>(tab)]->widget()->layout()->addWidget(made);
+  // Shown now, not on the next turn of the event loop: the window's height counts it at once.
+  made->show();
+}
+
+bool SettingsView::eventFilter(QObject* watched, QEvent* event) {
+  // A row came or went in the shown tab: the window follows its height.
+  if (event->type() == QEvent::LayoutRequest && onFit && currentWidget() &&
+      watched == static_cast<QScrollArea*>(currentWidget())->widget())
+    QTimer::singleShot(0, this, [this] {
+      if (onFit) onFit();
+    });
+  return QTabWidget::eventFilter(watched, event);
+}
+
+int SettingsView::contentHeight(int width) const {
+  const QWidget* holder = pages_[static_cast<std::size_t>(tab())]->widget();
+  const int needed = holder->hasHeightForWidth() ? holder->heightForWidth(width) : holder->sizeHint().height();
+  return tabBar()->sizeHint().height() + std::max(needed, holder->minimumSizeHint().height());
 }
 
 void SettingsView::buildNextLater() {
   QTimer::singleShot(0, this, [this] {
     for (const auto tab : kAllSettingsTabs) {
-      if (pages_[static_cast<std::size_t>(tab)]->layout()->count() == 0) {
+      if (pages_[static_cast<std::size_t>(tab)]->widget()->layout()->count() == 0) {
         ensure(tab);
         buildNextLater();
         return;
@@ -136,14 +170,13 @@ void SettingsWindow::show(const SettingsInputs& inputs) {
   if (!window_) {
     window_ = std::make_unique<QWidget>();
     window_->setObjectName("settingsWindow");
-    window_->setWindowTitle(q(Meaning::Settings::tabGeneral()));
     SettingsForm::applyLook(*window_);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new SettingsView(context_, inputs, window_.get());
     layout->addWidget(view_);
-    view_->setFixedWidth(500);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    window_->setFixedWidth(kWidth);
+    view_->onFit = [this] { fit(); };
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, view_, [this](Qt::ApplicationState state) {
       if (state == Qt::ApplicationActive && view_) view_->activated();
     });
@@ -159,11 +192,22 @@ void SettingsWindow::show(const SettingsInputs& inputs) {
     view_->reload();
   }
   const bool again = window_->isHidden();
+  fit();
   window_->show();
   window_->raise();
   window_->activateWindow();
   // Shown (again), the application comes to the front: what changed elsewhere shows now.
   if (again) view_->activated();
+}
+
+void SettingsWindow::fit() {
+  if (!window_ || !view_) return;
+  // Named after the tab it shows.
+  window_->setWindowTitle(view_->tabText(view_->currentIndex()));
+  std::optional<int> visible;
+  if (context_.actions.visibleScreenHeight) visible = context_.actions.visibleScreenHeight();
+  else if (const QScreen* screen = QGuiApplication::primaryScreen()) visible = screen->availableGeometry().height();
+  window_->setFixedHeight(SettingsRules::settingsWindowHeight(view_->contentHeight(kWidth), visible));
 }
 
 void SettingsWindow::setInputs(const SettingsInputs& inputs) {

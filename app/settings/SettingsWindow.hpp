@@ -1,15 +1,19 @@
 #pragma once
 // The settings window: one tab view (General, Alerts, Charge to 100%, About) whose tab
-// follows "settings.tab" both ways. Made on first show and kept; closing hides it.
+// follows "settings.tab" both ways. Made on first show and kept; closing hides it. It is 500
+// wide and as high as the shown tab needs, up to the screen; a taller tab scrolls. Its title
+// is the shown tab's.
 
 #include <QTabWidget>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "model/SettingsTab.hpp"
 #include "settings/SettingsContext.hpp"
 
+class QScrollArea;
 class QSocketNotifier;
 class SettingsWatcher;
 class GeneralSettings;
@@ -29,6 +33,12 @@ class SettingsView : public QTabWidget {
   void activated();
 
   SettingsTab tab() const;
+  /// The height the shown tab needs at `width`, its tab bar included.
+  int contentHeight(int width) const;
+  /// The scroll area that holds a tab.
+  QScrollArea* page(SettingsTab tab) const { return pages_[static_cast<std::size_t>(tab)]; }
+  /// The shown tab changed, or its content's height did.
+  std::function<void()> onFit;
   /// The tabs, made when first needed: the shown one at once, the others one per turn of
   /// the event loop after it, or when chosen.
   GeneralSettings* general();
@@ -39,6 +49,7 @@ class SettingsView : public QTabWidget {
  private:
   void ensure(SettingsTab tab);
   void buildNextLater();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   SettingsContext& context_;
   SettingsInputs inputs_;
@@ -46,12 +57,14 @@ class SettingsView : public QTabWidget {
   AlertsSettings* alerts_ = nullptr;
   FullChargeSettings* fullCharge_ = nullptr;
   AboutSettings* about_ = nullptr;
-  std::array<QWidget*, 4> pages_{};
+  std::array<QScrollArea*, 4> pages_{};
   bool loading_ = false;
 };
 
 class SettingsWindow {
  public:
+  static constexpr int kWidth = 500;
+
   explicit SettingsWindow(SettingsContext context);
   ~SettingsWindow();
   SettingsWindow(const SettingsWindow&) = delete;
@@ -68,6 +81,9 @@ class SettingsWindow {
   SettingsView* view() const { return view_; }
 
  private:
+  /// Sizes the window to the shown tab and names it after it.
+  void fit();
+
   SettingsContext context_;
   std::unique_ptr<QWidget> window_;
   SettingsView* view_ = nullptr;

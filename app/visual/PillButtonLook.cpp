@@ -2,14 +2,14 @@
 
 #include "visual/Palette.hpp"
 
-PillButtonLook PillButtonLook::of(bool prominent, bool enabled, bool pressed) {
+PillButtonLook PillButtonLook::of(bool prominent, bool enabled, bool pressed, const Accent& accent) {
   PillButtonLook look;
   if (prominent) {
     look.foreground = Palette::onAccent;
-    look.fillTop = Accent::charging.top;
-    look.fillBottom = Accent::charging.bottom;
+    look.fillTop = accent.top;
+    look.fillBottom = accent.bottom;
     look.border = Colour::white(0.30);
-    look.shadow = enabled ? Accent::charging.top.withOpacity(0.35) : Colour::clear();
+    look.shadow = enabled ? accent.top.withOpacity(0.35) : Colour::clear();
   } else {
     look.foreground = Palette::text;
     look.fillTop = look.fillBottom = Colour::white(pressed ? 0.16 : 0.09);

@@ -3,8 +3,8 @@
 #include "visual/Accent.hpp"
 #include "visual/Colour.hpp"
 
-/// How a pill button looks in a state: prominent buttons are filled with the charging
-/// green gradient, quiet ones with white glass.
+/// How a pill button looks in a state: prominent buttons are filled with their accent's
+/// gradient (the charging green unless a screen gives another), quiet ones with white glass.
 struct PillButtonLook {
   static constexpr double kPaddingX = 14;
   static constexpr double kPaddingY = 6;
@@ -20,7 +20,7 @@ struct PillButtonLook {
   /// The opacity of the whole button.
   double opacity = 1;
 
-  static PillButtonLook of(bool prominent, bool enabled, bool pressed);
+  static PillButtonLook of(bool prominent, bool enabled, bool pressed, const Accent& accent = Accent::charging);
 
   bool operator==(const PillButtonLook&) const = default;
 };

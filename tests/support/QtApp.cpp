@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -44,8 +45,23 @@ class QtApp : public testing::Environment {
 
 }  // namespace
 
-QImage saveScreen(QWidget& widget, const QString& name) {
-  widget.adjustSize();
+QImage saveScreen(QWidget& widget, const QString& name, const ScreenMarks& marks) {
+  // The screen as it would be painted: styles applied, and every layout worked out afresh
+  // (a widget that was never on screen keeps sizes cached from before its rows came and went).
+  widget.ensurePolished();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  for (QLayout* layout : widget.findChildren<QLayout*>()) layout->invalidate();
+  if (QLayout* layout = widget.layout()) layout->invalidate();
+  // As large as the widget asks to be, height for its width included. (adjustSize would keep
+  // a window within two thirds of the offscreen screen, squeezing a tall page.)
+  QSize size = widget.sizeHint().expandedTo(widget.minimumSize()).boundedTo(widget.maximumSize());
+  if (QLayout* layout = widget.layout(); layout && layout->hasHeightForWidth())
+    size.setHeight(layout->totalHeightForWidth(size.width()));
+  else if (widget.hasHeightForWidth())
+    size.setHeight(widget.heightForWidth(size.width()));
+  size = size.expandedTo(widget.minimumSize()).boundedTo(widget.maximumSize());
+  if (size.isValid()) widget.resize(size);
+  if (QLayout* layout = widget.layout()) layout->activate();
   QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(1);
   {
@@ -59,5 +75,7 @@ QImage saveScreen(QWidget& widget, const QString& name) {
   const QString dir = QStringLiteral(ZERITH_SCREENS_DIR);
   QDir().mkpath(dir);
   image.save(dir + "/" + name + ".png");
+  for (const auto& problem : ScreenCheck::problems(widget, image, marks))
+    ADD_FAILURE() << "screen " << name.toStdString() << ": " << problem;
   return image;
 }

@@ -105,7 +105,13 @@ LimitToggleView::LimitToggleView(std::function<bool()> value,
 LimitToggleView::~LimitToggleView() = default;
 
 void LimitToggleView::reload() {
+  const bool before = on_;
   on_ = value_ ? value_() : false;
+  // A refusal explains the state it left; once the state changes it no longer applies.
+  if (on_ != before) {
+    message_->clear();
+    message_->hide();
+  }
   button_->setChecked(on_);
   state_->setText(QString::fromStdString(on_ ? Meaning::on() : Meaning::off()));
   static_cast<StateSymbol*>(symbol_)->setOn(on_);

@@ -16,6 +16,8 @@ Accent accent(const DashboardData& data) {
   return Accent::of(attention.marker.value_or(attention.tone));
 }
 
+Accent toneAccent(const DashboardData& data) { return Accent::of(Attention::of(situation(data)).tone); }
+
 std::optional<WeeklyNoteText> weeklyNote(const DashboardData& data) {
   for (const auto& alert : data.events) {
     if (alert.kind != BatteryAlert::Kind::weeklyNote) continue;

@@ -17,6 +17,8 @@
 Situation situation(const DashboardData& data);
 /// The accent of the data's situation: of the attention's marker when it has one, else of its tone.
 Accent accent(const DashboardData& data);
+/// The accent of the attention's tone alone: the window's glow and the sidebar's mark.
+Accent toneAccent(const DashboardData& data);
 
 /// The newest weekly note as a label and a body.
 struct WeeklyNoteText {

@@ -134,6 +134,9 @@ void NotchController::openCard() {
 void NotchController::hover(bool inside) {
   schedule(hoverWork_, inside ? hoverOpensAfter : leaveClosesAfter, [this, inside] {
     if (!inside) {
+      // Growing the window under a resting pointer can report a leave without an entry
+      // after it: only a pointer that is really outside the window closes the card.
+      if (window_ && pointerIn(window_->frame())) return;
       collapse();
       return;
     }
@@ -142,6 +145,11 @@ void NotchController::hover(bool inside) {
     const Rect r = geometry_.notchRect();
     if (p.x >= r.x && p.x < r.right() && p.y >= r.y && p.y < r.bottom()) openCard();
   });
+}
+
+bool NotchController::pointerIn(const Rect& r) const {
+  const NotchPoint p = env_.pointer ? env_.pointer() : NotchPoint{-1e9, -1e9};
+  return p.x >= r.x && p.x < r.right() && p.y >= r.y && p.y < r.bottom();
 }
 
 void NotchController::mouseMoved(NotchPoint local) {

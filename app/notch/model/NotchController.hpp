@@ -139,6 +139,8 @@ class NotchController {
   void reset();
   NotchContent makeContent(const BatterySnapshot& snapshot) const;
   void settingsSettled();
+  /// Whether the pointer is within `r` (global coordinates) now.
+  bool pointerIn(const Rect& r) const;
 
   NotchEnvironment env_;
   NotchState state_;

@@ -44,6 +44,13 @@ int alertsFormHeight(std::optional<int> visibleHeight) {
   return std::clamp(*visibleHeight - 160, least, most);
 }
 
+int settingsWindowHeight(int content, std::optional<int> visibleHeight) {
+  constexpr int titleBar = 48;
+  constexpr int least = 200;
+  if (!visibleHeight) return content;
+  return std::min(content, std::max(least, *visibleHeight - titleBar));
+}
+
 std::optional<int> lowBatteryChoice(std::optional<int> stored) {
   if (!stored) return 20;
   const auto& levels = LowBatteryRule::levels;

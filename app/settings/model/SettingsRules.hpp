@@ -43,6 +43,10 @@ std::vector<AlertGroup> alertGroups();
 /// The form's height: the screen's visible height less 160, at most 640, 640 without a
 /// screen, and never under 200 so a tiny screen still shows a few rows.
 int alertsFormHeight(std::optional<int> visibleHeight);
+/// The settings window's height: what the shown tab needs, but no taller than the screen's
+/// visible height less the window's title bar (and never under 200), so the tab scrolls
+/// instead of running off the screen. Without a screen, what the tab needs.
+int settingsWindowHeight(int content, std::optional<int> visibleHeight);
 /// The picker's choice for a stored level; nothing when it is not one of the offered levels.
 std::optional<int> lowBatteryChoice(std::optional<int> stored);
 

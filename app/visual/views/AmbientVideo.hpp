@@ -13,7 +13,8 @@
 /// It decodes only while its window is on screen: shown, not minimised and exposed. While
 /// it plays, a 3 s watchdog asks the player to play again, so a stalled loop resumes. A
 /// mood without a movie gives an empty view that never plays. It takes no clicks. The
-/// mood is fixed for the life of the view.
+/// mood is fixed for the life of the view. The picture covers the view and fades out towards
+/// its edges, so it has no hard border wherever it sits.
 class AmbientVideo : public QWidget {
  public:
   static constexpr int kWatchdogMilliseconds = 3000;
@@ -33,11 +34,17 @@ class AmbientVideo : public QWidget {
   const AmbientPlayer& player() const { return *player_; }
   /// The last frame decoded (null before the first).
   const QImage& frame() const { return frame_; }
+  /// The last frame as shown: cropped to the view and faded out at the edges.
+  const QImage& shown() const { return shown_; }
+  /// The whole view's opacity, for fading in and out (1 at first).
+  void setOpacity(double opacity);
+  double opacity() const { return opacity_; }
   /// Plays while on screen, pauses otherwise, and arms or stops the watchdog.
   void updatePlayback();
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
   void showEvent(QShowEvent*) override;
   void hideEvent(QHideEvent*) override;
   bool event(QEvent*) override;
@@ -45,11 +52,16 @@ class AmbientVideo : public QWidget {
 
  private:
   void watchWindow();
+  /// Makes `shown_` from the last frame at the view's size.
+  void compose();
 
   AmbientMood mood_;
   std::unique_ptr<AmbientPlayer> player_;
   bool hasMovie_ = false;
   QImage frame_;
+  QImage shown_;
+  QImage edge_;
+  double opacity_ = 1;
   QTimer watchdog_;
   QPointer<QWidget> watchedWidget_;
   QPointer<QWindow> watchedWindow_;

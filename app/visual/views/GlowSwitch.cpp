@@ -23,7 +23,6 @@ GlowSwitch::GlowSwitch(const QString& label, const Accent& accent, QWidget* pare
   setFont(BundledFonts::font(Fonts::body));
   timer_.setInterval(16);
   connect(&timer_, &QTimer::timeout, this, &GlowSwitch::tick);
-  connect(this, &QAbstractButton::toggled, this, [this] { started(); });
   setAccessibleDescription(accessibleValue());
 }
 
@@ -32,11 +31,29 @@ void GlowSwitch::setAccent(const Accent& accent) {
   update();
 }
 
-void GlowSwitch::started() {
-  from_ = position();
-  to_ = isChecked() ? 1 : 0;
-  startedAt_ = clock_();
+void GlowSwitch::checkStateSet() {
+  QAbstractButton::checkStateSet();
+  follow(isVisible());
+}
+
+void GlowSwitch::nextCheckState() {
+  QAbstractButton::nextCheckState();
+  follow(true);
+}
+
+void GlowSwitch::follow(bool slide) {
   setAccessibleDescription(accessibleValue());
+  const double target = isChecked() ? 1 : 0;
+  if (target == to_) return;
+  if (!slide) {
+    timer_.stop();
+    from_ = to_ = target;
+    update();
+    return;
+  }
+  from_ = position();
+  to_ = target;
+  startedAt_ = clock_();
   timer_.start();
   update();
 }

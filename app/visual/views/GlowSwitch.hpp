@@ -8,7 +8,10 @@
 #include "visual/views/AnimationClock.hpp"
 
 /// A labelled switch that glows in its accent when on. The whole row (label, gap and
-/// switch) is one button: a click anywhere on it flips the value once.
+/// switch) is one button: a click anywhere on it flips the value once. The knob follows
+/// the state however it was set: after a click it slides along its spring; after
+/// `setChecked` (signals blocked or not) it slides while the switch is on screen and is
+/// simply there while it is not.
 class GlowSwitch : public QAbstractButton {
  public:
   explicit GlowSwitch(const QString& label, const Accent& accent, QWidget* parent = nullptr,
@@ -28,9 +31,12 @@ class GlowSwitch : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void checkStateSet() override;
+  void nextCheckState() override;
 
  private:
-  void started();
+  /// Sends the knob towards the state, if it is not going there already.
+  void follow(bool slide);
 
   Accent accent_;
   AnimationClock clock_;

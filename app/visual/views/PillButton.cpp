@@ -1,7 +1,9 @@
 #include "visual/views/PillButton.hpp"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "visual/views/BundledFonts.hpp"
@@ -22,7 +24,12 @@ void PillButton::setProminent(bool prominent) {
   update();
 }
 
-PillButtonLook PillButton::look() const { return PillButtonLook::of(prominent_, isEnabled(), isDown()); }
+void PillButton::setAccent(const Accent& accent) {
+  accent_ = accent;
+  update();
+}
+
+PillButtonLook PillButton::look() const { return PillButtonLook::of(prominent_, isEnabled(), isDown(), accent_); }
 
 QRectF PillButton::capsule() const { return QRectF(rect()).adjusted(kGlowMargin, kGlowMargin, -kGlowMargin, -kGlowMargin); }
 
@@ -54,3 +61,74 @@ void PillButton::paintEvent(QPaintEvent*) {
 }
 
 bool PillButton::hitButton(const QPoint& pos) const { return capsuleShape(capsule()).contains(QPointF(pos)); }
+
+PillSlot::PillSlot(QWidget* content, QWidget* host, QWidget* parent)
+    : QWidget(parent), content_(content), host_(host) {
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  content_->setParent(host_);
+  // It shows only while the slot does.
+  content_->hide();
+  host_->installEventFilter(this);
+  shownHint_ = content_->sizeHint();
+}
+
+QSize PillSlot::sizeHint() const {
+  const int m = PillButton::kGlowMargin;
+  const QSize hint = content_->sizeHint();
+  return {std::max(0, hint.width() - 2 * m), std::max(0, hint.height() - 2 * m)};
+}
+
+void PillSlot::place() {
+  if (!host_->isAncestorOf(this)) return;
+  const int m = PillButton::kGlowMargin;
+  content_->setGeometry(QRect(mapTo(host_, QPoint(0, 0)), size()).adjusted(-m, -m, m, m));
+  content_->raise();
+}
+
+void PillSlot::watch() {
+  // The slot moves with every ancestor up to the host.
+  for (QWidget* w = parentWidget(); w && w != host_; w = w->parentWidget()) w->installEventFilter(this);
+}
+
+void PillSlot::follow() {
+  const bool shown = host_->isAncestorOf(this) && isVisibleTo(host_);
+  if (shown) place();
+  if (content_->isHidden() == shown) content_->setVisible(shown);
+}
+
+bool PillSlot::event(QEvent* e) {
+  const bool handled = QWidget::event(e);
+  switch (e->type()) {
+    case QEvent::ParentChange:
+      watch();
+      follow();
+      break;
+    case QEvent::Move:
+    case QEvent::Resize: place(); break;
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent: follow(); break;
+    default: break;
+  }
+  return handled;
+}
+
+bool PillSlot::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == host_ && e->type() == QEvent::LayoutRequest && content_->sizeHint() != shownHint_) {
+    // The content changed its size (a new title): the slot follows.
+    shownHint_ = content_->sizeHint();
+    updateGeometry();
+  }
+  switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize: place(); break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+      if (watched != host_) follow();  // an ancestor between the slot and the host came or went
+      break;
+    default: break;
+  }
+  return QWidget::eventFilter(watched, e);
+}

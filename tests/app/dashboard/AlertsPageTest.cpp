@@ -46,6 +46,8 @@ struct Shown {
   }
   /// Saves the page as high as it wants at its width.
   void save(const QString& name) {
+    // The rows come in batches on the event loop: all of them first, then the height.
+    for (int i = 0; i < 50; ++i) QApplication::processEvents();
     window.setFixedHeight(window.layout()->totalHeightForWidth(window.width()));
     QApplication::processEvents();
     saveScreen(window, name);

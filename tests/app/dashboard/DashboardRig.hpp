@@ -64,10 +64,10 @@ struct DashboardRig {
     window->saveFrameNow();
   }
   /// Saves the window at its size as a PNG.
-  void shoot(const QString& name) {
+  void shoot(const QString& name, const ScreenMarks& marks = {}) {
     const QSize s = host().size();
     host().setFixedSize(s);
-    saveScreen(host(), name);
+    saveScreen(host(), name, marks);
     host().setMinimumSize(static_cast<int>(DashboardFrame::minimumWidth), static_cast<int>(DashboardFrame::minimumHeight));
     host().setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }

@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "app/dashboard/DashboardRig.hpp"
+#include "dashboard/model/DashboardDerived.hpp"
 #include "texts/MeaningCharger.hpp"
 
 namespace {
@@ -111,4 +112,28 @@ TEST(DashboardWindow, PlacingASavedFrame) {
   EXPECT_EQ(DashboardFrame::read(Json{{"x", 1}, {"y", 2}, {"width", 3.5}, {"height", 4}}), std::nullopt);
   EXPECT_EQ(DashboardFrame::read(Json("nonsense")), std::nullopt);
   EXPECT_EQ(DashboardFrame::read(DashboardFrame{-5, 7, 800, 600}.json()), (DashboardFrame{-5, 7, 800, 600}));
+}
+
+// The window's glow and the sidebar's mark take the attention's tone; the marker (red while
+// the limit does not hold, amber while calibrating) is the status dot's alone.
+TEST(DashboardWindow, GlowAndMarkTakeTheToneNotTheMarker) {
+  struct Case {
+    const char* name;
+    bool calibrating;
+  };
+  for (const Case c : {Case{"limit not holding", false}, Case{"calibrating", true}}) {
+    SCOPED_TRACE(c.name);
+    DashboardRig rig;
+    auto data = fixtures::dataOf(fixtures::pluggedReading(62));
+    data.snapshot.limit = LimitState::on(80);
+    if (c.calibrating) data.calibration = CalibrationDetector::Verdict::confirmed(Date(fixtures::kNow - 3600));
+    else data.watchdog = LimitWatchdog::Verdict::notHolding(Date(fixtures::kNow - 600));
+    rig.source.current = data;
+    rig.open(DashboardTab::health);
+    const Attention attention = Attention::of(situation(data));
+    ASSERT_TRUE(attention.marker);
+    ASSERT_NE(Accent::of(*attention.marker), Accent::of(attention.tone));
+    EXPECT_EQ(rig.dashboard().backdrop()->accent(), Accent::of(attention.tone));
+    EXPECT_EQ(rig.dashboard().sidebar()->mark()->accent(), Accent::of(attention.tone));
+  }
 }

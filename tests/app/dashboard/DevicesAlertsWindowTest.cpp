@@ -2,6 +2,7 @@
 // moving only while the window is on screen, and the highlighted alert.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QTest>
 
 #include "app/dashboard/DashboardRig.hpp"
@@ -9,6 +10,7 @@
 #include "dashboard/AlertsPage.hpp"
 #include "dashboard/Dashboard.hpp"
 #include "dashboard/DevicesPage.hpp"
+#include "texts/MeaningFullCharge.hpp"
 
 namespace {
 
@@ -58,5 +60,12 @@ TEST(DevicesAlertsWindow, AlertsOpenWithTheGivenAlertHighlighted) {
   EXPECT_FALSE(page->rows()[0]->values().highlighted);
   EXPECT_TRUE(page->rows()[1]->values().highlighted);
   rig.size(900, 640);
-  rig.shoot("dashboard-alerts");
+  // Where this desktop has no battery settings to open, the rows' button is off and faded.
+  ScreenMarks marks;
+  for (auto* button : page->findChildren<QAbstractButton*>())
+    if (!button->isEnabled() && button->isVisibleTo(page) &&
+        button->text().toStdString() == Meaning::actionOpenBatterySettings() &&
+        !marks.lowContrast.contains(button->text()))
+      marks.lowContrast << button->text();
+  rig.shoot("dashboard-alerts", marks);
 }

@@ -73,10 +73,10 @@ struct Shown {
     QApplication::processEvents();
   }
   /// Saves the page with every picture settled.
-  void save(const QString& name) {
+  void save(const QString& name, const ScreenMarks& marks = {}) {
     for (auto* tile : page->grid()->tiles()) tile->visual()->settle();
     fit();
-    saveScreen(window, name);
+    saveScreen(window, name, marks);
   }
   std::vector<std::string> ids() const {
     std::vector<std::string> out;
@@ -249,7 +249,16 @@ TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
   EXPECT_TRUE(b.button->isEnabled());
   b.button->click();
   EXPECT_EQ(rig.wifiAsked, std::vector<std::string>{"pad"});
-  shown.save("devices-wifi-working");
+  // The button of the card at work is off until the answer comes: faded on purpose.
+  shown.save("devices-wifi-working", {.lowContrast = {QString::fromStdString(Meaning::Devices::wifiWorking())}});
+  // The capsule starts where the card's texts start.
+  for (const auto* card : {&a, &b}) {
+    const double capsule = card->button->mapTo(&shown.window, card->button->capsule().topLeft().toPoint()).x();
+    double text = -1;
+    for (const auto& t : ScreenCheck::texts(shown.window))
+      if (t.widget == card->card->detail()) text = t.box.left();
+    EXPECT_NEAR(capsule, text, 1.0) << card->id;
+  }
 
   rig.data.wifiAsk = WiFiAsk::failed("pad");
   page.setInputs(rig.inputs());

@@ -13,6 +13,9 @@
 
 namespace {
 
+/// The empty search field shows its prompt in the placeholder's faint colour, on purpose.
+ScreenMarks searchPrompt() { return {.lowContrast = {QString::fromStdString(Meaning::Energy::searchPrompt())}}; }
+
 using Row = EnergyRanking::Row;
 
 struct EnergyHarness {
@@ -94,7 +97,7 @@ TEST(EnergyTab, MeasuresWhileVisibleAndShowsMeasuringNothingAndTheRanking) {
   EXPECT_TRUE(tab.searchRoom()->isVisibleTo(&tab));
   EXPECT_FALSE(tab.total()->isVisibleTo(&tab));
   EXPECT_TRUE(tab.awakeRoom()->isVisibleTo(&tab));
-  saveScreen(tab, "energy-nothing");
+  saveScreen(tab, "energy-nothing", searchPrompt());
 
   h.send(ranked());
   EXPECT_FALSE(tab.measuring()->isVisibleTo(&tab));
@@ -111,7 +114,7 @@ TEST(EnergyTab, MeasuresWhileVisibleAndShowsMeasuringNothingAndTheRanking) {
   (*again.rows)[0].milliwatts = 6300;
   h.send(again);
   EXPECT_EQ(tab.rows()[0], editor);
-  saveScreen(tab, "energy-ranked-agents");
+  saveScreen(tab, "energy-ranked-agents", searchPrompt());
 
   // Hiding the window stops the loop; showing it again starts from measuring.
   tab.setInputs({data, false, std::nullopt});
@@ -199,7 +202,7 @@ TEST(EnergyTab, UsageAwakeAndSleepCards) {
     EXPECT_TRUE(newest->warn());
     EXPECT_FALSE(static_cast<TwoLineRow*>(tab.sleepCard()->rows()[1])->warn());
     EXPECT_EQ(tab.awakeCard()->rows().size(), 1u);
-    saveScreen(tab, "energy-usage-on-battery");
+    saveScreen(tab, "energy-usage-on-battery", searchPrompt());
   }
   data.snapshot = fixtures::pluggedReading(70);
   data.usage->closedAt = data.now - 600;
@@ -213,7 +216,7 @@ TEST(EnergyTab, UsageAwakeAndSleepCards) {
     EXPECT_EQ(tab.usageTitle()->text().toStdString(), Meaning::Energy::usageTitle(true));
     ASSERT_EQ(tab.sleepCard()->rows().size(), 1u);
     EXPECT_EQ(static_cast<QLabel*>(tab.sleepCard()->rows()[0])->text().toStdString(), Meaning::Energy::sleepNone());
-    saveScreen(tab, "energy-usage-after-plugging-in");
+    saveScreen(tab, "energy-usage-after-plugging-in", searchPrompt());
   }
 
   // A reading without capacities words rates in watts.
@@ -226,7 +229,7 @@ TEST(EnergyTab, UsageAwakeAndSleepCards) {
   h.send(ranked());
   ASSERT_FALSE(bare.rows().empty());
   EXPECT_EQ(bare.rows()[0]->row().rate, Meaning::Energy::perHour(6200, data.snapshot));
-  saveScreen(bare, "energy-no-capacity");
+  saveScreen(bare, "energy-no-capacity", searchPrompt());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/dashboard/DashboardRig.hpp"
 #include "dashboard/HabitsTab.hpp"
 #include "dashboard/TextBlock.hpp"
 #include "model/DashboardFixtures.hpp"
@@ -60,7 +61,30 @@ TEST(HabitsTab, ScreensOfAMonth) {
       EXPECT_EQ(tab.chart()->model().bars[0].date, tab.chart()->model().start);
     }
     saveScreen(tab, c.name);
+    // The figures stand on the title's baseline.
+    std::optional<double> title, figure;
+    for (const auto& t : ScreenCheck::texts(tab)) {
+      if (t.text == tab.header()->title()->text()) title = t.baseline;
+      if (t.widget == tab.thisMonth()) figure = t.baseline;
+    }
+    ASSERT_TRUE(title && figure) << c.name;
+    EXPECT_NEAR(*title, *figure, 1.0) << c.name;
   }
+}
+
+// A full month in a window of 760 × 890: the page scrolls as far as its last card, no further.
+TEST(HabitsTab, NarrowWindowEndsAtItsContent) {
+  DashboardRig rig;
+  auto d = fixtures::dataOf(fixtures::pluggedReading(), DetailLevel::technical);
+  d.now = *d.calendar.date(2027, 1, 31, 18);
+  d.ledger = ledger(d, 70);
+  d.events = {fixtures::alertOf(BatteryAlert::Kind::weeklyNote, d.now.secondsSince1970 - 3600,
+                                "Nine hours above 80 % this week.")};
+  rig.source.current = d;
+  rig.open(DashboardTab::habits);
+  rig.size(760, 890);
+  ASSERT_TRUE(dynamic_cast<HabitsTab*>(rig.dashboard().page()));
+  rig.shoot("dashboard-habits-760x890");
 }
 
 }  // namespace

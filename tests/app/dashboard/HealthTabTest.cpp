@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "app/dashboard/DashboardRig.hpp"
 #include "dashboard/HealthTab.hpp"
 #include "dashboard/TextBlock.hpp"
 #include "dashboard/model/DashboardDerived.hpp"
@@ -17,8 +18,10 @@
 namespace {
 
 /// A reading at `percent` health and `count` daily samples before it, falling `perDay` a day.
-DashboardData health(int percent, int count, double perDay, std::optional<std::string> region) {
+DashboardData health(int percent, int count, double perDay, std::optional<std::string> region,
+                     std::optional<Date> now = std::nullopt) {
   DashboardData d = fixtures::dataOf(fixtures::pluggedReading());
+  if (now) d.now = d.snapshot.at = *now;
   d.snapshot.fullChargeCapacity = percent * 50;
   d.snapshot.nominalChargeCapacity = percent * 50;
   d.snapshot.designCapacity = 5000;
@@ -108,6 +111,46 @@ TEST(HealthTab, RangeStartsAtNinetyDaysAndTheExportNeedsItsAction) {
   ASSERT_TRUE(tab.exportButton()->isEnabled());
   tab.exportButton()->click();
   EXPECT_EQ(exported, std::vector<Date>{data.now});
+}
+
+// The header's figure stands on the title's baseline, as the page's habits figures and the
+// energy total do (they share the header).
+TEST(HealthTab, HeaderFigureSitsOnTheTitlesBaseline) {
+  Harness h;
+  h.actions.exportReport = [](const DashboardData&) {};
+  HealthTab tab({health(79, 40, 0.02, "US"), true, std::nullopt}, h.context());
+  tab.setFixedWidth(620);
+  tab.show();
+  saveScreen(tab, "health-header");
+  std::optional<double> title, figure;
+  for (const auto& t : ScreenCheck::texts(tab)) {
+    if (t.text.toStdString() == Meaning::Health::title()) title = t.baseline;
+    if (t.text.toStdString() == Formatting::percent(79)) figure = t.baseline;
+  }
+  ASSERT_TRUE(title && figure);
+  EXPECT_NEAR(*title, *figure, 1.0);
+}
+
+// In the narrowest window, a year and all of the history: the last month's label keeps its
+// whole name at the chart's edge, and the page ends where its content does.
+TEST(HealthTab, NarrowWindowScreensOfTheLongRanges) {
+  DashboardRig rig;
+  // Two days into January: the month's mark stands at the chart's right end.
+  const Calendar calendar = Calendar::gregorian("Europe/Berlin");
+  rig.source.current = health(79, 500, 0.02, "US", calendar.date(2027, 1, 2, 12));
+  rig.open(DashboardTab::health);
+  rig.size(760, 890);
+  auto* tab = dynamic_cast<HealthTab*>(rig.dashboard().page());
+  ASSERT_TRUE(tab);
+  for (const auto range : {HealthRange::year, HealthRange::all}) {
+    tab->rangePicker()->options()[static_cast<std::size_t>(range)]->click();
+    ASSERT_EQ(tab->range(), range);
+    settle();
+    // This rig exports nothing: the export button is off, faded on purpose.
+    ASSERT_FALSE(tab->exportButton()->isEnabled());
+    rig.shoot(range == HealthRange::year ? "dashboard-health-year-760" : "dashboard-health-all-760",
+              {.lowContrast = {tab->exportButton()->text()}});
+  }
 }
 
 }  // namespace

@@ -221,6 +221,9 @@ TEST(NowPage, Screens) {
     rig.open();
     rig.size(760, 900);
     ASSERT_NE(rig.now(), nullptr);
-    rig.shoot(shot.name);
+    // Unplugged, the charger's node is drawn faded (at 0.35), its caption with it.
+    ScreenMarks marks;
+    if (!shot.data.snapshot.pluggedIn) marks.lowContrast << QString::fromStdString(Meaning::notPluggedIn());
+    rig.shoot(shot.name, marks);
   }
 }

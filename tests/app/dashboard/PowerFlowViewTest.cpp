@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "texts/MeaningCharger.hpp"
 #include "app/dashboard/model/DashboardFixtures.hpp"
 #include "dashboard/PowerFlowView.hpp"
 #include "support/QtApp.hpp"
@@ -78,7 +79,9 @@ TEST(PowerFlowView, ReduceMotionDrawsStillDashesWithADirectionMark) {
   EXPECT_TRUE(rig.view.layout().macAndBattery.pointsLeft());
   EXPECT_TRUE(rig.view.reduceMotion());
   EXPECT_FALSE(rig.view.chargerDashes()->isVisible());
-  saveScreen(rig.view, "flow-reduce-motion-on-battery");
+  // Unplugged, the charger's node is drawn faded (at 0.35), its caption with it.
+  saveScreen(rig.view, "flow-reduce-motion-on-battery",
+             {.lowContrast = {QString::fromStdString(Meaning::notPluggedIn())}});
 }
 
 TEST(PowerFlowView, DashesTakeNoClicks) {

@@ -52,3 +52,27 @@ TEST(ServiceCard, WithoutRepairOffersTwoButtonsAndUpdatesInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The left edge of the first drawn text that starts with `start`, in `root`'s coordinates.
+double textLeft(QWidget& root, const QString& start) {
+  for (const auto& t : ScreenCheck::texts(root))
+    if (t.text.startsWith(start)) return t.box.left();
+  ADD_FAILURE() << "no text starts with " << start.toStdString();
+  return -1;
+}
+
+// The capsules stand in line with the texts above them: the glow room around a pill lies in
+// the card's padding, not between the card's edge of text and the capsule.
+TEST(ServiceCard, CapsulesLineUpWithTheTexts) {
+  ServiceCard card({{"Battery service", "Health is at 79%. A new battery brings back the full runtime."}, true,
+                    "https://example.com/estimate", true, true});
+  card.setFixedWidth(560);
+  saveScreen(card, "service-card-three-buttons");
+  const PillButton* first = card.buttons().front().button;
+  const double capsule = first->mapTo(&card, first->capsule().topLeft().toPoint()).x();
+  EXPECT_NEAR(capsule, textLeft(card, "Health is at 79%"), 1.0);
+}
+
+}  // namespace

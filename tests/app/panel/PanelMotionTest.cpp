@@ -4,7 +4,11 @@
 #include <QTest>
 
 #include "PanelHarness.hpp"
+#include "panel/FullChargeOptions.hpp"
+#include "panel/PanelEnergyCard.hpp"
 #include "panel/PanelMotion.hpp"
+#include "panel/StatRow.hpp"
+#include "texts/MeaningFullCharge.hpp"
 
 namespace {
 
@@ -48,7 +52,8 @@ TEST(PanelMotion, PercentageRollsItsChangedDigitsOverTheEase) {
   EXPECT_NEAR(percent->tween().progress(), 0.5, 0.01);
   percent->tween().step();
   EXPECT_TRUE(percent->tween().running());
-  saveScreen(*h.panel, "panel_percent_rolling");
+  // Half way: the changed digits rise out of their line and in from below it.
+  saveScreen(*h.panel, "panel_percent_rolling", {.cutWhileMoving = {before, percent->text()}});
 
   h.now += 0.2;
   percent->tween().step();
@@ -111,6 +116,7 @@ TEST(PanelMotion, AChangeOfMoodFadesTheOldHeroOutOverEightTenths) {
   h.now += 0.41;
   fade->tween().step();
   h.panel->percentView()->tween().step();  // the percentage moved too
+  h.panel->videoFade()->step();            // and the mood's movie
   EXPECT_TRUE(fade->isHidden());
   EXPECT_FALSE(h.panel->moving());
 
@@ -139,7 +145,11 @@ TEST(PanelMotion, LimitCardSpringsToItsNewHeightBothWays) {
   settleLayout();
   const int midway = card->height();
   EXPECT_GT(midway, closed);
-  saveScreen(*h.panel, "panel_options_opening");
+  // Half open: the card's height springs, so its lower rows are still cut.
+  saveScreen(*h.panel, "panel_options_opening",
+             {.cutWhileMoving = {QString::fromStdString(Meaning::FullChargeOptions::intro(80, DetailLevel::simple)),
+                                 QString::fromStdString(Meaning::FullChargeOptions::cancel(DetailLevel::simple)),
+                                 QString::fromStdString(Meaning::FullChargeOptions::start(DetailLevel::simple))}});
 
   h.now += 30;
   h.panel->choosingSpring()->step();
@@ -213,6 +223,67 @@ TEST(PanelMotion, ToastComesAndGoesScaledFromNinetySixHundredthsAndFaded) {
   h.panel->setInputs(h.wired(resting()));
   EXPECT_FALSE(h.panel->section(Section::toast));
   EXPECT_FALSE(h.panel->moving());
+}
+
+}  // namespace
+
+namespace {
+
+// The figures of the stat rows, the hours row of the options and the energy card's rates
+// roll their changed digits like the percentage, over the same ease.
+TEST(PanelMotion, StatValuesHourTitlesAndRatesRollTheirDigits) {
+  PanelHarness h;
+  open(h, resting());
+  RollingLabel* health = h.panel->healthRow()->valueView();
+  const QString before = health->text();
+  ASSERT_FALSE(before.isEmpty());
+  BatterySnapshot older = resting();
+  older.fullChargeCapacity = 4050;
+  older.nominalChargeCapacity = 4050;
+  h.panel->setInputs(h.wired(older));
+  ASSERT_NE(health->text(), before);
+  EXPECT_EQ(health->leaving(), before);
+  EXPECT_TRUE(health->tween().running());
+  h.now += 0.4;
+  health->tween().step();
+  EXPECT_TRUE(health->leaving().isEmpty());
+
+  // The hours row of the technical options.
+  h.suite.set("detail.level", "technical");
+  PanelInputs technical = h.wired(resting());
+  technical.level = DetailLevel::technical;
+  h.panel->setInputs(technical);
+  h.panel->setChoosing(true);
+  h.now += 30;
+  FullChargeOptions* options = h.panel->options();
+  ASSERT_TRUE(options && options->timerRow());
+  RollingLabel* hours = options->timerRow()->titleView();
+  const QString eight = hours->text();
+  options->stepper()->step(1);
+  EXPECT_NE(hours->text(), eight);
+  EXPECT_EQ(hours->leaving(), eight);
+  EXPECT_TRUE(hours->tween().running());
+
+  // An app's rate, made anew with each reading, rolls from what it showed.
+  PanelEnergyCard* card = h.panel->energyCard();
+  const auto rate = [&] { return card->findChild<RollingLabel*>("rate"); };
+  EnergyRanking::Row app{"Builder", std::nullopt, 9'000, 1, false};
+  card->present(std::vector{app}, std::vector<AwakeHolders::Row>{}, std::vector{app});
+  ASSERT_TRUE(rate());
+  const QString first = rate()->text();
+  app.milliwatts = 13'000;
+  card->present(std::vector{app}, std::vector<AwakeHolders::Row>{}, std::vector{app});
+  ASSERT_TRUE(rate());
+  EXPECT_NE(rate()->text(), first);
+  EXPECT_EQ(rate()->leaving(), first);
+  // With reduce motion a new rate shows at once.
+  h.panel->setReduceMotion(true);
+  h.panel->setInputs(h.wired(resting()));
+  card->present(std::vector{app}, std::vector<AwakeHolders::Row>{}, std::vector{app});
+  app.milliwatts = 5'000;
+  card->present(std::vector{app}, std::vector<AwakeHolders::Row>{}, std::vector{app});
+  EXPECT_NE(rate()->text(), first);
+  EXPECT_TRUE(rate()->leaving().isEmpty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "PanelHarness.hpp"
 #include "panel/FullChargeOptions.hpp"
+#include "texts/MeaningFullCharge.hpp"
 #include "texts/MeaningPower.hpp"
 
 namespace {
@@ -15,13 +16,14 @@ namespace {
 using namespace PanelFixtures;
 
 /// Shows the widget for one round of the event loop, as a frame would, then saves it.
-QImage render(QWidget& widget, const QString& name, const std::function<void()>& settle = {}) {
+QImage render(QWidget& widget, const QString& name, const std::function<void()>& settle = {},
+              const ScreenMarks& marks = {}) {
   const bool shown = widget.isVisible();
   widget.show();
   QCoreApplication::processEvents();
   // Animations that start on screen run to their end.
   if (settle) settle();
-  QImage image = saveScreen(widget, name);
+  QImage image = saveScreen(widget, name, marks);
   if (!shown) widget.hide();
   return image;
 }
@@ -147,7 +149,9 @@ TEST(PanelScreens, OptionsWithPickOne) {
   ASSERT_TRUE(h.panel->options());
   EXPECT_FALSE(h.panel->options()->pickOneView()->isHidden());
   h.settle();
-  render(*h.panel, "panel-options-pick-one");
+  // Start stays off until one way back to the limit is picked: a disabled button, faded.
+  render(*h.panel, "panel-options-pick-one", {},
+         {.lowContrast = {QString::fromStdString(Meaning::FullChargeOptions::start(DetailLevel::technical))}});
 }
 
 TEST(PanelScreens, EnergyCardMeasuringAndFull) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -107,6 +108,14 @@ TEST(Panel, LimitToggleAsksAndWaitsForTheReading) {
   EXPECT_FALSE(h.panel->limitCaptionView()->isHidden());
   EXPECT_FALSE(h.panel->batterySettingsButton()->isHidden());
   EXPECT_TRUE(h.panel->chargeToFullRow()->isHidden());
+  // Its capsule starts where the card's texts start, 8 under the caption.
+  saveScreen(*h.panel, "panel-limit-unavailable-button");
+  PillButton* button = h.panel->batterySettingsButton();
+  const QPoint capsule = button->mapTo(h.panel.get(), button->capsule().topLeft().toPoint());
+  QLabel* caption = h.panel->limitCaptionView();
+  const QPoint text = caption->mapTo(h.panel.get(), caption->contentsRect().topLeft());
+  EXPECT_EQ(capsule.x(), text.x());
+  EXPECT_EQ(capsule.y(), caption->mapTo(h.panel.get(), QPoint(0, caption->height())).y() + 8);
 }
 
 TEST(Panel, FullChargeOptionsStartOncePerPressAndCloseFirst) {
@@ -329,13 +338,19 @@ TEST(Panel, FooterAndSupportCode) {
   EXPECT_EQ(h.calls.back(), "capture");
 }
 
-TEST(Panel, ContentOverItsLimitScrollsInsideExactlyThatHeight) {
-  PanelHarness h;
+/// On battery with every row, on a screen that leaves the panel 400 high: it scrolls.
+PanelInputs tall(PanelHarness& h) {
   PanelInputs in = h.wired(onBattery());
   in.level = DetailLevel::technical;
   in.keepAwake = KeepAwakeRowModel{};
   in.lowPower = LowPowerRowModel{};
   in.maxHeight = 400;
+  return in;
+}
+
+TEST(Panel, ContentOverItsLimitScrollsInsideExactlyThatHeight) {
+  PanelHarness h;
+  PanelInputs in = tall(h);
   h.panel->setInputs(in);
   EXPECT_TRUE(h.panel->scrolls());
   EXPECT_EQ(h.panel->scrollArea()->height(), 330);
@@ -347,6 +362,50 @@ TEST(Panel, ContentOverItsLimitScrollsInsideExactlyThatHeight) {
   in.maxHeight = 60;
   h.panel->setInputs(in);
   EXPECT_EQ(h.panel->scrollArea()->height(), 0);
+}
+
+TEST(Panel, OpensAgainAtItsTop) {
+  PanelHarness h;
+  h.panel->setInputs(tall(h));
+  h.panel->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(h.panel.get()));
+  QScrollBar* bar = h.panel->scrollArea()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 100);
+  bar->setValue(100);
+  h.panel->hide();
+  h.panel->show();
+  EXPECT_EQ(bar->value(), 0);
+}
+
+// The mood movie frames the hero 340 × 200 around its centre, from the first opening on,
+// behind the header and headline that it reaches under.
+TEST(Panel, MoodMovieIsCentredOnTheHeroFromTheFirstOpening) {
+  PanelHarness h;
+  h.panel->setReduceMotion(false);
+  h.panel->setInputs(h.wired(charging()));
+  h.panel->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(h.panel.get()));
+  QApplication::processEvents();
+  AmbientVideo* video = h.panel->video();
+  ASSERT_TRUE(video);
+  EXPECT_EQ(video->size(), QSize(340, 200));
+  const QPoint hero = h.panel->hero()->mapTo(h.panel.get(), QPoint(h.panel->hero()->width() / 2,
+                                                                      h.panel->hero()->height() / 2));
+  const QPoint movie = video->mapTo(h.panel.get(), QPoint(170, 100));
+  EXPECT_LE(std::abs(movie.x() - hero.x()), 1);
+  EXPECT_LE(std::abs(movie.y() - hero.y()), 1);
+  // Behind everything else of the panel's column.
+  EXPECT_EQ(video->parentWidget()->children().indexOf(video), 0);
+  // A new mood fades the old movie out while the new one comes in.
+  h.panel->setInputs(h.wired(onBattery()));
+  ASSERT_TRUE(h.panel->video());
+  ASSERT_TRUE(h.panel->leavingVideo());
+  EXPECT_NEAR(h.panel->video()->opacity(), 0, 1e-6);
+  EXPECT_NEAR(h.panel->leavingVideo()->opacity(), 1, 1e-6);
+  h.now += Panel::kMoodEase.duration + 0.01;
+  h.panel->settleMotion();
+  EXPECT_FALSE(h.panel->leavingVideo());
+  EXPECT_DOUBLE_EQ(h.panel->video()->opacity(), 1);
 }
 
 TEST(Panel, NamesFromOutsideStayPlainText) {

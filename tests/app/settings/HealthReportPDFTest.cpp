@@ -186,6 +186,9 @@ TEST(ReportExport, SaveDialogWithTheCheckbox) {
     EXPECT_EQ(dialog.serialBox()->text().toStdString(), Meaning::Report::includeSerial());
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
     dialog.setDirectory(QDir::tempPath());  // the same folder on every machine
-    saveScreen(dialog, c.screen);
+    // Without a readable serial number the checkbox is off, greyed out on purpose.
+    ScreenMarks marks;
+    if (!c.readable) marks.lowContrast << QString::fromStdString(Meaning::Report::includeSerial());
+    saveScreen(dialog, c.screen, marks);
   }
 }

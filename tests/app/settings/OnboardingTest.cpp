@@ -194,3 +194,37 @@ TEST(OnboardingWindow, ShowTwiceIsOneWindowAndFinishingClosesIt) {
   EXPECT_EQ(window.window(), nullptr);
   EXPECT_EQ(f.settings.flag("onboarding.done"), true);
 }
+
+// Each step's content stands in the middle of the room between the dots and the buttons,
+// and the prominent buttons take the holding blue.
+TEST(OnboardingView, StepsAreCentredAndProminentButtonsBlue) {
+  Counts c;
+  OnboardingInputs in;
+  in.report = report(true);
+  in.limit = LimitState::off(80);
+  in.control = LimitAvailability::available();
+  in.reduceMotion = true;
+  OnboardingView view(in, actions(c), nullptr, [t = 0.0]() mutable { return t += 10; });
+  view.show();
+  for (int step = 0; step < 4; ++step) {
+    SCOPED_TRACE(step);
+    QApplication::processEvents();
+    QWidget* content = view.content();
+    ASSERT_TRUE(content);
+    // What the step shows, from its first item's top to its last one's bottom.
+    QRect shown;
+    for (auto* child : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (child->isVisibleTo(content)) shown |= child->geometry().translated(content->pos());
+    ASSERT_FALSE(shown.isEmpty());
+    const int top = view.dots()->geometry().bottom() + 1;
+    const int bottom = view.navigation()->geometry().top();
+    EXPECT_LE(std::abs((shown.top() - top) - (bottom - 1 - shown.bottom())), 2)
+        << "above " << shown.top() - top << ", below " << bottom - 1 - shown.bottom();
+    for (const char* name : {"primary", "stepAction"})
+      if (auto* button = view.findChild<PillButton*>(name)) {
+        EXPECT_EQ(button->look().fillTop, Accent::holding.top) << name;
+        EXPECT_EQ(button->look().fillBottom, Accent::holding.bottom) << name;
+      }
+    view.next();
+  }
+}

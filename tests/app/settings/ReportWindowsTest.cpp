@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "app/settings/model/CaptureFixture.hpp"
 #include "settings/CaptureView.hpp"
 #include "settings/DiagnosticsSheet.hpp"
+#include "settings/ReportExport.hpp"
 #include "support/QtApp.hpp"
 #include "texts/DiagnosticReport.hpp"
 #include "texts/MeaningCharger.hpp"
@@ -123,4 +125,19 @@ TEST(DiagnosticsSheet, EscapeCancelsWithoutMail) {
   EXPECT_EQ(sheet.result(), QDialog::Rejected);
   EXPECT_FALSE(sheet.isVisible());
   EXPECT_EQ(mails, 0);
+}
+
+// A failed export says so in the alert's own text, with the system's words under it.
+TEST(ReportExport, FailureAlertLeadsWithItsMessage) {
+  const std::string detail = "Permission denied";
+  const auto box = ReportExport::failureAlert(Meaning::Report::saveFailed(), detail);
+  EXPECT_EQ(box->text().toStdString(), Meaning::Report::saveFailed());
+  EXPECT_EQ(box->informativeText().toStdString(), detail);
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_NE(box->windowTitle().toStdString(), Meaning::Report::saveFailed());
+  box->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(shows(*box, QString::fromStdString(Meaning::Report::saveFailed())));
+  EXPECT_TRUE(shows(*box, QString::fromStdString(detail)));
+  saveScreen(*box, "report-save-failed");
 }

@@ -13,6 +13,8 @@
 #include "app/poller/PollerFakes.hpp"
 #include "platform/SettingsSuite.hpp"
 #include "settings/SettingsContext.hpp"
+#include "settings/SettingsForm.hpp"
+#include "support/QtApp.hpp"
 
 struct SettingsFixture {
   TempDir dir;
@@ -66,3 +68,15 @@ inline bool shown(const QWidget* widget, const QWidget* top) {
 }
 
 inline std::string textOf(const QLabel* label) { return label ? label->text().toStdString() : std::string(); }
+
+/// Draws `tab` as the settings window does, 500 wide and as high as it needs, and holds it to
+/// the screen check: every switch must be drawn on the side of its state, however the state
+/// was set (a click, a reload from the settings, an answer from outside), and every text must
+/// fit and read. Saved as `settings-state-<name>`.
+inline void expectDrawn(QWidget& tab, const char* name) {
+  SettingsForm::applyLook(tab);
+  SettingsForm::styleControls(tab);
+  // 500 wide; saveScreen makes it as high as it needs at that width.
+  tab.setFixedWidth(500);
+  saveScreen(tab, QString("settings-state-") + name);
+}

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 
 #include "SettingsFixture.hpp"
@@ -69,10 +71,12 @@ TEST(GeneralSettings, FailedLoginChangeShowsTheErrorUntilOneSucceeds) {
   EXPECT_EQ(tab.loginError(), Meaning::Settings::loginFailed());
   // The switch shows what the system reports, not what was asked.
   EXPECT_FALSE(child<GlowSwitch>(tab, "openAtLogin")->isChecked());
+  expectDrawn(tab, "general-login-refused");
   f.loginFails = false;
   child<GlowSwitch>(tab, "openAtLogin")->click();
   EXPECT_TRUE(error->isHidden());
   EXPECT_TRUE(child<GlowSwitch>(tab, "openAtLogin")->isChecked());
+  expectDrawn(tab, "general-login-on");
 }
 
 TEST(GeneralSettings, DetailLevelAndNotchWriteTheirKeysAtOnce) {
@@ -81,6 +85,12 @@ TEST(GeneralSettings, DetailLevelAndNotchWriteTheirKeysAtOnce) {
   EXPECT_TRUE(child<GlowSwitch>(tab, "notch")->isChecked());
   child<GlowSwitch>(tab, "notch")->click();
   EXPECT_EQ(f.settings.flag("notch.on"), false);
+  expectDrawn(tab, "general-notch-off");
+  // Written elsewhere (the file changed): the reload shows it, drawn as well as checked.
+  f.settings.set("notch.on", true);
+  tab.reload();
+  EXPECT_TRUE(child<GlowSwitch>(tab, "notch")->isChecked());
+  expectDrawn(tab, "general-notch-reloaded");
   child<QPushButton>(tab, "levelTechnical")->click();
   EXPECT_EQ(f.settings.string("detail.level"), "technical");
   EXPECT_NE(tab.findChild<QLabel*>("detail", Qt::FindChildrenRecursively), nullptr);
@@ -110,9 +120,11 @@ TEST(AlertsSettings, DefaultsLevelsAndTheRefusedNotificationsSection) {
                      kind == BatteryAlert::Kind::powerSource;
     EXPECT_EQ(toggle->on(), !off) << rawValue(kind);
   }
+  expectDrawn(tab, "alerts-defaults");
   auto* low = tab.findChild<AlertToggle*>("alert.lowBattery");
   low->setOn(false);
   EXPECT_EQ(f.settings.flag("alert.lowBattery"), false);
+  expectDrawn(tab, "alerts-low-off");
   low->setOn(true);
   EXPECT_EQ(f.settings.flag("alert.lowBattery"), true);
 
@@ -129,6 +141,7 @@ TEST(FullChargeSettings, DefaultsStepperAndFooter) {
   FullChargeSettings tab(f.context, f.inputs);
   for (const char* name : {"fullChargeUnplug", "fullChargeWhenFull", "fullChargeTimer"})
     EXPECT_TRUE(child<GlowSwitch>(tab, name)->isChecked()) << name;
+  expectDrawn(tab, "fullcharge-defaults");
   auto* hours = child<QSpinBox>(tab, "fullChargeHours");
   EXPECT_EQ(hours->value(), 8);
   EXPECT_EQ(textOf(child<QLabel>(tab, "timerTitle")), Meaning::FullChargeOptions::after(8));
@@ -146,6 +159,7 @@ TEST(FullChargeSettings, DefaultsStepperAndFooter) {
   child<GlowSwitch>(tab, "fullChargeUnplug")->click();
   child<GlowSwitch>(tab, "fullChargeWhenFull")->click();
   EXPECT_NE(tab.findChild<QWidget*>("footerWarning"), nullptr);
+  expectDrawn(tab, "fullcharge-nothing-restores");
   child<GlowSwitch>(tab, "fullChargeTimer")->click();
   EXPECT_TRUE(hours->isEnabled());
   EXPECT_EQ(hours->value(), 5);
@@ -189,8 +203,10 @@ TEST(CalendarSettings, RowsFollowTheSwitchAndTheAccess) {
   EXPECT_TRUE(child<QWidget>(*calendar, "allowRow")->isHidden());
   EXPECT_FALSE(child<QWidget>(*calendar, "deniedRow")->isHidden());
   EXPECT_EQ(f.peeks, 0);
+  expectDrawn(tab, "calendar-refused");
   // Switching off and on again with the refusal asks nothing.
   child<GlowSwitch>(*calendar, "calendarOn")->click();
+  expectDrawn(tab, "calendar-off");
   child<GlowSwitch>(*calendar, "calendarOn")->click();
   EXPECT_EQ(f.accessRequests, 1);
   // The privacy button forgets the refusal; the allow row returns.
@@ -203,6 +219,7 @@ TEST(CalendarSettings, RowsFollowTheSwitchAndTheAccess) {
   calendar->refreshStatus();
   EXPECT_EQ(f.peeks, 1);
   EXPECT_TRUE(child<QWidget>(*calendar, "allowRow")->isHidden());
+  expectDrawn(tab, "calendar-allowed");
 }
 
 TEST(CalendarSettings, TripWordsHintAndReset) {
@@ -278,4 +295,38 @@ TEST(SettingsWindow, TabFollowsTheStoredKeyBothWaysAndShowMakesOneWindow) {
   window.show(f.inputs);
   EXPECT_EQ(window.window(), first);
   EXPECT_EQ(window.window()->width(), 500);
+}
+
+// The window is as high as the shown tab, up to the screen, where the tab scrolls; its
+// title names the tab.
+TEST(SettingsWindow, IsAsHighAsTheShownTabUpToTheScreen) {
+  SettingsFixture f;
+  f.context.actions.visibleScreenHeight = [] { return std::optional<int>(900); };
+  f.settings.set("calendar.fullCharge", true);
+  f.settings.set("settings.tab", "about");
+  SettingsWindow window(f.context);
+  window.show(f.inputs);
+  QApplication::processEvents();
+  QWidget* top = window.window();
+  EXPECT_EQ(top->windowTitle().toStdString(), Meaning::Settings::tabAbout());
+  const int about = top->height();
+  EXPECT_EQ(about, window.view()->contentHeight(500));
+  EXPECT_FALSE(window.view()->page(SettingsTab::about)->verticalScrollBar()->maximum() > 0);
+
+  window.view()->setCurrentIndex(static_cast<int>(SettingsTab::fullCharge));
+  QApplication::processEvents();
+  EXPECT_EQ(top->windowTitle().toStdString(), Meaning::Settings::tabFullCharge());
+  const int needed = window.view()->contentHeight(500);
+  ASSERT_GT(needed, 852);  // taller than the screen leaves room for
+  EXPECT_EQ(top->height(), 852);
+  // The tab scrolls down to its last row.
+  QScrollArea* page = window.view()->page(SettingsTab::fullCharge);
+  EXPECT_EQ(page->verticalScrollBar()->maximum(), page->widget()->height() - page->viewport()->height());
+  EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
+
+  window.view()->setCurrentIndex(static_cast<int>(SettingsTab::about));
+  QApplication::processEvents();
+  EXPECT_EQ(top->height(), about);
+  EXPECT_LT(about, 852);
+  EXPECT_EQ(top->width(), 500);
 }

@@ -151,9 +151,14 @@ TEST(LimitToggleView, ARefusalShowsUnderTheToggle) {
   EXPECT_TRUE(view.isOn());
   saveScreen(view, "toggle-refused");
 
+  // Once the state changes, the refusal no longer explains it and goes; a reload that
+  // changes nothing keeps it.
+  view.reload();
+  EXPECT_EQ(view.message(), QString("The charge limit can't be switched on this machine."));
   published = false;
   view.reload();
   EXPECT_FALSE(view.isOn());
+  EXPECT_TRUE(view.message().isEmpty());
   saveScreen(view, "toggle-off");
 }
 

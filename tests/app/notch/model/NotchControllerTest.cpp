@@ -124,13 +124,24 @@ TEST(NotchController, RestingOnTheNotchOpensTheCardAndLeavingClosesIt) {
   EXPECT_FALSE(rig.window->ignoresMouse);
   EXPECT_EQ(rig.window->frame, (Rect{760, 0, 400, 230}));
 
+  // Growing the window under the resting pointer brings a leave without an entry after it:
+  // the pointer is still on the card, so it stays open, then and later.
+  rig.window->handlers.hover(false);
+  rig.scheduler.advance(0.3);
+  EXPECT_EQ(rig.mode(), Mode::card);
+  rig.scheduler.advance(5);
+  EXPECT_EQ(rig.mode(), Mode::card);
   // Out for less than 0.3 s and back: the card stays.
+  const NotchPoint below{960, 300};
+  rig.pointer = below;
   rig.window->handlers.hover(false);
   rig.scheduler.advance(0.29);
+  rig.pointer = inNotch;
   rig.window->handlers.hover(true);
   rig.scheduler.advance(1);
   EXPECT_EQ(rig.mode(), Mode::card);
   // Out for 0.3 s: it closes.
+  rig.pointer = below;
   rig.window->handlers.hover(false);
   rig.scheduler.advance(0.3);
   EXPECT_EQ(rig.mode(), Mode::idle);

@@ -62,6 +62,23 @@ TEST(SettingsRules, AlertsFormHeightFollowsTheScreenWithinItsBounds) {
   for (const auto& c : cases) EXPECT_EQ(alertsFormHeight(c.visible), c.height) << c.visible.value_or(-1);
 }
 
+TEST(SettingsRules, SettingsWindowTakesTheTabsHeightUpToTheScreen) {
+  struct Case {
+    int content;
+    std::optional<int> visible;
+    int height;
+  };
+  const Case cases[] = {
+      {420, 900, 420},           // About: as high as it is
+      {961, 900, 852},           // the tallest tab on a 900-point screen: it scrolls
+      {852, 900, 852},           // exactly fits
+      {961, std::nullopt, 961},  // no screen: nothing to keep within
+      {961, 100, 200},           // a tiny screen still shows a few rows
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(settingsWindowHeight(c.content, c.visible), c.height) << c.content << " " << c.visible.value_or(-1);
+}
+
 TEST(SettingsRules, LowBatteryPickerShowsOnlyOfferedLevels) {
   EXPECT_EQ(lowBatteryChoice(std::nullopt), 20);
   EXPECT_EQ(lowBatteryChoice(25), 25);

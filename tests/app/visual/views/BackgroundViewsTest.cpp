@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "support/QtApp.hpp"
 #include "visual/Animations.hpp"
@@ -156,6 +160,64 @@ TEST(AmbientPlayer, DropsAPausedPlayerCleanly) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return framed; }, 5000)) << rawValue(mood);
     player->pause();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every frame of every bundled movie, decoded by the same ffmpeg the build draws them with:
+// the shade never goes below black, where it would wrap round into white blobs.
+TEST(AmbientMovies, StayWithinTheirMoodsColourInEveryFrame) {
+  for (const auto mood : kAllAmbientMoods) {
+    QFile movie(AmbientVideo::moviePath(mood));
+    ASSERT_TRUE(movie.open(QIODevice::ReadOnly)) << rawValue(mood);
+    QTemporaryFile copy;
+    ASSERT_TRUE(copy.open());
+    copy.write(movie.readAll());
+    copy.flush();
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral(ZERITH_FFMPEG), {"-hide_banner", "-loglevel", "error", "-i", copy.fileName(), "-f",
+                                                 "rawvideo", "-pix_fmt", "rgb24", "-"});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60'000)) << rawValue(mood);
+    const QByteArray rgb = ffmpeg.readAllStandardOutput();
+    const qsizetype frame = 340 * 200 * 3;
+    EXPECT_EQ(rgb.size() % frame, 0);
+    EXPECT_GE(rgb.size() / frame, 100) << rawValue(mood);  // the whole four-second loop
+    // The brightest a mood's colour gets is 0.64 of it: nothing comes near white.
+    int whiteish = 0;
+    for (qsizetype i = 0; i + 2 < rgb.size(); i += 3) {
+      const auto r = static_cast<unsigned char>(rgb[i]), g = static_cast<unsigned char>(rgb[i + 1]),
+                 b = static_cast<unsigned char>(rgb[i + 2]);
+      if (std::min({r, g, b}) > 200) ++whiteish;
+    }
+    EXPECT_EQ(whiteish, 0) << rawValue(mood);
+  }
+}
+
+// The picture covers the view and fades out towards its edges: no hard border.
+TEST(AmbientVideo, FadesOutTowardsItsEdges) {
+  struct Player : AmbientPlayer {
+    void setSource(const QString&) override {}
+    void play() override {}
+    void pause() override {}
+    bool playing() const override { return false; }
+  };
+  auto player = std::make_unique<Player>();
+  Player* raw = player.get();
+  AmbientVideo video(AmbientMood::alert, nullptr, std::move(player));
+  video.resize(340, 200);
+  QImage frame(340, 200, QImage::Format_RGB32);
+  frame.fill(Qt::white);
+  raw->onFrame(frame);
+  const QImage& shown = video.shown();
+  ASSERT_EQ(shown.size(), QSize(340, 200));
+  EXPECT_EQ(qAlpha(shown.pixel(170, 100)), 255);  // whole in the middle
+  for (const QPoint edge : {QPoint(0, 100), QPoint(339, 100), QPoint(170, 0), QPoint(170, 199), QPoint(0, 0),
+                            QPoint(339, 199)})
+    EXPECT_LT(qAlpha(shown.pixel(edge)), 16) << edge.x() << "," << edge.y();
+  // Half way out it is already fading.
+  EXPECT_LT(qAlpha(shown.pixel(300, 100)), 200);
 }
 
 }  // namespace

@@ -116,7 +116,10 @@ TEST(Screens, KitStates) {
   disabledProminent->setEnabled(false);
   auto* disabledQuiet = new PillButton("Disabled", false);
   disabledQuiet->setEnabled(false);
-  for (auto* b : {new PillButton("Charge to full", true), new PillButton("Details", false), disabledProminent,
+  // Every state the gallery shows: enabled, pressed and disabled, prominent and quiet.
+  auto* pressed = new PillButton("Pressed", true);
+  pressed->setDown(true);
+  for (auto* b : {new PillButton("Charge to full", true), new PillButton("Details", false), pressed, disabledProminent,
                   disabledQuiet})
     row->addWidget(b);
   inside->addLayout(row);
@@ -128,7 +131,8 @@ TEST(Screens, KitStates) {
   inside->addWidget(new GlowSwitch("Keep the limit while asleep", Accent::holding, nullptr, time.clock()));
   column->addWidget(card);
   controls.show();
-  saveScreen(controls, "kit-controls");
+  // A disabled button is faded on purpose.
+  saveScreen(controls, "kit-controls", {.lowContrast = {"Disabled"}});
   EXPECT_EQ(card->findChild<QWidget*>("glassCardEdge")->geometry(), card->rect());
 }
 
