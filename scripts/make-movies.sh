@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the six ambient movies in app/visual/motion/, one per mood, with ffmpeg
 # (apt-get install ffmpeg), each drawn by app/visual/motion/make-movie.cmake in its colour.
-# The build carries the movies as they are committed, so building needs no ffmpeg: after a
+# It fails when a frame strays from its mood's colour. The build carries the movies as they
+# are committed, so building needs no ffmpeg: after a
 # change to make-movie.cmake or to a colour below, run this and commit what it wrote (the
 # movies and movies.sha256, which the test AmbientMoviesCurrent compares).
 set -euo pipefail
@@ -12,6 +13,14 @@ folder=app/visual/motion
 while read -r mood red green blue waves; do
   cmake -DFFMPEG="$ffmpeg" -DOUT="$folder/$mood.ogv" -DRED="$red" -DGREEN="$green" -DBLUE="$blue" \
     -DWAVES="$waves" -P "$folder/make-movie.cmake" </dev/null  # ffmpeg would read the list as keys
+  # Every frame stays within its mood's colour: the brightest a shade gets is 0.64 of it, so
+  # no pixel comes near white (a shade below zero wraps round to white blobs).
+  whiteish=$("$ffmpeg" -nostdin -hide_banner -loglevel error -i "$folder/$mood.ogv" -f rawvideo -pix_fmt rgb24 - |
+    od -An -v -tu1 -w3 | awk '$1 > 200 && $2 > 200 && $3 > 200 { n++ } END { print n + 0 }')
+  if [ "$whiteish" -ne 0 ]; then
+    echo "$mood.ogv has $whiteish pixels near white" >&2
+    exit 1
+  fi
 done <<'MOODS'
 charging 91 240 180 1
 holding 108 210 255 1

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -165,35 +162,6 @@ TEST(AmbientPlayer, DropsAPausedPlayerCleanly) {
 }  // namespace
 
 namespace {
-
-// Every frame of every bundled movie, decoded by the same ffmpeg the build draws them with:
-// the shade never goes below black, where it would wrap round into white blobs.
-TEST(AmbientMovies, StayWithinTheirMoodsColourInEveryFrame) {
-  for (const auto mood : kAllAmbientMoods) {
-    QFile movie(AmbientVideo::moviePath(mood));
-    ASSERT_TRUE(movie.open(QIODevice::ReadOnly)) << rawValue(mood);
-    QTemporaryFile copy;
-    ASSERT_TRUE(copy.open());
-    copy.write(movie.readAll());
-    copy.flush();
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral(ZERITH_FFMPEG), {"-hide_banner", "-loglevel", "error", "-i", copy.fileName(), "-f",
-                                                 "rawvideo", "-pix_fmt", "rgb24", "-"});
-    ASSERT_TRUE(ffmpeg.waitForFinished(60'000)) << rawValue(mood);
-    const QByteArray rgb = ffmpeg.readAllStandardOutput();
-    const qsizetype frame = 340 * 200 * 3;
-    EXPECT_EQ(rgb.size() % frame, 0);
-    EXPECT_GE(rgb.size() / frame, 100) << rawValue(mood);  // the whole four-second loop
-    // The brightest a mood's colour gets is 0.64 of it: nothing comes near white.
-    int whiteish = 0;
-    for (qsizetype i = 0; i + 2 < rgb.size(); i += 3) {
-      const auto r = static_cast<unsigned char>(rgb[i]), g = static_cast<unsigned char>(rgb[i + 1]),
-                 b = static_cast<unsigned char>(rgb[i + 2]);
-      if (std::min({r, g, b}) > 200) ++whiteish;
-    }
-    EXPECT_EQ(whiteish, 0) << rawValue(mood);
-  }
-}
 
 // The picture covers the view and fades out towards its edges: no hard border.
 TEST(AmbientVideo, FadesOutTowardsItsEdges) {
