@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedSetting(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(" \t\r");
@@ -37,16 +37,16 @@ std::optional<double> animationFactor(std::string_view text) {
   std::optional<double> found;
   while (!text.empty()) {
     const auto end = text.find('\n');
-    const std::string_view line = trimmed(text.substr(0, end));
+    const std::string_view line = trimmedSetting(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (line.starts_with('[')) {
       inGroup = line == "[KDE]";
       continue;
     }
     if (!inGroup || !line.starts_with(animationFactorKey)) continue;
-    std::string_view rest = trimmed(line.substr(animationFactorKey.size()));
+    std::string_view rest = trimmedSetting(line.substr(animationFactorKey.size()));
     if (!rest.starts_with('=')) continue;  // another key with this one's name as its start
-    const std::string value(trimmed(rest.substr(1)));
+    const std::string value(trimmedSetting(rest.substr(1)));
     if (value.empty()) continue;
     char* stop = nullptr;
     const double number = std::strtod(value.c_str(), &stop);
@@ -57,7 +57,7 @@ std::optional<double> animationFactor(std::string_view text) {
 }
 
 std::optional<bool> gsettingsBoolean(std::string_view output) {
-  const std::string_view value = trimmed(output.substr(0, output.find('\n')));
+  const std::string_view value = trimmedSetting(output.substr(0, output.find('\n')));
   if (value == "true") return true;
   if (value == "false") return false;
   return std::nullopt;

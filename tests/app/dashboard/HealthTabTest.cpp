@@ -116,7 +116,7 @@ TEST(HealthTab, RangeStartsAtNinetyDaysAndTheExportNeedsItsAction) {
 // The header's figure stands on the title's baseline, as the page's habits figures and the
 // energy total do (they share the header).
 TEST(HealthTab, HeaderFigureSitsOnTheTitlesBaseline) {
-  Harness h;
+  HealthHarness h;
   h.actions.exportReport = [](const DashboardData&) {};
   HealthTab tab({health(79, 40, 0.02, "US"), true, std::nullopt}, h.context());
   tab.setFixedWidth(620);
