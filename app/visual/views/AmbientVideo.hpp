@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QImage>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
 
 #include "model/ChargePhase.hpp"
 #include "visual/views/AmbientPlayer.hpp"
+#include "visual/views/OnScreen.hpp"
 
 /// A silent movie that loops behind the battery glyph, one per mood (":/motion/<mood>.ogv").
 /// It decodes only while its window is on screen: shown, not minimised and exposed. While
@@ -41,16 +41,12 @@ class AmbientVideo : public QWidget {
   void showEvent(QShowEvent*) override;
   void hideEvent(QHideEvent*) override;
   bool event(QEvent*) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void watchWindow();
-
   AmbientMood mood_;
   std::unique_ptr<AmbientPlayer> player_;
   bool hasMovie_ = false;
   QImage frame_;
   QTimer watchdog_;
-  QPointer<QWidget> watchedWidget_;
-  QPointer<QWindow> watchedWindow_;
+  OnScreen screen_;
 };
