@@ -6,7 +6,8 @@
 #include "dashboard/model/PowerFlowLayout.hpp"
 #include "visual/views/QtColour.hpp"
 
-FlowDashes::FlowDashes(QWidget* parent, AnimationClock clock) : QWidget(parent), clock_(std::move(clock)) {
+FlowDashes::FlowDashes(QWidget* parent, AnimationClock clock)
+    : QWidget(parent), clock_(std::move(clock)), screen_(this, [this] { sync(); }) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   // 30 frames a second: at most 42 points a second (3 cycles), so steps of under 1.5 points.
   timer_.setInterval(33);
@@ -42,12 +43,13 @@ double FlowDashes::phase() const {
 }
 
 void FlowDashes::sync() {
-  const bool run = speed_ > 0 && isVisible();
+  const bool run = speed_ > 0 && OnScreen::test(this);
   if (run && !timer_.isActive()) timer_.start();
   if (!run && timer_.isActive()) timer_.stop();
 }
 
 void FlowDashes::showEvent(QShowEvent* e) {
+  screen_.follow();
   sync();
   QWidget::showEvent(e);
 }

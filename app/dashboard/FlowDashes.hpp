@@ -2,13 +2,15 @@
 // The moving dashes of one flowing connection: a dashed line (3 on, 11 off, 4 wide, round
 // caps) whose pattern slides from start to end at `cyclesPerSecond` patterns a second, on
 // the animation clock. It takes no clicks. A new speed restarts the motion only when its
-// shortest text differs; at speed 0 the dashes stand still and no timer runs.
+// shortest text differs; at speed 0, or while its window is off screen (closed, minimised,
+// covered whole), the dashes stand still and no timer runs.
 #include <QTimer>
 #include <QWidget>
 #include <string>
 
 #include "visual/Colour.hpp"
 #include "visual/views/AnimationClock.hpp"
+#include "visual/views/OnScreen.hpp"
 
 class FlowDashes : public QWidget {
  public:
@@ -45,4 +47,5 @@ class FlowDashes : public QWidget {
   std::string key_;
   double startedAt_ = 0;
   QTimer timer_;
+  OnScreen screen_;
 };

@@ -20,6 +20,8 @@ namespace {
 constexpr double kTile = 60;
 constexpr double kTileRadius = 18;
 constexpr double kStackSpacing = 6;
+// Room beside a node's tile for its glow (radius 10, 4 below).
+constexpr double kNodeMargin = 20;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -136,8 +138,30 @@ void PowerFlowView::relayout() {
   if (changed) {
     setAccessibleName(QString::fromStdString(layout_.accessibilityLabel));
     setAccessibleDescription(QString::fromStdString(layout_.accessibilityValue));
+    for (auto& picture : nodePictures_) picture = QPixmap();
     update();
   }
+}
+
+const QPixmap& PowerFlowView::nodePicture(int i, QRect& frame) {
+  const PowerFlowLayout::Node* nodes[3] = {&layout_.charger, &layout_.mac, &layout_.battery};
+  const auto& node = *nodes[i];
+  // The node's tile with its glow, and its texts, across the whole height.
+  const double half = std::max(node.width, kTile) / 2 + kNodeMargin;
+  frame = QRectF(node.centreX - half, 0, 2 * half, height()).toAlignedRect() & rect();
+  QPixmap& picture = nodePictures_[static_cast<std::size_t>(i)];
+  const qreal ratio = devicePixelRatioF();
+  if (picture.isNull() || picture.deviceIndependentSize().toSize() != frame.size() ||
+      picture.devicePixelRatio() != ratio) {
+    picture = QPixmap(frame.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(-frame.topLeft());
+    drawNode(p, node, width());
+  }
+  return picture;
 }
 
 void PowerFlowView::paintEvent(QPaintEvent* event) {
@@ -146,22 +170,12 @@ void PowerFlowView::paintEvent(QPaintEvent* event) {
   p.setRenderHint(QPainter::Antialiasing);
   drawConnection(p, layout_.chargerToMac, reduceMotion_);
   drawConnection(p, layout_.macAndBattery, reduceMotion_);
-  // The dashes repaint only their strip, between the tiles: the nodes are drawn only when
-  // the region to paint reaches them.
-  const QRect dirty = event->rect();
+  // The dashes repaint only their strip, between the tiles: the nodes are copied from their
+  // pictures only where the region to paint reaches them.
   const QRegion& region = event->region();
-  for (const auto* node : {&layout_.charger, &layout_.mac, &layout_.battery}) {
-    const QRectF reach(node->centreX - std::max(node->width, kTile) / 2 - 14, 0,
-                       std::max(node->width, kTile) + 28, height());
-    const bool onlyTheStrip = dirty.top() >= PowerFlowLayout::kConnectionY - 8 &&
-                              dirty.bottom() <= PowerFlowLayout::kConnectionY + 8;
-    if (onlyTheStrip) {
-      // The strip crosses a node only at its tile and glow.
-      const QRectF tile(node->centreX - kTile / 2 - 14, 0, kTile + 28, height());
-      if (!region.intersects(tile.toAlignedRect())) continue;
-    } else if (!reach.intersects(dirty)) {
-      continue;
-    }
-    drawNode(p, *node, width());
+  for (int i = 0; i < 3; ++i) {
+    QRect frame;
+    const QPixmap& picture = nodePicture(i, frame);
+    if (region.intersects(frame)) p.drawPixmap(frame.topLeft(), picture);
   }
 }

@@ -2,8 +2,10 @@
 // Where the power goes right now: the charger, the machine and the battery joined by two
 // connections whose dashes run with the flow. The dashes are small children of their own,
 // so their motion repaints only them; the diagram itself repaints only when what it says
-// changes.
+// changes, and each node is drawn once into a picture that every later repaint copies.
+#include <QPixmap>
 #include <QWidget>
+#include <array>
 
 #include "dashboard/FlowDashes.hpp"
 #include "dashboard/model/PowerFlowLayout.hpp"
@@ -37,6 +39,9 @@ class PowerFlowView : public QWidget {
 
  private:
   void relayout();
+  /// The picture of node `i` (charger, machine, battery) and where it goes, drawn when first
+  /// needed after a change.
+  const QPixmap& nodePicture(int i, QRect& frame);
 
   AnimationClock clock_;
   bool reduceMotion_;
@@ -44,4 +49,5 @@ class PowerFlowView : public QWidget {
   bool hasInputs_ = false;
   PowerFlowLayout layout_;
   FlowDashes* dashes_[2];
+  std::array<QPixmap, 3> nodePictures_;
 };

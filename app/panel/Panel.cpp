@@ -61,6 +61,7 @@ class StatusDot : public QWidget {
  public:
   StatusDot() { setFixedSize(15, 15); }
   void setColour(const Colour& c) {
+    if (c == colour_) return;
     colour_ = c;
     update();
   }

@@ -188,14 +188,16 @@ void PanelEnergyCard::present(const std::optional<std::vector<EnergyRanking::Row
   if (!snapshot_) return;
   PanelEnergy content(rows, awake, sleeps_, *snapshot_, all);
   const DetailLevel level = SharedDefaults::detailLevel(suite_);
-  // The rates are worded from the reading: a new reading words them anew.
-  if (rows_ && measured_ == rows.has_value() && content == content_ && level == shownLevel_ &&
-      shownSnapshot_ == snapshot_)
+  // The rates are worded from the reading: rebuilt when a new reading words them otherwise.
+  std::vector<std::string> rates;
+  for (const auto& app : content.apps) rates.push_back(Meaning::Energy::perHour(app.row.milliwatts, *snapshot_));
+  if (content.agents) rates.push_back(Meaning::Energy::perHour(content.agents->milliwatts, *snapshot_));
+  if (rows_ && measured_ == rows.has_value() && content == content_ && level == shownLevel_ && rates == shownRates_)
     return;
   measured_ = rows.has_value();
   content_ = std::move(content);
   shownLevel_ = level;
-  shownSnapshot_ = snapshot_;
+  shownRates_ = std::move(rates);
 
   const auto status = EnergyCardText::status(measured_, content_);
   status_->setVisible(status.has_value());

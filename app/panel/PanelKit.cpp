@@ -103,7 +103,10 @@ void Hairline::paintEvent(QPaintEvent*) {
 ClickRow::ClickRow(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_Hover); }
 
 void ClickRow::setAction(std::function<void()> action) {
+  const bool had = static_cast<bool>(action_);
   action_ = std::move(action);
+  // The row looks different only when it gains or loses an action (each reading hands it anew).
+  if (had == static_cast<bool>(action_) && testAttribute(Qt::WA_SetCursor)) return;
   setCursor(action_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
   update();
 }

@@ -4,9 +4,13 @@
 // read-modify-write under an exclusive `flock` on a lock file beside it, written
 // through a synced temporary file renamed over the old one, so two processes that
 // write at once both keep their keys and a reader always sees a whole file.
-// Reads take no lock and never cache: each read sees the last finished write.
+// Reads take no lock. The process keeps one decoded copy of each settings file, shared by
+// every suite on it: read at the first lookup and again only once the file changed (an
+// inotify watch on its folder) or this process wrote it, so a lookup never touches the
+// disk. Without a watch (no inotify, no folder yet) every lookup reads the file.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,12 +56,20 @@ class SettingsSuite {
   /// The lock file beside the settings file: "<name>.lock".
   std::filesystem::path lockFile() const;
 
+  /// The decoded copy of one file (SettingsSuite.cpp).
+  class Copy;
+
  private:
   std::filesystem::path file_;
+  // This process's copy of the file, shared by every suite on it; a child after fork
+  // replaces it with one of its own.
+  mutable std::shared_ptr<Copy> copy_;
+  Copy& copy() const;
 };
 
 /// Tells when a settings file changed, from this process or another: an inotify watch on
-/// its folder, reporting the file's name being renamed into place or closed after writing.
+/// its folder, reporting the file's name being renamed into place or away, closed after
+/// writing or deleted, and a watch that lost events (queue overflow, folder gone).
 class SettingsWatcher {
  public:
   /// Watches `file`; creates its folder when missing. Without inotify, `fd` is -1 and

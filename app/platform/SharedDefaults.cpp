@@ -77,8 +77,7 @@ bool alertEnabled(BatteryAlert::Kind kind, const SettingsSuite& suite) {
 }
 
 bool smartTopUpOfferPending(const SettingsSuite& suite) {
-  const Json all = suite.values();
-  if (all.contains(std::string(smartTopUpOnKey))) return false;
+  if (suite.value(smartTopUpOnKey)) return false;
   return !suite.boolean(smartTopUpOfferedKey);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one settings suite the application and the widget share, and the typed readers
-// of the settings whose absence or odd values need a rule. Each reader reads the suite
-// at the moment of the call; none caches.
+// of the settings whose absence or odd values need a rule. Each reader asks the suite at
+// the moment of the call (its decoded copy of the file); none keeps a value of its own.
 #include <filesystem>
 #include <optional>
 #include <string>

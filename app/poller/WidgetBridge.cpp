@@ -43,13 +43,19 @@ void WidgetBridge::publish(const DashboardData& data, Date now) {
   const auto snapshot = makeSnapshot(data);
   if (!WidgetSnapshot::shouldWrite(snapshot, last_, lastWriteAt_, now)) return;
 
-  bool saved = true;
+  // A file that cannot be saved moves nothing else: the settings copy, the bookkeeping and
+  // the reloads wait for the save, which the next evaluation tries again. Its error is logged
+  // once until a save succeeds.
   try {
     store_.save(snapshot);
   } catch (const std::exception& e) {
-    saved = false;
-    log_->error("save {} failed: {}; trying again at the next reading", WidgetSnapshot::fileName, e.what());
+    if (!saveFailing_)
+      log_->error("save {} failed: {}; trying again at each reading", WidgetSnapshot::fileName, e.what());
+    saveFailing_ = true;
+    return;
   }
+  if (saveFailing_) log_->info("save {} works again", WidgetSnapshot::fileName);
+  saveFailing_ = false;
   try {
     settings_.setValue(WidgetSnapshot::defaultsKey, JSONStoreEncoder{}.encode(Json(snapshot)));
   } catch (const std::exception& e) {
@@ -60,11 +66,8 @@ void WidgetBridge::publish(const DashboardData& data, Date now) {
     } catch (const std::exception&) {
     }
   }
-  // Only a saved file counts as written: otherwise the throttle lets the next reading retry.
-  if (saved) {
-    last_ = snapshot;
-    lastWriteAt_ = now;
-  }
+  last_ = snapshot;
+  lastWriteAt_ = now;
   if (postSignal_) {
     postSignal_(CrossSignal::widgetReload);
     postSignal_(CrossSignal::controlReload);

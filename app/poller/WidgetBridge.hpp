@@ -23,8 +23,9 @@ class WidgetBridge {
                std::function<void(std::string_view)> postSignal);
 
   /// Writes the snapshot of `data` when the throttle allows it at `now`. A file that cannot be
-  /// saved is logged and leaves `last` and `lastWriteAt` where they were, so the next
-  /// evaluation tries again. Never throws.
+  /// saved changes nothing else (no settings copy, no reloads) and leaves `last` and
+  /// `lastWriteAt` where they were, so the next evaluation tries again; it is logged once
+  /// until a save succeeds. Never throws.
   void publish(const DashboardData& data, Date now);
   static WidgetSnapshot makeSnapshot(const DashboardData& data);
 
@@ -37,5 +38,6 @@ class WidgetBridge {
   std::function<void(std::string_view)> postSignal_;
   std::optional<WidgetSnapshot> last_;
   std::optional<Date> lastWriteAt_;
+  bool saveFailing_ = false;  // the last save failed (and was logged)
   std::shared_ptr<spdlog::logger> log_;
 };

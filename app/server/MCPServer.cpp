@@ -36,10 +36,13 @@ bool writeAll(int fd, std::string_view data) {
 
 bool blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
+bool refuseOverlong(int output) { return writeAll(output, MCP::errorReply(nullptr, -32700, "Parse error") + "\n"); }
+
 // One line without its ending ("\n" or "\r\n"); answered unless blank.
 bool handle(std::string_view line, int output, std::string_view version, const MCP::ToolCall& call) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (blank(line)) return true;
+  if (line.size() > kMaxMessageBytes) return refuseOverlong(output);
   auto reply = MCP::respond(line, version, call);
   if (!reply) return true;
   reply->push_back('\n');
@@ -63,8 +66,31 @@ std::string applicationVersion() {
 }
 
 int serveMCP(int input, int output, std::string_view version, const MCP::ToolCall& call) {
+  auto writeFailed = [] {
+    Log::category("mcp")->error("writing a reply failed: {}", std::strerror(errno));
+    return 1;
+  };
+  // The line read so far, while it may still be a message; past the bound its bytes are
+  // dropped as they come and only whether they are all blank is kept (a carriage return
+  // counts only as the line's ending, so one is held until the next byte).
   std::string pending;
-  std::size_t scanned = 0;  // bytes of `pending` known to hold no line feed
+  bool overlong = false;
+  bool overlongBlank = true;
+  bool heldReturn = false;
+  auto dropOverlong = [&](std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (heldReturn) overlongBlank = false;
+    heldReturn = bytes.back() == '\r';
+    if (heldReturn) bytes.remove_suffix(1);
+    overlongBlank = overlongBlank && blank(bytes);
+  };
+  auto endOverlong = [&] {
+    const bool skip = overlongBlank;
+    overlong = false;
+    overlongBlank = true;
+    heldReturn = false;
+    return skip || refuseOverlong(output);
+  };
   char chunk[65536];
   for (;;) {
     const ssize_t n = ::read(input, chunk, sizeof chunk);
@@ -74,22 +100,36 @@ int serveMCP(int input, int output, std::string_view version, const MCP::ToolCal
       return 1;
     }
     if (n == 0) break;
-    pending.append(chunk, static_cast<std::size_t>(n));
-    std::size_t start = 0;
-    for (std::size_t end; (end = pending.find('\n', std::max(start, scanned))) != std::string::npos; start = end + 1) {
-      if (!handle(std::string_view(pending).substr(start, end - start), output, version, call)) {
-        Log::category("mcp")->error("writing a reply failed: {}", std::strerror(errno));
-        return 1;
+    std::string_view data(chunk, static_cast<std::size_t>(n));
+    while (!data.empty()) {
+      const std::size_t end = data.find('\n');
+      const std::string_view piece = data.substr(0, end);
+      if (end != std::string_view::npos && !overlong && pending.empty()) {
+        // A whole line within this chunk: answered where it lies.
+        if (!handle(piece, output, version, call)) return writeFailed();
+        data.remove_prefix(end + 1);
+        continue;
       }
+      if (overlong) {
+        dropOverlong(piece);
+      } else {
+        pending.append(piece);
+        // Longer than any message even with a carriage return still to go.
+        if (pending.size() > kMaxMessageBytes + 1) {
+          overlong = true;
+          dropOverlong(pending);
+          std::string().swap(pending);
+        }
+      }
+      if (end == std::string_view::npos) break;
+      if (!(overlong ? endOverlong() : handle(pending, output, version, call))) return writeFailed();
+      pending.clear();
+      data.remove_prefix(end + 1);
     }
-    pending.erase(0, start);
-    scanned = pending.size();
   }
   // The last line may end without a line feed.
-  if (!pending.empty() && !handle(pending, output, version, call)) {
-    Log::category("mcp")->error("writing a reply failed: {}", std::strerror(errno));
-    return 1;
-  }
+  if (overlong && !endOverlong()) return writeFailed();
+  if (!pending.empty() && !handle(pending, output, version, call)) return writeFailed();
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // `Zerith --mcp`: the Model Context Protocol server on standard input and output.
 // Nothing else of the application runs in this mode: no window, no poller, no timer.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,9 +17,14 @@ bool wantsMCP(int argc, const char* const* argv);
 /// The application version the server reports, "?" when the build carries none.
 std::string applicationVersion();
 
+/// The longest message the server takes, in bytes without its line ending.
+inline constexpr std::size_t kMaxMessageBytes = 4 * 1024 * 1024;
+
 /// Answers the lines read from `input` on `output`, one reply line each, strictly in order,
-/// until the input ends. Lines holding only spaces and tabs get no reply. Gives 0 at the end
-/// of input, 1 when reading or writing fails (the peer closed a pipe, say).
+/// until the input ends. Lines holding only spaces and tabs get no reply. A longer line than
+/// `kMaxMessageBytes` is not kept: once it ends it is answered with the parse error (id null)
+/// and the next line is read as usual. Gives 0 at the end of input, 1 when reading or writing
+/// fails (the peer closed a pipe, say).
 int serveMCP(int input, int output, std::string_view version, const MCP::ToolCall& call);
 
 /// Serves standard input and output and ends the process: status 0 at the end of input.

@@ -9,7 +9,7 @@
 
 AmbientVideo::AmbientVideo(AmbientMood mood, QWidget* parent, std::unique_ptr<AmbientPlayer> player,
                            const QString& movieFolder)
-    : QWidget(parent), mood_(mood), player_(std::move(player)) {
+    : QWidget(parent), mood_(mood), player_(std::move(player)), screen_(this, [this] { updatePlayback(); }) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   watchdog_.setSingleShot(true);
   watchdog_.setInterval(kWatchdogMilliseconds);
@@ -30,13 +30,7 @@ QString AmbientVideo::moviePath(AmbientMood mood, const QString& movieFolder) {
   return movieFolder + "/" + QString::fromUtf8(rawValue(mood).data(), qsizetype(rawValue(mood).size())) + ".ogv";
 }
 
-bool AmbientVideo::onScreen() const {
-  if (!isVisible()) return false;
-  const QWidget* top = window();
-  if (top->isMinimized()) return false;
-  const QWindow* handle = top->windowHandle();
-  return handle && handle->isExposed();
-}
+bool AmbientVideo::onScreen() const { return OnScreen::test(this); }
 
 void AmbientVideo::updatePlayback() {
   const bool visible = onScreen();
@@ -46,23 +40,8 @@ void AmbientVideo::updatePlayback() {
   if (visible) watchdog_.start();
 }
 
-void AmbientVideo::watchWindow() {
-  QWidget* top = window();
-  if (watchedWidget_ != top) {
-    if (watchedWidget_) watchedWidget_->removeEventFilter(this);
-    watchedWidget_ = top;
-    if (top != this) top->installEventFilter(this);
-  }
-  QWindow* handle = top->windowHandle();
-  if (watchedWindow_ != handle) {
-    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-    watchedWindow_ = handle;
-    if (handle) handle->installEventFilter(this);
-  }
-}
-
 void AmbientVideo::showEvent(QShowEvent*) {
-  watchWindow();
+  screen_.follow();
   updatePlayback();
 }
 
@@ -71,12 +50,13 @@ void AmbientVideo::hideEvent(QHideEvent*) { updatePlayback(); }
 bool AmbientVideo::event(QEvent* e) {
   const bool handled = QWidget::event(e);
   if (e->type() == QEvent::ParentChange) {
-    watchWindow();
+    screen_.follow();
     updatePlayback();
   }
   return handled;
 }
 
+<<<<<<< HEAD
 bool AmbientVideo::eventFilter(QObject* watched, QEvent* e) {
   switch (e->type()) {
     case QEvent::Show:
@@ -123,6 +103,10 @@ void AmbientVideo::compose() {
     fade.setColorAt(1, Qt::transparent);
     p.fillRect(edge_.rect(), fade);
   }
+=======
+void AmbientVideo::paintEvent(QPaintEvent*) {
+  if (frame_.isNull()) return;
+>>>>>>> i41a
   // Cover the view and crop, never letterbox.
   const QSizeF source = frame_.size();
   const double scale = std::max(width() / source.width(), height() / source.height());

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QImage>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
 
 #include "model/ChargePhase.hpp"
 #include "visual/views/AmbientPlayer.hpp"
+#include "visual/views/OnScreen.hpp"
 
 /// A silent movie that loops behind the battery glyph, one per mood (":/motion/<mood>.ogv").
 /// It decodes only while its window is on screen: shown, not minimised and exposed. While
@@ -48,13 +48,15 @@ class AmbientVideo : public QWidget {
   void showEvent(QShowEvent*) override;
   void hideEvent(QHideEvent*) override;
   bool event(QEvent*) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+<<<<<<< HEAD
   void watchWindow();
   /// Makes `shown_` from the last frame at the view's size.
   void compose();
 
+=======
+>>>>>>> i41a
   AmbientMood mood_;
   std::unique_ptr<AmbientPlayer> player_;
   bool hasMovie_ = false;
@@ -63,6 +65,5 @@ class AmbientVideo : public QWidget {
   QImage edge_;
   double opacity_ = 1;
   QTimer watchdog_;
-  QPointer<QWidget> watchedWidget_;
-  QPointer<QWindow> watchedWindow_;
+  OnScreen screen_;
 };

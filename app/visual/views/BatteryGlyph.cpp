@@ -36,7 +36,10 @@ QSize BatteryGlyph::sizeHint() const {
 }
 
 void BatteryGlyph::setState(const State& state) {
+  // The same state again (every live tick brings one) repaints nothing and starts nothing.
+  if (state == state_) return;
   const double now = clock_();
+  const bool moves = state.percent != state_.percent || state.limit != state_.limit;
   if (state.percent != state_.percent) {
     percentFrom_ = shownPercent();
     percentAt_ = now;
@@ -48,7 +51,7 @@ void BatteryGlyph::setState(const State& state) {
   }
   state_ = state;
   placeBolt();
-  timer_.start();
+  if (moves) timer_.start();
   update();
 }
 
@@ -89,6 +92,28 @@ void BatteryGlyph::placeBolt() {
 void BatteryGlyph::paintEvent(QPaintEvent*) {
   const GlyphLayout l = layout();
   QPainter p(this);
+  // While a spring moves every frame is drawn afresh; at rest the glyph is drawn once into a
+  // picture, and what repaints it from below or above (the pulsing bolt, the mood movie)
+  // copies that.
+  if (timer_.isActive()) {
+    paintGlyph(p, l);
+    return;
+  }
+  const qreal ratio = devicePixelRatioF();
+  if (picture_.isNull() || !(pictured_ == l) || !(picturedState_ == state_) || picture_.devicePixelRatio() != ratio ||
+      picture_.deviceIndependentSize().toSize() != size()) {
+    picture_ = QPixmap(size() * ratio);
+    picture_.setDevicePixelRatio(ratio);
+    picture_.fill(Qt::transparent);
+    QPainter into(&picture_);
+    paintGlyph(into, l);
+    pictured_ = l;
+    picturedState_ = state_;
+  }
+  p.drawPixmap(0, 0, picture_);
+}
+
+void BatteryGlyph::paintGlyph(QPainter& p, const GlyphLayout& l) const {
   p.setRenderHint(QPainter::Antialiasing);
   p.translate(bodyOrigin());
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
@@ -50,6 +51,7 @@ class BatteryGlyph : public QWidget {
   double shownPercent() const;
   std::optional<double> shownLimit() const;
   void placeBolt();
+  void paintGlyph(QPainter& painter, const GlyphLayout& layout) const;
 
   AnimationClock clock_;
   State state_;
@@ -60,4 +62,8 @@ class BatteryGlyph : public QWidget {
   double limitAt_ = -1e9;
   PulsingBolt* bolt_;
   QTimer timer_;
+  // The glyph at rest, drawn once for this layout and state.
+  QPixmap picture_;
+  GlyphLayout pictured_;
+  State picturedState_;
 };

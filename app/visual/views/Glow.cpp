@@ -1,8 +1,10 @@
 #include "visual/views/Glow.hpp"
 
+#include <QByteArray>
 #include <QCache>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -33,9 +35,31 @@ void boxBlur(QImage& img, int r) {
   }
 }
 
-QCache<QString, QImage>& cache() {
-  static QCache<QString, QImage> c(64);
+QCache<QByteArray, QImage>& cache() {
+  static QCache<QByteArray, QImage> c(64);
   return c;
+}
+
+// The masks tinted in a colour, by mask and colour: a glow that repaints with its view (a
+// pulse, moving dashes above it) is one copy. Costs are kilobytes, 4 MB at most.
+QCache<QByteArray, QImage>& tintedCache() {
+  static QCache<QByteArray, QImage> c(4096);
+  return c;
+}
+
+// A mask's key: its size, radius and outline, in hundredths of a point.
+QByteArray maskKey(const QPainterPath& local, const QRectF& bounds, double radius) {
+  std::vector<qint64> numbers{std::llround(bounds.width() * 100), std::llround(bounds.height() * 100),
+                              std::llround(radius * 100)};
+  numbers.reserve(numbers.size() + 3 * static_cast<std::size_t>(local.elementCount()));
+  for (int i = 0; i < local.elementCount(); ++i) {
+    const auto e = local.elementAt(i);
+    numbers.push_back(e.type);
+    numbers.push_back(std::llround(e.x * 100));
+    numbers.push_back(std::llround(e.y * 100));
+  }
+  return QByteArray(reinterpret_cast<const char*>(numbers.data()),
+                    static_cast<qsizetype>(numbers.size() * sizeof(qint64)));
 }
 
 }  // namespace
@@ -45,11 +69,7 @@ void Glow::draw(QPainter& painter, const QPainterPath& shape, const QColor& colo
   const QRectF bounds = shape.boundingRect();
   const int margin = int(std::ceil(radius * 1.5)) + 1;
   const QPainterPath local = shape.translated(-bounds.topLeft());
-  QString key = QStringLiteral("%1x%2r%3").arg(bounds.width()).arg(bounds.height()).arg(radius);
-  for (int i = 0; i < local.elementCount(); ++i) {
-    const auto e = local.elementAt(i);
-    key += QStringLiteral(";%1,%2").arg(e.x, 0, 'f', 2).arg(e.y, 0, 'f', 2);
-  }
+  QByteArray key = maskKey(local, bounds, radius);
   QImage* mask = cache().object(key);
   if (!mask) {
     auto* img = new QImage(int(std::ceil(bounds.width())) + 2 * margin, int(std::ceil(bounds.height())) + 2 * margin,
@@ -66,12 +86,18 @@ void Glow::draw(QPainter& painter, const QPainterPath& shape, const QColor& colo
     cache().insert(key, img);
     mask = img;
   }
-  QImage tinted(mask->size(), QImage::Format_ARGB32_Premultiplied);
-  tinted.fill(colour);
-  {
-    QPainter p(&tinted);
-    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    p.drawImage(0, 0, *mask);
+  const quint64 rgba = colour.rgba64();
+  key.append(reinterpret_cast<const char*>(&rgba), sizeof rgba);
+  QImage* tinted = tintedCache().object(key);
+  if (!tinted) {
+    tinted = new QImage(mask->size(), QImage::Format_ARGB32_Premultiplied);
+    tinted->fill(colour);
+    {
+      QPainter p(tinted);
+      p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+      p.drawImage(0, 0, *mask);
+    }
+    tintedCache().insert(key, tinted, std::max<qsizetype>(1, tinted->sizeInBytes() / 1024));
   }
-  painter.drawImage(bounds.topLeft() + offset - QPointF(margin, margin), tinted);
+  painter.drawImage(bounds.topLeft() + offset - QPointF(margin, margin), *tinted);
 }

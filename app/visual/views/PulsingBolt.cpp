@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 #include "visual/Symbols.hpp"
 #include "visual/views/BundledFonts.hpp"
@@ -10,8 +11,18 @@
 PulsingBolt::PulsingBolt(double size, QWidget* parent, AnimationClock clock)
     : QWidget(parent), size_(size), clock_(std::move(clock)) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  timer_.setInterval(16);
-  connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+  // 30 frames a second: the scale moves by under 0.005 a frame. Each frame repaints the
+  // square the pulse can reach, not the whole frame of the bolt.
+  timer_.setInterval(33);
+  connect(&timer_, &QTimer::timeout, this, [this] { update(reach()); });
+}
+
+QRect PulsingBolt::reach() const {
+  // The largest scale, and the shadow's blur and offset around it.
+  const int side = static_cast<int>(std::ceil(size_ * 1.25)) + 2 * 8;
+  QRect square(0, 0, side, side);
+  square.moveCenter(rect().center());
+  return square & rect();
 }
 
 void PulsingBolt::setPulses(bool pulses) {
@@ -28,12 +39,13 @@ void PulsingBolt::showEvent(QShowEvent*) { sync(); }
 void PulsingBolt::hideEvent(QHideEvent*) { timer_.stop(); }
 
 void PulsingBolt::paintEvent(QPaintEvent*) {
-  const auto entry = Symbols::find("bolt.fill");
-  QPainterPath glyph;
-  const QFont font = BundledFonts::icons(size_);
-  glyph.addText(0, 0, font, QString::fromUcs4(&entry->codePoint, 1));
-  const QRectF box = glyph.boundingRect();
-  glyph.translate(-box.center());
+  // The outline, centred on the origin, made at the first frame.
+  if (glyph_.isEmpty()) {
+    const auto entry = Symbols::find("bolt.fill");
+    glyph_.addText(0, 0, BundledFonts::icons(size_), QString::fromUcs4(&entry->codePoint, 1));
+    glyph_.translate(-glyph_.boundingRect().center());
+  }
+  const QPainterPath& glyph = glyph_;
   const double now = clock_();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);

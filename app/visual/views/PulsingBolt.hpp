@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,6 +20,8 @@ class PulsingBolt : public QWidget {
   double symbolSize() const { return size_; }
   /// Whether the pulse's timer runs.
   bool ticking() const { return timer_.isActive(); }
+  /// The part of the view a frame of the pulse repaints.
+  QRect reach() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -32,4 +35,5 @@ class PulsingBolt : public QWidget {
   AnimationClock clock_;
   BoltPulse pulse_;
   QTimer timer_;
+  QPainterPath glyph_;
 };

@@ -1,40 +1,9 @@
 // A live tick that brings nothing new costs nothing: no paint, no running timer.
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include "app/dashboard/DashboardRig.hpp"
+#include "support/PaintCounter.hpp"
 
-namespace {
-
-/// Counts paint events of a window's widgets.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* root) : root_(root) { qApp->installEventFilter(this); }
-  ~PaintCounter() override { qApp->removeEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      auto* widget = qobject_cast<QWidget*>(watched);
-      if (widget && (widget == root_ || root_->isAncestorOf(widget))) ++paints;
-    }
-    return false;
-  }
-
- private:
-  QWidget* root_;
-};
-
-std::vector<QTimer*> runningTimers(QObject* root) {
-  std::vector<QTimer*> running;
-  for (auto* timer : root->findChildren<QTimer*>())
-    if (timer->isActive()) running.push_back(timer);
-  return running;
-}
-
-}  // namespace
 
 TEST(NowPaint, AnUnpluggedPageWithReduceMotionIsQuietWhenNothingChanges) {
   DashboardRig rig(true);

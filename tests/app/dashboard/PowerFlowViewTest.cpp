@@ -1,7 +1,9 @@
-// The flow diagram's moving dashes: one continuous motion per speed, still with reduce motion.
+// The flow diagram's moving dashes: one continuous motion per speed, still with reduce motion,
+// and no timer while the window is off screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
 #include "texts/MeaningCharger.hpp"
 #include "app/dashboard/model/DashboardFixtures.hpp"
@@ -16,6 +18,7 @@ struct FlowRig {
   explicit FlowRig(bool reduceMotion = false) : view([this] { return seconds; }, reduceMotion) {
     view.resize(600, static_cast<int>(PowerFlowLayout::kHeight));
     view.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
   }
   void set(double chargerW, double batteryW, bool pluggedIn = true) {
     PowerFlow flow;
@@ -64,6 +67,28 @@ TEST(PowerFlowView, NoFlowNoDashesAndNoTimer) {
   EXPECT_TRUE(rig.view.batteryDashes()->running());
   rig.view.hide();
   EXPECT_FALSE(rig.view.batteryDashes()->running());
+}
+
+TEST(PowerFlowView, TheDashesRunOnlyWhileTheWindowIsOnScreen) {
+  FlowRig rig;
+  rig.set(30, 12);
+  auto* dashes = rig.view.batteryDashes();
+  ASSERT_TRUE(dashes->running());
+  const double started = dashes->startedAt();
+  rig.view.showMinimized();
+  QTest::qWait(10);
+  EXPECT_FALSE(dashes->running());
+  EXPECT_TRUE(dashes->isVisible());  // minimised, not hidden: only the window state tells
+  rig.view.showNormal();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.view));
+  QTest::qWait(10);
+  EXPECT_TRUE(dashes->running());
+  // The motion goes on where the clock has it, not from the start.
+  EXPECT_EQ(dashes->startedAt(), started);
+  // Closed: nothing runs either.
+  rig.view.close();
+  QTest::qWait(10);
+  EXPECT_FALSE(dashes->running());
 }
 
 TEST(PowerFlowView, ReduceMotionDrawsStillDashesWithADirectionMark) {

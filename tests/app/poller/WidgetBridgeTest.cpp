@@ -86,36 +86,55 @@ TEST(WidgetBridge, TheFirstPublishWritesEvenOverTheSameRecord) {
   EXPECT_EQ(rig.postedSignals.size(), 2u);
 }
 
-TEST(WidgetBridge, AFailedSaveLeavesTheBookkeepingSoTheNextReadingRetries) {
+TEST(WidgetBridge, AFailedSaveTouchesNothingElseLogsOnceAndTheNextReadingRetries) {
   BridgeRig rig;
   rig.bridge.publish(BridgeRig::data(kStart, 80), kStart);
   const auto written = rig.bridge.last();
   ASSERT_TRUE(written);
+  const Json settingsCopy = rig.settings.values.at(std::string(WidgetSnapshot::defaultsKey));
+  const int settingsWrites = rig.settings.writes;
 
-  // "snapshot.json" cannot be replaced while a folder stands in its place.
+  // "snapshot.json" cannot be replaced while a folder stands in its place. Every reading
+  // tries again (the throttle would let each through); nothing but the attempt happens.
   std::filesystem::remove(rig.file());
   std::filesystem::create_directory(rig.file());
   Log::clearRecent();
-  const Date later = kStart + 400;
-  rig.bridge.publish(BridgeRig::data(later, 70), later);
-  EXPECT_EQ(rig.bridge.last(), written);
-  EXPECT_EQ(rig.bridge.lastWriteAt(), kStart);
-  bool logged = false;
-  for (const auto& line : Log::recent())
-    logged |= line.message.find("snapshot.json") != std::string::npos && line.level == spdlog::level::err;
-  EXPECT_TRUE(logged);
-  // The settings copy still carries the new record.
-  EXPECT_EQ(Json::parse(rig.settings.values.at(std::string(WidgetSnapshot::defaultsKey)).get<std::string>())["percent"],
-            70);
+  rig.signals.clear();
+  const auto errors = [] {
+    int n = 0;
+    for (const auto& line : Log::recent())
+      n += line.message.find("snapshot.json") != std::string::npos && line.level == spdlog::level::err;
+    return n;
+  };
+  for (int minute = 0; minute < 5; ++minute) {
+    const Date at = kStart + 400 + 60 * minute;
+    rig.bridge.publish(BridgeRig::data(at, 70 - minute), at);
+    EXPECT_EQ(rig.bridge.last(), written);
+    EXPECT_EQ(rig.bridge.lastWriteAt(), kStart);
+  }
+  EXPECT_EQ(errors(), 1);
+  EXPECT_EQ(rig.settings.writes, settingsWrites);
+  EXPECT_EQ(rig.settings.values.at(std::string(WidgetSnapshot::defaultsKey)), settingsCopy);
+  EXPECT_TRUE(rig.signals.empty());
 
-  // A minute later the file can be written again: the same change is written, not held back
-  // by the throttle as if the failed write had happened.
+  // The file can be written again: the same change is written at once, not held back by the
+  // throttle as if a failed write had happened, with its settings copy and reloads.
   std::filesystem::remove(rig.file());
-  const Date retry = later + 60;
-  rig.bridge.publish(BridgeRig::data(retry, 70), retry);
+  const Date retry = kStart + 700;
+  rig.bridge.publish(BridgeRig::data(retry, 66), retry);
   EXPECT_EQ(rig.bridge.lastWriteAt(), retry);
   std::ifstream in(rig.file());
-  EXPECT_EQ(Json::parse(in).get<WidgetSnapshot>().percent, 70);
+  EXPECT_EQ(Json::parse(in).get<WidgetSnapshot>().percent, 66);
+  EXPECT_EQ(Json::parse(rig.settings.values.at(std::string(WidgetSnapshot::defaultsKey)).get<std::string>())["percent"],
+            66);
+  EXPECT_EQ(rig.signals.size(), 2u);
+
+  // A later failure is logged again.
+  std::filesystem::remove(rig.file());
+  std::filesystem::create_directory(rig.file());
+  const Date again = retry + 300;
+  rig.bridge.publish(BridgeRig::data(again, 60), again);
+  EXPECT_EQ(errors(), 2);
 }
 
 TEST(WidgetBridge, TheRecordSaysPercentLimitHealthAndHighCharge) {

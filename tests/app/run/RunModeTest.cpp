@@ -20,9 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/platform/FileOpens.hpp"
 #include "app/run/Running.hpp"
 #include "ledgers/FullChargeSession.hpp"
 #include "platform/InstanceChannel.hpp"
+#include "platform/SettingsSuite.hpp"
 
 namespace fs = std::filesystem;
 using zerith_run::fixtureRun;
@@ -243,6 +245,37 @@ TEST(RunMode, IntentsFromTheCommandLine) {
   auto again = runClient(env, dir.path, {"--intent", "charge-full"});
   EXPECT_EQ(again.status, 1);
   EXPECT_EQ(again.err, "A full charge is already running.\n");
+
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait(), 0) << app.stderrText;
+}
+
+TEST(RunMode, ATickReadsTheSettingsFileAtMostOnceAndSeesAnotherProcesssChange) {
+  TempDir dir;
+  const auto env = fixtureRun(dir);
+  const fs::path store = dir.path / "store";
+  Running app(env);
+  ASSERT_TRUE(app.waitFor("running on", 30)) << app.stderrText;
+  ASSERT_TRUE(waitForSetting(store, "widget.snapshot")) << app.stderrText;
+  FileOpens opens(store / "defaults.json");
+  ASSERT_TRUE(opens.watching());
+
+  const auto simple = runClient(env, dir.path, {"--intent", "battery-health"});
+  EXPECT_EQ(simple.status, 0) << simple.err;
+  // Switching the limit runs a whole tick: the battery read, the ledgers, the rules, the
+  // widget's record and the settings it writes.
+  const auto off = runClient(env, dir.path, {"--intent", "set-limit", "off"});
+  EXPECT_EQ(off.status, 0) << off.err;
+  EXPECT_EQ(threshold(dir.path), "100");
+  EXPECT_LE(opens.take(), 1);
+
+  // Another process picks the technical wording: the next answer follows it.
+  SettingsSuite(store / "defaults.json").set("detail.level", "technical");
+  opens.take();
+  const auto technical = runClient(env, dir.path, {"--intent", "battery-health"});
+  EXPECT_EQ(technical.status, 0) << technical.err;
+  EXPECT_NE(technical.out, simple.out);
+  EXPECT_LE(opens.take(), 1);
 
   app.signal(SIGTERM);
   EXPECT_EQ(app.wait(), 0) << app.stderrText;

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
-
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/platform/TempDir.hpp"
@@ -114,6 +116,83 @@ TEST(MCPServerLoop, ClosedOutputEndsTheServer) {
   close(inFds[0]);
   close(inFds[1]);
   close(pipeFds[1]);
+}
+
+namespace {
+
+/// The peak resident memory of this process so far, in KiB ("VmHWM").
+long peakKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+}  // namespace
+
+// A line longer than the bound is dropped as it comes in, answered with the parse error once
+// it ends, and the lines around it are served as usual; one of exactly the bound is a message.
+TEST(MCPServerLoop, ALineLongerThanTheBoundIsRefusedWithoutKeepingIt) {
+  const std::string ping1 = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+  // A ping padded to `size` bytes with blanks inside the object.
+  auto padded = [](int id, std::size_t size) {
+    std::string line = R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"ping")";
+    line.append(size - line.size() - 1, ' ');
+    return line + "}";
+  };
+  const std::string atBound = padded(3, kMaxMessageBytes);
+  const std::string overBound = padded(2, kMaxMessageBytes + 1);
+  constexpr std::size_t kHuge = 64u << 20;  // 16 times the bound
+
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const long peakBefore = peakKiB();
+  std::thread writer([&] {
+    auto put = [&](std::string_view bytes) {
+      while (!bytes.empty()) {
+        const ssize_t n = write(in[1], bytes.data(), bytes.size());
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+      }
+    };
+    put(ping1 + "\n" + overBound + "\n" + atBound + "\r\n");
+    // A huge line, written in pieces so that only the server could hold all of it.
+    const std::string piece(1 << 16, 'x');
+    put("{\"jsonrpc\":\"2.0\",\"id\":4,\"method\":\"");
+    for (std::size_t sent = 0; sent < kHuge; sent += piece.size()) put(piece);
+    put("\"}\r\n");
+    // Blank past the bound: skipped like any blank line.
+    const std::string blanks(1 << 16, ' ');
+    for (std::size_t sent = 0; sent <= kMaxMessageBytes; sent += blanks.size()) put(blanks);
+    put("\t\r\n");
+    put(R"({"jsonrpc":"2.0","id":5,"method":"ping"})");
+    close(in[1]);
+  });
+  std::string replies;
+  std::thread reader([&] {
+    char buffer[65536];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) replies.append(buffer, static_cast<std::size_t>(n));
+  });
+  int calls = 0;
+  EXPECT_EQ(serveMCP(in[0], out[1], "1", [&](const std::string&) { return ++calls, std::string(); }), 0);
+  close(out[1]);
+  writer.join();
+  reader.join();
+  close(in[0]);
+  close(out[0]);
+
+  std::vector<Json> ids, codes;
+  std::istringstream lines(replies);
+  for (std::string line; std::getline(lines, line);) {
+    const Json reply = Json::parse(line);
+    ids.push_back(reply["id"]);
+    codes.push_back(reply.contains("error") ? reply["error"]["code"] : Json(nullptr));
+  }
+  EXPECT_EQ(ids, (std::vector<Json>{1, nullptr, 3, nullptr, 5}));
+  EXPECT_EQ(codes, (std::vector<Json>{nullptr, -32700, nullptr, -32700, nullptr}));
+  // Nothing near the huge line's size was ever held.
+  EXPECT_LT(peakKiB() - peakBefore, 32 * 1024);
 }
 
 TEST(MCPServerTools, WithoutABatteryEveryToolSaysSo) {
