@@ -13,12 +13,13 @@ folder=app/visual/motion
 while read -r mood red green blue waves; do
   cmake -DFFMPEG="$ffmpeg" -DOUT="$folder/$mood.ogv" -DRED="$red" -DGREEN="$green" -DBLUE="$blue" \
     -DWAVES="$waves" -P "$folder/make-movie.cmake" </dev/null  # ffmpeg would read the list as keys
-  # Every frame stays within its mood's colour: the brightest a shade gets is 0.64 of it, so
-  # no pixel comes near white (a shade below zero wraps round to white blobs).
-  whiteish=$("$ffmpeg" -nostdin -hide_banner -loglevel error -i "$folder/$mood.ogv" -f rawvideo -pix_fmt rgb24 - |
-    od -An -v -tu1 -w3 | awk '$1 > 200 && $2 > 200 && $3 > 200 { n++ } END { print n + 0 }')
-  if [ "$whiteish" -ne 0 ]; then
-    echo "$mood.ogv has $whiteish pixels near white" >&2
+  # Every frame stays dark within its mood's colour: the brightest a shade gets is 0.32 of it,
+  # so no channel passes 96 (a shade below zero would wrap round to white blobs), and the
+  # panel's texts drawn over the movie keep their contrast.
+  bright=$("$ffmpeg" -nostdin -hide_banner -loglevel error -i "$folder/$mood.ogv" -f rawvideo -pix_fmt rgb24 - |
+    od -An -v -tu1 -w3 | awk '$1 > 96 || $2 > 96 || $3 > 96 { n++ } END { print n + 0 }')
+  if [ "$bright" -ne 0 ]; then
+    echo "$mood.ogv has $bright pixels brighter than its mood's shade allows" >&2
     exit 1
   fi
 done <<'MOODS'

@@ -42,7 +42,8 @@ void drawConnection(QPainter& p, const PowerFlowLayout::Connection& c, bool redu
   p.restore();
 }
 
-void drawNode(QPainter& p, const PowerFlowLayout::Node& node, double diagramWidth) {
+// A node's tile with its glow and symbol (`tile`), or its title and figures below it.
+void drawNode(QPainter& p, const PowerFlowLayout::Node& node, double diagramWidth, bool tilePart) {
   p.save();
   p.setOpacity(node.opacity);
   const QFont titleFont = BundledFonts::font(Fonts::section);
@@ -53,15 +54,19 @@ void drawNode(QPainter& p, const PowerFlowLayout::Node& node, double diagramWidt
                              (node.value ? kStackSpacing + std::max(valueM.height(), captionM.height()) : 0);
   double y = PowerFlowLayout::kNodeY - stackHeight / 2;
   const QRectF tile(node.centreX - kTile / 2, y, kTile, kTile);
-  const QPainterPath shape = roundedShape(tile, kTileRadius);
-  Glow::draw(p, shape, qtColour(node.colour.withOpacity(0.25)), 10, QPointF(0, 4));
-  QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
-  fill.setColorAt(0, qtColour(Colour::white(0.12)));
-  fill.setColorAt(1, qtColour(Colour::white(0.04)));
-  p.fillPath(shape, fill);
-  p.setPen(QPen(qtColour(Colour::white(0.14)), 1));
-  p.drawPath(roundedShape(tile.adjusted(0.5, 0.5, -0.5, -0.5), kTileRadius - 0.5));
-  Icons::draw(p, node.symbol, tile, 22 * 1.2, qtColour(node.colour));
+  if (tilePart) {
+    const QPainterPath shape = roundedShape(tile, kTileRadius);
+    Glow::draw(p, shape, qtColour(node.colour.withOpacity(0.25)), 10, QPointF(0, 4));
+    QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
+    fill.setColorAt(0, qtColour(Colour::white(0.12)));
+    fill.setColorAt(1, qtColour(Colour::white(0.04)));
+    p.fillPath(shape, fill);
+    p.setPen(QPen(qtColour(Colour::white(0.14)), 1));
+    p.drawPath(roundedShape(tile.adjusted(0.5, 0.5, -0.5, -0.5), kTileRadius - 0.5));
+    Icons::draw(p, node.symbol, tile, 22 * 1.2, qtColour(node.colour));
+    p.restore();
+    return;
+  }
   y += kTile + kStackSpacing;
 
   // The node's frame, kept inside the diagram.
@@ -159,7 +164,7 @@ const QPixmap& PowerFlowView::nodePicture(int i, QRect& frame) {
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(-frame.topLeft());
-    drawNode(p, node, width());
+    drawNode(p, node, width(), true);
   }
   return picture;
 }
@@ -170,12 +175,17 @@ void PowerFlowView::paintEvent(QPaintEvent* event) {
   p.setRenderHint(QPainter::Antialiasing);
   drawConnection(p, layout_.chargerToMac, reduceMotion_);
   drawConnection(p, layout_.macAndBattery, reduceMotion_);
-  // The dashes repaint only their strip, between the tiles: the nodes are copied from their
-  // pictures only where the region to paint reaches them.
+  // The dashes repaint only their strip, between the tiles: the tiles are copied from their
+  // pictures only where the region to paint reaches them, and the texts below them are drawn
+  // only when the region reaches below the strip.
   const QRegion& region = event->region();
+  const PowerFlowLayout::Node* nodes[3] = {&layout_.charger, &layout_.mac, &layout_.battery};
+  const bool textsToo = region.boundingRect().bottom() > PowerFlowLayout::kConnectionY + kTile / 2;
   for (int i = 0; i < 3; ++i) {
     QRect frame;
     const QPixmap& picture = nodePicture(i, frame);
-    if (region.intersects(frame)) p.drawPixmap(frame.topLeft(), picture);
+    if (!region.intersects(frame)) continue;
+    p.drawPixmap(frame.topLeft(), picture);
+    if (textsToo) drawNode(p, *nodes[i], width(), false);
   }
 }

@@ -96,7 +96,7 @@ class CachedBackdrop : public Backdrop {
  protected:
   void paintEvent(QPaintEvent* e) override {
     if (!capturing_ && !cache_.isNull() && cache_.size() == size() && cachedAccent_ == shownAccent() &&
-        cachedOpaque_ == opaque()) {
+        cachedOpaque_ == opaque() && cachedShift_ == glowShift()) {
       QPainter p(this);
       p.drawPixmap(0, 0, cache_);
       return;
@@ -116,6 +116,7 @@ class CachedBackdrop : public Backdrop {
       cache_ = picture;
       cachedAccent_ = shownAccent();
       cachedOpaque_ = opaque();
+      cachedShift_ = glowShift();
     });
   }
 
@@ -125,6 +126,7 @@ class CachedBackdrop : public Backdrop {
   QPixmap cache_;
   Accent cachedAccent_;
   bool cachedOpaque_ = false;
+  double cachedShift_ = 0;
 };
 
 /// A glass card holding a vertical stack without spacing.
@@ -192,6 +194,10 @@ void Panel::build() {
   PanelKit::tighten(mainLayout_, 18, 18, 18, 0, 0);
   scroll_->setWidget(main_);
   contentColumn->addWidget(scroll_);
+  // The glow belongs to the top of the page: scrolled, it moves up with the hero, and the
+  // texts scrolled under the backdrop's top keep their contrast.
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, backdrop_,
+          [this](int value) { backdrop_->setGlowShift(-value); });
 
   slots_.resize(kSections, nullptr);
   auto place = [&](Section s, QWidget* w) {

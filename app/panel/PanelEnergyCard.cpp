@@ -192,12 +192,12 @@ void PanelEnergyCard::present(const std::optional<std::vector<EnergyRanking::Row
   std::vector<std::string> rates;
   for (const auto& app : content.apps) rates.push_back(Meaning::Energy::perHour(app.row.milliwatts, *snapshot_));
   if (content.agents) rates.push_back(Meaning::Energy::perHour(content.agents->milliwatts, *snapshot_));
-  if (rows_ && measured_ == rows.has_value() && content == content_ && level == shownLevel_ && rates == shownRates_)
+  if (rows_ && measured_ == rows.has_value() && content == content_ && level == shownLevel_ && rates == shownWording_)
     return;
   measured_ = rows.has_value();
   content_ = std::move(content);
   shownLevel_ = level;
-  shownRates_ = std::move(rates);
+  shownWording_ = std::move(rates);
 
   const auto status = EnergyCardText::status(measured_, content_);
   status_->setVisible(status.has_value());

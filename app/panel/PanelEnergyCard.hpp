@@ -80,7 +80,7 @@ class PanelEnergyCard : public QWidget {
   PanelEnergy content_;
   bool measured_ = false;
   DetailLevel shownLevel_ = DetailLevel::simple;
-  std::vector<std::string> shownRates_;  // the rates the rows show, worded from the reading
+  std::vector<std::string> shownWording_;  // the rates the rows show, worded from the reading
   ClickRow* header_;
   QLabel* status_;
   QWidget* rows_ = nullptr;

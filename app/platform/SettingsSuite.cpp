@@ -25,7 +25,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+// Outside the anonymous namespace: `SettingsSuite::Copy` keeps one as a member.
+namespace settingsfile {
 
 // The stored object, or why there is none.
 struct Loaded {
@@ -53,6 +54,10 @@ Loaded load(const fs::path& file) {
   out.object = std::move(parsed);
   return out;
 }
+
+}  // namespace settingsfile
+
+namespace {
 
 // Holds an exclusive flock on the lock file for its lifetime.
 class FileLock {
@@ -136,7 +141,7 @@ class SettingsSuite::Copy {
   std::mutex mutex;
 
   /// The file's contents now: the kept copy unless the file changed since it was read.
-  const Loaded& current() {
+  const settingsfile::Loaded& current() {
     if (watching_) {
       const Events events = drain(fd_, name_);
       if (events.lost) watching_ = false;
@@ -149,7 +154,7 @@ class SettingsSuite::Copy {
       fresh_ = false;
     }
     if (!fresh_) {
-      loaded_ = load(file_);
+      loaded_ = settingsfile::load(file_);
       fresh_ = watching_;
       if (loaded_.status == StoreFile::ReadResult::Status::failed)
         StoreFile::logReadFailure(file_, loaded_.error);
@@ -168,7 +173,7 @@ class SettingsSuite::Copy {
       if (events.lost) watching_ = false;
       alone = !events.lost && !events.otherwise && events.renamedInto == 1;
     }
-    loaded_ = Loaded{StoreFile::ReadResult::Status::read, std::move(object), false, {}};
+    loaded_ = settingsfile::Loaded{StoreFile::ReadResult::Status::read, std::move(object), false, {}};
     fresh_ = alone;
   }
 
@@ -178,7 +183,7 @@ class SettingsSuite::Copy {
   int fd_ = -1;
   bool watching_ = false;
   bool fresh_ = false;  // `loaded_` is what the file holds
-  Loaded loaded_;
+  settingsfile::Loaded loaded_;
 };
 
 std::shared_ptr<SettingsSuite::Copy> SettingsSuite::Copy::of(const fs::path& file) {
@@ -242,7 +247,7 @@ void SettingsSuite::update(const std::function<void(Json&)>& change) {
   std::lock_guard guard(copy.mutex);
   // Under the lock every other writer has finished, and the events of its rename are
   // queued: a copy that saw none since it was read is what the file holds.
-  const Loaded& loaded = copy.current();
+  const settingsfile::Loaded& loaded = copy.current();
   if (loaded.status == StoreFile::ReadResult::Status::failed) StoreFile::refuseSave(file_, loaded.error);
   Json object = loaded.malformed ? Json::object() : loaded.object;
   if (loaded.malformed) StoreFile::quarantine(file_, loaded.error, StoreFile::systemClock().now());

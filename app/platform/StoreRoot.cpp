@@ -11,7 +11,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::optional<fs::path> env(const char* name) {
+std::optional<fs::path> homeVariable(const char* name) {
   const char* value = std::getenv(name);
   if (!value || !*value) return std::nullopt;
   return fs::path(value);
@@ -40,8 +40,8 @@ fs::path resolveStoreRoot(const StoreRootInputs& inputs) {
 StoreRootInputs currentStoreRootInputs() {
   StoreRootInputs inputs;
   inputs.storeOverride = Roots::storeOverride();
-  inputs.xdgDataHome = env("XDG_DATA_HOME");
-  inputs.home = env("HOME");
+  inputs.xdgDataHome = homeVariable("XDG_DATA_HOME");
+  inputs.home = homeVariable("HOME");
   if (!inputs.home) inputs.home = passwordHome();
   return inputs;
 }

@@ -21,7 +21,7 @@ bool isPlainName(std::string_view s) {
   });
 }
 
-std::string trimmed(std::string_view s) {
+std::string trimmedText(std::string_view s) {
   auto trim = [](char c) { return c == ' ' || c == '\t' || c == '\0' || c == '\n' || c == '\r'; };
   while (!s.empty() && trim(s.front())) s.remove_prefix(1);
   while (!s.empty() && trim(s.back())) s.remove_suffix(1);
@@ -64,7 +64,7 @@ std::optional<std::string> readDmiString(std::string_view field, const fs::path&
   std::string bytes(4096, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<size_t>(in.gcount()));
-  std::string text = trimmed(utf8Repaired(bytes));
+  std::string text = trimmedText(utf8Repaired(bytes));
   if (text.empty()) return std::nullopt;
   return text;
 }
@@ -76,7 +76,7 @@ std::map<std::string, std::string> parseOsRelease(std::string_view text) {
   std::istringstream lines{std::string(text)};
   std::string line;
   while (std::getline(lines, line)) {
-    const std::string clean = trimmed(line);
+    const std::string clean = trimmedText(line);
     if (clean.empty() || clean.front() == '#') continue;
     const auto equals = clean.find('=');
     if (equals == std::string::npos || equals == 0) continue;

@@ -5,9 +5,10 @@
 set(r ${RED})
 set(g ${GREEN})
 set(b ${BLUE})
-# The shade runs from 0.30 - 0.22 - 0.12 to 0.64: held at 0, so its darkest corner stays
-# black instead of wrapping round to white.
-set(shade "max(0,0.30+0.22*sin(2*PI*(${WAVES}*X/W-T/4))*cos(PI*(Y/H-0.5))+0.12*sin(2*PI*(Y/H+T/4)))")
+# The shade runs from 0.15 - 0.11 - 0.06 to 0.32: held at 0, so its darkest corner stays
+# black instead of wrapping round to white, and at most a third of the colour, so the
+# panel's secondary texts over the movie keep their contrast.
+set(shade "max(0,0.15+0.11*sin(2*PI*(${WAVES}*X/W-T/4))*cos(PI*(Y/H-0.5))+0.06*sin(2*PI*(Y/H+T/4)))")
 execute_process(
   COMMAND ${FFMPEG} -hide_banner -loglevel error -y -f lavfi
     -i "color=c=black:s=340x200:r=25:d=4,format=rgb24,geq=r='${r}*${shade}':g='${g}*${shade}':b='${b}*${shade}',format=yuv420p"

@@ -56,24 +56,6 @@ bool AmbientVideo::event(QEvent* e) {
   return handled;
 }
 
-<<<<<<< HEAD
-bool AmbientVideo::eventFilter(QObject* watched, QEvent* e) {
-  switch (e->type()) {
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::WindowStateChange:
-    case QEvent::Expose:
-      // The window's own handling comes first; the playback follows its new state.
-      QTimer::singleShot(0, this, [this] {
-        watchWindow();
-        updatePlayback();
-      });
-      break;
-    default: break;
-  }
-  return QWidget::eventFilter(watched, e);
-}
-
 void AmbientVideo::setOpacity(double opacity) {
   opacity = std::clamp(opacity, 0.0, 1.0);
   if (opacity == opacity_) return;
@@ -103,10 +85,6 @@ void AmbientVideo::compose() {
     fade.setColorAt(1, Qt::transparent);
     p.fillRect(edge_.rect(), fade);
   }
-=======
-void AmbientVideo::paintEvent(QPaintEvent*) {
-  if (frame_.isNull()) return;
->>>>>>> i41a
   // Cover the view and crop, never letterbox.
   const QSizeF source = frame_.size();
   const double scale = std::max(width() / source.width(), height() / source.height());

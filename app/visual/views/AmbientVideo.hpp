@@ -50,13 +50,9 @@ class AmbientVideo : public QWidget {
   bool event(QEvent*) override;
 
  private:
-<<<<<<< HEAD
-  void watchWindow();
   /// Makes `shown_` from the last frame at the view's size.
   void compose();
 
-=======
->>>>>>> i41a
   AmbientMood mood_;
   std::unique_ptr<AmbientPlayer> player_;
   bool hasMovie_ = false;

@@ -27,6 +27,12 @@ void Backdrop::setOpaque(bool opaque) {
   update();
 }
 
+void Backdrop::setGlowShift(double dy) {
+  if (dy == glowShift_) return;
+  glowShift_ = dy;
+  update();
+}
+
 Accent Backdrop::shownAccent() const {
   return Accent::mix(from_, to_, Animations::ease.progress(clock_() - startedAt_));
 }
@@ -45,7 +51,7 @@ void Backdrop::paintEvent(QPaintEvent*) {
   g.setColorAt(0, qtColour(l.top));
   g.setColorAt(1, qtColour(l.bottom));
   p.fillRect(r, g);
-  const QPointF centre(r.left() + r.width() * BackdropLook::kGlowCentreX, r.top() + r.height() * BackdropLook::kGlowCentreY);
+  const QPointF centre(r.left() + r.width() * BackdropLook::kGlowCentreX, r.top() + r.height() * BackdropLook::kGlowCentreY + glowShift_);
   QRadialGradient glow(centre, BackdropLook::kGlowEndRadius);
   const double start = BackdropLook::kGlowStartRadius / BackdropLook::kGlowEndRadius;
   glow.setColorAt(0, qtColour(l.glow));

@@ -18,6 +18,10 @@ class Backdrop : public QWidget {
   /// Reduce transparency: the gradient is drawn fully opaque.
   void setOpaque(bool opaque);
   bool opaque() const { return opaque_; }
+  /// Moves the glow up or down by `dy` points, so a page scrolled over the backdrop carries
+  /// its glow along (0 at first).
+  void setGlowShift(double dy);
+  double glowShift() const { return glowShift_; }
   /// The accent shown at this moment of the fade.
   Accent shownAccent() const;
   BackdropLook look() const { return BackdropLook::of(shownAccent(), opaque_); }
@@ -32,5 +36,6 @@ class Backdrop : public QWidget {
   Accent to_;
   double startedAt_ = -1e9;
   bool opaque_ = false;
+  double glowShift_ = 0;
   QTimer timer_;
 };

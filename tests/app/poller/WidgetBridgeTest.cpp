@@ -99,7 +99,7 @@ TEST(WidgetBridge, AFailedSaveTouchesNothingElseLogsOnceAndTheNextReadingRetries
   std::filesystem::remove(rig.file());
   std::filesystem::create_directory(rig.file());
   Log::clearRecent();
-  rig.signals.clear();
+  rig.postedSignals.clear();
   const auto errors = [] {
     int n = 0;
     for (const auto& line : Log::recent())
@@ -115,7 +115,7 @@ TEST(WidgetBridge, AFailedSaveTouchesNothingElseLogsOnceAndTheNextReadingRetries
   EXPECT_EQ(errors(), 1);
   EXPECT_EQ(rig.settings.writes, settingsWrites);
   EXPECT_EQ(rig.settings.values.at(std::string(WidgetSnapshot::defaultsKey)), settingsCopy);
-  EXPECT_TRUE(rig.signals.empty());
+  EXPECT_TRUE(rig.postedSignals.empty());
 
   // The file can be written again: the same change is written at once, not held back by the
   // throttle as if a failed write had happened, with its settings copy and reloads.
@@ -127,7 +127,7 @@ TEST(WidgetBridge, AFailedSaveTouchesNothingElseLogsOnceAndTheNextReadingRetries
   EXPECT_EQ(Json::parse(in).get<WidgetSnapshot>().percent, 66);
   EXPECT_EQ(Json::parse(rig.settings.values.at(std::string(WidgetSnapshot::defaultsKey)).get<std::string>())["percent"],
             66);
-  EXPECT_EQ(rig.signals.size(), 2u);
+  EXPECT_EQ(rig.postedSignals.size(), 2u);
 
   // A later failure is logged again.
   std::filesystem::remove(rig.file());
