@@ -1,6 +1,7 @@
 #include "dashboard/FlowDashes.hpp"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "dashboard/model/PowerFlowLayout.hpp"
@@ -9,8 +10,7 @@
 FlowDashes::FlowDashes(QWidget* parent, AnimationClock clock)
     : QWidget(parent), clock_(std::move(clock)), screen_(this, [this] { sync(); }) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  // 30 frames a second: at most 42 points a second (3 cycles), so steps of under 1.5 points.
-  timer_.setInterval(33);
+  timer_.setInterval(frameMilliseconds(0));
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { update(); });
 }
@@ -42,7 +42,17 @@ double FlowDashes::phase() const {
   return -kPattern * (cycles - std::floor(cycles));
 }
 
+int FlowDashes::frameMilliseconds(double cyclesPerSecond) {
+  // A frame each time the dashes moved kStep points, at most 30 a second: the fastest flow
+  // (3 cycles, 42 points a second) moves under 1.5 points a frame, and a slow one repaints
+  // only as often as it visibly moves.
+  if (!(cyclesPerSecond > 0)) return 33;
+  const double milliseconds = 1000 * kStep / (cyclesPerSecond * kPattern);
+  return static_cast<int>(std::clamp(milliseconds, 33.0, 1000.0));
+}
+
 void FlowDashes::sync() {
+  timer_.setInterval(frameMilliseconds(speed_));
   const bool run = speed_ > 0 && OnScreen::test(this);
   if (run && !timer_.isActive()) timer_.start();
   if (!run && timer_.isActive()) timer_.stop();

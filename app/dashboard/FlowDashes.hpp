@@ -19,6 +19,11 @@ class FlowDashes : public QWidget {
   static constexpr double kGap = 11;
   /// One dash pattern: the phase runs from 0 to −14 per cycle.
   static constexpr double kPattern = kDash + kGap;
+  /// How far the dashes move between two frames of a slow flow, in points.
+  static constexpr double kStep = 0.75;
+  /// The time between two frames at this speed: from 33 ms (30 a second) for the fastest
+  /// flows up to one frame per `kStep` points for the slow ones.
+  static int frameMilliseconds(double cyclesPerSecond);
 
   FlowDashes(QWidget* parent, AnimationClock clock);
   /// The line in the parent's coordinates (horizontal), its colour and speed.
@@ -30,6 +35,7 @@ class FlowDashes : public QWidget {
   double cyclesPerSecond() const { return speed_; }
   double startedAt() const { return startedAt_; }
   bool running() const { return timer_.isActive(); }
+  int frameInterval() const { return timer_.interval(); }
 
  protected:
   void paintEvent(QPaintEvent*) override;

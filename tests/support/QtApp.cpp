@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLayout>
 #include <QLinearGradient>
@@ -17,6 +19,7 @@
 
 #include "visual/Palette.hpp"
 #include "visual/views/BundledFonts.hpp"
+#include "visual/views/GlowSwitch.hpp"
 #include "visual/views/QtColour.hpp"
 
 namespace {
@@ -49,6 +52,16 @@ QImage saveScreen(QWidget& widget, const QString& name, const ScreenMarks& marks
   // The screen as it would be painted: styles applied, and every layout worked out afresh
   // (a widget that was never on screen keeps sizes cached from before its rows came and went).
   widget.ensurePolished();
+  // A switch caught sliding is drawn between its sides: slides on the real clock end first (a
+  // test that drives its own clock moves them itself).
+  const auto sliding = [&widget] {
+    // GlowSwitch has no meta-object of its own: found among the buttons by its type.
+    for (const QAbstractButton* button : widget.findChildren<QAbstractButton*>())
+      if (const auto* s = dynamic_cast<const GlowSwitch*>(button); s && s->sliding() && s->isVisible()) return true;
+    return false;
+  };
+  for (QDeadlineTimer deadline(3000); sliding() && !deadline.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   for (QLayout* layout : widget.findChildren<QLayout*>()) layout->invalidate();
   if (QLayout* layout = widget.layout()) layout->invalidate();

@@ -20,6 +20,8 @@ class GlowSwitch : public QAbstractButton {
   void setAccent(const Accent& accent);
   /// The knob's place from 0 (off) to 1 (on) at this moment of its spring.
   double position() const;
+  /// The knob is still on its way to the state's side.
+  bool sliding() const { return timer_.isActive(); }
   /// The switch's frame within the row.
   QRectF switchFrame() const;
   /// "On" or "Off", as the row's accessible value.
