@@ -24,6 +24,7 @@
 #include "platform/Roots.hpp"
 #include "platform/SharedDefaults.hpp"
 #include "platform/SystemInfo.hpp"
+#include "platform/ThermalEvents.hpp"
 #include "platform/ThermalZones.hpp"
 #include "platform/TidecapBridge.hpp"
 #include "platform/Updater.hpp"
@@ -88,6 +89,7 @@ struct TidecapApp::Parts {
   std::unique_ptr<SettingsWatcher> settingsFile;
   std::unique_ptr<QSocketNotifier> settingsEvents;
   std::optional<ThermalWatch> thermal;
+  std::unique_ptr<QSocketNotifier> thermalEvents;
   std::unique_ptr<LogindSleepWatch> sleepWatch;
   std::optional<WakeDetector> wake;
 };
@@ -236,6 +238,7 @@ TidecapApp::~TidecapApp() {
   platform_.display.watch(nullptr);
   parts_->wake.reset();
   parts_->sleepWatch.reset();
+  parts_->thermalEvents.reset();
   parts_->thermal.reset();
   parts_->settingsEvents.reset();
   parts_->settingsFile.reset();
@@ -286,11 +289,24 @@ void TidecapApp::launch(const std::vector<std::string>& links) {
       });
     });
   }
-  // Thermal zones are polled only where the machine has any: without them the state stays
-  // nominal, and the loop keeps still between readings.
-  if (hasThermalZones(Roots::sysfs()))
+  // Thermal zones are followed only where the machine has any: without them the state stays
+  // nominal. The kernel's thermal events say when to read them again; where it sends none,
+  // they are read every few seconds.
+  if (hasThermalZones(Roots::sysfs())) {
+    auto events = std::make_unique<ThermalEvents>();
+    if (events->available())
+      Log::category("poller")->info("thermal state followed from the kernel's thermal events");
+    else
+      Log::category("poller")->info("thermal state read every {:g} s ({})", ThermalWatch::interval, events->failure());
     parts_->thermal.emplace(
-        scheduler, [] { return ThermalZones::level(Roots::sysfs()); }, [this] { poller().thermalStateChanged(); });
+        scheduler, [] { return ThermalZones::level(Roots::sysfs()); }, [this] { poller().thermalStateChanged(); },
+        std::move(events));
+    if (parts_->thermal->eventsFd() >= 0) {
+      parts_->thermalEvents = std::make_unique<QSocketNotifier>(parts_->thermal->eventsFd(), QSocketNotifier::Read);
+      QObject::connect(parts_->thermalEvents.get(), &QSocketNotifier::activated,
+                       [this] { parts_->thermal->eventsArrived(); });
+    }
+  }
   // Sleep and wake from logind; the sleep reaction runs before the delay lock is let go.
   // Without it (no system bus, or no logind to take the lock) a timer notices a wake from
   // the suspended time (no asleep mark then).
