@@ -20,7 +20,7 @@ class FlowDashes : public QWidget {
   /// One dash pattern: the phase runs from 0 to −14 per cycle.
   static constexpr double kPattern = kDash + kGap;
   /// How far the dashes move between two frames of a slow flow, in points.
-  static constexpr double kStep = 0.75;
+  static constexpr double kStep = 1;
   /// The time between two frames at this speed: from 33 ms (30 a second) for the fastest
   /// flows up to one frame per `kStep` points for the slow ones.
   static int frameMilliseconds(double cyclesPerSecond);

@@ -60,13 +60,13 @@ TEST(PowerFlowView, ASlowFlowRepaintsOnlyAsOftenAsItVisiblyMoves) {
   // 30 W in: 3 cycles (42 points) a second, 30 frames a second.
   rig.set(30, 30);
   EXPECT_EQ(rig.view.batteryDashes()->frameInterval(), 33);
-  // 2 W: 0.2 cycles (2.8 points) a second, a frame each 0.75 point.
+  // 2 W: 0.2 cycles (2.8 points) a second, a frame each point.
   rig.set(30, 2);
-  EXPECT_EQ(rig.view.batteryDashes()->frameInterval(), 267);
+  EXPECT_EQ(rig.view.batteryDashes()->frameInterval(), 357);
   EXPECT_TRUE(rig.view.batteryDashes()->running());
   // 6 W: 0.6 cycles, 8.4 points a second.
   rig.set(30, 6);
-  EXPECT_EQ(rig.view.batteryDashes()->frameInterval(), 89);
+  EXPECT_EQ(rig.view.batteryDashes()->frameInterval(), 119);
 }
 
 TEST(PowerFlowView, NoFlowNoDashesAndNoTimer) {

@@ -136,7 +136,8 @@ TEST(AmbientPlayer, PlaysABundledMovieInALoop) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return frames >= 3; }, 5000));
   EXPECT_EQ(first.size(), QSize(340, 200));
   EXPECT_TRUE(player->playing());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return frames > 110; }, 10000)) << frames;
+  // 40 frames a loop: the count passes them as the loop goes round.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frames > 50; }, 10000)) << frames;
   player->pause();
   EXPECT_FALSE(player->playing());
 }
