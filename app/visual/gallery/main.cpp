@@ -240,8 +240,8 @@ bool movies() {
   for (const auto mood : kAllAmbientMoods) {
     auto player = AmbientPlayer::media();
     QImage first;
-    player->onFrame = [&](const QImage& image) {
-      if (first.isNull()) first = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    player->onFrame = [&](const AmbientPlayer::Frame& frame) {
+      if (first.isNull()) first = frame.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
     player->setSource(AmbientVideo::moviePath(mood));
     player->play();

@@ -14,16 +14,73 @@ AmbientVideo::AmbientVideo(AmbientMood mood, QWidget* parent, std::unique_ptr<Am
   watchdog_.setSingleShot(true);
   watchdog_.setInterval(kWatchdogMilliseconds);
   connect(&watchdog_, &QTimer::timeout, this, &AmbientVideo::updatePlayback);
+  connect(&frameTimer_, &QTimer::timeout, this, &AmbientVideo::showNextKept);
   const QString path = moviePath(mood, movieFolder);
   hasMovie_ = QFile::exists(path);
   if (hasMovie_) {
-    player_->onFrame = [this](const QImage& image) {
-      frame_ = image;
-      compose();
-      update();
-    };
+    player_->onFrame = [this](const AmbientPlayer::Frame& frame) { takeFrame(frame); };
     player_->setSource(path);
   }
+}
+
+AmbientVideo::~AmbientVideo() { player_->onFrame = nullptr; }
+
+void AmbientVideo::takeFrame(const AmbientPlayer::Frame& frame) {
+  if (fromKept_) return;  // one still on its way as the player paused
+  frame_ = frame.image;
+  compose();
+  keep(frame);
+  update();
+}
+
+void AmbientVideo::keep(const AmbientPlayer::Frame& frame) {
+  if (keepingGivenUp_ || shown_.isNull()) return;
+  const auto giveUp = [this] {
+    dropKept();
+    keepingGivenUp_ = true;
+  };
+  const qint64 length = frame.end - frame.start;
+  if (frame.start < 0 || length <= 0 || (frameLength_ > 0 && length != frameLength_)) return giveUp();
+  frameLength_ = length;
+  if (lastStart_ >= 0 && frame.start < lastStart_) loopEnd_ = std::max(loopEnd_, lastStart_ + length);
+  lastStart_ = frame.start;
+  const qint64 duration = player_->duration() > 0 ? player_->duration() : loopEnd_;
+  const qsizetype most = std::max<qsizetype>(1, kMaxKeptBytes / shown_.sizeInBytes());
+  const auto place = std::size_t((frame.start + length / 2) / length);
+  const qsizetype frames = duration > 0 ? qsizetype((duration + length / 2) / length) : -1;
+  if (place >= std::size_t(most) || frames > most) return giveUp();
+  if (++framesSeen_ > kKeepRounds * (frames > 0 ? frames : most)) return giveUp();
+  if (frames > 0 && place >= std::size_t(frames)) return;
+  if (kept_.size() <= place) kept_.resize(place + 1);
+  kept_[place] = shown_;
+  if (frames <= 0 || kept_.size() < std::size_t(frames)) return;
+  kept_.resize(std::size_t(frames));
+  if (std::any_of(kept_.begin(), kept_.end(), [](const QImage& i) { return i.isNull(); })) return;
+  // A whole loop: the player rests and the timer shows the kept frames from here on.
+  fromKept_ = true;
+  keptIndex_ = place;
+  frameTimer_.setInterval(int(std::max<qint64>(1, (length + 500) / 1000)));
+  updatePlayback();
+}
+
+void AmbientVideo::showNextKept() {
+  if (!fromKept_ || kept_.empty()) return;
+  keptIndex_ = (keptIndex_ + 1) % kept_.size();
+  shown_ = kept_[keptIndex_];
+  update();
+}
+
+void AmbientVideo::dropKept() {
+  kept_.clear();
+  kept_.shrink_to_fit();
+  fromKept_ = false;
+  keepingGivenUp_ = false;
+  frameTimer_.stop();
+  keptIndex_ = 0;
+  frameLength_ = -1;
+  lastStart_ = -1;
+  loopEnd_ = -1;
+  framesSeen_ = 0;
 }
 
 QString AmbientVideo::moviePath(AmbientMood mood, const QString& movieFolder) {
@@ -34,8 +91,14 @@ bool AmbientVideo::onScreen() const { return OnScreen::test(this); }
 
 void AmbientVideo::updatePlayback() {
   const bool visible = onScreen();
-  if (visible && hasMovie_) player_->play();
+  if (!visible) dropKept();
+  if (visible && hasMovie_ && !fromKept_) player_->play();
   else player_->pause();
+  if (visible && fromKept_) {
+    if (!frameTimer_.isActive()) frameTimer_.start();
+  } else {
+    frameTimer_.stop();
+  }
   watchdog_.stop();
   if (visible) watchdog_.start();
 }
@@ -65,7 +128,10 @@ void AmbientVideo::setOpacity(double opacity) {
 
 void AmbientVideo::resizeEvent(QResizeEvent*) {
   edge_ = QImage();
+  const bool wasKept = fromKept_;
+  dropKept();
   compose();
+  if (wasKept) updatePlayback();
 }
 
 void AmbientVideo::compose() {

@@ -49,7 +49,7 @@ class MediaAmbientPlayer final : public AmbientPlayer {
       }
     });
     QObject::connect(&sink_, &QVideoSink::videoFrameChanged, &sink_, [this](const QVideoFrame& frame) {
-      if (onFrame && frame.isValid()) onFrame(toImage(frame));
+      if (onFrame && frame.isValid()) onFrame({toImage(frame), frame.startTime(), frame.endTime()});
     });
   }
 
@@ -73,6 +73,7 @@ class MediaAmbientPlayer final : public AmbientPlayer {
     if (player_.playbackState() == QMediaPlayer::PlayingState) player_.pause();
   }
   bool playing() const override { return player_.playbackState() == QMediaPlayer::PlayingState; }
+  qint64 duration() const override { return player_.duration() > 0 ? player_.duration() * 1000 : -1; }
 
  private:
   QVideoSink sink_;  // outlives the player that feeds it

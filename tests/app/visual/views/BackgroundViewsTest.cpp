@@ -127,8 +127,8 @@ TEST(AmbientPlayer, PlaysABundledMovieInALoop) {
   auto player = AmbientPlayer::media();
   int frames = 0;
   QImage first;
-  player->onFrame = [&](const QImage& image) {
-    if (first.isNull()) first = image;
+  player->onFrame = [&](const AmbientPlayer::Frame& frame) {
+    if (first.isNull()) first = frame.image;
     ++frames;
   };
   player->setSource(AmbientVideo::moviePath(AmbientMood::charging));
@@ -152,7 +152,7 @@ TEST(AmbientPlayer, DropsAPausedPlayerCleanly) {
   for (const auto mood : kAllAmbientMoods) {
     auto player = AmbientPlayer::media();
     bool framed = false;
-    player->onFrame = [&](const QImage&) { framed = true; };
+    player->onFrame = [&](const AmbientPlayer::Frame&) { framed = true; };
     player->setSource(AmbientVideo::moviePath(mood));
     player->play();
     EXPECT_TRUE(QTest::qWaitFor([&] { return framed; }, 5000)) << rawValue(mood);
@@ -178,7 +178,7 @@ TEST(AmbientVideo, FadesOutTowardsItsEdges) {
   video.resize(340, 200);
   QImage frame(340, 200, QImage::Format_RGB32);
   frame.fill(Qt::white);
-  raw->onFrame(frame);
+  raw->onFrame({frame});
   const QImage& shown = video.shown();
   ASSERT_EQ(shown.size(), QSize(340, 200));
   EXPECT_EQ(qAlpha(shown.pixel(170, 100)), 255);  // whole in the middle
@@ -187,6 +187,133 @@ TEST(AmbientVideo, FadesOutTowardsItsEdges) {
     EXPECT_LT(qAlpha(shown.pixel(edge)), 16) << edge.x() << "," << edge.y();
   // Half way out it is already fading.
   EXPECT_LT(qAlpha(shown.pixel(300, 100)), 200);
+}
+
+}  // namespace
+
+namespace {
+
+// A player fed by the test: a 4 s movie of 100 ms frames, each frame one shade of red by
+// its place in the movie, so the test can tell which one is shown.
+class FedPlayer : public AmbientPlayer {
+ public:
+  static constexpr qint64 kFrame = 100'000;
+  static constexpr int kFrames = 40;
+  void setSource(const QString&) override {}
+  void play() override { playing_ = true; }
+  void pause() override { playing_ = false; }
+  bool playing() const override { return playing_; }
+  qint64 duration() const override { return durationKnown ? kFrames * kFrame : -1; }
+  void feed(int place, bool timed = true) {
+    QImage image(340, 200, QImage::Format_RGB32);
+    image.fill(QColor(place * 5, 0, 0));
+    onFrame({image, timed ? place * kFrame : -1, timed ? (place + 1) * kFrame : -1});
+  }
+  bool durationKnown = true;
+
+ private:
+  bool playing_ = false;
+};
+
+int placeShown(const AmbientVideo& video) { return qRed(video.shown().pixel(170, 100)) / 5; }
+
+struct Shown {
+  QWidget window;
+  FedPlayer* player;
+  AmbientVideo* video;
+  explicit Shown(bool durationKnown = true) {
+    auto fed = std::make_unique<FedPlayer>();
+    fed->durationKnown = durationKnown;
+    player = fed.get();
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    video = new AmbientVideo(AmbientMood::charging, nullptr, std::move(fed));
+    layout->addWidget(video);
+    window.resize(340, 200);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(10);
+  }
+};
+
+// Once a whole loop has been decoded, from wherever the player was, the player rests and
+// the kept frames follow on in order, round the loop's end.
+TEST(AmbientVideo, PlaysItsKeptLoopOnceWholeWithThePlayerPaused) {
+  for (const bool durationKnown : {true, false}) {
+    SCOPED_TRACE(durationKnown);
+    Shown s(durationKnown);
+    ASSERT_EQ(s.video->size(), QSize(340, 200));
+    ASSERT_TRUE(s.player->playing());
+    // It starts at the last frame, and the first comes twice as the movie wraps, as the
+    // media framework does it. Without the movie's length, the wrap tells where it ends.
+    std::vector<int> places{39, 0};
+    for (int p = 0; p <= 38; ++p) places.push_back(p);
+    for (std::size_t i = 0; i + 1 < places.size(); ++i) s.player->feed(places[i]);
+    EXPECT_FALSE(s.video->playingKeptLoop());
+    EXPECT_TRUE(s.player->playing());
+    EXPECT_FALSE(s.video->frameTimerRunning());
+    s.player->feed(places.back());
+    EXPECT_TRUE(s.video->playingKeptLoop());
+    EXPECT_FALSE(s.player->playing());
+    EXPECT_TRUE(s.video->frameTimerRunning());
+    ASSERT_EQ(s.video->keptFrames().size(), std::size_t(FedPlayer::kFrames));
+    EXPECT_EQ(placeShown(*s.video), 38);
+
+    std::vector<int> seen{38};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          if (placeShown(*s.video) != seen.back()) seen.push_back(placeShown(*s.video));
+          return seen.size() >= 4;
+        },
+        3000));
+    EXPECT_EQ(seen, (std::vector<int>{38, 39, 0, 1}));
+    // The watchdog leaves the player resting.
+    s.video->updatePlayback();
+    EXPECT_FALSE(s.player->playing());
+    // A frame still on its way as the player paused is not shown.
+    s.player->feed(20);
+    EXPECT_NE(placeShown(*s.video), 20);
+
+    // Off screen the timer stops and the kept frames go; back on, the player decodes again.
+    s.window.hide();
+    QTest::qWait(10);
+    EXPECT_FALSE(s.video->frameTimerRunning());
+    EXPECT_FALSE(s.video->playingKeptLoop());
+    EXPECT_TRUE(s.video->keptFrames().empty());
+    EXPECT_FALSE(s.player->playing());
+    s.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.window));
+    QTest::qWait(10);
+    EXPECT_TRUE(s.player->playing());
+    EXPECT_FALSE(s.video->frameTimerRunning());
+    s.player->feed(5);
+    EXPECT_EQ(placeShown(*s.video), 5);
+  }
+}
+
+// A loop that never comes whole or frames without times leave the player playing: after a
+// few rounds the view stops keeping frames, and a new size starts over.
+TEST(AmbientVideo, KeepsThePlayerWhenNoWholeLoopComes) {
+  for (const bool timed : {true, false}) {
+    SCOPED_TRACE(timed);
+    Shown s;
+    for (int round = 0; round < AmbientVideo::kKeepRounds + 1; ++round)
+      for (int p = 0; p < FedPlayer::kFrames; ++p)
+        if (p != 7 || !timed) s.player->feed(p, timed);
+    EXPECT_FALSE(s.video->playingKeptLoop());
+    EXPECT_TRUE(s.player->playing());
+    EXPECT_TRUE(s.video->keptFrames().empty());
+    EXPECT_FALSE(s.video->frameTimerRunning());
+  }
+  // A whole loop kept, then a new size: the kept frames no longer fit, the player plays again.
+  Shown s;
+  for (int p = 0; p < FedPlayer::kFrames; ++p) s.player->feed(p);
+  ASSERT_TRUE(s.video->playingKeptLoop());
+  s.window.resize(400, 240);
+  QTest::qWait(10);
+  EXPECT_FALSE(s.video->playingKeptLoop());
+  EXPECT_FALSE(s.video->frameTimerRunning());
+  EXPECT_TRUE(s.player->playing());
 }
 
 }  // namespace
