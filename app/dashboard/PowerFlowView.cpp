@@ -42,42 +42,54 @@ void drawConnection(QPainter& p, const PowerFlowLayout::Connection& c, bool redu
   p.restore();
 }
 
-// A node's tile with its glow and symbol (`tile`), or its title and figures below it.
-void drawNode(QPainter& p, const PowerFlowLayout::Node& node, double diagramWidth, bool tilePart) {
+// Where a node's stack sits: its tile, and below it its title and figures.
+struct NodeStack {
+  QRectF tile;
+  QRectF texts;
+};
+
+NodeStack stackOf(const PowerFlowLayout::Node& node, double diagramWidth) {
+  const QFontMetricsF titleM(BundledFonts::font(Fonts::section)), valueM(BundledFonts::font(Fonts::stat)),
+      captionM(BundledFonts::font(Fonts::caption));
+  const double figures = node.value ? kStackSpacing + std::max(valueM.height(), captionM.height()) : 0;
+  const double stackHeight = kTile + kStackSpacing + titleM.height() + figures;
+  const double top = PowerFlowLayout::kNodeY - stackHeight / 2;
+  // The texts' frame, kept inside the diagram.
+  const double left = std::max(0.0, node.centreX - node.width / 2);
+  const double right = std::min(diagramWidth, node.centreX + node.width / 2);
+  return {QRectF(node.centreX - kTile / 2, top, kTile, kTile),
+          QRectF(left, top + kTile + kStackSpacing, std::max(0.0, right - left), titleM.height() + figures)};
+}
+
+// A node's tile with its glow and symbol.
+void drawTile(QPainter& p, const PowerFlowLayout::Node& node, const QRectF& tile) {
+  p.save();
+  p.setOpacity(node.opacity);
+  const QPainterPath shape = roundedShape(tile, kTileRadius);
+  Glow::draw(p, shape, qtColour(node.colour.withOpacity(0.25)), 10, QPointF(0, 4));
+  QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
+  fill.setColorAt(0, qtColour(Colour::white(0.12)));
+  fill.setColorAt(1, qtColour(Colour::white(0.04)));
+  p.fillPath(shape, fill);
+  p.setPen(QPen(qtColour(Colour::white(0.14)), 1));
+  p.drawPath(roundedShape(tile.adjusted(0.5, 0.5, -0.5, -0.5), kTileRadius - 0.5));
+  Icons::draw(p, node.symbol, tile, 22 * 1.2, qtColour(node.colour));
+  p.restore();
+}
+
+// A node's title, and its figure with its caption, in the frame below its tile.
+void drawTexts(QPainter& p, const PowerFlowLayout::Node& node, const QRectF& frame) {
   p.save();
   p.setOpacity(node.opacity);
   const QFont titleFont = BundledFonts::font(Fonts::section);
   const QFont valueFont = BundledFonts::font(Fonts::stat);
   const QFont captionFont = BundledFonts::font(Fonts::caption);
   const QFontMetricsF titleM(titleFont), valueM(valueFont), captionM(captionFont);
-  const double stackHeight = kTile + kStackSpacing + titleM.height() +
-                             (node.value ? kStackSpacing + std::max(valueM.height(), captionM.height()) : 0);
-  double y = PowerFlowLayout::kNodeY - stackHeight / 2;
-  const QRectF tile(node.centreX - kTile / 2, y, kTile, kTile);
-  if (tilePart) {
-    const QPainterPath shape = roundedShape(tile, kTileRadius);
-    Glow::draw(p, shape, qtColour(node.colour.withOpacity(0.25)), 10, QPointF(0, 4));
-    QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
-    fill.setColorAt(0, qtColour(Colour::white(0.12)));
-    fill.setColorAt(1, qtColour(Colour::white(0.04)));
-    p.fillPath(shape, fill);
-    p.setPen(QPen(qtColour(Colour::white(0.14)), 1));
-    p.drawPath(roundedShape(tile.adjusted(0.5, 0.5, -0.5, -0.5), kTileRadius - 0.5));
-    Icons::draw(p, node.symbol, tile, 22 * 1.2, qtColour(node.colour));
-    p.restore();
-    return;
-  }
-  y += kTile + kStackSpacing;
-
-  // The node's frame, kept inside the diagram.
-  const double left = std::max(0.0, node.centreX - node.width / 2);
-  const double right = std::min(diagramWidth, node.centreX + node.width / 2);
-  const QRectF textFrame(left, y, std::max(0.0, right - left), titleM.height());
+  const QRectF titleFrame(frame.left(), frame.top(), frame.width(), titleM.height());
   p.setFont(titleFont);
   p.setPen(qtColour(Palette::textSecondary));
-  p.drawText(textFrame, Qt::AlignHCenter | Qt::AlignTop,
-             titleM.elidedText(q(node.title), Qt::ElideRight, textFrame.width()));
-  y += titleM.height() + kStackSpacing;
+  p.drawText(titleFrame, Qt::AlignHCenter | Qt::AlignTop,
+             titleM.elidedText(q(node.title), Qt::ElideRight, titleFrame.width()));
 
   if (node.value) {
     const QString value = q(*node.value);
@@ -85,7 +97,7 @@ void drawNode(QPainter& p, const PowerFlowLayout::Node& node, double diagramWidt
     const double valueW = valueM.horizontalAdvance(value);
     const double captionW = caption.isEmpty() ? 0 : 3 + captionM.horizontalAdvance(caption);
     double x = node.centreX - (valueW + captionW) / 2;
-    const double baseline = y + valueM.ascent();
+    const double baseline = titleFrame.bottom() + kStackSpacing + valueM.ascent();
     p.setFont(valueFont);
     p.setPen(Qt::white);
     p.drawText(QPointF(x, baseline), value);
@@ -148,10 +160,13 @@ void PowerFlowView::relayout() {
   }
 }
 
+std::array<const PowerFlowLayout::Node*, 3> PowerFlowView::nodes() const {
+  return {&layout_.charger, &layout_.mac, &layout_.battery};
+}
+
 const QPixmap& PowerFlowView::nodePicture(int i, QRect& frame) {
-  const PowerFlowLayout::Node* nodes[3] = {&layout_.charger, &layout_.mac, &layout_.battery};
-  const auto& node = *nodes[i];
-  // The node's tile with its glow, and its texts, across the whole height.
+  const auto& node = *nodes()[static_cast<std::size_t>(i)];
+  // The node's tile with its glow, in a frame across the whole height.
   const double half = std::max(node.width, kTile) / 2 + kNodeMargin;
   frame = QRectF(node.centreX - half, 0, 2 * half, height()).toAlignedRect() & rect();
   QPixmap& picture = nodePictures_[static_cast<std::size_t>(i)];
@@ -164,7 +179,7 @@ const QPixmap& PowerFlowView::nodePicture(int i, QRect& frame) {
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(-frame.topLeft());
-    drawNode(p, node, width(), true);
+    drawTile(p, node, stackOf(node, width()).tile);
   }
   return picture;
 }
@@ -176,16 +191,14 @@ void PowerFlowView::paintEvent(QPaintEvent* event) {
   drawConnection(p, layout_.chargerToMac, reduceMotion_);
   drawConnection(p, layout_.macAndBattery, reduceMotion_);
   // The dashes repaint only their strip, between the tiles: the tiles are copied from their
-  // pictures only where the region to paint reaches them, and the texts below them are drawn
-  // only when the region reaches below the strip.
+  // pictures, and the texts below them drawn, only where the region to paint reaches them.
   const QRegion& region = event->region();
-  const PowerFlowLayout::Node* nodes[3] = {&layout_.charger, &layout_.mac, &layout_.battery};
-  const bool textsToo = region.boundingRect().bottom() > PowerFlowLayout::kConnectionY + kTile / 2;
   for (int i = 0; i < 3; ++i) {
     QRect frame;
     const QPixmap& picture = nodePicture(i, frame);
-    if (!region.intersects(frame)) continue;
-    p.drawPixmap(frame.topLeft(), picture);
-    if (textsToo) drawNode(p, *nodes[i], width(), false);
+    if (region.intersects(frame)) p.drawPixmap(frame.topLeft(), picture);
+    const auto& node = *nodes()[static_cast<std::size_t>(i)];
+    const QRectF texts = stackOf(node, width()).texts;
+    if (region.intersects(texts.toAlignedRect())) drawTexts(p, node, texts);
   }
 }

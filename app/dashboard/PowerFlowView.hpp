@@ -41,6 +41,8 @@ class PowerFlowView : public QWidget {
   void relayout();
   /// The picture of node `i` (charger, machine, battery) and where it goes, drawn when first
   /// needed after a change.
+  /// The charger, the Mac and the battery, in that order.
+  std::array<const PowerFlowLayout::Node*, 3> nodes() const;
   const QPixmap& nodePicture(int i, QRect& frame);
 
   AnimationClock clock_;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -55,9 +54,8 @@ QImage saveScreen(QWidget& widget, const QString& name, const ScreenMarks& marks
   // A switch caught sliding is drawn between its sides: slides on the real clock end first (a
   // test that drives its own clock moves them itself).
   const auto sliding = [&widget] {
-    // GlowSwitch has no meta-object of its own: found among the buttons by its type.
-    for (const QAbstractButton* button : widget.findChildren<QAbstractButton*>())
-      if (const auto* s = dynamic_cast<const GlowSwitch*>(button); s && s->sliding() && s->isVisible()) return true;
+    for (const GlowSwitch* s : ScreenCheck::switches(widget))
+      if (s->sliding() && s->isVisible()) return true;
     return false;
   };
   for (QDeadlineTimer deadline(3000); sliding() && !deadline.hasExpired();)

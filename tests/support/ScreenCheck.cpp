@@ -337,12 +337,7 @@ void checkTexts(QWidget& root, const QImage& grab, const ScreenMarks& marks, std
 }
 
 void checkSwitches(QWidget& root, const QImage& grab, std::vector<std::string>& out) {
-  // GlowSwitch has no meta-object of its own: it is found among the buttons by its type.
-  std::vector<const GlowSwitch*> switches;
-  if (auto* self = dynamic_cast<GlowSwitch*>(&root)) switches.push_back(self);
-  for (QAbstractButton* b : root.findChildren<QAbstractButton*>())
-    if (auto* s = dynamic_cast<GlowSwitch*>(b)) switches.push_back(s);
-  for (const GlowSwitch* s : switches) {
+  for (const GlowSwitch* s : ScreenCheck::switches(root)) {
     if (s != &root && !s->isVisibleTo(&root)) continue;
     const QRectF frame = s->switchFrame().translated(s->mapTo(&root, QPoint(0, 0)));
     // Only a switch the screen shows whole is judged (one a page has scrolled away is not).
@@ -416,6 +411,14 @@ void checkScrolling(QWidget& root, std::vector<std::string>& out) {
 }
 
 }  // namespace
+
+std::vector<const GlowSwitch*> switches(QWidget& root) {
+  std::vector<const GlowSwitch*> found;
+  if (auto* self = dynamic_cast<GlowSwitch*>(&root)) found.push_back(self);
+  for (QAbstractButton* b : root.findChildren<QAbstractButton*>())
+    if (auto* s = dynamic_cast<GlowSwitch*>(b)) found.push_back(s);
+  return found;
+}
 
 std::vector<DrawnText> texts(QWidget& root) {
   // Faded ancestors are drawn through a picture; drawn directly here, their opacity goes into the ink.

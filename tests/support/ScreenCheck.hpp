@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class GlowSwitch;
 class QWidget;
 
 /// What a screen shows on purpose that the check would otherwise take for a fault. Each
@@ -56,6 +57,10 @@ struct DrawnText {
   QRegion room;
   const QWidget* widget = nullptr;
 };
+
+/// `root` and its descendants that are switches (GlowSwitch has no meta-object of its own, so
+/// they are found among the buttons by their type).
+std::vector<const GlowSwitch*> switches(QWidget& root);
 
 /// Every run of text `root` draws, icons left out.
 std::vector<DrawnText> texts(QWidget& root);
