@@ -41,21 +41,14 @@ WidgetSnapshot WidgetBridge::makeSnapshot(const DashboardData& data) {
 
 void WidgetBridge::publish(const DashboardData& data, Date now) {
   const auto snapshot = makeSnapshot(data);
-  if (!WidgetSnapshot::shouldWrite(snapshot, last_, lastWriteAt_, now)) return;
-
-  // A file that cannot be saved moves nothing else: the settings copy, the bookkeeping and
-  // the reloads wait for the save, which the next evaluation tries again. Its error is logged
-  // once until a save succeeds.
-  try {
-    store_.save(snapshot);
-  } catch (const std::exception& e) {
-    if (!saveFailing_)
-      log_->error("save {} failed: {}; trying again at each reading", WidgetSnapshot::fileName, e.what());
-    saveFailing_ = true;
+  if (!WidgetSnapshot::shouldWrite(snapshot, last_, lastWriteAt_, now)) {
+    // Between writes only a save that failed is tried again, with the record last written.
+    if (saveFailing_ && last_ && save(*last_)) postReloads();
     return;
   }
-  if (saveFailing_) log_->info("save {} works again", WidgetSnapshot::fileName);
-  saveFailing_ = false;
+  // The file's failure holds nothing back: the settings copy, the bookkeeping and the reloads
+  // follow the throttle, so the widget's fallback is as fresh as a saved file would be.
+  save(snapshot);
   try {
     settings_.setValue(WidgetSnapshot::defaultsKey, JSONStoreEncoder{}.encode(Json(snapshot)));
   } catch (const std::exception& e) {
@@ -68,8 +61,25 @@ void WidgetBridge::publish(const DashboardData& data, Date now) {
   }
   last_ = snapshot;
   lastWriteAt_ = now;
-  if (postSignal_) {
-    postSignal_(CrossSignal::widgetReload);
-    postSignal_(CrossSignal::controlReload);
+  postReloads();
+}
+
+bool WidgetBridge::save(const WidgetSnapshot& snapshot) {
+  try {
+    store_.save(snapshot);
+  } catch (const std::exception& e) {
+    if (!saveFailing_)
+      log_->error("save {} failed: {}; trying again at each reading", WidgetSnapshot::fileName, e.what());
+    saveFailing_ = true;
+    return false;
   }
+  if (saveFailing_) log_->info("save {} works again", WidgetSnapshot::fileName);
+  saveFailing_ = false;
+  return true;
+}
+
+void WidgetBridge::postReloads() {
+  if (!postSignal_) return;
+  postSignal_(CrossSignal::widgetReload);
+  postSignal_(CrossSignal::controlReload);
 }

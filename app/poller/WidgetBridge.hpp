@@ -23,9 +23,10 @@ class WidgetBridge {
                std::function<void(std::string_view)> postSignal);
 
   /// Writes the snapshot of `data` when the throttle allows it at `now`. A file that cannot be
-  /// saved changes nothing else (no settings copy, no reloads) and leaves `last` and
-  /// `lastWriteAt` where they were, so the next evaluation tries again; it is logged once
-  /// until a save succeeds. Never throws.
+  /// saved changes nothing else: the settings copy, `last`, `lastWriteAt` and the reloads go
+  /// on as the throttle says. Only the file's save is tried again, at every evaluation, with
+  /// the record last written, until it succeeds (then the widgets reload, since they read the
+  /// file first); its error is logged once until then. Never throws.
   void publish(const DashboardData& data, Date now);
   static WidgetSnapshot makeSnapshot(const DashboardData& data);
 
@@ -33,6 +34,10 @@ class WidgetBridge {
   std::optional<Date> lastWriteAt() const { return lastWriteAt_; }
 
  private:
+  /// Saves "snapshot.json"; false (logged once) when it fails.
+  bool save(const WidgetSnapshot& snapshot);
+  void postReloads();
+
   JSONFileStore<WidgetSnapshot> store_;
   PollerSettings& settings_;
   std::function<void(std::string_view)> postSignal_;

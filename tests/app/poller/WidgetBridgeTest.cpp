@@ -86,55 +86,70 @@ TEST(WidgetBridge, TheFirstPublishWritesEvenOverTheSameRecord) {
   EXPECT_EQ(rig.postedSignals.size(), 2u);
 }
 
-TEST(WidgetBridge, AFailedSaveTouchesNothingElseLogsOnceAndTheNextReadingRetries) {
+TEST(WidgetBridge, AFailedSaveHoldsNothingBackAndOnlyTheSaveIsTriedAgain) {
   BridgeRig rig;
   rig.bridge.publish(BridgeRig::data(kStart, 80), kStart);
-  const auto written = rig.bridge.last();
-  ASSERT_TRUE(written);
-  const Json settingsCopy = rig.settings.values.at(std::string(WidgetSnapshot::defaultsKey));
-  const int settingsWrites = rig.settings.writes;
-
-  // "snapshot.json" cannot be replaced while a folder stands in its place. Every reading
-  // tries again (the throttle would let each through); nothing but the attempt happens.
-  std::filesystem::remove(rig.file());
-  std::filesystem::create_directory(rig.file());
-  Log::clearRecent();
-  rig.postedSignals.clear();
+  const std::string key(WidgetSnapshot::defaultsKey);
+  const auto copyPercent = [&] { return Json::parse(rig.settings.values.at(key).get<std::string>())["percent"]; };
   const auto errors = [] {
     int n = 0;
     for (const auto& line : Log::recent())
       n += line.message.find("snapshot.json") != std::string::npos && line.level == spdlog::level::err;
     return n;
   };
-  for (int minute = 0; minute < 5; ++minute) {
-    const Date at = kStart + 400 + 60 * minute;
+
+  // "snapshot.json" cannot be replaced while a folder stands in its place.
+  std::filesystem::remove(rig.file());
+  std::filesystem::create_directory(rig.file());
+  Log::clearRecent();
+  rig.postedSignals.clear();
+  const int writesBefore = rig.settings.writes;
+
+  // A change five minutes on is due: the settings copy, the bookkeeping and the reloads follow
+  // the throttle as if the file had been saved.
+  const Date due = kStart + 300;
+  rig.bridge.publish(BridgeRig::data(due, 70), due);
+  EXPECT_EQ(rig.bridge.lastWriteAt(), due);
+  ASSERT_TRUE(rig.bridge.last());
+  EXPECT_EQ(rig.bridge.last()->percent, 70);
+  EXPECT_EQ(copyPercent(), 70);
+  EXPECT_EQ(rig.settings.writes, writesBefore + 1);
+  EXPECT_EQ(rig.postedSignals.size(), 2u);
+
+  // The readings within five minutes write no settings and post no reloads; the save is tried
+  // at each of them and its error logged once.
+  for (int minute = 1; minute <= 4; ++minute) {
+    const Date at = due + 60 * minute;
     rig.bridge.publish(BridgeRig::data(at, 70 - minute), at);
-    EXPECT_EQ(rig.bridge.last(), written);
-    EXPECT_EQ(rig.bridge.lastWriteAt(), kStart);
+    EXPECT_EQ(rig.bridge.lastWriteAt(), due);
   }
   EXPECT_EQ(errors(), 1);
-  EXPECT_EQ(rig.settings.writes, settingsWrites);
-  EXPECT_EQ(rig.settings.values.at(std::string(WidgetSnapshot::defaultsKey)), settingsCopy);
-  EXPECT_TRUE(rig.postedSignals.empty());
-
-  // The file can be written again: the same change is written at once, not held back by the
-  // throttle as if a failed write had happened, with its settings copy and reloads.
-  std::filesystem::remove(rig.file());
-  const Date retry = kStart + 700;
-  rig.bridge.publish(BridgeRig::data(retry, 66), retry);
-  EXPECT_EQ(rig.bridge.lastWriteAt(), retry);
-  std::ifstream in(rig.file());
-  EXPECT_EQ(Json::parse(in).get<WidgetSnapshot>().percent, 66);
-  EXPECT_EQ(Json::parse(rig.settings.values.at(std::string(WidgetSnapshot::defaultsKey)).get<std::string>())["percent"],
-            66);
+  EXPECT_EQ(rig.settings.writes, writesBefore + 1);
+  EXPECT_EQ(copyPercent(), 70);
   EXPECT_EQ(rig.postedSignals.size(), 2u);
+
+  // Once the file can be written the next reading saves the record last written (the one the
+  // settings hold), still within the five minutes, and the widgets reload to read it; after
+  // that the readings wait for the throttle again.
+  std::filesystem::remove(rig.file());
+  rig.bridge.publish(BridgeRig::data(due + 270, 65), due + 270);
+  {
+    std::ifstream in(rig.file());
+    EXPECT_EQ(Json::parse(in).get<WidgetSnapshot>(), *rig.bridge.last());
+  }
+  EXPECT_EQ(rig.bridge.last()->percent, 70);
+  EXPECT_EQ(rig.bridge.lastWriteAt(), due);
+  EXPECT_EQ(rig.settings.writes, writesBefore + 1);
+  EXPECT_EQ(rig.postedSignals.size(), 4u);
+  rig.bridge.publish(BridgeRig::data(due + 280, 64), due + 280);
+  EXPECT_EQ(rig.postedSignals.size(), 4u);
 
   // A later failure is logged again.
   std::filesystem::remove(rig.file());
   std::filesystem::create_directory(rig.file());
-  const Date again = retry + 300;
-  rig.bridge.publish(BridgeRig::data(again, 60), again);
+  rig.bridge.publish(BridgeRig::data(due + 600, 60), due + 600);
   EXPECT_EQ(errors(), 2);
+  EXPECT_EQ(copyPercent(), 60);
 }
 
 TEST(WidgetBridge, TheRecordSaysPercentLimitHealthAndHighCharge) {

@@ -39,6 +39,8 @@
 #include "texts/MeaningEnergy.hpp"
 #include "visual/views/Backdrop.hpp"
 #include "visual/views/GlowSwitch.hpp"
+#include "widget/model/SnapshotReader.hpp"
+#include "widget/views/WidgetServices.hpp"
 
 using app_rig::AppRig;
 using app_rig::Start;
@@ -252,6 +254,30 @@ TEST(TidecapApp, TheCaptureWindowShowsTheReadingOfNow) {
   const std::string line = TempDir::read(Capture::fileURL());
   EXPECT_NE(line.find("\"percent\":47"), std::string::npos) << line;
   saveScreen(capture, "app-capture");
+}
+
+// The widget reads "snapshot.json", else the shared setting: while the file cannot be saved,
+// the setting keeps up with the readings, and the file is saved again once it can be.
+TEST(TidecapApp, TheWidgetKeepsUpWhileItsFileCannotBeSaved) {
+  AppRig rig(Start{.views = false});
+  rig.launch();
+  const std::filesystem::path store = rig.root() / "store";
+  const auto file = store / std::string(WidgetSnapshot::fileName);
+  const auto widgetReads = [&] { return SnapshotReader::read(snapshotSources(store, rig.shared())); };
+  ASSERT_TRUE(std::filesystem::is_regular_file(file));
+  ASSERT_EQ(widgetReads().value_or(WidgetSnapshot{}).percent, 62);
+
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  rig.setBattery(47, true);
+  rig.advance(6 * Poller::tickInterval);
+  EXPECT_EQ(widgetReads().value_or(WidgetSnapshot{}).percent, 47);
+
+  std::filesystem::remove(file);
+  rig.advance(Poller::tickInterval);
+  std::ifstream in(file);
+  EXPECT_EQ(SnapshotReader::decode(std::string(std::istreambuf_iterator<char>(in), {})).value_or(WidgetSnapshot{}).percent,
+            47);
 }
 
 TEST(TidecapApp, ServiceSitesComeFromTheStandardSettings) {
