@@ -191,10 +191,14 @@ TEST(Plans, SmartThroughTheDay) {
 
 TEST(Plans, PanelFeatureRouteAndNowFeatures) {
   const Date now = at(5, 5, 12);
-  Plans p{Trip::watching(now), Smart::next(now + 86400, now + 23 * 3600, 90), false};
-  EXPECT_EQ(p.panelFeature(now), Plans::Feature::smart);
-  p.smart = Smart::next(now + 86400, now + 25 * 3600, 90);
-  EXPECT_EQ(p.panelFeature(now), std::nullopt);
+  // A coming top-up is mentioned when it starts within a day, a day exactly included.
+  const std::pair<double, std::optional<Plans::Feature>> starts[] = {
+      {23 * 3600, Plans::Feature::smart}, {86400, Plans::Feature::smart}, {86401, std::nullopt}, {25 * 3600, std::nullopt}};
+  Plans p{Trip::watching(now), Smart::off(), false};
+  for (const auto& [ahead, feature] : starts) {
+    p.smart = Smart::next(now + ahead + 5400, now + ahead, 90);
+    EXPECT_EQ(p.panelFeature(now), feature) << ahead << " s ahead";
+  }
   p.trip = Trip::notAsked();
   EXPECT_EQ(p.panelFeature(now), Plans::Feature::trip);
   EXPECT_EQ(p.route(Plans::Feature::trip), Route::allowCalendar());
