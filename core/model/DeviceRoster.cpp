@@ -97,7 +97,8 @@ std::vector<DeviceBattery::Kind> pairedNotRead(const std::vector<std::string>& n
                                                               {DeviceBattery::Kind::pad, "ipad"}};
   for (const auto& [kind, word] : rows) {
     if (read.count(kind)) continue;
-    if (std::any_of(lowered.begin(), lowered.end(), [&](const std::string& n) { return n.find(word) != n.npos; }))
+    // Captured by name: clang before 16 cannot capture a structured binding.
+    if (std::any_of(lowered.begin(), lowered.end(), [w = word](const std::string& n) { return n.find(w) != n.npos; }))
       out.push_back(kind);
   }
   return out;
