@@ -114,7 +114,6 @@ AlertRow::AlertRow(const Values& values, std::function<void()> openSettings, QWi
   texts->addWidget(explanationBox_);
   auto* button = new TextButton(qText(Meaning::actionOpenBatterySettings()), this);
   settings_ = button;
-  settings_->setEnabled(static_cast<bool>(openSettings_));
   QObject::connect(settings_, &QAbstractButton::clicked, this, [this] {
     if (openSettings_) openSettings_();
   });
@@ -143,7 +142,8 @@ void AlertRow::setValues(const Values& values) {
   explanation_->setText(text.explanation ? qText(*text.explanation) : QString());
   explanationBox_->setVisible(text.explanation.has_value());
   static_cast<TextButton*>(settings_)->setColour(qtColour(look.accent.top));
-  settingsBox_->setVisible(look.opensBatterySettings);
+  // Offered only where the desktop has a power settings tool.
+  settingsBox_->setVisible(look.opensBatterySettings && openSettings_);
   layout()->setContentsMargins(12, 16 + (values_.divided ? 1 : 0), 12, 16);
   setAccessibleName(qText(values_.event.title));
   heights_.fill({-1, 0});

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "dashboard/model/PowerSettingsCommand.hpp"
+#include "platform/DesktopLaunch.hpp"
 #include "platform/Log.hpp"
 
 namespace BatterySettings {
@@ -20,12 +21,11 @@ std::function<void()> openerOf(std::vector<std::string> argv) {
 }
 
 std::function<void()> opener() {
-  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+  const std::string desktop = PowerSettingsCommand::currentDesktop(
+      std::getenv("XDG_CURRENT_DESKTOP"), std::getenv("XDG_SESSION_DESKTOP"), std::getenv("DESKTOP_SESSION"));
   const char* path = std::getenv("PATH");
-  const std::string pathList = path ? path : "";
-  auto argv = PowerSettingsCommand::forDesktop(desktop ? desktop : "", [&](std::string_view name) {
-    return PowerSettingsCommand::findOnPath(name, pathList);
-  });
+  auto argv = PowerSettingsCommand::forDesktop(
+      desktop, PowerSettingsCommand::installed(path ? path : "", DesktopLaunch::dataFolders()));
   return argv ? openerOf(std::move(*argv)) : std::function<void()>();
 }
 

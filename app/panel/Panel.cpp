@@ -619,7 +619,8 @@ void Panel::applyHeadline() {
   const auto banner = [this](AlertBanner* view, const std::optional<PanelPlan::Banner>& b) {
     if (!b) return;
     std::optional<AlertBanner::Action> action;
-    if (b->action) {
+    // Without a settings tool on this desktop the battery-settings action is not offered.
+    if (b->action && (b->action->route || services_.openBatterySettings)) {
       const auto route = b->action->route;
       action = AlertBanner::Action{b->action->title, [this, route] {
                                      if (route)
@@ -629,8 +630,6 @@ void Panel::applyHeadline() {
                                    }};
     }
     view->set(b->line, b->accent, b->icon, action);
-    // No settings tool on this desktop: the battery-settings action shows, switched off.
-    if (view->actionButton()) view->actionButton()->setEnabled(b->action->route || services_.openBatterySettings);
   };
   banner(topBanner_, plan_.topBanner);
   banner(bottomBanner_, plan_.bottomBanner);
@@ -664,8 +663,8 @@ void Panel::applyLimitCard() {
   limitTitle_->setText(qs(card.title));
   limitCaption_->setVisible(card.caption.has_value());
   limitCaption_->setText(qs(card.caption.value_or("")));
-  settingsSlot_->setVisible(card.batterySettingsButton);
-  settingsButton_->setEnabled(static_cast<bool>(services_.openBatterySettings));
+  // Offered only where the desktop has a power settings tool.
+  settingsSlot_->setVisible(card.batterySettingsButton && services_.openBatterySettings);
   limitToggle_->setVisible(card.switchable);
   limitToggle_->setChecked(card.on);
   limitToggle_->setAccessibleName(qs(card.title));

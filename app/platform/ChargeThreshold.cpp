@@ -260,20 +260,35 @@ LimitState readOnlyState(const fs::path& sysfsRoot, const fs::path& stateFile) {
 
 // MARK: Client
 
-Client::Client(fs::path sysfsRoot, fs::path stateFile, bool remembers)
-    : sysfsRoot_(std::move(sysfsRoot)), stateFile_(std::move(stateFile)), remembers_(remembers) {}
+int writeAccess(const fs::path& file) { return ::access(file.c_str(), W_OK) == 0 ? 0 : errno; }
+
+Client::Client(fs::path sysfsRoot, fs::path stateFile, bool remembers, WriteAccess access)
+    : sysfsRoot_(std::move(sysfsRoot)),
+      stateFile_(std::move(stateFile)),
+      remembers_(remembers),
+      access_(access ? std::move(access) : WriteAccess(writeAccess)) {}
 
 bool Client::isMCLSupported() {
   const auto list = batteries(sysfsRoot_);
-  return !list.empty() &&
-         std::all_of(list.begin(), list.end(), [](const Battery& b) { return ::access(b.end().c_str(), W_OK) == 0; });
+  return !list.empty() && std::all_of(list.begin(), list.end(), [&](const Battery& b) { return access_(b.end()) == 0; });
 }
 
 std::optional<std::string> Client::readOnlyReason() {
   for (const auto& b : batteries(sysfsRoot_))
-    if (::access(b.end().c_str(), W_OK) != 0)
-      return "No write access to " + b.end().string() + " (" + errorText(errno) + "); see " + kAccessDoc;
+    if (const int error = access_(b.end()); error != 0)
+      return "No write access to " + b.end().string() + " (" + errorText(error) +
+             "); the README says how to grant it (" + kAccessDoc + ")";
   return std::nullopt;
+}
+
+std::optional<std::string> Client::unsupportedReason() {
+  if (!batteries(sysfsRoot_).empty()) return std::nullopt;
+  const auto names = PowerSupplies::systemBatteries(sysfsRoot_);
+  if (names.empty()) return "No battery in " + PowerSupplies::folder(sysfsRoot_).string();
+  std::string list;
+  for (const auto& name : names) list += (list.empty() ? "" : ", ") + name;
+  return std::string(names.size() == 1 ? "No charge threshold on this battery: " : "No charge threshold on these batteries: ") +
+         list + (names.size() == 1 ? " has" : " have") + " no charge_control_end_threshold";
 }
 
 void Client::rememberIfLimit(int value) {
@@ -357,8 +372,11 @@ bool Client::disableMCL(ServiceError* error) {
 
 // MARK: Service
 
-Service::Service(fs::path sysfsRoot, fs::path stateFile, bool remembers)
-    : sysfsRoot_(std::move(sysfsRoot)), stateFile_(std::move(stateFile)), remembers_(remembers) {}
+Service::Service(fs::path sysfsRoot, fs::path stateFile, bool remembers, WriteAccess access)
+    : sysfsRoot_(std::move(sysfsRoot)),
+      stateFile_(std::move(stateFile)),
+      remembers_(remembers),
+      access_(std::move(access)) {}
 
 bool Service::load() { return fs::is_directory(PowerSupplies::folder(sysfsRoot_)); }
 
@@ -368,7 +386,7 @@ bool Service::instancesRespondTo(std::string_view operation) {
 }
 
 std::shared_ptr<ChargeLimitClient> Service::createClient(std::string_view) {
-  return std::make_shared<Client>(sysfsRoot_, stateFile_, remembers_);
+  return std::make_shared<Client>(sysfsRoot_, stateFile_, remembers_, access_);
 }
 
 }  // namespace ChargeThreshold

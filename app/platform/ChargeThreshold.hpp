@@ -25,6 +25,7 @@
 // Only whole numbers from 50 to 100 are ever written as the limit, only to a regular file that is
 // not a symbolic link, and only under a battery name that is one path component.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -88,21 +89,31 @@ std::optional<std::string> writeThreshold(const std::filesystem::path& file, int
 /// read-only fallback. Never fails: unavailable with the reason instead.
 LimitState readOnlyState(const std::filesystem::path& sysfsRoot, const std::filesystem::path& stateFile);
 
+/// Whether this process may write a file: 0, else the error number that says why not.
+using WriteAccess = std::function<int(const std::filesystem::path&)>;
+/// The system's answer (access(2) with W_OK).
+int writeAccess(const std::filesystem::path& file);
+
 /// The client: every operation looks the batteries up afresh, so a battery that comes or goes is
 /// seen.
 class Client final : public ChargeLimitClient {
  public:
   /// `remembers` false: the state file is read and never written (a reader such as the MCP
-  /// server, which must leave the storage root as it found it).
-  Client(std::filesystem::path sysfsRoot, std::filesystem::path stateFile, bool remembers = true);
+  /// server, which must leave the storage root as it found it). `access` answers whether a
+  /// threshold may be written (the system's answer when empty).
+  Client(std::filesystem::path sysfsRoot, std::filesystem::path stateFile, bool remembers = true,
+         WriteAccess access = {});
 
   bool isMCLSupported() override;
   std::uint64_t getMCLLimit() override;
   bool isMCLCurrentlyEnabled(ServiceError* error) override;
   bool enableMCL(ServiceError* error) override;
   bool disableMCL(ServiceError* error) override;
-  /// A threshold this process may not write: names it and points to kAccessDoc.
+  /// A threshold this process may not write: names it, and says that the README tells how to
+  /// grant access (kAccessDoc).
   std::optional<std::string> readOnlyReason() override;
+  /// No threshold: no battery at all, or the batteries (named) have no end threshold.
+  std::optional<std::string> unsupportedReason() override;
 
  private:
   void rememberIfLimit(int value);
@@ -110,14 +121,16 @@ class Client final : public ChargeLimitClient {
   std::filesystem::path sysfsRoot_;
   std::filesystem::path stateFile_;
   bool remembers_;
+  WriteAccess access_;
 };
 
 /// The service: "loads" when the power-supply class can be read; its client offers the
 /// required operations and none of the optional ones.
 class Service final : public ChargeLimitService {
  public:
-  /// `remembers` as for `Client`.
-  Service(std::filesystem::path sysfsRoot, std::filesystem::path stateFile, bool remembers = true);
+  /// `remembers` and `access` as for `Client`.
+  Service(std::filesystem::path sysfsRoot, std::filesystem::path stateFile, bool remembers = true,
+          WriteAccess access = {});
 
   bool load() override;
   bool hasClientClass() override { return true; }
@@ -128,6 +141,7 @@ class Service final : public ChargeLimitService {
   std::filesystem::path sysfsRoot_;
   std::filesystem::path stateFile_;
   bool remembers_;
+  WriteAccess access_;
 };
 
 }  // namespace ChargeThreshold

@@ -18,7 +18,7 @@ LimitSwitch& LimitSwitch::shared() {
 }
 
 LimitState LimitSwitch::state() {
-  if (!bridge_.isSupported()) return LimitState::unavailable("isMCLSupported returned false");
+  if (!bridge_.isSupported()) return LimitState::unavailable(bridge_.notSupportedReason());
   ServiceError readError;
   const int active = bridge_.activeLimit(&readError);
   if (readError) return LimitState::unavailable("isMCLCurrentlyEnabled: failed: " + *readError);
@@ -51,10 +51,11 @@ bool LimitSwitch::beginTemporaryFullCharge() {
 
 void LimitSwitch::evaluateOnce() {
   std::call_once(once_, [this] {
-    bool hardwareUnsupported = false;
-    reason_ = bridge_.unavailableReason(&hardwareUnsupported);
-    if (!reason_) supported_ = true;
-    else if (hardwareUnsupported) supported_ = false;
+    bool hardwareUnsupported = false, readOnly = false;
+    reason_ = bridge_.unavailableReason(&hardwareUnsupported, &readOnly);
+    if (!reason_) supported_ = switchable_ = true;
+    else if (hardwareUnsupported) supported_ = switchable_ = false;
+    else if (readOnly) switchable_ = false;
   });
 }
 
@@ -66,6 +67,11 @@ std::optional<std::string> LimitSwitch::unavailableReason() {
 std::optional<bool> LimitSwitch::limitSupported() {
   evaluateOnce();
   return supported_;
+}
+
+std::optional<bool> LimitSwitch::switchable() {
+  evaluateOnce();
+  return switchable_;
 }
 
 LimitAvailability LimitSwitch::launchAvailability() {

@@ -53,6 +53,9 @@ class LimitSwitch {
   std::optional<std::string> unavailableReason();
   /// True when the service works, false when the hardware lacks the limit, nothing when unknown.
   std::optional<bool> limitSupported();
+  /// Whether this process can switch the limit: true when the service works; false when the
+  /// hardware lacks the limit or this process may only read it; nothing when unknown.
+  std::optional<bool> switchable();
   /// `available`, or `unavailable` with `unavailableReason()`.
   LimitAvailability launchAvailability();
 
@@ -65,4 +68,5 @@ class LimitSwitch {
   std::once_flag once_;
   std::optional<std::string> reason_;
   std::optional<bool> supported_;
+  std::optional<bool> switchable_;
 };

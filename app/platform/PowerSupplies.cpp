@@ -109,6 +109,8 @@ struct Cell {
   // Energy in µWh (charge turned into energy through the design voltage).
   std::optional<double> energyNow, energyFull;
   std::optional<Int> volts, current, power, cycles, secondsToEmpty, secondsToFull;
+  // The end threshold in force (1...99), where charging stops; nothing without one.
+  std::optional<Int> limit;
 
   std::optional<double> percent() const {
     if (capacity) return static_cast<double>(*capacity);
@@ -136,6 +138,28 @@ struct Cell {
     if (power) return static_cast<double>(signedRate(*power));
     if (current && volts) return static_cast<double>(signedRate(*current)) * static_cast<double>(*volts) / 1e6;
     return std::nullopt;
+  }
+  // Where the charge stops, in the battery's own unit: the end threshold's share of full while
+  // the battery is below it, else full.
+  std::optional<double> ownTarget() const {
+    if (!ownFull) return std::nullopt;
+    const double full = static_cast<double>(*ownFull);
+    if (!limit) return full;
+    const double target = full * static_cast<double>(*limit) / 100.0;
+    return ownNow && static_cast<double>(*ownNow) < target ? target : full;
+  }
+  // The share of the way to full that ends at the threshold: 1 without a threshold in force or
+  // at or above it.
+  double shareToLimit() const {
+    if (!limit) return 1;
+    if (ownNow && ownFull && *ownNow < *ownFull) {
+      const double now = static_cast<double>(*ownNow), full = static_cast<double>(*ownFull);
+      const double target = full * static_cast<double>(*limit) / 100.0;
+      return now < target ? (target - now) / (full - now) : 1;
+    }
+    const auto p = percent();
+    if (!p || *p >= static_cast<double>(*limit)) return 1;
+    return (static_cast<double>(*limit) - *p) / (100.0 - *p);
   }
 };
 
@@ -197,6 +221,13 @@ Cell readCell(const Supply& b) {
   if (c.saysCharging && flowing && *flowing == 0 && threshold && *threshold >= 0 && *threshold <= 100 && percent &&
       *percent >= static_cast<double>(*threshold))
     c.charging = false;
+  // A threshold below 100 stops the charge there, unless the battery offers the "Custom" charge
+  // type and another is active (the thresholds then do not apply).
+  if (threshold && *threshold > 0 && *threshold < 100) {
+    const auto types = b.text("charge_types");
+    const auto choices = types ? std::optional(Sysfs::choices(*types)) : std::nullopt;
+    if (!choices || !choices->offers("Custom") || choices->active == "Custom") c.limit = threshold;
+  }
   return c;
 }
 
@@ -232,6 +263,18 @@ std::optional<Int> adapterPowerIn(const Supply& s) {
   const auto power = s.rate("power_now");
   if (!power || *power < 0) return std::nullopt;
   return milli(*power);
+}
+
+// The power going into the batteries in mW, negative out of them; nothing when a battery reports
+// neither its power nor its current and voltage.
+std::optional<double> intoBatteries(const std::vector<Cell>& cells) {
+  double into = 0;
+  for (const auto& c : cells) {
+    const auto w = c.signedWatts();
+    if (!w) return std::nullopt;
+    into += *w / 1000;
+  }
+  return into;
 }
 
 // The power the machine uses, in mW. On battery the whole machine runs from the batteries:
@@ -275,10 +318,13 @@ void describeOne(const Cell& b, Json& p, Json& batteryData, Json& telemetry) {
   if (auto m = minutesFromSeconds(b.secondsToEmpty)) p["AvgTimeToEmpty"] = *m;
   else if (b.discharging && rate > 0 && b.ownNow)
     if (auto m = minutes(static_cast<double>(*b.ownNow) / rate)) p["AvgTimeToEmpty"] = *m;
-  if (auto m = minutesFromSeconds(b.secondsToFull)) p["AvgTimeToFull"] = *m;
-  else if (b.charging && rate > 0 && b.ownNow && b.ownFull)
-    if (auto m = minutes((static_cast<double>(*b.ownFull) - static_cast<double>(*b.ownNow)) / rate))
-      p["AvgTimeToFull"] = *m;
+  // Charging stops at a threshold in force: the time is the time to it.
+  if (b.secondsToFull) {
+    if (auto m = minutes(static_cast<double>(*b.secondsToFull) * b.shareToLimit() / 3600)) p["AvgTimeToFull"] = *m;
+  } else if (b.charging && rate > 0 && b.ownNow) {
+    if (const auto target = b.ownTarget())
+      if (auto m = minutes((*target - static_cast<double>(*b.ownNow)) / rate)) p["AvgTimeToFull"] = *m;
+  }
 }
 
 // Several batteries as one.
@@ -363,7 +409,15 @@ void describeMany(const std::vector<Cell>& cells, Json& p, Json& batteryData, Js
     if (c.discharging) drain += *watts;
   }
   if (charging && charge > 0) {
-    if (auto m = minutes((energyFull - energyNow) / charge)) p["AvgTimeToFull"] = *m;
+    // Each battery stops at its threshold in force.
+    double missing = 0;
+    for (const auto& c : cells) {
+      if (!c.ownFull || !c.ownNow || *c.ownFull <= 0) continue;
+      const double full = static_cast<double>(*c.ownFull);
+      const double target = c.limit ? full * static_cast<double>(*c.limit) / 100.0 : full;
+      missing += std::max(0.0, target - static_cast<double>(*c.ownNow)) / full * *c.energyFull;
+    }
+    if (auto m = minutes(missing / charge)) p["AvgTimeToFull"] = *m;
   } else if (!charging && drain > 0) {
     if (auto m = minutes(energyNow / drain)) p["AvgTimeToEmpty"] = *m;
   }
@@ -426,6 +480,9 @@ std::optional<Json> batteryProperties(const fs::path& sysfsRoot) {
     // The rated adapter's measurement, else the first online supply that measures.
     powerIn = adapterPowerIn(*adapter);
     for (auto it = online.begin(); !powerIn && it != online.end(); ++it) powerIn = adapterPowerIn(**it);
+    // Less than the batteries alone take cannot be what comes in: no measurement.
+    if (powerIn)
+      if (auto into = intoBatteries(cells); into && static_cast<double>(*powerIn) < *into) powerIn.reset();
     if (powerIn) telemetry["SystemPowerIn"] = *powerIn;
   }
   if (auto load = systemLoad(cells, pluggedIn, powerIn)) telemetry["SystemLoad"] = *load;

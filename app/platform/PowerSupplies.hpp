@@ -36,12 +36,16 @@ std::optional<std::string> systemBattery(const std::filesystem::path& sysfsRoot)
 ///   Full gives FullyCharged;
 /// - µAh, µV, µA, µW become mAh, mV, mA, mW; energies (µWh) become mAh through the design
 ///   voltage; the current and the battery power are negative while discharging;
-/// - time_to_empty_now / time_to_full_now, else charge or energy over the rate, give the minutes.
+/// - time_to_empty_now / time_to_full_now, else charge or energy over the rate, give the minutes;
+///   while a charge_control_end_threshold below 100 is in force (where the battery offers the
+///   "Custom" charge type, that type is active) and the battery is below it, charging stops
+///   there: the time to full is the time to the threshold, the kernel's time scaled alike.
 ///
 /// Several batteries make one reading, as desktop battery indicators show them: the percentage
 /// from the summed energy (else charge) now over the summed full, charging when any charges,
 /// fully charged when all are full, capacities, currents and powers summed, the highest cycle
-/// count, and the times from the summed energy over the summed power.
+/// count, and the times from the summed energy over the summed power (each battery charging up
+/// to its own threshold in force).
 ///
 /// Adapters: plugged in (ExternalConnected) when a Mains, USB or Wireless supply of scope System
 /// is online, or, while no battery discharges, any battery says Charging or Full, or Not charging
@@ -49,7 +53,8 @@ std::optional<std::string> systemBattery(const std::filesystem::path& sysfsRoot)
 /// (Watts from voltage_max × current_max for a USB supply that reports both, else current_max ×
 /// voltage_now, else × voltage_max). PowerTelemetryData/SystemPowerIn only where an online supply
 /// measures what it gives now: its power_now (that adapter's first, else the first online one's);
-/// a rating or a USB-C contract in voltage_now × current_now is no measurement.
+/// a rating or a USB-C contract in voltage_now × current_now is no measurement, and neither is a
+/// figure below the power going into the batteries.
 ///
 /// PowerTelemetryData/SystemLoad: on battery, the batteries' summed discharge power (power_now,
 /// else current_now × voltage_now, whatever sign the driver gives them); plugged in, SystemPowerIn

@@ -252,8 +252,26 @@ RusageEnergySource::RusageEnergySource(std::filesystem::path procRoot, std::file
 
 RusageEnergySource::RusageEnergySource() : RusageEnergySource(Roots::proc(), Roots::sysfs()) {}
 
+bool RusageEnergySource::isOwnExecutable(const std::string& path) {
+  // What this process runs, and the other programs installed beside it.
+  static const std::filesystem::path self = [] {
+    std::error_code error;
+    auto link = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : link;
+  }();
+  if (self.empty() || path.empty()) return false;
+  const std::filesystem::path candidate(path);
+  if (candidate == self) return true;
+  if (candidate.parent_path() != self.parent_path()) return false;
+  const std::string name = candidate.filename().string();
+  return std::find(AppInfo::executables.begin(), AppInfo::executables.end(), name) != AppInfo::executables.end();
+}
+
 std::pair<std::string, std::optional<std::string>> RusageEnergySource::identify(const std::string& path,
                                                                                  const std::string& cgroup) {
+  // This program's own processes, whatever unit they run in (a terminal's or an editor's, when
+  // started from there).
+  if (isOwnExecutable(path)) return {std::string(AppInfo::name), std::string(AppInfo::bundleId)};
   const Unit unit = unitOf(cgroup);
   // This application, started from its desktop entry or as one of its executables.
   const std::string executable = lastComponent(path);

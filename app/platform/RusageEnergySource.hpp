@@ -22,8 +22,10 @@
 //   /usr/sbin and /sbin are the system, and everything else is named after its executable;
 // - a process whose executable cannot be read (another user's) is left out unless its unit
 //   makes it the system's;
-// - this application's own processes (one of its executables, or its desktop entry's unit)
-//   carry its bundle identifier, so the checks that leave it out recognise them.
+// - this application's own processes (the executable this process runs or one of its siblings,
+//   in whatever unit they run, such as a terminal's that started it; else one of its executables
+//   outside an application's unit, or its desktop entry's unit) carry its bundle identifier, so
+//   the checks that leave it out recognise them.
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -72,6 +74,9 @@ class RusageEnergySource {
   /// process's cgroup path (the "0::" line of /proc/<pid>/cgroup).
   static std::pair<std::string, std::optional<std::string>> identify(const std::string& path,
                                                                       const std::string& cgroup);
+  /// Whether an executable path is this program's: what this process runs (/proc/self/exe), or
+  /// one of the program's executables beside it.
+  static bool isOwnExecutable(const std::string& path);
 
  private:
   /// The first `limit` command-line arguments of a process (argument 0 included). Read only

@@ -123,17 +123,18 @@ std::string osVersion() {
   return osVersion(release, uname());
 }
 
-std::string modelIdentifier(const fs::path& sysfsRoot) {
-  return readDmiString("product_name", sysfsRoot).value_or("Mac");
+std::optional<std::string> model(const fs::path& sysfsRoot) { return readDmiString("product_name", sysfsRoot); }
+
+std::optional<std::string> machine(const fs::path& sysfsRoot) {
+  const auto vendor = readDmiString("sys_vendor", sysfsRoot);
+  const auto product = model(sysfsRoot);
+  if (vendor && product) return *vendor + " " + *product;
+  return product;
 }
 
-std::string machineName(const fs::path& sysfsRoot) {
-  const auto vendor = readDmiString("sys_vendor", sysfsRoot);
-  const auto product = readDmiString("product_name", sysfsRoot);
-  if (vendor && product) return *vendor + " " + *product;
-  if (product) return *product;
-  return "Mac";
-}
+std::string modelIdentifier(const fs::path& sysfsRoot) { return model(sysfsRoot).value_or("Mac"); }
+
+std::string machineName(const fs::path& sysfsRoot) { return machine(sysfsRoot).value_or("Mac"); }
 
 Compatibility::Report compatibility(std::optional<bool> limitSupported, std::string realOsVersion) {
   auto report = Compatibility::check("arm64", {26, 4, 0}, limitSupported);

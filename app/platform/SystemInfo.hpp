@@ -38,6 +38,11 @@ std::string osVersion(const std::optional<std::map<std::string, std::string>>& o
 /// Reads "/etc/os-release" (else "/usr/lib/os-release") and uname.
 std::string osVersion();
 
+/// The DMI product name; nothing where the firmware does not say.
+std::optional<std::string> model(const std::filesystem::path& sysfsRoot);
+/// Vendor and product name, else the product name; nothing where the firmware does not say.
+std::optional<std::string> machine(const std::filesystem::path& sysfsRoot);
+
 /// The model identifier: the DMI product name, else "Mac".
 std::string modelIdentifier(const std::filesystem::path& sysfsRoot);
 /// The machine's name: vendor and product name, else the model identifier, else "Mac".

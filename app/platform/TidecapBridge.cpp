@@ -28,8 +28,16 @@ bool TidecapBridge::isSupported() {
   return c && c->isMCLSupported();
 }
 
-std::optional<std::string> TidecapBridge::unavailableReason(bool* hardwareUnsupported) {
+std::string TidecapBridge::notSupportedReason() {
+  auto c = client();
+  if (!c) return kNotSupported;
+  if (auto readOnly = c->readOnlyReason()) return *readOnly;
+  return c->unsupportedReason().value_or(kNotSupported);
+}
+
+std::optional<std::string> TidecapBridge::unavailableReason(bool* hardwareUnsupported, bool* readOnly) {
   if (hardwareUnsupported) *hardwareUnsupported = false;
+  if (readOnly) *readOnly = false;
   if (!service_->load()) return "PowerUI.framework did not load";
   if (!service_->hasClientClass()) return "PowerUISmartChargeClient is missing";
   for (auto operation : requiredOperations)
@@ -38,9 +46,12 @@ std::optional<std::string> TidecapBridge::unavailableReason(bool* hardwareUnsupp
   auto c = client();
   if (!c) return "PowerUISmartChargeClient could not be created";
   if (!c->isMCLSupported()) {
-    if (auto readOnly = c->readOnlyReason()) return readOnly;  // the limit is there: not the hardware
+    if (auto why = c->readOnlyReason()) {  // the limit is there: not the hardware
+      if (readOnly) *readOnly = true;
+      return why;
+    }
     if (hardwareUnsupported) *hardwareUnsupported = true;
-    return "isMCLSupported returned false";
+    return c->unsupportedReason().value_or(kNotSupported);
   }
   ServiceError error;
   c->isMCLCurrentlyEnabled(&error);

@@ -38,6 +38,9 @@ class ChargeLimitClient {
   /// When the limit is there but this process may only read it (isMCLSupported answers false):
   /// why it cannot switch. Nothing when the hardware has no limit, or it may be switched.
   virtual std::optional<std::string> readOnlyReason() { return std::nullopt; }
+  /// When the hardware has no limit (isMCLSupported answers false and there is no read-only
+  /// reason): what this system lacks, in its own words. Nothing leaves the service's text.
+  virtual std::optional<std::string> unsupportedReason() { return std::nullopt; }
 };
 
 /// Where the client comes from: the service, which may fail to load, lack the client type, or
@@ -63,12 +66,19 @@ class TidecapBridge {
   /// The bridge of this process, over the battery's charge threshold (see ChargeThreshold).
   static TidecapBridge& shared();
 
+  /// The text when the service says the limit is not supported.
+  static constexpr const char* kNotSupported = "isMCLSupported returned false";
+
   /// The client exists and says the limit is supported.
   bool isSupported();
+  /// Why the limit is not supported: the client's read-only or unsupported reason, else
+  /// kNotSupported.
+  std::string notSupportedReason();
   /// Nothing when charge-limit control works; otherwise why not, from the first failing check.
   /// `hardwareUnsupported` (may be null) is set false first, true only when the client says the
   /// limit is not supported and gives no read-only reason (then that reason is the answer).
-  std::optional<std::string> unavailableReason(bool* hardwareUnsupported);
+  /// `readOnly` (may be null) is set true only when the client gives a read-only reason.
+  std::optional<std::string> unavailableReason(bool* hardwareUnsupported, bool* readOnly = nullptr);
   /// The enabled limit when below 100, else 0.
   int activeLimit();
   /// As activeLimit, but a failure to read whether the limit is enabled is described in

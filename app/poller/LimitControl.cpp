@@ -7,4 +7,4 @@ LimitState LimitSwitchControl::pmsetState() { return switch_.pmsetState(); }
 void LimitSwitchControl::setEnabled(bool on) { switch_.setEnabled(on); }
 bool LimitSwitchControl::beginTemporaryFullCharge() { return switch_.beginTemporaryFullCharge(); }
 LimitAvailability LimitSwitchControl::launchAvailability() { return switch_.launchAvailability(); }
-std::optional<bool> LimitSwitchControl::launchSupport() { return switch_.limitSupported(); }
+std::optional<bool> LimitSwitchControl::launchSupport() { return switch_.switchable(); }

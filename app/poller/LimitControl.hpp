@@ -22,7 +22,9 @@ class LimitControl {
   virtual bool beginTemporaryFullCharge() = 0;
   /// Whether the service can be used, asked once per process.
   virtual LimitAvailability launchAvailability() = 0;
-  /// True when the service works, false when the hardware lacks the limit, nothing when unknown.
+  /// Whether the limit can be switched on this machine, asked once per process: true when the
+  /// service works, false when the hardware lacks the limit or it may only be read here,
+  /// nothing when unknown. The compatibility check's premise.
   virtual std::optional<bool> launchSupport() = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/MachineFacts.hpp"
 #include "platform/Roots.hpp"
 #include "platform/SystemInfo.hpp"
 #include "model/AppInfo.hpp"
@@ -20,9 +21,10 @@ namespace ReportExport {
 std::optional<std::string> readSerialNumber() { return SystemInfo::readDmiString("product_serial"); }
 
 HealthReport makeHealthReport(const DashboardData& data, const std::optional<std::string>& serial) {
-  return HealthReport::build(data.snapshot, data.health, data.ledger, SystemInfo::machineName(Roots::sysfs()),
-                             SystemInfo::modelIdentifier(Roots::sysfs()), ReportFacts::osVersionString(),
-                             ReportFacts::appVersionString(), serial, data.now, data.calendar);
+  return HealthReport::build(data.snapshot, data.health, data.ledger, SystemInfo::machine(Roots::sysfs()),
+                             SystemInfo::model(Roots::sysfs()), MachineFacts::systemName(),
+                             ReportFacts::osVersionString(), ReportFacts::appVersionString(), serial, data.now,
+                             data.calendar);
 }
 
 std::optional<std::string> write(const QString& path, const QByteArray& bytes) {

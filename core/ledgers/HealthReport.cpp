@@ -34,8 +34,9 @@ std::string HealthReport::longDate(Date date, const Calendar& calendar) {
 }
 
 HealthReport HealthReport::build(const BatterySnapshot& snapshot, const std::vector<HealthTrend::Sample>& health,
-                                 const HighChargeLedger& ledger, const std::string& mac, const std::string& model,
-                                 const std::string& macOS, const std::string& appVersion,
+                                 const HighChargeLedger& ledger, const std::optional<std::string>& mac,
+                                 const std::optional<std::string>& model, const std::string& systemName,
+                                 const std::string& systemVersion, const std::string& appVersion,
                                  const std::optional<std::string>& serial, Date now, const Calendar& calendar) {
   namespace R = Meaning::Report;
   HealthReport report;
@@ -55,8 +56,10 @@ HealthReport HealthReport::build(const BatterySnapshot& snapshot, const std::vec
                             snapshot.designCycleCount > 0 ? R::cyclesOf(snapshot.cycleCount, snapshot.designCycleCount)
                                                           : Formatting::integer(snapshot.cycleCount),
                             {}});
-  report.figures.push_back({R::mac(), mac, model});
-  report.figures.push_back({"macOS", macOS, {}});
+  const auto known = [](const std::optional<std::string>& fact) { return fact && !fact->empty(); };
+  if (known(mac)) report.figures.push_back({R::mac(), *mac, known(model) && *model != *mac ? model : std::nullopt});
+  else if (known(model)) report.figures.push_back({R::mac(), *model, {}});
+  if (!systemName.empty() && !systemVersion.empty()) report.figures.push_back({systemName, systemVersion, {}});
   if (serial) report.figures.push_back({R::serialNumber(), *serial, {}});
 
   // Headline.

@@ -39,10 +39,14 @@ struct HealthReport {
   std::string footer;
   std::string fileName;
 
-  /// `serial` only when the user chose to include it.
+  /// The machine as its firmware names it (`mac`, else `model`) and its model (the row's note);
+  /// the operating system by its name (the row's label) and version. A fact that is not known is
+  /// left out, and with it a row that would state nothing. `serial` only when the user chose to
+  /// include it.
   static HealthReport build(const BatterySnapshot& snapshot, const std::vector<HealthTrend::Sample>& health,
-                            const HighChargeLedger& ledger, const std::string& mac, const std::string& model,
-                            const std::string& macOS, const std::string& appVersion,
+                            const HighChargeLedger& ledger, const std::optional<std::string>& mac,
+                            const std::optional<std::string>& model, const std::string& systemName,
+                            const std::string& systemVersion, const std::string& appVersion,
                             const std::optional<std::string>& serial, Date now, const Calendar& calendar);
 
   /// The date in the long style without time, in Formatting's locale and the calendar's zone.

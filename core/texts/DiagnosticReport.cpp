@@ -86,8 +86,12 @@ std::string withoutMacOSPrefix(const std::string& version) {
 std::string build(const Header& header, const std::vector<std::string>& lines, const Private& names) {
   std::string out = "Zerith " + header.app + " (" + header.build + ")\n";
   out += header.macOS + "\n";
-  out += Meaning::Diagnostics::field(Meaning::Diagnostics::mac(),
-                                     header.macName + ", " + header.model + ", " + header.chip) + "\n";
+  // What the machine does not say is left out, and a model its name already gives.
+  std::string machine;
+  for (const std::string* part : {&header.macName, &header.model, &header.chip})
+    if (!part->empty() && !(part == &header.model && *part == header.macName))
+      machine += (machine.empty() ? "" : ", ") + *part;
+  out += Meaning::Diagnostics::field(Meaning::Diagnostics::mac(), machine) + "\n";
   out += Meaning::Diagnostics::field(Meaning::Diagnostics::limit(), header.limit) + "\n";
   out += Meaning::Diagnostics::field(Meaning::Diagnostics::limitSwitch(), header.control) + "\n";
   out += Meaning::Diagnostics::field(Meaning::Diagnostics::level(), header.level) + "\n";

@@ -16,7 +16,7 @@ namespace Diagnostics {
 Machine currentMachine() {
   return {ReportFacts::appVersionString(), ReportFacts::buildNumberString(),
           DiagnosticReport::withoutMacOSPrefix(ReportFacts::osVersionString()),
-          SystemInfo::modelIdentifier(Roots::sysfs()), SystemInfo::machineName(Roots::sysfs()),
+          SystemInfo::model(Roots::sysfs()).value_or(""), SystemInfo::machine(Roots::sysfs()).value_or(""),
           ReportFacts::chip(Roots::proc())};
 }
 

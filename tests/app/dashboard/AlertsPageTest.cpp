@@ -120,8 +120,8 @@ TEST(AlertsPage, SettingsButtonOnlyForTheLimitKinds) {
   EXPECT_TRUE(rows[2]->settingsButton()->isVisibleTo(rows[2]));
   rows[0]->settingsButton()->click();
   EXPECT_EQ(shown.opened, 1);
-  Shown without(rig, std::nullopt, false);  // no power settings tool on this desktop
-  EXPECT_FALSE(without.page->rows()[0]->settingsButton()->isEnabled());
+  Shown without(rig, std::nullopt, false);  // no power settings tool on this desktop: not offered
+  for (auto* row : without.page->rows()) EXPECT_FALSE(row->settingsButton()->isVisibleTo(row));
 }
 
 TEST(AlertsPage, TextsFollowTheDetailLevel) {

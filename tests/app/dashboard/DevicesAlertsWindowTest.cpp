@@ -60,12 +60,5 @@ TEST(DevicesAlertsWindow, AlertsOpenWithTheGivenAlertHighlighted) {
   EXPECT_FALSE(page->rows()[0]->values().highlighted);
   EXPECT_TRUE(page->rows()[1]->values().highlighted);
   rig.size(900, 640);
-  // Where this desktop has no battery settings to open, the rows' button is off and faded.
-  ScreenMarks marks;
-  for (auto* button : page->findChildren<QAbstractButton*>())
-    if (!button->isEnabled() && button->isVisibleTo(page) &&
-        button->text().toStdString() == Meaning::actionOpenBatterySettings() &&
-        !marks.lowContrast.contains(button->text()))
-      marks.lowContrast << button->text();
-  rig.shoot("dashboard-alerts", marks);
+  rig.shoot("dashboard-alerts");
 }

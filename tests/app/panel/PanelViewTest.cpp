@@ -70,7 +70,7 @@ TEST(Panel, SectionsComeAndGoInPlace) {
   EXPECT_EQ(h.calls[0], "open " + Route::tab(DashboardTab::alerts).url());
 }
 
-TEST(Panel, RestoreFailureBannerOpensBatterySettingsOrIsOffWithoutATool) {
+TEST(Panel, RestoreFailureBannerOpensBatterySettingsOnlyWhereThereIsATool) {
   for (bool tool : {true, false}) {
     PanelHarness h(tool);
     PanelInputs in = h.wired(resting());
@@ -78,11 +78,14 @@ TEST(Panel, RestoreFailureBannerOpensBatterySettingsOrIsOffWithoutATool) {
     in.open = nullptr;
     h.panel->setInputs(in);
     TextButton* action = h.panel->topBanner()->actionButton();
-    ASSERT_TRUE(action) << tool;
+    if (!tool) {
+      EXPECT_EQ(action, nullptr);  // nothing to open: not offered
+      continue;
+    }
+    ASSERT_TRUE(action);
     EXPECT_EQ(action->text().toStdString(), Meaning::actionOpenBatterySettings());
-    EXPECT_EQ(action->isEnabled(), tool);
     QTest::mouseClick(action, Qt::LeftButton);
-    EXPECT_EQ(h.calls, tool ? std::vector<std::string>{"batterySettings"} : std::vector<std::string>{}) << tool;
+    EXPECT_EQ(h.calls, std::vector<std::string>{"batterySettings"});
   }
 }
 
@@ -116,6 +119,14 @@ TEST(Panel, LimitToggleAsksAndWaitsForTheReading) {
   const QPoint text = caption->mapTo(h.panel.get(), caption->contentsRect().topLeft());
   EXPECT_EQ(capsule.x(), text.x());
   EXPECT_EQ(capsule.y(), caption->mapTo(h.panel.get(), QPoint(0, caption->height())).y() + 8);
+
+  // Without a power settings tool on this desktop the button is not offered.
+  PanelHarness without(false);
+  PanelInputs cannot = without.wired(resting());
+  cannot.snapshot->limit = LimitState::unavailable("no threshold");
+  without.panel->setInputs(cannot);
+  EXPECT_FALSE(without.panel->batterySettingsButton()->isVisibleTo(without.panel.get()));
+  EXPECT_FALSE(without.panel->limitCaptionView()->isHidden());
 }
 
 TEST(Panel, FullChargeOptionsStartOncePerPressAndCloseFirst) {

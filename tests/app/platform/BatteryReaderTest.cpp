@@ -196,7 +196,7 @@ TEST(BatteryReader, ChargeFilesWhileCharging) {
   EXPECT_TRUE(s.pluggedIn);
   EXPECT_TRUE(s.charging);
   EXPECT_FALSE(s.fullyCharged);
-  EXPECT_EQ(s.minutesToFull, 68);  // (5500 − 3410) mAh at 1850 mA
+  EXPECT_EQ(s.minutesToFull, 32);  // (80 % of 5500 − 3410) mAh at 1850 mA: the threshold stops it
   EXPECT_EQ(s.minutesToEmpty, std::nullopt);
   EXPECT_EQ(s.fullChargeCapacity, 5500);
   EXPECT_EQ(s.nominalChargeCapacity, 5500);
@@ -407,6 +407,7 @@ TEST(BatteryReader, PowerInAndLoad) {
       {"usb-pd-source", true, std::nullopt, std::nullopt},       // a rating and a contract
       {"held-without-mains", true, std::nullopt, std::nullopt},
       {"adapter-measures-power", true, 41300, 16300},            // 41.3 W in, 25 W into the battery
+      {"adapter-power-zero", true, std::nullopt, std::nullopt},  // 0 W in while 25 W go into the battery
   };
   for (const auto& c : cases) {
     const auto s = readTree(tree(c.tree));
@@ -429,7 +430,10 @@ TEST(BatteryReader, PowerInAndLoad) {
        std::nullopt, std::nullopt},
       {"a current without a voltage", "discharging-current-only", {{"BAT0/voltage_now", ""}}, std::nullopt,
        std::nullopt},
-      {"more into the battery than comes in", "adapter-measures-power", {{"AC/power_now", "20000000"}}, 20000, 0},
+      // Less coming in than the battery alone takes is no measurement.
+      {"more into the battery than comes in", "adapter-measures-power", {{"AC/power_now", "20000000"}},
+       std::nullopt, std::nullopt},
+      {"exactly what the battery takes", "adapter-measures-power", {{"AC/power_now", "25000000"}}, 25000, 0},
       {"the battery drains beside a measured input", "adapter-measures-power",
        {{"BAT0/status", "Discharging"}, {"BAT0/current_now", "-400000"}}, 41300, 46300},
       {"a negative input is a fault", "adapter-measures-power", {{"AC/power_now", "-41300000"}}, std::nullopt,
@@ -490,6 +494,47 @@ TEST(BatteryReader, PluggedInFromTheBatteriesAlone) {
     TempDir dir;
     copyEdited(dir, c.tree, c.files);
     EXPECT_EQ(readTree(dir.path).pluggedIn, c.pluggedIn) << c.what;
+  }
+}
+
+// While a threshold below 100 is in force and the battery is below it, charging stops there: the
+// time to full is the time to the threshold, for charge and energy batteries and the kernel's own
+// time alike.
+TEST(BatteryReader, TheTimeToFullEndsAtTheThresholdInForce) {
+  struct Case {
+    const char* what;
+    const char* tree;
+    std::map<std::string, std::string> files;  // relative to class/power_supply, "" removes
+    std::optional<int> toFull;
+  } cases[] = {
+      {"charge, 62 % to 80 %", "charge-laptop", {}, 32},  // 990 mAh at 1.85 A
+      {"charge, no threshold", "charge-laptop", {{"BAT0/charge_control_end_threshold", ""}}, 68},
+      {"charge, threshold 100", "charge-laptop", {{"BAT0/charge_control_end_threshold", "100"}}, 68},
+      {"charge, thresholds not in the active charge type", "charge-laptop",
+       {{"BAT0/charge_types", "[Standard] Custom"}}, 68},
+      {"charge, the Custom charge type active", "charge-laptop", {{"BAT0/charge_types", "Standard [Custom]"}}, 32},
+      {"charge, above the threshold and still charging", "charge-laptop",
+       {{"BAT0/charge_control_end_threshold", "60"}}, 68},
+      {"the kernel's time scaled to the threshold", "charge-laptop", {{"BAT0/time_to_full_now", "4080"}}, 32},
+      {"the kernel's time without a threshold", "charge-laptop",
+       {{"BAT0/time_to_full_now", "4080"}, {"BAT0/charge_control_end_threshold", ""}}, 68},
+      // 30 of 50 Wh at 10 W: 10 Wh to 80 %, 20 Wh to full.
+      {"energy, 60 % to 80 %", "energy-laptop",
+       {{"ADP1/online", "1"}, {"BAT1/status", "Charging"}, {"BAT1/charge_control_end_threshold", "80"}}, 60},
+      {"energy, no threshold", "energy-laptop", {{"ADP1/online", "1"}, {"BAT1/status", "Charging"}}, 120},
+      // Two batteries: each stops at its own threshold (22.8 Wh missing in the empty one, the
+      // other above its 80 % already), then 60 % of the empty one's 22.8 Wh; at 5 W.
+      {"two batteries, one held above its threshold", "two-batteries",
+       {{"BAT1/charge_control_end_threshold", "80"}}, 274},
+      {"two batteries, both with thresholds", "two-batteries",
+       {{"BAT0/charge_control_end_threshold", "60"}, {"BAT1/charge_control_end_threshold", "80"}}, 164},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    copyEdited(dir, c.tree, c.files);
+    const auto s = readTree(dir.path);
+    EXPECT_TRUE(s.charging) << c.what;
+    EXPECT_EQ(s.minutesToFull, c.toFull) << c.what;
   }
 }
 

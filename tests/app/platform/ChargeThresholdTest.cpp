@@ -115,16 +115,25 @@ TEST(ChargeThreshold, UnsupportedMachines) {
   bool hardware = false;
   {
     Laptop laptop("energy-laptop");  // no threshold attribute
-    EXPECT_EQ(laptop.bridge->unavailableReason(&hardware), "isMCLSupported returned false");
+    const std::string reason = "No charge threshold on this battery: BAT1 has no charge_control_end_threshold";
+    EXPECT_EQ(laptop.bridge->unavailableReason(&hardware), reason);
     EXPECT_TRUE(hardware);
-    EXPECT_EQ(laptop.limitSwitch->state(), LimitState::unavailable("isMCLSupported returned false"));
+    EXPECT_EQ(laptop.limitSwitch->state(), LimitState::unavailable(reason));
+    EXPECT_EQ(laptop.limitSwitch->limitSupported(), false);
+    EXPECT_EQ(laptop.limitSwitch->switchable(), false);
     EXPECT_THROW(laptop.limitSwitch->setEnabled(true), LimitSwitchError);
     EXPECT_FALSE(fs::exists(laptop.root / "class/power_supply/BAT1/charge_control_end_threshold"));
   }
   {
     Laptop laptop("no-battery");
-    EXPECT_EQ(laptop.bridge->unavailableReason(&hardware), "isMCLSupported returned false");
+    EXPECT_EQ(laptop.bridge->unavailableReason(&hardware), "No battery in " + (laptop.root / "class/power_supply").string());
     EXPECT_TRUE(hardware);
+  }
+  {
+    Laptop laptop("two-batteries");
+    for (const char* b : {"BAT0", "BAT1"}) fs::remove(laptop.root / "class/power_supply" / b / "charge_control_end_threshold");
+    EXPECT_EQ(laptop.bridge->unavailableReason(&hardware),
+              "No charge threshold on these batteries: BAT0, BAT1 have no charge_control_end_threshold");
   }
   {
     TempDir empty;  // no power-supply class at all
@@ -155,8 +164,9 @@ TEST(ChargeThreshold, AThresholdThatIsALinkIsNeverTouched) {
   fs::create_symlink(elsewhere, laptop.threshold());
   EXPECT_EQ(ChargeThreshold::attribute(laptop.root), std::nullopt);
   bool hardware = false;
-  EXPECT_EQ(laptop.bridge->unavailableReason(&hardware), "isMCLSupported returned false");
-  EXPECT_EQ(laptop.limitSwitch->state(), LimitState::unavailable("isMCLSupported returned false"));
+  const std::string reason = "No charge threshold on this battery: BAT0 has no charge_control_end_threshold";
+  EXPECT_EQ(laptop.bridge->unavailableReason(&hardware), reason);
+  EXPECT_EQ(laptop.limitSwitch->state(), LimitState::unavailable(reason));
   EXPECT_THROW(laptop.limitSwitch->setEnabled(false), LimitSwitchError);
   EXPECT_EQ(TempDir::read(elsewhere), "80\n");
 }
@@ -303,7 +313,8 @@ TEST(ChargeThreshold, AReadOnlyThresholdReadsButDoesNotSwitch) {
       },
       [&] { return ChargeThreshold::readOnlyState(laptop.root, laptop.stateFile); });
   const std::string expectedReason = "No write access to " + laptop.threshold().string() +
-                                     " (Permission denied); see docs/charge-limit-access.md";
+                                     " (Permission denied); the README says how to grant it "
+                                     "(docs/charge-limit-access.md)";
 
   const auto result = asUnprivileged([&] {
     std::string failures;
@@ -312,7 +323,9 @@ TEST(ChargeThreshold, AReadOnlyThresholdReadsButDoesNotSwitch) {
     CHECK_AS(reason == expectedReason);
     CHECK_AS(!hardware);  // the machine has a limit: the compatibility check must not say otherwise
     CHECK_AS(limitSwitch.limitSupported() == std::nullopt);
+    CHECK_AS(limitSwitch.switchable() == false);  // what the compatibility check is fed
     CHECK_AS(limitSwitch.unavailableReason() == expectedReason);
+    CHECK_AS(limitSwitch.state() == LimitState::unavailable(expectedReason));
     CHECK_AS(limitSwitch.pmsetState() == LimitState::on(75));
     CHECK_AS(!toolRan);
     try {

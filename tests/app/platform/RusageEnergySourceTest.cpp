@@ -292,6 +292,18 @@ TEST(RusageEnergySourceIdentify, ReadsApplicationUnits) {
     EXPECT_EQ(name, c.name) << c.cgroup;
     EXPECT_EQ(bundleId, c.bundleId) << c.cgroup;
   }
+
+  // Started from a terminal or an editor whose unit holds its children: this program is still
+  // itself, by its executable (what this process runs, or its siblings beside it).
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string terminal = "/user.slice/user-1000.slice/user@1000.service/app.slice/app-org.gnome.Terminal-51.scope";
+  for (const auto& path : {self, self.parent_path() / "ZerithWidget", self.parent_path() / "Zerith"}) {
+    auto [name, bundleId] = RusageEnergySource::identify(path.string(), terminal);
+    EXPECT_EQ(name, "Zerith") << path;
+    EXPECT_EQ(bundleId, "com.quorvane.tidecap") << path;
+  }
+  for (const auto& path : {self.parent_path() / "bash", self.parent_path() / "sub" / "Zerith"})
+    EXPECT_EQ(RusageEnergySource::identify(path.string(), terminal).second, "org.gnome.Terminal") << path;
   unsetenv("XDG_DATA_HOME");
 }
 

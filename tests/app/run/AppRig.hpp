@@ -14,6 +14,7 @@
 #include "app/poller/PollerFakes.hpp"
 
 #include <fcntl.h>
+#include <cerrno>
 #include <poll.h>
 #include <unistd.h>
 
@@ -31,10 +32,13 @@
 
 #include "app/dashboard/FakeEnergyFeed.hpp"
 #include "app/platform/FakeProc.hpp"
+#include "platform/ChargeThreshold.hpp"
+#include "platform/CommandRunner.hpp"
 #include "platform/EnergyMonitor.hpp"
 #include "platform/LimitSwitch.hpp"
 #include "platform/NotificationServer.hpp"
 #include "platform/PowerSwitches.hpp"
+#include "platform/Roots.hpp"
 #include "platform/SharedDefaults.hpp"
 #include "platform/dbus/DesktopPreferences.hpp"
 #include "poller/PlatformBackground.hpp"
@@ -151,6 +155,9 @@ struct Start {
   bool onboarded = true;
   /// The thermal zone above its passive trip point from the first reading.
   bool hot = false;
+  /// The charge threshold may only be read, as without the udev rule that grants write access
+  /// (the rig runs as root, who may write any file: the write check refuses instead).
+  bool readOnlyLimit = false;
 };
 
 class AppRig {
@@ -174,6 +181,14 @@ class AppRig {
     fs::create_directories(folder_.path / "config");
     proc = std::make_unique<FakeProc>(folder_);
     if (start.onboarded) shared().set("onboarding.done", true);
+    if (start.readOnlyLimit) {
+      readOnlyBridge_ = std::make_unique<TidecapBridge>(std::make_shared<ChargeThreshold::Service>(
+          Roots::sysfs(), ChargeThreshold::defaultStateFile(), true, [](const fs::path&) { return EACCES; }));
+      readOnlySwitch_ = std::make_unique<LimitSwitch>(*readOnlyBridge_, runCommand, [] {
+        return ChargeThreshold::readOnlyState(Roots::sysfs(), ChargeThreshold::defaultStateFile());
+      });
+      readOnlyLimit_ = std::make_unique<LimitSwitchControl>(*readOnlySwitch_);
+    }
     // The overlay hangs under a notch of the primary screen.
     shared().set("notch.geometry", "200x32");
     views_ = start.views;
@@ -196,7 +211,7 @@ class AppRig {
         .clock = clock,
         .scheduler = scheduler,
         .executor = executor,
-        .limit = limit,
+        .limit = readOnlyLimit_ ? static_cast<LimitControl&>(*readOnlyLimit_) : limit,
         .inhibitor = logind,
         .profiles = profiles,
         .notifications = notifications,
@@ -275,6 +290,9 @@ class AppRig {
  private:
   const TempDir& folder_;
   bool views_ = true;
+  std::unique_ptr<TidecapBridge> readOnlyBridge_;
+  std::unique_ptr<LimitSwitch> readOnlySwitch_;
+  std::unique_ptr<LimitSwitchControl> readOnlyLimit_;
 
  public:
   ManualClock clock;

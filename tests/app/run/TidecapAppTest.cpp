@@ -18,10 +18,17 @@
 #include "dashboard/DashboardHost.hpp"
 #include "dashboard/DashboardWindow.hpp"
 #include "dashboard/EnergyRow.hpp"
+#include "dashboard/AlertRow.hpp"
+#include "dashboard/AlertsPage.hpp"
 #include "dashboard/EnergyTab.hpp"
+#include "dashboard/TextBlock.hpp"
 #include "dashboard/WindowBackdrop.hpp"
+#include "model/AppInfo.hpp"
 #include "model/BatteryService.hpp"
+#include "model/DetailLevel.hpp"
+#include "model/Formatting.hpp"
 #include "notch/NotchOverlay.hpp"
+#include "platform/AppProcesses.hpp"
 #include "platform/CalendarAccess.hpp"
 #include "panel/SwitchRows.hpp"
 #include "platform/Log.hpp"
@@ -36,11 +43,14 @@
 #include "shell/Shell.hpp"
 #include "shell/model/PanelHostFields.hpp"
 #include "support/QtApp.hpp"
+#include "texts/MeaningCompat.hpp"
 #include "texts/MeaningEnergy.hpp"
+#include "texts/MeaningOnboarding.hpp"
 #include "visual/views/Backdrop.hpp"
 #include "visual/views/GlowSwitch.hpp"
 #include "widget/model/SnapshotReader.hpp"
 #include "widget/views/WidgetServices.hpp"
+#include "visual/views/PillButton.hpp"
 
 using app_rig::AppRig;
 using app_rig::Start;
@@ -152,6 +162,38 @@ TEST(TidecapApp, HotMomentNamesItsCauseAndTheCardListsTheKeyboard) {
   std::vector<std::string> names;
   for (const auto& item : state.content->devices) names.push_back(item.name);
   EXPECT_THAT(names, testing::Contains("MX Keys"));
+}
+
+// Started from a terminal, this program runs in the terminal's unit: its processes are still its
+// own, by their executable, so its work is never the terminal's in the heat check.
+TEST(TidecapApp, ThisProgramStartedFromATerminalIsNotTheTerminal) {
+  AppRig rig(Start{.hot = true});
+  TidecapApp& app = rig.launch();
+  const std::string terminal = "/user.slice/user-1000.slice/user@1000.service/app.slice/app-org.gnome.Terminal-51.scope";
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::int32_t shell = app_rig::unusedPid(2), zerith = app_rig::unusedPid(3), render = app_rig::unusedPid(4);
+  rig.runApp(shell, "org.gnome.Terminal", "Terminal", 100);
+  std::uint64_t ours = 8000, theirs = 5000;
+  const auto run = [&] {
+    rig.proc->add(zerith, "ZerithApp", shell, ours, 100, self, terminal);
+    rig.runApp(render, "org.example.Render", "Render Studio", theirs);
+  };
+  run();
+  rig.advance(HeatCheck::hotFor);
+  for (int pass = 0; pass < Poller::heatPasses; ++pass) {
+    if (pass > 0) {
+      ours += 1500;
+      theirs += 1000;
+      run();
+      rig.advance(Poller::heatPassGap);
+    }
+    rig.runJobs();
+  }
+  const NotchState& state = app.notch()->controller()->state();
+  ASSERT_TRUE(state.content && state.content->heat);
+  EXPECT_EQ(state.content->heat->appName(), "Render Studio");
+  EXPECT_EQ(AppProcesses::ownerOf(Roots::proc(), zerith), std::string(AppInfo::bundleId));
+  EXPECT_EQ(AppProcesses::ownerOf(Roots::proc(), shell), "org.gnome.Terminal");
 }
 
 TEST(TidecapApp, CalendarRowsFollowTheAccessAnswer) {
@@ -278,6 +320,106 @@ TEST(TidecapApp, TheWidgetKeepsUpWhileItsFileCannotBeSaved) {
   std::ifstream in(file);
   EXPECT_EQ(SnapshotReader::decode(std::string(std::istreambuf_iterator<char>(in), {})).value_or(WidgetSnapshot{}).percent,
             47);
+}
+
+// Charging at 62 % toward the 80 % threshold: the estimate is the time to the threshold, where
+// the battery stops, in the panel's sentence and the dashboard's.
+TEST(TidecapApp, ChargingTowardTheThresholdTakesTheTimeToIt) {
+  AppRig rig;
+  rig.shared().set(std::string(kDetailLevelKey), std::string(rawValue(DetailLevel::technical)));
+  TidecapApp& app = rig.launch();
+  Panel& panel = openPanel(app);
+  const std::string expected = "About " + Formatting::duration(32) + " to the 80% limit, then it holds there.";
+  EXPECT_EQ(text(panel.detailView()), expected);
+  app.openDashboard(DashboardTab::now);
+  rig.settle();
+  bool shown = false;
+  for (auto* label : app.dashboard()->window()->findChildren<QLabel*>()) shown = shown || text(label) == expected;
+  for (auto* widget : app.dashboard()->window()->findChildren<QWidget*>())
+    if (auto* block = dynamic_cast<TextBlock*>(widget)) shown = shown || block->text().toStdString() == expected;
+  EXPECT_TRUE(shown) << "the Now tab";
+  saveScreen(panel, "app-panel-time-to-limit");
+}
+
+namespace {
+
+/// The session's desktop and PATH for one test, with a GNOME power settings tool that leaves a
+/// mark when it starts (or none).
+struct DesktopSession {
+  TempDir dir;
+  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  std::filesystem::path mark = dir.path / "opened";
+  explicit DesktopSession(bool tool) {
+    if (tool) {
+      const auto program = dir.write("bin/gnome-control-center", "#!/bin/sh\necho \"$@\" > " + mark.string() + "\n");
+      std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
+    ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    ::setenv("PATH", ((dir.path / "bin").string() + ":" + path).c_str(), 1);
+  }
+  ~DesktopSession() {
+    ::unsetenv("XDG_CURRENT_DESKTOP");
+    ::setenv("PATH", path.c_str(), 1);
+  }
+};
+
+}  // namespace
+
+// Without write access to the threshold (Linux's default without the udev rule) the limit cannot
+// be switched: the first-run check says so, the exact reason names the file and where the way to
+// grant access is told, and the battery settings are offered only where the desktop has them.
+TEST(TidecapApp, AThresholdThatMayOnlyBeReadCannotBeSwitched) {
+  for (bool tool : {true, false}) {
+    DesktopSession session(tool);
+    AppRig rig(Start{.onboarded = false, .readOnlyLimit = true});
+    rig.shared().set(std::string(kDetailLevelKey), std::string(rawValue(DetailLevel::technical)));
+    TidecapApp& app = rig.launch();
+    const std::string reason = "No write access to " +
+                               (rig.root() / "sys/class/power_supply/BAT0/charge_control_end_threshold").string() +
+                               " (Permission denied); the README says how to grant it (docs/charge-limit-access.md)";
+
+    // The first-run check: the limit reads on at 80 %, but this machine cannot switch it.
+    ASSERT_NE(app.onboarding(), nullptr);
+    OnboardingView* view = app.onboarding()->host()->view();
+    view->next();
+    ASSERT_EQ(view->step(), Onboarding::Step::checkMac);
+    EXPECT_EQ(view->inputs().report.message, Meaning::Compat::noLimit());
+    EXPECT_EQ(view->accent(), Attention::Tone::warning);
+    std::vector<std::string> texts;
+    for (auto* label : view->findChildren<QLabel*>()) texts.push_back(text(label));
+    EXPECT_THAT(texts, testing::Contains(Meaning::Compat::noLimit()));
+    EXPECT_THAT(texts, testing::Not(testing::Contains(Meaning::Onboarding::checkAllGood())));
+    if (tool) {
+      QTest::qWait(350);  // the step's entry fade runs on its own timer
+      saveScreen(*app.onboarding()->window(), "app-onboarding-read-only-limit");
+    }
+
+    // The Alerts tab: the exact reason, and the settings button where there is a tool.
+    app.openDashboard(DashboardTab::alerts);
+    rig.settle();
+    auto* page = dynamic_cast<AlertsPage*>(app.dashboard()->window()->dashboard()->page());
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < 20; ++i) rig.settle();  // the rows come in batches
+    AlertRow* row = nullptr;
+    for (auto* r : page->rows())
+      if (r->values().event.kind == BatteryAlert::Kind::limitUnavailable) row = r;
+    ASSERT_NE(row, nullptr) << tool;
+    EXPECT_EQ(row->body()->text().toStdString(), reason);
+    EXPECT_EQ(row->settingsButton()->isVisibleTo(row), tool);
+
+    // The panel's limit card: no switch; the button only where there is a tool.
+    Panel& panel = openPanel(app);
+    EXPECT_TRUE(panel.limitToggle()->isHidden());
+    EXPECT_EQ(panel.batterySettingsButton()->isVisibleTo(&panel), tool);
+    if (!tool) {
+      saveScreen(panel, "app-panel-no-power-settings");
+      continue;
+    }
+    saveScreen(panel, "app-panel-read-only-limit");
+    panel.batterySettingsButton()->click();
+    EXPECT_TRUE(rig.waitFor([&] { return std::filesystem::exists(session.mark); }));
+    EXPECT_EQ(TempDir::read(session.mark), "power\n");
+  }
 }
 
 TEST(TidecapApp, ServiceSitesComeFromTheStandardSettings) {

@@ -222,6 +222,7 @@ TEST(MCPServerTools, BatteryStatusGivesOnlyTheWattsTheMachineKnows) {
       {"charge-laptop", true, nullptr, nullptr},
       {"held-without-mains", true, nullptr, nullptr},
       {"adapter-measures-power", true, 41.3, 16.3},
+      {"adapter-power-zero", true, nullptr, nullptr},  // 0 W in while 25 W go into the battery
   };
   for (const auto& c : cases) {
     Server server;

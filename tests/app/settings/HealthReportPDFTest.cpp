@@ -13,6 +13,7 @@
 
 #include "ReportFixture.hpp"
 #include "settings/ReportExport.hpp"
+#include "platform/MachineFacts.hpp"
 #include "settings/ReportPDF.hpp"
 #include "support/QtApp.hpp"
 #include "texts/MeaningCharger.hpp"
@@ -99,6 +100,35 @@ TEST(HealthReportPDF, UnknownHealthAndTooFewPoints) {
   if (!text) GTEST_SKIP() << "poppler-utils is not installed (scripts/deps.sh)";
   EXPECT_TRUE(text->contains(QString::fromStdString(Meaning::Report::healthUnknown()))) << text->toStdString();
   poppler("pdftoppm", {"-png", "-r", "72", "-singlefile", path, screens() + "/health-report-unknown"});
+}
+
+// The report as the export makes it on this machine: the system row is labelled with the
+// system's own name, and a machine whose firmware names no model has no "Mac" row at all.
+TEST(ReportExport, TheMachineRowsComeFromTheMachine) {
+  QTemporaryDir sysfs;
+  ::setenv("ZERITH_SYSFS_ROOT", sysfs.path().toUtf8().constData(), 1);
+  const auto labels = [] {
+    std::vector<std::string> out;
+    for (const auto& row : ReportExport::makeHealthReport(yearOfData(), std::nullopt).figures) out.push_back(row.label);
+    return out;
+  };
+  const auto without = labels();
+  EXPECT_EQ(std::count(without.begin(), without.end(), "Mac"), 0);
+  EXPECT_EQ(std::count(without.begin(), without.end(), "macOS"), 0);
+  EXPECT_EQ(without.back(), MachineFacts::systemName());
+  QDir(sysfs.path()).mkpath("class/dmi/id");
+  QFile vendor(sysfs.path() + "/class/dmi/id/sys_vendor"), product(sysfs.path() + "/class/dmi/id/product_name");
+  ASSERT_TRUE(vendor.open(QIODevice::WriteOnly) && product.open(QIODevice::WriteOnly));
+  vendor.write("LENOVO\n");
+  product.write("21CB\n");
+  vendor.close();
+  product.close();
+  const auto report = ReportExport::makeHealthReport(yearOfData(), std::nullopt);
+  const auto mac = std::find_if(report.figures.begin(), report.figures.end(), [](const auto& r) { return r.label == "Mac"; });
+  ASSERT_NE(mac, report.figures.end());
+  EXPECT_EQ(mac->value, "LENOVO 21CB");
+  EXPECT_EQ(mac->note, "21CB");
+  ::unsetenv("ZERITH_SYSFS_ROOT");
 }
 
 TEST(ReportExport, SerialRowOnlyWhenTickedAndFailuresAlert) {

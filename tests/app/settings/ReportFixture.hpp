@@ -29,6 +29,6 @@ inline DashboardData yearOfData() {
 
 /// The report with fixed machine facts, so the text on the page is the same everywhere.
 inline HealthReport fixedReport(const DashboardData& d, const std::optional<std::string>& serial = std::nullopt) {
-  return HealthReport::build(d.snapshot, d.health, d.ledger, "LENOVO ThinkPad T14", "20XW0055GE",
+  return HealthReport::build(d.snapshot, d.health, d.ledger, "LENOVO ThinkPad T14", "20XW0055GE", "Debian GNU/Linux",
                              "Debian GNU/Linux 12 (bookworm) (6.1.0-18-amd64)", "1.4", serial, d.now, d.calendar);
 }

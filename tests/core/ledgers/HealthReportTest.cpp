@@ -22,7 +22,8 @@ BatterySnapshot reading() {
 
 HealthReport build(const BatterySnapshot& s, const std::vector<HealthTrend::Sample>& health,
                    const HighChargeLedger& ledger, std::optional<std::string> serial = std::nullopt) {
-  return HealthReport::build(s, health, ledger, "MacBook Air", "Mac15,12", "26.4", "1.4.2", serial, kNow, kBerlin);
+  return HealthReport::build(s, health, ledger, "MacBook Air", "Mac15,12", "macOS", "26.4", "1.4.2", serial, kNow,
+                             kBerlin);
 }
 
 std::vector<std::string> labels(const std::vector<HealthReport::Row>& rows) {
@@ -79,6 +80,32 @@ TEST(HealthReport, MissingFiguresAndSerial) {
   EXPECT_EQ(r.figures[1].value, "Not reported");
   EXPECT_EQ(labels(r.figures).back(), "macOS");
   EXPECT_EQ(r.limitLine.substr(0, 58), "Charge limit: couldn't be read when this report was made. ");
+}
+
+// The rows that say what the machine is and runs name it as the machine does, and leave out what
+// it does not say: no row claims a system it does not run, no "Mac / Mac" for an unknown model.
+TEST(HealthReport, TheMachineRowsStateOnlyWhatIsKnown) {
+  using Row = HealthReport::Row;
+  using Opt = std::optional<std::string>;
+  struct Case {
+    Opt mac, model;
+    std::string system, version;
+    std::vector<Row> rows;  // after the cycle count
+  } cases[] = {
+      {"LENOVO 21CB", "21CB", "Debian GNU/Linux", "Debian GNU/Linux 12 (bookworm) (6.1.0-18-amd64)",
+       {{"Mac", "LENOVO 21CB", "21CB"}, {"Debian GNU/Linux", "Debian GNU/Linux 12 (bookworm) (6.1.0-18-amd64)", {}}}},
+      {"Framework Laptop", "Framework Laptop", "Fedora Linux", "Fedora Linux 40",
+       {{"Mac", "Framework Laptop", {}}, {"Fedora Linux", "Fedora Linux 40", {}}}},
+      {std::nullopt, "21CB", "Linux", "Linux 6.8.0", {{"Mac", "21CB", {}}, {"Linux", "Linux 6.8.0", {}}}},
+      {std::nullopt, std::nullopt, "Debian GNU/Linux", "Debian GNU/Linux 12", {{"Debian GNU/Linux", "Debian GNU/Linux 12", {}}}},
+      {std::nullopt, std::nullopt, "", "", {}},
+  };
+  for (const auto& c : cases) {
+    const auto r = HealthReport::build(reading(), {}, {}, c.mac, c.model, c.system, c.version, "1.4.2", std::nullopt,
+                                       kNow, kBerlin);
+    const std::vector<Row> rows(r.figures.begin() + 5, r.figures.end());
+    EXPECT_EQ(rows, c.rows) << c.version;
+  }
 }
 
 TEST(HealthReport, ChartKeepsTheLast90DaysAndWatchingStartsAtTheEarliestRecord) {

@@ -95,4 +95,12 @@ TEST(DiagnosticReport, BuildLaysOutTheHeaderAndTheLast200Lines) {
   // No lines: the header's empty line is followed directly by the footer.
   const std::string empty = DiagnosticReport::build(header(), {"calendar: Anna"}, kAnna);
   EXPECT_TRUE(empty.ends_with("Full charge running: no\n\n" + Meaning::Diagnostics::footer())) << empty;
+
+  // A machine whose firmware names nothing: only what is known, never a stand-in name.
+  auto bare = header();
+  bare.macName = bare.model = "";
+  EXPECT_NE(DiagnosticReport::build(bare, {}, kAnna).find("\nMac: AMD Ryzen 7 PRO 4750U\n"), std::string::npos);
+  bare.macName = bare.model = "Framework Laptop";
+  EXPECT_NE(DiagnosticReport::build(bare, {}, kAnna).find("\nMac: Framework Laptop, AMD Ryzen 7 PRO 4750U\n"),
+            std::string::npos);
 }

@@ -59,3 +59,42 @@ TEST(PowerSettingsCommand, FindsOnlyExecutableFilesInAbsoluteFolders) {
   EXPECT_EQ(PowerSettingsCommand::findOnPath("tool", "bin"), std::nullopt);  // relative entries are skipped
   std::filesystem::remove_all(dir);
 }
+
+// A session whose PATH lacks the tool's folder still finds it through its desktop entry, by the
+// entry's absolute program; the session's desktop comes from the first variable that names one.
+TEST(PowerSettingsCommand, FindsTheToolThroughItsDesktopEntry) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "power-settings-entries";
+  fs::remove_all(dir);
+  const auto make = [&](const fs::path& file, const std::string& text, bool run) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+    if (run) fs::permissions(file, fs::perms::owner_all);
+  };
+  const fs::path tool = dir / "opt/gnome/bin/gnome-control-center";
+  make(tool, "#!/bin/sh\n", true);
+  make(dir / "share/applications/org.gnome.Settings.desktop",
+       "[Desktop Entry]\nName=Settings\nExec=" + tool.string() + " %U\n", false);
+  const std::vector<fs::path> folders{dir / "share"};
+  const auto find = PowerSettingsCommand::installed("/nowhere", folders);
+  EXPECT_EQ(PowerSettingsCommand::forDesktop("GNOME", find), (Argv{tool.string(), "power"}));
+  EXPECT_EQ(PowerSettingsCommand::forDesktop("KDE", find), std::nullopt);
+
+  // An entry that names its program by name only, or another program, or one that is gone.
+  for (const std::string& exec : {std::string("gnome-control-center"), (dir / "opt/gnome/bin/other").string(),
+                                 (dir / "opt/gone/gnome-control-center").string()}) {
+    make(dir / "share/applications/org.gnome.Settings.desktop", "[Desktop Entry]\nExec=" + exec + "\n", false);
+    make(dir / "opt/gnome/bin/other", "#!/bin/sh\n", true);
+    EXPECT_EQ(PowerSettingsCommand::forDesktop("GNOME", find), std::nullopt) << exec;
+  }
+  // On PATH it is found first.
+  EXPECT_EQ(PowerSettingsCommand::forDesktop(
+                "GNOME", PowerSettingsCommand::installed((dir / "opt/gnome/bin").string(), folders)),
+            (Argv{tool.string(), "power"}));
+
+  EXPECT_EQ(PowerSettingsCommand::currentDesktop("KDE", "gnome", "xfce"), "KDE");
+  EXPECT_EQ(PowerSettingsCommand::currentDesktop("", "gnome", "xfce"), "gnome");
+  EXPECT_EQ(PowerSettingsCommand::currentDesktop(nullptr, nullptr, "xfce"), "xfce");
+  EXPECT_EQ(PowerSettingsCommand::currentDesktop(nullptr, nullptr, nullptr), "");
+  fs::remove_all(dir);
+}
