@@ -257,16 +257,19 @@ TEST(TidecapApp, TheCaptureWindowShowsTheReadingOfNow) {
 TEST(TidecapApp, ServiceSitesComeFromTheStandardSettings) {
   AppRig rig;
   {
-    // Written before the start, as a deployer or the user would.
-    SettingsSuite standard(SharedDefaults::standardFile(SharedDefaults::currentSuiteInputs()));
+    // Written before the start, as a deployer or the user would; with the storage root moved,
+    // the standard settings are there, not in the configuration folder.
+    SettingsSuite standard(rig.root() / "store" / "com.quorvane.tidecap.json");
     standard.set(BatteryService::Sites::supportKey, "https://help.example.org/");
     standard.set(BatteryService::Sites::contactKey, "not an address");
+    standard.set(BatteryService::Sites::coverageKey, "https://user@");  // no host
   }
   rig.launch();
   const auto sites = BatteryService::sites();
   EXPECT_EQ(sites.support, "https://help.example.org");
   EXPECT_EQ(sites.contact, BatteryService::Sites{}.contact);  // unusable: the default serves
   EXPECT_EQ(sites.coverage, BatteryService::Sites{}.coverage);
+  EXPECT_EQ(BatteryService::coverageURL(), BatteryService::Sites{}.coverage);
   EXPECT_EQ(BatteryService::countriesURL(), "https://help.example.org/mac-laptops/repair/localeselector");
 }
 
