@@ -151,6 +151,8 @@ struct Start {
   bool onboarded = true;
   /// The thermal zone above its passive trip point from the first reading.
   bool hot = false;
+  /// GNOME's settings tool; empty: none.
+  std::string gsettings = {};
 };
 
 class AppRig {
@@ -177,6 +179,7 @@ class AppRig {
     // The overlay hangs under a notch of the primary screen.
     shared().set("notch.geometry", "200x32");
     views_ = start.views;
+    gsettings_ = start.gsettings;
   }
   ~AppRig() {
     app.reset();
@@ -190,8 +193,8 @@ class AppRig {
     DesktopPreferences::Places places;
     places.kdeglobals = folder_.path / "config" / "kdeglobals";
     places.dconfUser = folder_.path / "config" / "dconf" / "user";
-    places.gsettings.clear();  // this machine's GNOME settings are not the fixture's
-    display = std::make_unique<DesktopPreferences>(places);
+    places.gsettings = gsettings_;  // this machine's GNOME settings are not the fixture's
+    display = std::make_unique<DesktopPreferences>(places, executor, scheduler);
     app = std::make_unique<TidecapApp>(TidecapApp::Platform{
         .clock = clock,
         .scheduler = scheduler,
@@ -275,6 +278,7 @@ class AppRig {
  private:
   const TempDir& folder_;
   bool views_ = true;
+  std::string gsettings_;
 
  public:
   ManualClock clock;

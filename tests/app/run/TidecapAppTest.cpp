@@ -231,6 +231,26 @@ TEST(TidecapApp, TheDesktopsReduceMotionAndTransparencyReachEveryView) {
   EXPECT_FALSE(app.dashboard()->environment().reduceMotion);
 }
 
+// The start waits for no answer of the desktop: GNOME's tool runs on a worker, and every view
+// takes its answer when it comes.
+TEST(TidecapApp, TheDesktopsFirstAnswerReachesTheViewsAfterTheStart) {
+  TempDir tools;
+  const auto ran = tools.path / "ran";
+  AppRig rig(Start{.gsettings = tools.script("gsettings", "echo run >> '" + ran.string() + "'\necho false")});
+  TidecapApp& app = rig.launch();
+  Panel& panel = openPanel(app);
+  app.openDashboard(DashboardTab::now);
+  EXPECT_FALSE(std::filesystem::exists(ran));
+  EXPECT_FALSE(panel.reduceMotion());
+  EXPECT_FALSE(app.dashboard()->environment().reduceMotion);
+  // The tool says GNOME's animations are off.
+  rig.runJobs();
+  EXPECT_TRUE(std::filesystem::exists(ran));
+  EXPECT_TRUE(panel.reduceMotion());
+  EXPECT_TRUE(app.notch()->reduceMotion());
+  EXPECT_TRUE(app.dashboard()->environment().reduceMotion);
+}
+
 TEST(TidecapApp, TheCaptureWindowShowsTheReadingOfNow) {
   AppRig rig;
   TidecapApp& app = rig.launch();
