@@ -5,9 +5,12 @@
 // through a synced temporary file renamed over the old one, so two processes that
 // write at once both keep their keys and a reader always sees a whole file.
 // Reads take no lock. The process keeps one decoded copy of each settings file, shared by
-// every suite on it: read at the first lookup and again only once the file changed (an
-// inotify watch on its folder) or this process wrote it, so a lookup never touches the
-// disk. Without a watch (no inotify, no folder yet) every lookup reads the file.
+// every suite on it: read at the first lookup and again only once the file changed or this
+// process wrote it, so a lookup costs a stat of the file, not a read. A change shows through
+// inotify watches (the file's folder, the file itself, the folder a symbolic link leads to)
+// and through the file's identity (device, inode, size, times), which every lookup checks.
+// Without a watch (no inotify, no folder yet) every lookup reads the file. Where the file is
+// a symbolic link, a write replaces the file it leads to and the link stays.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -67,9 +70,14 @@ class SettingsSuite {
   Copy& copy() const;
 };
 
-/// Tells when a settings file changed, from this process or another: an inotify watch on
-/// its folder, reporting the file's name being renamed into place or away, closed after
-/// writing or deleted, and a watch that lost events (queue overflow, folder gone).
+namespace settingsfile {
+class FileWatch;
+}
+
+/// Tells when a settings file changed, from this process or another: inotify watches on its
+/// folder (the file's name renamed into place or away, made, closed after writing or deleted;
+/// the folder moved or deleted), on the file itself (written under any name) and, for a
+/// symbolic link, on the folder of the file it leads to; a watch that lost events counts too.
 class SettingsWatcher {
  public:
   /// Watches `file`; creates its folder when missing. Without inotify, `fd` is -1 and
@@ -80,12 +88,11 @@ class SettingsWatcher {
   SettingsWatcher& operator=(const SettingsWatcher&) = delete;
 
   /// The descriptor to add to an event loop (readable when something happened), or -1.
-  int fd() const { return fd_; }
+  int fd() const;
   /// Reads what happened, waiting up to `timeoutMilliseconds` (0: do not wait); true when
   /// the settings file was replaced or written since the last call.
   bool changed(int timeoutMilliseconds = 0);
 
  private:
-  std::string name_;
-  int fd_ = -1;
+  std::unique_ptr<settingsfile::FileWatch> watch_;
 };

@@ -33,7 +33,11 @@ fs::path suiteFile(const SuiteInputs& inputs) {
   return configHome(inputs) / "Tidecap" / (std::string(appGroup) + ".json");
 }
 
-fs::path standardFile(const SuiteInputs& inputs) { return configHome(inputs) / "Tidecap" / standardFileName; }
+fs::path standardFile(const SuiteInputs& inputs) {
+  if (inputs.storeOverride && !inputs.storeOverride->empty())
+    return fs::absolute(*inputs.storeOverride) / standardFileName;
+  return configHome(inputs) / "Tidecap" / standardFileName;
+}
 
 SuiteInputs currentSuiteInputs() {
   SuiteInputs inputs;

@@ -44,7 +44,8 @@ struct SuiteInputs {
 /// "<config>/Tidecap/ZT7KW4NP9X.com.quorvane.tidecap.json", where <config> is
 /// $XDG_CONFIG_HOME when absolute, else "<home>/.config".
 std::filesystem::path suiteFile(const SuiteInputs& inputs);
-/// The standard settings beside the group's file: "<config>/Tidecap/com.quorvane.tidecap.json".
+/// The standard settings beside the suite's file: "<override>/com.quorvane.tidecap.json" with a
+/// storage root override, otherwise "<config>/Tidecap/com.quorvane.tidecap.json".
 std::filesystem::path standardFile(const SuiteInputs& inputs);
 SuiteInputs currentSuiteInputs();
 

@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   FreedesktopNotifications notifications;
   std::unique_ptr<DisplayPreferencesSource> display;
   if (views)
-    display = std::make_unique<DesktopPreferences>();
+    display = std::make_unique<DesktopPreferences>(executor, scheduler);
   else
     display = std::make_unique<NoDisplay>();
   TidecapApp app(TidecapApp::Platform{

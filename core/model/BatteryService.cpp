@@ -43,9 +43,24 @@ std::optional<std::string> Sites::baseAddress(std::string_view text) {
   if (rest.empty()) return std::nullopt;
   for (char c : text)
     if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return std::nullopt;
+  // Paths are added after a base address, so it holds no query or fragment.
+  if (rest.find_first_of("?#") != std::string_view::npos) return std::nullopt;
+  // The authority: user information up to its last "@", the host, an optional ":" and port.
+  std::string_view authority = rest.substr(0, rest.find('/'));
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  std::string_view port;
+  if (authority.starts_with('[')) {  // an IPv6 literal
+    const auto close = authority.find(']');
+    if (close == std::string_view::npos || close == 1) return std::nullopt;
+    port = authority.substr(close + 1);
+    if (!port.empty() && !port.starts_with(':')) return std::nullopt;
+  } else {
+    const auto colon = authority.find(':');
+    if (colon == 0 || authority.empty()) return std::nullopt;  // no host
+    if (colon != std::string_view::npos) port = authority.substr(colon);
+  }
+  if (!port.empty() && port.find_first_not_of("0123456789", 1) != std::string_view::npos) return std::nullopt;
   while (text.ends_with('/')) text.remove_suffix(1);
-  if (text.size() <= text.find("://") + 3) return std::nullopt;  // no host
-  if (rest.starts_with('/')) return std::nullopt;
   return std::string(text);
 }
 

@@ -64,8 +64,9 @@ struct Sites {
   static constexpr std::string_view contactKey = "batteryService.contactSite";
   static constexpr std::string_view coverageKey = "batteryService.coverageSite";
 
-  /// A stored site as a base address: an "https://" or "http://" address with a host and no
-  /// space or control character, its trailing slashes dropped; nothing otherwise.
+  /// A stored site as a base address: an "https://" or "http://" address with a host (a port
+  /// after it in digits only), no query or fragment and no space or control character, its
+  /// trailing slashes dropped; nothing otherwise.
   static std::optional<std::string> baseAddress(std::string_view text);
 };
 Sites sites();

@@ -8,6 +8,7 @@
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusMetaType>
+#include <QtDBus/QDBusPendingCallWatcher>
 #include <QtDBus/QDBusVariant>
 
 #include <fstream>
@@ -15,12 +16,17 @@
 
 #include "platform/CommandRunner.hpp"
 #include "platform/Log.hpp"
+#include "poller/Executor.hpp"
+#include "poller/Scheduler.hpp"
 
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
+// What "ReadAll" answers: namespaces to keys to values. Whatever owns the portal's name may
+// answer anything; only this is read.
+const QString kReadAllSignature = QStringLiteral("a{sa{sv}}");
 
 QAtomicInt connectionCount;
 
@@ -80,13 +86,19 @@ class PortalSignals : public QObject {
   }
 };
 
-struct DesktopPreferences::Impl {
+struct DesktopPreferences::Impl : std::enable_shared_from_this<DesktopPreferences::Impl> {
+  Impl(Places places, Executor& executor, Scheduler& scheduler)
+      : places(std::move(places)), executor(executor), scheduler(scheduler) {}
+
   Places places;
+  Executor& executor;
+  Scheduler& scheduler;
   QString connectionName;
   DesktopAppearance portal;
   DesktopAppearance fallback;
   bool portalAnswered = false;
   bool listening = false;
+  unsigned toolRequests = 0;  // the last tool run asked for; an older answer is stale
   PortalSignals signals_;
   QFileSystemWatcher watcher;
   DisplayPreferences last;
@@ -107,14 +119,27 @@ struct DesktopPreferences::Impl {
     return a;
   }
 
-  void readPortal() {
+  /// Asks the portal for its values; the answer comes on the event loop. Without one, GNOME's tool.
+  void askPortal() {
     auto connection = bus();
-    if (!connection.isConnected()) return;
+    if (!connection.isConnected()) return askGsettings();
     auto call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("ReadAll"));
     using namespace DesktopAppearanceFiles;
     call << QStringList{q(portalNamespace), q(gnomeInterface), q(gnomeAccessibility), q(kdeGlobals)};
-    const auto reply = connection.call(call, QDBus::Block, kPortalTimeoutMilliseconds);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+    auto* pending = new QDBusPendingCallWatcher(connection.asyncCall(call, kPortalTimeoutMilliseconds), &signals_);
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, &signals_, [this](QDBusPendingCallWatcher* done) {
+      done->deleteLater();
+      portalAnswer(done->reply());
+    });
+  }
+
+  void portalAnswer(const QDBusMessage& reply) {
+    if (reply.type() != QDBusMessage::ReplyMessage) return askGsettings();
+    if (reply.signature() != kReadAllSignature) {
+      Log::category("display")->warn("the settings portal answered with values of type {}, not {}: ignored",
+                                      reply.signature().toStdString(), kReadAllSignature.toStdString());
+      return askGsettings();
+    }
     const auto all = qdbus_cast<QMap<QString, QVariantMap>>(reply.arguments().at(0));
     portalAnswered = true;
     for (auto space = all.begin(); space != all.end(); ++space)
@@ -124,8 +149,10 @@ struct DesktopPreferences::Impl {
       apply(portal, space, key, value);
       changed();
     };
-    listening = connection.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), &signals_,
-                                   SLOT(settingChanged(QString, QString, QDBusVariant)));
+    // Qt hands over only a signal whose arguments are "ssv", as the slot takes them.
+    listening = bus().connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), &signals_,
+                              SLOT(settingChanged(QString, QString, QDBusVariant)));
+    changed();
   }
 
   void readKdeglobals() {
@@ -133,16 +160,28 @@ struct DesktopPreferences::Impl {
     fallback.animationDurationFactor = text ? DesktopAppearanceFiles::animationFactor(*text) : std::nullopt;
   }
 
-  /// GNOME's values from the tool, only where no portal passes them on.
-  void readGsettings() {
+  /// GNOME's values from the tool, only where no portal passes them on. The tool runs on the
+  /// executor; its answer is taken on the event loop unless a later run was asked for.
+  void askGsettings() {
     if (portalAnswered || places.gsettings.empty()) return;
-    auto ask = [this](std::string_view schema, std::string_view key) -> std::optional<bool> {
-      const auto out = runCommand(places.gsettings, {"get", std::string(schema), std::string(key)}, kToolTimeoutSeconds);
-      return out ? DesktopAppearanceFiles::gsettingsBoolean(*out) : std::nullopt;
-    };
-    using namespace DesktopAppearanceFiles;
-    fallback.enableAnimations = ask(gnomeInterface, enableAnimationsKey);
-    fallback.highContrast = ask(gnomeAccessibility, highContrastKey);
+    const unsigned request = ++toolRequests;
+    std::weak_ptr<Impl> self = weak_from_this();
+    executor.run([self, request, tool = places.gsettings, &scheduler = scheduler] {
+      auto ask = [&tool](std::string_view schema, std::string_view key) -> std::optional<bool> {
+        const auto out = runCommand(tool, {"get", std::string(schema), std::string(key)}, kToolTimeoutSeconds);
+        return out ? DesktopAppearanceFiles::gsettingsBoolean(*out) : std::nullopt;
+      };
+      using namespace DesktopAppearanceFiles;
+      const auto animations = ask(gnomeInterface, enableAnimationsKey);
+      const auto highContrast = ask(gnomeAccessibility, highContrastKey);
+      scheduler.post([self, request, animations, highContrast] {
+        const auto impl = self.lock();
+        if (!impl || request != impl->toolRequests || impl->portalAnswered) return;
+        impl->fallback.enableAnimations = animations;
+        impl->fallback.highContrast = highContrast;
+        impl->changed();
+      });
+    });
   }
 
   /// Watches the files and their folders (a file replaced by a rename loses its own watch).
@@ -162,7 +201,7 @@ struct DesktopPreferences::Impl {
     const std::string changedPath = path.toStdString();
     readKdeglobals();
     if (changedPath == places.dconfUser.string() || changedPath == places.dconfUser.parent_path().string())
-      readGsettings();
+      askGsettings();
     watchFiles();
     changed();
   }
@@ -176,13 +215,11 @@ struct DesktopPreferences::Impl {
   }
 };
 
-DesktopPreferences::DesktopPreferences(Places places) : impl_(std::make_unique<Impl>()) {
-  impl_->places = std::move(places);
+DesktopPreferences::DesktopPreferences(Places places, Executor& executor, Scheduler& scheduler)
+    : impl_(std::make_shared<Impl>(std::move(places), executor, scheduler)) {
   if (impl_->places.busAddress)
     impl_->connectionName = QStringLiteral("zerith-desktop-%1").arg(connectionCount.fetchAndAddRelaxed(1));
-  impl_->readPortal();
   impl_->readKdeglobals();
-  impl_->readGsettings();
   impl_->last = impl_->merged().preferences();
   impl_->watchFiles();
   Impl* impl = impl_.get();
@@ -190,9 +227,11 @@ DesktopPreferences::DesktopPreferences(Places places) : impl_(std::make_unique<I
                    [impl](const QString& path) { impl->filesChanged(path); });
   QObject::connect(&impl_->watcher, &QFileSystemWatcher::directoryChanged, &impl_->signals_,
                    [impl](const QString& path) { impl->filesChanged(path); });
+  impl_->askPortal();
 }
 
-DesktopPreferences::DesktopPreferences() : DesktopPreferences(Places{}) {}
+DesktopPreferences::DesktopPreferences(Executor& executor, Scheduler& scheduler)
+    : DesktopPreferences(Places{}, executor, scheduler) {}
 
 DesktopPreferences::~DesktopPreferences() {
   if (impl_->listening)

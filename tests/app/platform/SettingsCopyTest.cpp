@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "FileOpens.hpp"
 #include "TempDir.hpp"
+#include "platform/JSONFileStore.hpp"
 #include "platform/SettingsSuite.hpp"
 
 namespace {
@@ -85,6 +87,92 @@ TEST(SettingsCopy, AFolderThatComesLaterOrIsReplacedIsWatchedAgain) {
   EXPECT_EQ(suite.flag("notch.on"), false);
   inShell(dir.path, R"(printf '{}' > config/defaults.json)");
   EXPECT_EQ(suite.flag("notch.on"), std::nullopt);
+}
+
+// Changes that leave no event for the file's name in the folder the path names: the copy
+// sees each at the next lookup, and the next write of this process keeps it.
+TEST(SettingsCopy, ChangesOutsideTheFoldersNameAreSeenAndKeptByTheNextWrite) {
+  struct Case {
+    const char* name;
+    const char* setUp;   // run in "home" before the first lookup; config/defaults.json is the path
+    const char* change;  // another process's change in "home": "detail.level" becomes "technical"
+    bool watched = true;  // the settings watcher reports it too
+  };
+  const Case cases[] = {
+      {"the folder moved away and made anew (restored from a backup)",
+       R"(mkdir config && printf '{"detail.level":"simple"}' > config/defaults.json)",
+       R"(mv config config.old && mkdir config && printf '{"detail.level":"technical"}' > config/defaults.json)"},
+      {"a folder above it moved away and made anew",
+       R"(mkdir config && printf '{"detail.level":"simple"}' > config/defaults.json)",
+       R"(cd .. && mv home home.old && mkdir -p home/config &&)"
+       R"( printf '{"detail.level":"technical"}' > home/config/defaults.json)",
+       false},
+      {"a symbolic link into a dotfiles folder, its file edited in place",
+       R"(mkdir config dotfiles && printf '{"detail.level":"simple"}' > dotfiles/zerith.json &&)"
+       R"( ln -s ../dotfiles/zerith.json config/defaults.json)",
+       R"(printf '{"detail.level":"technical"}' > dotfiles/zerith.json)"},
+      {"the file made by link(2)", "mkdir config",
+       R"(printf '{"detail.level":"technical"}' > staged.json && ln staged.json config/defaults.json)"},
+      {"rewritten through a hard link in another folder",
+       R"(mkdir config other && printf '{"detail.level":"simple"}' > config/defaults.json &&)"
+       R"( ln config/defaults.json other/hard.json)",
+       R"(printf '{"detail.level":"technical"}' > other/hard.json)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto home = dir.path / "home";
+    std::filesystem::create_directories(home);
+    inShell(home, c.setUp);
+    const auto file = home / "config" / "defaults.json";
+    const bool linked = std::filesystem::is_symlink(file);
+    SettingsSuite suite(file);
+    SettingsWatcher watcher(file);
+    ASSERT_GE(watcher.fd(), 0);
+    EXPECT_NE(suite.string("detail.level"), "technical");
+    inShell(home, c.change);
+    EXPECT_EQ(suite.string("detail.level"), "technical");
+    if (c.watched) {
+      EXPECT_TRUE(watcher.changed(0));
+    }
+    // The next change made here merges into what the file holds now; through a link, the
+    // link stays and its file takes the change.
+    suite.set("notch.on", true);
+    EXPECT_EQ(TempDir::read(file), R"({"detail.level":"technical","notch.on":true})");
+    EXPECT_EQ(std::filesystem::is_symlink(file), linked);
+  }
+}
+
+// A writer killed mid-write leaves its temporary file; the next write removes it, but not
+// the temporary of a writer that still runs.
+TEST(SettingsCopy, AWriteRemovesTheTemporariesOfDeadWritersOnly) {
+  TempDir dir;
+  const auto file = dir.path / "defaults.json";
+  SettingsSuite suite(file);
+  const pid_t dead = ::fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  const pid_t live = ::fork();
+  ASSERT_GE(live, 0);
+  if (live == 0) {
+    char byte;
+    ::close(gate[1]);
+    (void)!::read(gate[0], &byte, 1);
+    ::_exit(0);
+  }
+  ::close(gate[0]);
+  const auto deadOnes = StoreFile::temporaryURL(file, dead, 3);
+  const auto liveOnes = StoreFile::temporaryURL(file, live, 0);
+  for (const auto& temporary : {deadOnes, liveOnes}) dir.write(temporary.filename(), R"({"notch.on":tr)");
+  suite.set("notch.on", true);
+  EXPECT_FALSE(std::filesystem::exists(deadOnes));
+  EXPECT_TRUE(std::filesystem::exists(liveOnes));
+  EXPECT_EQ(TempDir::read(file), R"({"notch.on":true})");
+  ::close(gate[1]);
+  ASSERT_EQ(::waitpid(live, nullptr, 0), live);
 }
 
 TEST(SettingsCopy, AChildAfterForkKeepsItsOwnCopy) {

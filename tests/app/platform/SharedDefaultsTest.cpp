@@ -43,6 +43,9 @@ TEST_F(SharedDefaultsTest, KeepsValueTypesAndSurvivesAnotherInstance) {
 
 TEST_F(SharedDefaultsTest, TwoProcessesWritingAtOnceLoseNoKey) {
   constexpr int perProcess = 60;
+  const auto keyOf = [](int p, int i) {
+    return std::string("p").append(std::to_string(p)).append(".").append(std::to_string(i));
+  };
   std::vector<pid_t> children;
   for (int p = 0; p < 2; ++p) {
     const pid_t pid = ::fork();
@@ -51,7 +54,7 @@ TEST_F(SharedDefaultsTest, TwoProcessesWritingAtOnceLoseNoKey) {
       int status = 0;
       try {
         SettingsSuite own(suite.file());
-        for (int i = 0; i < perProcess; ++i) own.set("p" + std::to_string(p) + "." + std::to_string(i), i);
+        for (int i = 0; i < perProcess; ++i) own.set(keyOf(p, i), i);
       } catch (...) {
         status = 1;
       }
@@ -67,7 +70,7 @@ TEST_F(SharedDefaultsTest, TwoProcessesWritingAtOnceLoseNoKey) {
   const Json all = suite.values();
   EXPECT_EQ(all.size(), 2u * perProcess);
   for (int p = 0; p < 2; ++p)
-    for (int i = 0; i < perProcess; ++i) EXPECT_EQ(all.value("p" + std::to_string(p) + "." + std::to_string(i), -1), i);
+    for (int i = 0; i < perProcess; ++i) EXPECT_EQ(all.value(keyOf(p, i), -1), i);
 }
 
 TEST_F(SharedDefaultsTest, AFileThatIsNoObjectIsMovedAsideBeforeAWrite) {
@@ -193,6 +196,15 @@ TEST(SharedDefaultsLocation, OverrideThenConfigHome) {
   // A relative XDG_CONFIG_HOME is ignored, as the base-directory rules say.
   EXPECT_EQ(SharedDefaults::suiteFile(SuiteInputs{std::nullopt, "cfg", "/home/u"}),
             "/home/u/.config/Tidecap/ZT7KW4NP9X.com.quorvane.tidecap.json");
+  // The standard settings move with the storage root too, beside the suite.
+  EXPECT_EQ(SharedDefaults::standardFile(SuiteInputs{"/data/z", "/cfg", "/home/u"}),
+            "/data/z/com.quorvane.tidecap.json");
+  EXPECT_EQ(SharedDefaults::standardFile(SuiteInputs{std::nullopt, "/cfg", "/home/u"}),
+            "/cfg/Tidecap/com.quorvane.tidecap.json");
+  SuiteInputs emptyOverride;
+  emptyOverride.storeOverride.emplace();
+  emptyOverride.home = "/home/u";
+  EXPECT_EQ(SharedDefaults::standardFile(emptyOverride), "/home/u/.config/Tidecap/com.quorvane.tidecap.json");
 }
 
 TEST(AppConfigTest, InformationValues) {

@@ -158,6 +158,8 @@ struct Start {
   /// The charge threshold may only be read, as without the udev rule that grants write access
   /// (the rig runs as root, who may write any file: the write check refuses instead).
   bool readOnlyLimit = false;
+  /// GNOME's settings tool; empty: none.
+  std::string gsettings = {};
 };
 
 class AppRig {
@@ -192,6 +194,7 @@ class AppRig {
     // The overlay hangs under a notch of the primary screen.
     shared().set("notch.geometry", "200x32");
     views_ = start.views;
+    gsettings_ = start.gsettings;
   }
   ~AppRig() {
     app.reset();
@@ -205,8 +208,8 @@ class AppRig {
     DesktopPreferences::Places places;
     places.kdeglobals = folder_.path / "config" / "kdeglobals";
     places.dconfUser = folder_.path / "config" / "dconf" / "user";
-    places.gsettings.clear();  // this machine's GNOME settings are not the fixture's
-    display = std::make_unique<DesktopPreferences>(places);
+    places.gsettings = gsettings_;  // this machine's GNOME settings are not the fixture's
+    display = std::make_unique<DesktopPreferences>(places, executor, scheduler);
     app = std::make_unique<TidecapApp>(TidecapApp::Platform{
         .clock = clock,
         .scheduler = scheduler,
@@ -293,6 +296,7 @@ class AppRig {
   std::unique_ptr<TidecapBridge> readOnlyBridge_;
   std::unique_ptr<LimitSwitch> readOnlySwitch_;
   std::unique_ptr<LimitSwitchControl> readOnlyLimit_;
+  std::string gsettings_;
 
  public:
   ManualClock clock;

@@ -275,6 +275,26 @@ TEST(TidecapApp, TheDesktopsReduceMotionAndTransparencyReachEveryView) {
   EXPECT_FALSE(app.dashboard()->environment().reduceMotion);
 }
 
+// The start waits for no answer of the desktop: GNOME's tool runs on a worker, and every view
+// takes its answer when it comes.
+TEST(TidecapApp, TheDesktopsFirstAnswerReachesTheViewsAfterTheStart) {
+  TempDir tools;
+  const auto ran = tools.path / "ran";
+  AppRig rig(Start{.gsettings = tools.script("gsettings", "echo run >> '" + ran.string() + "'\necho false")});
+  TidecapApp& app = rig.launch();
+  Panel& panel = openPanel(app);
+  app.openDashboard(DashboardTab::now);
+  EXPECT_FALSE(std::filesystem::exists(ran));
+  EXPECT_FALSE(panel.reduceMotion());
+  EXPECT_FALSE(app.dashboard()->environment().reduceMotion);
+  // The tool says GNOME's animations are off.
+  rig.runJobs();
+  EXPECT_TRUE(std::filesystem::exists(ran));
+  EXPECT_TRUE(panel.reduceMotion());
+  EXPECT_TRUE(app.notch()->reduceMotion());
+  EXPECT_TRUE(app.dashboard()->environment().reduceMotion);
+}
+
 TEST(TidecapApp, TheCaptureWindowShowsTheReadingOfNow) {
   AppRig rig;
   TidecapApp& app = rig.launch();
@@ -425,16 +445,19 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadCannotBeSwitched) {
 TEST(TidecapApp, ServiceSitesComeFromTheStandardSettings) {
   AppRig rig;
   {
-    // Written before the start, as a deployer or the user would.
-    SettingsSuite standard(SharedDefaults::standardFile(SharedDefaults::currentSuiteInputs()));
+    // Written before the start, as a deployer or the user would; with the storage root moved,
+    // the standard settings are there, not in the configuration folder.
+    SettingsSuite standard(rig.root() / "store" / "com.quorvane.tidecap.json");
     standard.set(BatteryService::Sites::supportKey, "https://help.example.org/");
     standard.set(BatteryService::Sites::contactKey, "not an address");
+    standard.set(BatteryService::Sites::coverageKey, "https://user@");  // no host
   }
   rig.launch();
   const auto sites = BatteryService::sites();
   EXPECT_EQ(sites.support, "https://help.example.org");
   EXPECT_EQ(sites.contact, BatteryService::Sites{}.contact);  // unusable: the default serves
   EXPECT_EQ(sites.coverage, BatteryService::Sites{}.coverage);
+  EXPECT_EQ(BatteryService::coverageURL(), BatteryService::Sites{}.coverage);
   EXPECT_EQ(BatteryService::countriesURL(), "https://help.example.org/mac-laptops/repair/localeselector");
 }
 

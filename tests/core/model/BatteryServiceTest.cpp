@@ -99,8 +99,17 @@ TEST(BatteryService, StoredSitesAreWebAddressesOnly) {
   using Sites = BatteryService::Sites;
   EXPECT_EQ(Sites::baseAddress("https://help.example.org/"), "https://help.example.org");
   EXPECT_EQ(Sites::baseAddress("http://help.example.org/path//"), "http://help.example.org/path");
+  EXPECT_EQ(Sites::baseAddress("https://help.example.org:8443/"), "https://help.example.org:8443");
+  EXPECT_EQ(Sites::baseAddress("https://[2001:db8::1]:443"), "https://[2001:db8::1]:443");
+  EXPECT_EQ(Sites::baseAddress("https://desk@help.example.org"), "https://desk@help.example.org");
   for (const char* unusable : {"", "help.example.org", "https://", "https:///x", "ftp://help.example.org",
-                               "https://help.example.org/a b", "https://help.example.org\n", "javascript:alert(1)"})
+                               "https://help.example.org/a b", "https://help.example.org\n", "javascript:alert(1)",
+                               // No host: only a query, user information or a port.
+                               "https://?x", "https://#top", "https://user@", "https://user@/x", "https://:443",
+                               "https://[]", "https://[2001:db8::1", "http://@:80/",
+                               // A port that is no number, a query or fragment the paths would follow.
+                               "https://help.example.org:https", "https://help.example.org?x=1",
+                               "https://help.example.org/#top"})
     EXPECT_EQ(Sites::baseAddress(unusable), std::nullopt) << unusable;
 }
 

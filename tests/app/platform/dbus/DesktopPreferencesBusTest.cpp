@@ -1,5 +1,6 @@
 // The desktop's reduce motion and reduce transparency: the settings portal on a private bus,
-// followed through its "SettingChanged"; without a portal, KDE's file and GNOME's tool.
+// followed through its "SettingChanged"; without a portal, KDE's file and GNOME's tool. Every
+// answer arrives on the event loop after the start, as in the application.
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -15,20 +16,26 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include "BusFixture.hpp"
 #include "app/platform/TempDir.hpp"
+#include "loop/QtScheduler.hpp"
 #include "platform/dbus/DesktopPreferences.hpp"
+#include "poller/ThreadExecutor.hpp"
 
 namespace {
 
 using Namespaces = QMap<QString, QVariantMap>;
 
-// "org.freedesktop.portal.Settings" at "/org/freedesktop/portal/desktop": ReadAll of its values.
+// "org.freedesktop.portal.Settings" at "/org/freedesktop/portal/desktop": ReadAll of its values,
+// or of `answer` where set; with `hold`, the answer waits for `release`.
 class FakePortal : public QDBusVirtualObject {
  public:
   std::mutex mutex;
   Namespaces values;
+  std::optional<QVariant> answer;
+  bool hold = false;
   QStringList asked;
   QString introspect(const QString&) const override { return {}; }
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
@@ -37,11 +44,31 @@ class FakePortal : public QDBusVirtualObject {
       return false;
     std::lock_guard lock(mutex);
     asked = message.arguments().value(0).toStringList();
-    auto reply = message.createReply();
-    reply << QVariant::fromValue(values);
-    connection.send(reply);
+    held_ = message;
+    connection_ = connection;
+    if (!hold) answerHeld();
     return true;
   }
+  /// Whether a call waits for its answer.
+  bool holding() {
+    std::lock_guard lock(mutex);
+    return hold && held_;
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    answerHeld();
+  }
+
+ private:
+  void answerHeld() {
+    if (!held_) return;
+    auto reply = held_->createReply();
+    reply << answer.value_or(QVariant::fromValue(values));
+    connection_->send(reply);
+    held_.reset();
+  }
+  std::optional<QDBusMessage> held_;
+  std::optional<QDBusConnection> connection_;
 };
 
 /// Runs the event loop until `done` holds; false after two seconds.
@@ -69,10 +96,14 @@ class DesktopPreferencesBusTest : public BusFixture {
                                               QDBusConnection::SingleNode));
   }
   void change(const QString& space, const QString& key, const QVariant& value) {
+    send({space, key, QVariant::fromValue(QDBusVariant(value))});
+  }
+  /// A "SettingChanged" with these arguments, whatever they are.
+  void send(const QVariantList& arguments) {
     auto signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
                                              QStringLiteral("org.freedesktop.portal.Settings"),
                                              QStringLiteral("SettingChanged"));
-    signal << space << key << QVariant::fromValue(QDBusVariant(value));
+    signal.setArguments(arguments);
     server_.send(signal);
   }
   DesktopPreferences::Places places() {
@@ -88,6 +119,8 @@ class DesktopPreferencesBusTest : public BusFixture {
 
   FakePortal portal;
   TempDir dir;
+  ThreadExecutor executor;
+  QtScheduler scheduler;
 
  private:
   QDBusConnection server_{QString()};
@@ -98,8 +131,8 @@ TEST_F(DesktopPreferencesBusTest, ThePortalsValuesAndTheirChangesWhileRunning) {
                                                    {"contrast", QVariant::fromValue(1u)}}},
                    {"org.gnome.desktop.interface", {{"enable-animations", true}}}};
   serve();
-  DesktopPreferences preferences(places());
-  ASSERT_TRUE(preferences.portalAnswered());
+  DesktopPreferences preferences(places(), executor, scheduler);
+  ASSERT_TRUE(spinUntil([&] { return preferences.portalAnswered(); }));
   {
     std::lock_guard lock(portal.mutex);
     EXPECT_EQ(portal.asked, (QStringList{"org.freedesktop.appearance", "org.gnome.desktop.interface",
@@ -126,7 +159,8 @@ TEST_F(DesktopPreferencesBusTest, WithoutAPortalKdesFileAndGnomesTool) {
   // The bus runs, but nothing serves the portal there.
   auto p = places();
   std::ofstream(p.kdeglobals) << "[KDE]\nAnimationDurationFactor=1\n";
-  DesktopPreferences preferences(p);
+  DesktopPreferences preferences(p, executor, scheduler);
+  ASSERT_TRUE(spinUntil([&] { return preferences.appearance().enableAnimations.has_value(); }));
   EXPECT_FALSE(preferences.portalAnswered());
   EXPECT_TRUE(std::filesystem::exists(dir.path / "ran"));
   EXPECT_EQ(preferences.appearance().animationDurationFactor, 1.0);
@@ -135,12 +169,80 @@ TEST_F(DesktopPreferencesBusTest, WithoutAPortalKdesFileAndGnomesTool) {
 
   // Without the tool, KDE's speed alone decides, and is followed as the file changes.
   p.gsettings.clear();
-  DesktopPreferences kde(p);
+  DesktopPreferences kde(p, executor, scheduler);
   EXPECT_FALSE(kde.current().reduceMotion);
   int changes = 0;
   kde.watch([&] { ++changes; });
   std::ofstream(p.kdeglobals) << "[KDE]\nAnimationDurationFactor=0\n";
   ASSERT_TRUE(spinUntil([&] { return kde.current().reduceMotion; }));
+  EXPECT_EQ(changes, 1);
+}
+
+// The start does not wait for the portal: its answer is taken when it comes, as a change.
+TEST_F(DesktopPreferencesBusTest, ThePortalsAnswerIsTakenWhenItArrives) {
+  portal.values = {{"org.freedesktop.appearance", {{"contrast", QVariant::fromValue(1u)}}}};
+  portal.hold = true;
+  serve();
+  DesktopPreferences preferences(places(), executor, scheduler);
+  int changes = 0;
+  preferences.watch([&] { ++changes; });
+  ASSERT_TRUE(spinUntil([&] { return portal.holding(); }));
+  EXPECT_FALSE(preferences.portalAnswered());
+  EXPECT_FALSE(preferences.current().reduceTransparency);
+  portal.release();
+  ASSERT_TRUE(spinUntil([&] { return preferences.current().reduceTransparency; }));
+  EXPECT_TRUE(preferences.portalAnswered());
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "ran"));
+}
+
+// Whatever owns the portal's name may answer with values of any type: what is not the
+// portal's namespaces of values is no answer, and GNOME's tool serves instead.
+TEST_F(DesktopPreferencesBusTest, AnAnswerOrSignalOfAnotherTypeIsIgnored) {
+  using Texts = QMap<QString, QString>;
+  using Lists = QMap<QString, QStringList>;
+  using NestedTexts = QMap<QString, Texts>;
+  qDBusRegisterMetaType<Texts>();
+  qDBusRegisterMetaType<Lists>();
+  qDBusRegisterMetaType<NestedTexts>();
+  serve();
+  const std::pair<const char*, QVariant> answers[] = {
+      {"a{sv}", QVariant::fromValue(QVariantMap{{"org.freedesktop.appearance", QVariant::fromValue(1u)}})},
+      {"a{ss}", QVariant::fromValue(Texts{{"org.freedesktop.appearance", "contrast"}})},
+      {"a{sas}", QVariant::fromValue(Lists{{"org.freedesktop.appearance", {"contrast", "1"}}})},
+      {"a{sa{ss}}", QVariant::fromValue(NestedTexts{{"org.freedesktop.appearance", {{"contrast", "1"}}}})},
+      {"s", QVariant(QStringLiteral("org.freedesktop.appearance"))},
+  };
+  for (const auto& [signature, answer] : answers) {
+    SCOPED_TRACE(signature);
+    std::filesystem::remove(dir.path / "ran");
+    {
+      std::lock_guard lock(portal.mutex);
+      portal.answer = answer;
+    }
+    DesktopPreferences preferences(places(), executor, scheduler);
+    // GNOME's tool says animations are off; the answer's contrast is not taken.
+    ASSERT_TRUE(spinUntil([&] { return preferences.current().reduceMotion; }));
+    EXPECT_FALSE(preferences.portalAnswered());
+    EXPECT_FALSE(preferences.current().reduceTransparency);
+  }
+
+  // A portal that answers, then sends changes of other types: only the one that fits counts.
+  {
+    std::lock_guard lock(portal.mutex);
+    portal.answer.reset();
+    portal.values = {{"org.freedesktop.appearance", {{"contrast", QVariant::fromValue(0u)}}}};
+  }
+  DesktopPreferences preferences(places(), executor, scheduler);
+  ASSERT_TRUE(spinUntil([&] { return preferences.portalAnswered(); }));
+  int changes = 0;
+  preferences.watch([&] { ++changes; });
+  send({QStringLiteral("org.freedesktop.appearance"), QStringLiteral("contrast"), QStringLiteral("1")});
+  send({QStringLiteral("org.freedesktop.appearance"), QStringLiteral("contrast")});
+  change("org.freedesktop.appearance", "contrast", QVariant::fromValue(QVariantMap{{"contrast", 1u}}));
+  change("org.freedesktop.appearance", "reduced-motion", QVariant::fromValue(1u));
+  ASSERT_TRUE(spinUntil([&] { return preferences.current().reduceMotion; }));
+  EXPECT_FALSE(preferences.current().reduceTransparency);
   EXPECT_EQ(changes, 1);
 }
 
