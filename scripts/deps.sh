@@ -22,6 +22,9 @@ packages=(
   libxcb1-dev
   # The health report's PDF is checked with pdfinfo, pdftotext, pdffonts and pdftoppm.
   poppler-utils
+  # The README makes the desktop entry the links' handler with xdg-mime; the report for
+  # support opens the mail program with xdg-email.
+  xdg-utils
 )
 # The MCP client test runs the official TypeScript SDK: Node and npm, unless Node is there already.
 command -v node >/dev/null || packages+=(nodejs npm)

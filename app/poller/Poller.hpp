@@ -495,6 +495,7 @@ class Poller {
 
   void refreshBluetooth(Date now);
   void applyBluetoothRead(const std::optional<BackgroundSources::BluetoothRead>& read);
+  void bluetoothReadFailed();
   void applyDeviceRead(const std::vector<DeviceBattery>& fresh, double seconds);
   void applyWiFiAnswer(bool ok, const std::string& name, const std::string& id);
   std::vector<AccessoryBattery> mergedAccessories();

@@ -36,14 +36,16 @@ void Poller::refreshBluetooth(Date now) {
         if (sources) read = sources->bluetooth();
         return [read](Poller& poller) { poller.applyBluetoothRead(read); };
       },
-      [](Poller& poller) { poller.applyBluetoothRead(std::nullopt); });
+      [](Poller& poller) { poller.bluetoothReadFailed(); });
 }
+
+void Poller::bluetoothReadFailed() { log_->info("bluetooth read failed; keeping the last list"); }
 
 void Poller::applyBluetoothRead(const std::optional<BackgroundSources::BluetoothRead>& read) {
   // A read that failed says nothing about what is connected: the last good read stays. Only a
   // read that succeeded, even an empty one, replaces the list and the names.
   if (!read) {
-    log_->info("bluetooth read failed; keeping the last list");
+    bluetoothReadFailed();
     return;
   }
   log_->info("bluetooth read: {} connected with a battery", read->accessories.size());

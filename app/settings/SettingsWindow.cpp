@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "platform/Log.hpp"
@@ -167,7 +168,8 @@ SettingsWindow::SettingsWindow(SettingsContext context) : context_(std::move(con
 SettingsWindow::~SettingsWindow() = default;
 
 void SettingsWindow::show(const SettingsInputs& inputs) {
-  if (!window_) {
+  const bool made = !window_;
+  if (made) {
     window_ = std::make_unique<QWidget>();
     window_->setObjectName("settingsWindow");
     SettingsForm::applyLook(*window_);
@@ -193,6 +195,7 @@ void SettingsWindow::show(const SettingsInputs& inputs) {
   }
   const bool again = window_->isHidden();
   fit();
+  if (made) centre();
   window_->show();
   window_->raise();
   window_->activateWindow();
@@ -208,6 +211,16 @@ void SettingsWindow::fit() {
   if (context_.actions.visibleScreenHeight) visible = context_.actions.visibleScreenHeight();
   else if (const QScreen* screen = QGuiApplication::primaryScreen()) visible = screen->availableGeometry().height();
   window_->setFixedHeight(SettingsRules::settingsWindowHeight(view_->contentHeight(kWidth), visible));
+}
+
+void SettingsWindow::centre() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  // The window's own area, as the dashboard places its own; the desktop's frame goes round it.
+  window_->setGeometry(area.x() + std::max(0, (area.width() - window_->width()) / 2),
+                       area.y() + std::max(0, (area.height() - window_->height()) / 2), window_->width(),
+                       window_->height());
 }
 
 void SettingsWindow::setInputs(const SettingsInputs& inputs) {

@@ -2,7 +2,8 @@
 // The settings window: one tab view (General, Alerts, Charge to 100%, About) whose tab
 // follows "settings.tab" both ways. Made on first show and kept; closing hides it. It is 500
 // wide and as high as the shown tab needs, up to the screen; a taller tab scrolls. Its title
-// is the shown tab's.
+// is the shown tab's. It first opens in the middle of the screen's free area, as the dashboard
+// does, and later where it was left.
 
 #include <QTabWidget>
 #include <QWidget>
@@ -83,6 +84,8 @@ class SettingsWindow {
  private:
   /// Sizes the window to the shown tab and names it after it.
   void fit();
+  /// Moves the window to the middle of the primary screen's free area.
+  void centre();
 
   SettingsContext context_;
   std::unique_ptr<QWidget> window_;

@@ -1,16 +1,29 @@
 #include "widget/views/ZerithWidgets.hpp"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
 
 #include "model/Formatting.hpp"
 #include "platform/CrossSignal.hpp"
 #include "texts/MeaningWidget.hpp"
 #include "widget/model/LimitValue.hpp"
+#include "widget/model/WidgetPlacement.hpp"
 
 namespace {
 
 void post() { CrossSignal::post(CrossSignal::controlRequest); }
+
+/// Moves `window` to its place on the primary screen.
+void placeOnScreen(QWidget& window, WidgetPlacement::Window which) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect free = screen->availableGeometry();
+  const Rect area{double(free.x()), double(free.y()), double(free.width()), double(free.height())};
+  const Rect frame = WidgetPlacement::place(which, window.width(), window.height(), area);
+  window.move(int(frame.x), int(frame.y));
+}
 
 }  // namespace
 
@@ -35,6 +48,8 @@ BatteryWidgetView& ZerithWidgets::battery(BatteryWidgetView::Family family, bool
   if (widget_) return *widget_;
   widget_ = std::make_unique<BatteryWidgetView>(family);
   widget_->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::Tool);
+  placeOnScreen(*widget_, family == BatteryWidgetView::Family::small ? WidgetPlacement::Window::small
+                                                                      : WidgetPlacement::Window::medium);
   widget_->openURL = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
   host_ = std::make_unique<WidgetHost>(*widget_, [this] { return read(); }, clock_, preview);
   reloads_ = std::make_unique<QtSignalListener>(CrossSignal::widgetReload, [this] { host_->reload(); });
@@ -47,6 +62,8 @@ LimitToggleView& ZerithWidgets::control() {
       [this] { return LimitValue::current(read(), clock_.now()); },
       [this](bool on) { return std::make_unique<ControlWait>(controlSettings_, post, on, clock_.now()); });
   toggle_->setWindowTitle(QString::fromStdString(Meaning::Control::title()));
+  toggle_->adjustSize();
+  placeOnScreen(*toggle_, WidgetPlacement::Window::control);
   reloads_ = std::make_unique<QtSignalListener>(CrossSignal::controlReload, [this] { toggle_->reload(); });
   return *toggle_;
 }

@@ -24,9 +24,10 @@ class ZerithWidgets {
   ZerithWidgets& operator=(const ZerithWidgets&) = delete;
 
   /// The battery widget of `family` (frameless, below other windows), showing the published
-  /// snapshot or, in a `preview`, the sample; made once.
+  /// snapshot or, in a `preview`, the sample; made once, in its family's place on the desktop
+  /// (WidgetPlacement).
   BatteryWidgetView& battery(BatteryWidgetView::Family family, bool preview = false);
-  /// The limit toggle as a window of its own; made once.
+  /// The limit toggle as a window of its own, at the top right of the screen; made once.
   LimitToggleView& control();
   /// One switch without a window, waiting for the application's answer by `sleep`.
   ControlOutcome controlSet(bool on, const std::function<bool(double seconds)>& sleep);

@@ -1,7 +1,7 @@
 // ZerithGallery: renders the visual kit to PNG files — every token, every symbol with its
 // name, each state of the card, buttons, switch, glyph, bolt and backdrop, and the first
 // frame of each ambient movie — so the kit can be looked at without running the app.
-//   ZerithGallery [folder]      (default: ./screens/gallery)
+//   ZerithGallery [folder]      (default: screens/gallery in the build folder, beside app/)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -267,7 +267,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "The bundled fonts did not load\n");
     return 1;
   }
-  gFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens/gallery");
+  // By default into the build folder the program was built in, never the source tree.
+  gFolder = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                     : QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../screens/gallery");
   if (!QDir().mkpath(gFolder)) {
     std::fprintf(stderr, "Could not make %s\n", gFolder.toLocal8Bit().constData());
     return 1;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -219,6 +220,27 @@ TEST(TidecapApp, CalendarRowsFollowTheAccessAnswer) {
   EXPECT_FALSE(row("deniedRow")->isHidden());
   EXPECT_EQ(app.poller().state().calendarPeek->access, CalendarPeek::Access::denied);  // looked again
   saveScreen(*app.settings()->window(), "app-settings-calendar-denied");
+}
+
+// Opened by its link, the settings window stands in the middle of the screen's free area, as
+// the dashboard does; closed and opened again, it comes back where the user left it.
+TEST(TidecapApp, TheSettingsWindowOpensInTheMiddleLikeTheDashboard) {
+  AppRig rig;
+  TidecapApp& app = rig.launch({"zerith://settings/about", "zerith://tab/health"});
+  ASSERT_NE(app.settings()->window(), nullptr);
+  ASSERT_NE(app.dashboard(), nullptr);
+  QWidget* settings = app.settings()->window();
+  const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+  for (const QWidget* window : {settings, static_cast<QWidget*>(app.dashboard()->window())}) {
+    const QPoint centre = window->geometry().center();
+    EXPECT_LE(std::abs(centre.x() - middle.x()), 1) << window->objectName().toStdString();
+    EXPECT_LE(std::abs(centre.y() - middle.y()), 1) << window->objectName().toStdString();
+  }
+  const QPoint moved = settings->pos() + QPoint(40, -30);
+  settings->move(moved);
+  settings->hide();
+  app.openSettings();
+  EXPECT_EQ(settings->pos(), moved);
 }
 
 TEST(TidecapApp, TheEnergyTabOffersNoQuitForTheAppInFront) {

@@ -13,6 +13,7 @@
 #include "texts/MeaningWidget.hpp"
 #include "widget/model/SnapshotTimeline.hpp"
 #include "widget/model/WidgetLook.hpp"
+#include "widget/model/WidgetPlacement.hpp"
 
 namespace {
 
@@ -293,4 +294,31 @@ TEST(WidgetLook, TheDetailLine) {
   EXPECT_NE(Meaning::Widget::lastRead(kNow, kNow + 10860), Meaning::Widget::lastRead(kNow, kNow + 10920));
   s.mood = Attention::Tone::holding;
   EXPECT_EQ(WidgetLook::detail(s, false, kNow).kind, GlanceDetail::Kind::headline);
+}
+
+TEST(WidgetPlacement, EachWindowHasItsOwnPlaceInTheFreeArea) {
+  using WidgetPlacement::Window;
+  struct Case {
+    const char* what;
+    Window window;
+    double width, height;
+    Rect area;
+    Rect expected;
+  };
+  // A 1920 × 1080 screen under a 32-point top panel, and a second one to its right.
+  const Rect panelled{0, 32, 1920, 1048};
+  const Rect right{1920, 0, 1280, 800};
+  for (const Case& c : {
+           Case{"small: top left", Window::small, 170, 170, panelled, {16, 48, 170, 170}},
+           Case{"medium: under the small one", Window::medium, 364, 170, panelled, {16, 234, 364, 170}},
+           Case{"toggle: top right, under the stand-in's row", Window::control, 240, 96, panelled,
+                {1664, 72, 240, 96}},
+           Case{"on a screen that does not start at 0", Window::control, 240, 96, right, {2944, 40, 240, 96}},
+           Case{"medium on a low screen: as low as it fits", Window::medium, 364, 170, {0, 0, 800, 300},
+                {16, 130, 364, 170}},
+           Case{"larger than the area: at its top left", Window::control, 240, 96, {100, 50, 200, 60},
+                {100, 50, 240, 96}},
+       }) {
+    EXPECT_EQ(WidgetPlacement::place(c.window, c.width, c.height, c.area), c.expected) << c.what;
+  }
 }
