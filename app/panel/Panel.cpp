@@ -544,6 +544,14 @@ void Panel::apply() {
   applyCards();
   applyFooter();
   fitHeight();
+  // A failed Low Power Mode switch (asked for here or from the heat card) is told on its row:
+  // a scrolled panel brings the row into view when the failure arrives.
+  const bool failed = plan_.lowPowerRow && inputs_.lowPower && inputs_.lowPower->error;
+  if (failed && !lowPowerFailed_ && isVisible() && scrolls()) {
+    main_->layout()->activate();
+    scroll_->ensureWidgetVisible(lowPowerRow_, 0, 0);
+  }
+  lowPowerFailed_ = failed;
 }
 
 void Panel::applyHero() {

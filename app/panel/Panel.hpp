@@ -241,6 +241,7 @@ class Panel : public QWidget {
   KeepAwakeRow* keepAwakeRow_ = nullptr;
   QWidget* lowPowerDivider_ = nullptr;
   LowPowerRow* lowPowerRow_ = nullptr;
+  bool lowPowerFailed_ = false;  // the Low Power row shows a failed switch
 
   QWidget* footer_ = nullptr;
   QWidget* debugRow_ = nullptr;

@@ -23,6 +23,7 @@
 #include "model/BatteryService.hpp"
 #include "notch/NotchOverlay.hpp"
 #include "platform/CalendarAccess.hpp"
+#include "panel/PanelCards.hpp"
 #include "panel/SwitchRows.hpp"
 #include "platform/Log.hpp"
 #include "settings/CaptureView.hpp"
@@ -37,6 +38,10 @@
 #include "shell/model/PanelHostFields.hpp"
 #include "support/QtApp.hpp"
 #include "texts/MeaningEnergy.hpp"
+#include "texts/MeaningHeat.hpp"
+#include "texts/MeaningPower.hpp"
+#include "visual/Accent.hpp"
+#include "visual/views/QtColour.hpp"
 #include "visual/views/Backdrop.hpp"
 #include "visual/views/GlowSwitch.hpp"
 
@@ -270,31 +275,78 @@ TEST(TidecapApp, ServiceSitesComeFromTheStandardSettings) {
   EXPECT_EQ(BatteryService::countriesURL(), "https://help.example.org/mac-laptops/repair/localeselector");
 }
 
-TEST(TidecapApp, AMissingServiceSaysWhyOnItsRow) {
+TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
   AppRig rig;
   rig.logind.refusal = "org.freedesktop.DBus.Error.ServiceUnknown";
   rig.profiles.profile.reset();
   rig.setBattery(55, false);  // on battery the panel shows the Low Power Mode row
+  Log::clearRecent();
   TidecapApp& app = rig.launch();
   Panel& panel = openPanel(app);
   LowPowerRow* lowPower = panel.lowPowerRow();
   ASSERT_TRUE(lowPower->isVisible());
-  EXPECT_TRUE(lowPower->detailView()->isVisible());
-  EXPECT_EQ(text(lowPower->detailView()), *app.switches().lowPowerUnavailable());
-  EXPECT_FALSE(lowPower->toggle()->isEnabled());
-  // Keep-awake asks logind only when chosen; then the row says why nothing started.
+  // Off, with nothing under its title, and a switch that can be flipped.
+  EXPECT_FALSE(lowPower->detailView()->isVisible());
+  EXPECT_TRUE(lowPower->toggle()->isEnabled());
+  // Keep-awake refused: the row stays off, its menu still offers to turn it on.
   KeepAwakeRow* keepAwake = panel.keepAwakeRow();
-  EXPECT_FALSE(keepAwake->statusView()->isVisible());
   keepAwake->menu()->actions().front()->trigger();
   rig.settle();
-  EXPECT_TRUE(keepAwake->statusView()->isVisible());
-  EXPECT_EQ(text(keepAwake->statusView()), *app.switches().keepAwakeUnavailable());
-  // Each reason wraps within the panel's width and shows whole.
-  for (QWidget* row : {static_cast<QWidget*>(keepAwake), static_cast<QWidget*>(lowPower)})
-    EXPECT_GE(row->height(), row->heightForWidth(row->width())) << row->metaObject()->className();
-  // The panel scrolled to its end, where the two rows are.
+  EXPECT_FALSE(keepAwake->statusView()->isVisible());
+  EXPECT_EQ(keepAwake->menuButton()->text().toStdString(), Meaning::keepAwakeTurnOn());
+  // A flip asks the daemon; it fails, and the row says so in the warning colour until the next attempt.
+  lowPower->toggle()->click();
+  EXPECT_FALSE(lowPower->toggle()->isEnabled());  // busy
+  ASSERT_TRUE(rig.waitFor([&] { return !app.switches().switchingLowPower(); }));
+  EXPECT_TRUE(lowPower->toggle()->isEnabled());
+  EXPECT_FALSE(lowPower->toggle()->isChecked());
+  ASSERT_TRUE(lowPower->detailView()->isVisible());
+  EXPECT_EQ(text(lowPower->detailView()), Meaning::lowPowerFailed());
+  EXPECT_EQ(lowPower->detailView()->palette().color(QPalette::WindowText), qtColour(Accent::warning.top));
+  // The services' own words reach the log and no screen.
+  for (const QLabel* label : panel.findChildren<QLabel*>())
+    EXPECT_EQ(label->text().indexOf("org.freedesktop"), -1) << text(label);
+  std::string logged;
+  for (const auto& entry : Log::recent())
+    if (entry.category == "switches") logged += entry.message + "\n";
+  EXPECT_NE(logged.find("keep awake inhibitor failed: org.freedesktop.DBus.Error.ServiceUnknown"), std::string::npos)
+      << logged;
+  EXPECT_NE(logged.find("low power mode switch failed: org.freedesktop.DBus.Error.ServiceUnknown"), std::string::npos)
+      << logged;
   panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
   saveScreen(panel, "app-panel-services-missing");
+  // The next attempt clears the line while it runs.
+  lowPower->toggle()->click();
+  EXPECT_FALSE(lowPower->detailView()->isVisible());
+  ASSERT_TRUE(rig.waitFor([&] { return !app.switches().switchingLowPower(); }));
+}
+
+TEST(TidecapApp, AFailedLowPowerFixFromTheHeatCardShowsOnTheLowPowerRow) {
+  AppRig rig(Start{.hot = true});
+  rig.profiles.profile.reset();  // no daemon to switch the profile
+  rig.setBattery(55, false);
+  TidecapApp& app = rig.launch();
+  runHeatLook(rig, app_rig::unusedPid(3));
+  Panel& panel = openPanel(app);
+  ASSERT_TRUE(panel.section(PanelPlan::Section::heatCard));
+  QAbstractButton* fix = nullptr;
+  for (QAbstractButton* b : panel.heatCard()->buttonViews())
+    if (b->text().toStdString() == Meaning::Heat::button(HeatFix::lowPower())) fix = b;
+  ASSERT_NE(fix, nullptr);
+  fix->click();
+  ASSERT_TRUE(rig.waitFor([&] { return !app.switches().switchingLowPower(); }));
+  ASSERT_EQ(app.switches().lowPowerError(), Meaning::lowPowerFailed());
+  LowPowerRow* lowPower = panel.lowPowerRow();
+  ASSERT_TRUE(lowPower->isVisible());
+  ASSERT_TRUE(lowPower->detailView()->isVisible());
+  EXPECT_EQ(text(lowPower->detailView()), Meaning::lowPowerFailed());
+  EXPECT_EQ(lowPower->detailView()->palette().color(QPalette::WindowText), qtColour(Accent::warning.top));
+  // The row is below the heat card in a panel that scrolls: it comes into view with the failure.
+  ASSERT_TRUE(panel.scrolls());
+  QWidget* viewport = panel.scrollArea()->viewport();
+  const QRect line(lowPower->detailView()->mapTo(viewport, QPoint(0, 0)), lowPower->detailView()->size());
+  EXPECT_TRUE(viewport->rect().contains(line)) << line.y() << " in " << viewport->height();
+  saveScreen(*app.shell()->panel().window(), "app-panel-heat-low-power-failed");
 }
 
 TEST(TidecapApp, NotificationsNameTheShippedDesktopEntry) {
