@@ -302,6 +302,46 @@ void checkTexts(QWidget& root, const QImage& grab, const ScreenMarks& marks, std
                 " against what is behind it; it needs ", ratioText(needed), " (ink ",
                 t.ink.name(QColor::HexArgb).toStdString(), ")"));
   }
+  // Texts of one widget in one font that stand side by side (their lines overlap) make a row:
+  // they share a baseline. A row whose stacks are placed by their own heights (a title with
+  // a figure under it beside one without) sits a few pixels off its line.
+  const auto sameFont = [](const QFont& a, const QFont& b) {
+    return a.family() == b.family() && std::abs(pixelSize(a) - pixelSize(b)) < 0.01 && a.weight() == b.weight() &&
+           a.italic() == b.italic();
+  };
+  const auto upright = [](const DrawnText& t) { return t.toRoot.type() <= QTransform::TxScale; };
+  // A text with another of its font above or below it stands in a column (a chart's axis, the
+  // lines of a paragraph): it keeps its own line, and the row rule leaves it out.
+  std::vector<char> inColumn(drawn.size(), 0);
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    for (std::size_t j = 0; j < drawn.size() && !inColumn[i]; ++j) {
+      const DrawnText& a = drawn[i];
+      const DrawnText& b = drawn[j];
+      if (i == j || a.widget != b.widget || !sameFont(a.font, b.font)) continue;
+      const bool across = std::min(a.box.right(), b.box.right()) - std::max(a.box.left(), b.box.left()) > 0;
+      if (across && std::abs(a.baseline - b.baseline) > 1.5) inColumn[i] = 1;
+    }
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const DrawnText& a = drawn[i];
+    if (inColumn[i] || a.ink.alphaF() < 0.02 || !upright(a) || !a.shown.intersects(a.box.toAlignedRect())) continue;
+    for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+      const DrawnText& b = drawn[j];
+      if (inColumn[j] || b.widget != a.widget || b.ink.alphaF() < 0.02 || !upright(b) || !sameFont(a.font, b.font))
+        continue;
+      if (!b.shown.intersects(b.box.toAlignedRect())) continue;
+      const bool apart = a.box.right() <= b.box.left() + 0.5 || b.box.right() <= a.box.left() + 0.5;
+      const double overlap = std::min(a.box.bottom(), b.box.bottom()) - std::max(a.box.top(), b.box.top());
+      const double off = std::abs(a.baseline - b.baseline);
+      if (!apart || overlap <= 0 || off <= 1.5) continue;
+      if (marked(marks.cutWhileMoving, a.text, usedCut) || marked(marks.cutWhileMoving, b.text, usedCut)) continue;
+      const DrawnText& left = a.box.left() < b.box.left() ? a : b;
+      const DrawnText& right = &left == &a ? b : a;
+      report(says(quoted(left.text), " and ", quoted(right.text), " stand side by side in ", nameOf(a.widget),
+                  " but ", quoted(right.text), " sits ", static_cast<int>(std::lround(off)), " px ",
+                  right.baseline > left.baseline ? "below" : "above", " the other's line"));
+    }
+  }
+
   // Widgets that know the height their text needs at their width.
   std::set<const QWidget*> drawing;
   for (const auto& t : drawn)
