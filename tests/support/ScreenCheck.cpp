@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "visual/views/BundledFonts.hpp"
 #include "visual/views/GlowSwitch.hpp"
@@ -282,20 +283,47 @@ void checkTexts(QWidget& root, const QImage& grab, const ScreenMarks& marks, std
 
     // The background: the pixels around the letters that are on the screen.
     std::vector<double> ratios;
+    std::vector<std::pair<double, QColor>> backs;  // by luminance
     for (int grow : {2, 6}) {
       const QRect around = t.box.toAlignedRect().adjusted(-grow, -grow, grow, grow) & grab.rect();
       ratios.clear();
+      backs.clear();
       for (int y = around.top(); y <= around.bottom(); ++y)
         for (int x = around.left(); x <= around.right(); ++x) {
           if (nearLetter[static_cast<std::size_t>(y) * w + x] || !t.shown.contains(QPoint(x, y))) continue;
           const QColor back = QColor::fromRgb(grab.pixel(x, y));
           ratios.push_back(contrast(over(t.ink, back), back));
+          backs.emplace_back(luminance(back), back);
         }
       if (ratios.size() >= 4) break;
     }
     if (ratios.empty()) continue;
     std::sort(ratios.begin(), ratios.end());
     const double ratio = ratios[ratios.size() / 10];
+
+    // A text laid out where the picture shows nothing of it: the place is kept, but whatever
+    // paints it (an effect, a picture drawn elsewhere) left it empty. Its letters, expected
+    // to stand out, do not differ from what lies around them.
+    std::nth_element(backs.begin(), backs.begin() + backs.size() / 2, backs.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const QColor around = backs[backs.size() / 2].second;
+    if (contrast(over(t.ink, around), around) >= 2) {
+      std::vector<double> letters;
+      for (int y = 0; y < ink.height(); ++y) {
+        const uchar* line = ink.constScanLine(y);
+        for (int x = 0; x < ink.width(); ++x) {
+          const QPoint at(area.x() + x, area.y() + y);
+          if (line[x] >= kSolidInk && t.shown.contains(at) && grab.rect().contains(at))
+            letters.push_back(contrast(QColor::fromRgb(grab.pixel(at)), around));
+        }
+      }
+      std::sort(letters.begin(), letters.end());
+      if (!letters.empty() && letters[letters.size() * 9 / 10] < 1.15 && !marked(marks.lowContrast, t.text, usedLow)) {
+        report(says(quoted(t.text), " in ", nameOf(t.widget),
+                    " is laid out but not drawn: the picture shows nothing where its letters go"));
+        continue;
+      }
+    }
     const double needed = isLarge(t.font) ? 3.0 : 4.5;
     if (ratio + 1e-9 >= needed || marked(marks.lowContrast, t.text, usedLow)) continue;
     report(says(quoted(t.text), " in ", nameOf(t.widget), " has a contrast of ", ratioText(ratio),
@@ -350,10 +378,14 @@ void checkTexts(QWidget& root, const QImage& grab, const ScreenMarks& marks, std
   all.prepend(&root);
   for (const QWidget* widget : all) {
     if (widget != &root && !widget->isVisibleTo(&root)) continue;
-    bool effect = false, scrolled = false;
+    // A label may be away on purpose: faded out under an opacity effect, or scrolled out of its
+    // page's view. Anywhere else its place is kept on the screen and its text must be drawn there.
+    bool fadedOut = false, scrolledAway = false;
     upTo(widget, &root, [&](const QWidget* a) {
-      if (a->graphicsEffect() && a->graphicsEffect()->isEnabled()) effect = true;
-      if (isScrolledViewport(a)) scrolled = true;
+      if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(a->graphicsEffect());
+          fade && fade->isEnabled() && fade->opacity() < 0.02)
+        fadedOut = true;
+      if (isScrolledViewport(a) && !rectIn(widget, &root).intersects(rectIn(a, &root))) scrolledAway = true;
     });
     const auto* label = qobject_cast<const QLabel*>(widget);
     const bool labelText = label && !label->text().trimmed().isEmpty();
@@ -364,8 +396,10 @@ void checkTexts(QWidget& root, const QImage& grab, const ScreenMarks& marks, std
         report(says(nameOf(widget), labelText ? says(" ", quoted(label->text())) : std::string(), " needs ", needed,
                     " px of height at its width of ", widget->width(), " px but has ", widget->height(), " px"));
     }
-    if (labelText && !effect && !scrolled && !drawing.count(widget))
-      report(says(nameOf(widget), " ", quoted(label->text()), " is not shown: it lies outside its visible ancestors"));
+    if (labelText && !fadedOut && !scrolledAway && !drawing.count(widget) &&
+        !marked(marks.cutWhileMoving, label->text(), usedCut))
+      report(says(nameOf(widget), " ", quoted(label->text()),
+                  " is not shown: it lies outside its visible ancestors, or its place is kept and nothing draws it"));
   }
   for (int i = 0; i < marks.lowContrast.size(); ++i)
     if (!usedLow.count(i))
