@@ -17,6 +17,7 @@
 #include "texts/MeaningPower.hpp"
 #include "visual/Palette.hpp"
 #include "visual/Symbols.hpp"
+#include "visual/views/BundledFonts.hpp"
 #include "visual/views/GlassCard.hpp"
 #include "platform/SharedDefaults.hpp"
 
@@ -28,6 +29,33 @@ const Clock& wallClock() {
   static const SystemClock clock;
   return clock;
 }
+
+/// An app's name on one line, ending in an ellipsis where the row has no room for all of it.
+class EnergyAppName : public QLabel {
+ public:
+  explicit EnergyAppName(const QString& name) : full_(name) {
+    setTextFormat(Qt::PlainText);
+    setForegroundRole(QPalette::WindowText);
+    setMinimumWidth(0);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setToolTip(PanelKit::plainToolTip(name));
+    refit();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    refit();
+  }
+  void changeEvent(QEvent* e) override {
+    QLabel::changeEvent(e);
+    if (e->type() == QEvent::FontChange) refit();
+  }
+
+ private:
+  void refit() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width()))); }
+  QString full_;
+};
 
 /// The card's glass, drawn behind its rows.
 class CardGlass : public QWidget {
@@ -221,9 +249,10 @@ void PanelEnergyCard::present(const std::optional<std::vector<EnergyRanking::Row
     PanelKit::tighten(column, 0, 0, 0, 0, 1);
     auto* top = new QHBoxLayout;
     PanelKit::tighten(top, 0, 0, 0, 0, 8);
-    auto* name = PanelKit::label(qs(app.row.name), Fonts::label, Palette::text);
-    name->setMinimumWidth(0);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* name = new EnergyAppName(qs(app.row.name));
+    name->setObjectName("appName");
+    name->setFont(BundledFonts::font(Fonts::label));
+    PanelKit::setColour(name, Palette::text);
     top->addWidget(name, 1, Qt::AlignBottom);
     const std::string rate = Meaning::Energy::perHour(app.row.milliwatts, *snapshot_);
     // The row is made anew: it starts from the rate it showed and rolls to the new one.
