@@ -349,6 +349,37 @@ TEST(TidecapApp, AFailedLowPowerFixFromTheHeatCardShowsOnTheLowPowerRow) {
   saveScreen(*app.shell()->panel().window(), "app-panel-heat-low-power-failed");
 }
 
+// A panel taller than its screen scrolls; while more lies below, its bottom edge fades what
+// it crosses into the backdrop instead of cutting lines through their letters.
+TEST(TidecapApp, AScrolledPanelFadesAtItsBottomEdge) {
+  AppRig rig(Start{.hot = true});
+  rig.setBattery(55, false);
+  TidecapApp& app = rig.launch();
+  runHeatLook(rig, app_rig::unusedPid(4));
+  Panel& panel = openPanel(app);
+  ASSERT_TRUE(panel.scrolls());
+  QWidget* edge = panel.softEdge();
+  QWidget* viewport = panel.scrollArea()->viewport();
+  ASSERT_TRUE(edge->isVisible());
+  // Over the viewport's last points, its whole width.
+  EXPECT_EQ(edge->parentWidget(), viewport->parentWidget());
+  EXPECT_EQ(edge->geometry().bottom(), viewport->geometry().bottom());
+  EXPECT_EQ(edge->height(), Panel::kSoftEdge);
+  EXPECT_EQ(edge->geometry().left(), viewport->geometry().left());
+  EXPECT_EQ(edge->width(), viewport->width());
+  // Over the edge the picture fades to the backdrop: its last row is dark where the card it
+  // crosses is light.
+  QWidget& window = *edge->window();
+  const QImage shot = saveScreen(window, "app-panel-scrolled-soft-edge");
+  const QPoint last = edge->mapTo(&window, QPoint(0, edge->height() - 1));
+  int brightest = 0;
+  for (int x = last.x(); x < last.x() + edge->width(); ++x) brightest = std::max(brightest, qGray(shot.pixel(x, last.y())));
+  EXPECT_LT(brightest, 60);
+  // At the end of the column nothing lies below: no edge.
+  panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
+  EXPECT_FALSE(edge->isVisible());
+}
+
 TEST(TidecapApp, NotificationsNameTheShippedDesktopEntry) {
   AppRig rig;
   TidecapApp& app = rig.launch();
