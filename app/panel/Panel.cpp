@@ -238,6 +238,7 @@ void Panel::build() {
   softEdge_ = new ScrollSoftEdge(this, backdrop_, scroll_);
   softEdge_->hide();
   scroll_->viewport()->installEventFilter(this);
+  main_->installEventFilter(this);
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeSoftEdge(); });
   connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeSoftEdge(); });
 
@@ -664,6 +665,13 @@ void Panel::placeSoftEdge() {
 
 bool Panel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == scroll_->viewport() && event->type() == QEvent::Resize) placeSoftEdge();
+  // A section's height changed on its own (the energy card's rows came): on screen the panel
+  // takes its new height at once, so no card is cut nor space left meanwhile.
+  if (watched == main_ && event->type() == QEvent::LayoutRequest && isVisible() && plan_.hasReading) {
+    const bool handled = QWidget::eventFilter(watched, event);
+    fitHeight();
+    return handled;
+  }
   if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
       (watched == hero_ || (hero_ && watched == hero_->parentWidget())))
     placeVideo();

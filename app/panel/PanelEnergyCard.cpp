@@ -145,9 +145,6 @@ PanelEnergyCard::~PanelEnergyCard() {
     worker_.request_stop();
     worker_.join();
   }
-  // Loops let go at earlier hides end at their next check; each is joined here, so none
-  // still samples while the application shuts down.
-  stopped_.clear();
 }
 
 void PanelEnergyCard::set(const BatterySnapshot& snapshot, const std::vector<SleepDrain::Stretch>& sleeps,
@@ -165,13 +162,15 @@ void PanelEnergyCard::showEvent(QShowEvent* e) {
 }
 
 void PanelEnergyCard::hideEvent(QHideEvent* e) {
-  stop();
+  // The loop stays, taking no samples while the card is away: shown again, the card keeps
+  // the rates it had until the first pass after its return, which covers the whole gap.
+  hidden_->store(true);
   QWidget::hideEvent(e);
 }
 
 void PanelEnergyCard::start() {
-  if (worker_.joinable()) return;
   hidden_->store(false);
+  if (worker_.joinable()) return;
   measured_ = false;
   auto monitor = monitor_;
   auto hidden = hidden_;
@@ -181,17 +180,6 @@ void PanelEnergyCard::start() {
     monitor->runWhileVisible(stop, [hidden] { return hidden->load(); });
     --*live;
   });
-}
-
-void PanelEnergyCard::stop() {
-  hidden_->store(true);
-  if (!worker_.joinable()) return;
-  // The loop ends at its next check; the event loop does not wait for a sample in flight.
-  // Loops that have all ended are joined now (at once); the one just stopped is kept to be
-  // joined later.
-  worker_.request_stop();
-  if (*live_ == 1) stopped_.clear();
-  stopped_.push_back(std::move(worker_));
 }
 
 std::vector<QString> PanelEnergyCard::rowLabels() const {
@@ -289,4 +277,6 @@ void PanelEnergyCard::present(const std::optional<std::vector<EnergyRanking::Row
   }
   column_->addWidget(rows_);
   shownRates_ = std::move(shown);
+  // Rows came and went: the panel measures its column again, and its window follows.
+  for (QWidget* w = this; w; w = w->parentWidget()) w->updateGeometry();
 }

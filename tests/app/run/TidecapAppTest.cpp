@@ -83,6 +83,12 @@ void runHeatLook(AppRig& rig, std::int32_t pid) {
   }
 }
 
+/// Takes the keyboard's battery away before the launch: no device strip (whose rings fill
+/// on the real clock) in the panel.
+void withoutKeyboard(AppRig& rig) {
+  std::filesystem::remove_all(rig.root() / "sys/class/power_supply/hidpp_battery_7");
+}
+
 }  // namespace
 
 // Every struct of hooks the application hands over, and the objects' hooks, once every screen
@@ -280,6 +286,7 @@ TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
   rig.logind.refusal = "org.freedesktop.DBus.Error.ServiceUnknown";
   rig.profiles.profile.reset();
   rig.setBattery(55, false);  // on battery the panel shows the Low Power Mode row
+  withoutKeyboard(rig);
   Log::clearRecent();
   TidecapApp& app = rig.launch();
   Panel& panel = openPanel(app);
@@ -325,6 +332,7 @@ TEST(TidecapApp, AFailedLowPowerFixFromTheHeatCardShowsOnTheLowPowerRow) {
   AppRig rig(Start{.hot = true});
   rig.profiles.profile.reset();  // no daemon to switch the profile
   rig.setBattery(55, false);
+  withoutKeyboard(rig);
   TidecapApp& app = rig.launch();
   runHeatLook(rig, app_rig::unusedPid(3));
   Panel& panel = openPanel(app);
@@ -354,6 +362,7 @@ TEST(TidecapApp, AFailedLowPowerFixFromTheHeatCardShowsOnTheLowPowerRow) {
 TEST(TidecapApp, AScrolledPanelFadesAtItsBottomEdge) {
   AppRig rig(Start{.hot = true});
   rig.setBattery(55, false);
+  withoutKeyboard(rig);
   TidecapApp& app = rig.launch();
   runHeatLook(rig, app_rig::unusedPid(4));
   Panel& panel = openPanel(app);
@@ -378,6 +387,35 @@ TEST(TidecapApp, AScrolledPanelFadesAtItsBottomEdge) {
   // At the end of the column nothing lies below: no edge.
   panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
   EXPECT_FALSE(edge->isVisible());
+}
+
+// The open panel takes the height of what it shows whenever that changes, not at the next
+// reading: rows arriving in the energy card grow the window at once, and no card is cut.
+TEST(TidecapApp, TheOpenPanelFollowsItsContentsHeight) {
+  AppRig rig;
+  // Without the keyboard's battery (no device strip) the panel fits its screen.
+  withoutKeyboard(rig);
+  TidecapApp& app = rig.launch();
+  Panel& panel = openPanel(app);
+  QWidget& window = *panel.window();
+  ASSERT_FALSE(panel.scrolls());
+  // The rig's energy monitor ends after its first pass ("measuring"); what it published is shown.
+  ASSERT_TRUE(rig.waitFor([&] { return panel.energyCard()->runningLoops() == 0; }));
+  rig.settle();
+  const int before = window.height();
+  EXPECT_EQ(window.height(), panel.height());
+  std::vector<EnergyRanking::Row> rows{{"Editor", "org.example.Editor", 6200, 0.4, false},
+                                       {"Browser", "org.example.Browser", 3100, 0.2, false},
+                                       {"Music", std::nullopt, 900, 0.06, false}};
+  panel.energyCard()->present(rows, std::vector<AwakeHolders::Row>{}, rows);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_GT(window.height(), before);
+  EXPECT_EQ(window.height(), panel.height());
+  const QRect card(panel.energyCard()->mapTo(&window, QPoint(0, 0)), panel.energyCard()->size());
+  EXPECT_LE(card.bottom(), window.rect().bottom());
+  saveScreen(window, "app-panel-energy-rows-arrived");
+  EXPECT_EQ(panel.energyCard()->rowLabels().size(), 3u);
 }
 
 TEST(TidecapApp, NotificationsNameTheShippedDesktopEntry) {
