@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr double kTile = 60;
+constexpr double kTile = PowerFlowLayout::kTile;
+constexpr double kStackSpacing = PowerFlowLayout::kStackSpacing;
 constexpr double kTileRadius = 18;
-constexpr double kStackSpacing = 6;
 // Room beside a node's tile for its glow (radius 10, 4 below).
 constexpr double kNodeMargin = 20;
 
@@ -51,14 +51,13 @@ struct NodeStack {
 NodeStack stackOf(const PowerFlowLayout::Node& node, double diagramWidth) {
   const QFontMetricsF titleM(BundledFonts::font(Fonts::section)), valueM(BundledFonts::font(Fonts::stat)),
       captionM(BundledFonts::font(Fonts::caption));
-  const double figures = node.value ? kStackSpacing + std::max(valueM.height(), captionM.height()) : 0;
-  const double stackHeight = kTile + kStackSpacing + titleM.height() + figures;
-  const double top = PowerFlowLayout::kNodeY - stackHeight / 2;
+  const auto stack =
+      PowerFlowLayout::stackOf(node, {titleM.height(), std::max(valueM.height(), captionM.height())});
   // The texts' frame, kept inside the diagram.
   const double left = std::max(0.0, node.centreX - node.width / 2);
   const double right = std::min(diagramWidth, node.centreX + node.width / 2);
-  return {QRectF(node.centreX - kTile / 2, top, kTile, kTile),
-          QRectF(left, top + kTile + kStackSpacing, std::max(0.0, right - left), titleM.height() + figures)};
+  return {QRectF(node.centreX - kTile / 2, stack.tileTop, kTile, kTile),
+          QRectF(left, stack.titleTop, std::max(0.0, right - left), stack.bottom - stack.titleTop)};
 }
 
 // A node's tile with its glow and symbol.

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QLinearGradient>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -129,6 +130,42 @@ class CachedBackdrop : public Backdrop {
   double cachedShift_ = 0;
 };
 
+/// The soft bottom edge of a scrolled column: over its last points the content fades into what
+/// lies behind it (the window's gradient and the backdrop), so a line the edge crosses fades
+/// out instead of being cut through its letters. Shown only while more content lies below.
+class ScrollSoftEdge : public QWidget {
+ public:
+  ScrollSoftEdge(QWidget* panel, Backdrop* backdrop, QWidget* parent) : QWidget(parent), panel_(panel), backdrop_(backdrop) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const QPoint at = mapTo(panel_, QPoint(0, 0));
+    QPixmap behind(size());
+    behind.fill(Qt::transparent);
+    {
+      QPainter p(&behind);
+      QLinearGradient window(0, -at.y(), 0, panel_->height() - at.y());
+      window.setColorAt(0, qtColour(Palette::windowTop));
+      window.setColorAt(1, qtColour(Palette::windowBottom));
+      p.fillRect(behind.rect(), window);
+      backdrop_->render(&p, QPoint(), QRegion(QRect(at, size())), QWidget::DrawWindowBackground);
+      // Clear at the top of the edge, all but opaque at its bottom.
+      QLinearGradient fade(0, 0, 0, height());
+      fade.setColorAt(0, QColor(0, 0, 0, 0));
+      fade.setColorAt(1, QColor(0, 0, 0, 245));
+      p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+      p.fillRect(behind.rect(), fade);
+    }
+    QPainter(this).drawPixmap(0, 0, behind);
+  }
+
+ private:
+  QWidget* panel_;
+  Backdrop* backdrop_;
+};
+
 /// A glass card holding a vertical stack without spacing.
 QVBoxLayout* glassColumn(GlassCard*& card) {
   card = new GlassCard;
@@ -198,6 +235,12 @@ void Panel::build() {
   // texts scrolled under the backdrop's top keep their contrast.
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, backdrop_,
           [this](int value) { backdrop_->setGlowShift(-value); });
+  softEdge_ = new ScrollSoftEdge(this, backdrop_, scroll_);
+  softEdge_->hide();
+  scroll_->viewport()->installEventFilter(this);
+  main_->installEventFilter(this);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeSoftEdge(); });
+  connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeSoftEdge(); });
 
   slots_.resize(kSections, nullptr);
   auto place = [&](Section s, QWidget* w) {
@@ -544,6 +587,14 @@ void Panel::apply() {
   applyCards();
   applyFooter();
   fitHeight();
+  // A failed Low Power Mode switch (asked for here or from the heat card) is told on its row:
+  // a scrolled panel brings the row into view when the failure arrives.
+  const bool failed = plan_.lowPowerRow && inputs_.lowPower && inputs_.lowPower->error;
+  if (failed && !lowPowerFailed_ && isVisible() && scrolls()) {
+    main_->layout()->activate();
+    scroll_->ensureWidgetVisible(lowPowerRow_, 0, 0);
+  }
+  lowPowerFailed_ = failed;
 }
 
 void Panel::applyHero() {
@@ -599,7 +650,28 @@ void Panel::stepVideo() {
   }
 }
 
+void Panel::placeSoftEdge() {
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  const bool below = scrolls() && bar->value() < bar->maximum();
+  QWidget* viewport = scroll_->viewport();
+  const int h = std::min(kSoftEdge, viewport->height());
+  softEdge_->setGeometry(viewport->x(), viewport->y() + viewport->height() - h, viewport->width(), h);
+  softEdge_->setVisible(below);
+  if (below) {
+    softEdge_->raise();
+    softEdge_->update();
+  }
+}
+
 bool Panel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) placeSoftEdge();
+  // A section's height changed on its own (the energy card's rows came): on screen the panel
+  // takes its new height at once, so no card is cut nor space left meanwhile.
+  if (watched == main_ && event->type() == QEvent::LayoutRequest && isVisible() && plan_.hasReading) {
+    const bool handled = QWidget::eventFilter(watched, event);
+    fitHeight();
+    return handled;
+  }
   if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
       (watched == hero_ || (hero_ && watched == hero_->parentWidget())))
     placeVideo();
@@ -804,6 +876,7 @@ void Panel::fitHeight() {
     scroll_->setFixedHeight(content);
   }
   adjustSize();
+  placeSoftEdge();
 }
 
 void Panel::resizeEvent(QResizeEvent* e) {

@@ -55,6 +55,8 @@ class Panel : public QWidget {
   static constexpr Ease kMoodEase{0.8};
   /// Opening and closing the full-charge options, on the limit card.
   static constexpr Spring kChoosingSpring{0.35, 0.85, 0};
+  /// How many points the soft bottom edge of a scrolled column fades over.
+  static constexpr int kSoftEdge = 24;
 
   /// What the panel reaches outside itself; each has a working default.
   struct Services {
@@ -99,6 +101,8 @@ class Panel : public QWidget {
   QWidget* section(PanelPlan::Section section) const;
   bool scrolls() const;
   QScrollArea* scrollArea() const { return scroll_; }
+  /// The soft bottom edge, shown while the scrolled column goes on below.
+  QWidget* softEdge() const { return softEdge_; }
   QWidget* footer() const { return footer_; }
   QLabel* noBatteryView() const { return noBattery_; }
   RollingLabel* percentView() const { return percent_; }
@@ -169,6 +173,7 @@ class Panel : public QWidget {
   void applyCards();
   void applyFooter();
   void fitHeight();
+  void placeSoftEdge();
   void openRoute(const std::optional<Route>& route);
   std::function<void()> routeAction(const std::optional<Route>& route);
   void startFromOptions(const FullChargeRequest& request);
@@ -191,6 +196,7 @@ class Panel : public QWidget {
   QLabel* noBattery_ = nullptr;
   QWidget* content_ = nullptr;
   QScrollArea* scroll_ = nullptr;
+  QWidget* softEdge_ = nullptr;
   QWidget* main_ = nullptr;
   QVBoxLayout* mainLayout_ = nullptr;
   std::vector<QWidget*> slots_;  // by section
@@ -241,6 +247,7 @@ class Panel : public QWidget {
   KeepAwakeRow* keepAwakeRow_ = nullptr;
   QWidget* lowPowerDivider_ = nullptr;
   LowPowerRow* lowPowerRow_ = nullptr;
+  bool lowPowerFailed_ = false;  // the Low Power row shows a failed switch
 
   QWidget* footer_ = nullptr;
   QWidget* debugRow_ = nullptr;

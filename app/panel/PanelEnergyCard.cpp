@@ -17,6 +17,7 @@
 #include "texts/MeaningPower.hpp"
 #include "visual/Palette.hpp"
 #include "visual/Symbols.hpp"
+#include "visual/views/BundledFonts.hpp"
 #include "visual/views/GlassCard.hpp"
 #include "platform/SharedDefaults.hpp"
 
@@ -28,6 +29,33 @@ const Clock& wallClock() {
   static const SystemClock clock;
   return clock;
 }
+
+/// An app's name on one line, ending in an ellipsis where the row has no room for all of it.
+class EnergyAppName : public QLabel {
+ public:
+  explicit EnergyAppName(const QString& name) : full_(name) {
+    setTextFormat(Qt::PlainText);
+    setForegroundRole(QPalette::WindowText);
+    setMinimumWidth(0);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setToolTip(PanelKit::plainToolTip(name));
+    refit();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    refit();
+  }
+  void changeEvent(QEvent* e) override {
+    QLabel::changeEvent(e);
+    if (e->type() == QEvent::FontChange) refit();
+  }
+
+ private:
+  void refit() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width()))); }
+  QString full_;
+};
 
 /// The card's glass, drawn behind its rows.
 class CardGlass : public QWidget {
@@ -117,9 +145,6 @@ PanelEnergyCard::~PanelEnergyCard() {
     worker_.request_stop();
     worker_.join();
   }
-  // Loops let go at earlier hides end at their next check; each is joined here, so none
-  // still samples while the application shuts down.
-  stopped_.clear();
 }
 
 void PanelEnergyCard::set(const BatterySnapshot& snapshot, const std::vector<SleepDrain::Stretch>& sleeps,
@@ -137,13 +162,15 @@ void PanelEnergyCard::showEvent(QShowEvent* e) {
 }
 
 void PanelEnergyCard::hideEvent(QHideEvent* e) {
-  stop();
+  // The loop stays, taking no samples while the card is away: shown again, the card keeps
+  // the rates it had until the first pass after its return, which covers the whole gap.
+  hidden_->store(true);
   QWidget::hideEvent(e);
 }
 
 void PanelEnergyCard::start() {
-  if (worker_.joinable()) return;
   hidden_->store(false);
+  if (worker_.joinable()) return;
   measured_ = false;
   auto monitor = monitor_;
   auto hidden = hidden_;
@@ -153,17 +180,6 @@ void PanelEnergyCard::start() {
     monitor->runWhileVisible(stop, [hidden] { return hidden->load(); });
     --*live;
   });
-}
-
-void PanelEnergyCard::stop() {
-  hidden_->store(true);
-  if (!worker_.joinable()) return;
-  // The loop ends at its next check; the event loop does not wait for a sample in flight.
-  // Loops that have all ended are joined now (at once); the one just stopped is kept to be
-  // joined later.
-  worker_.request_stop();
-  if (*live_ == 1) stopped_.clear();
-  stopped_.push_back(std::move(worker_));
 }
 
 std::vector<QString> PanelEnergyCard::rowLabels() const {
@@ -221,9 +237,10 @@ void PanelEnergyCard::present(const std::optional<std::vector<EnergyRanking::Row
     PanelKit::tighten(column, 0, 0, 0, 0, 1);
     auto* top = new QHBoxLayout;
     PanelKit::tighten(top, 0, 0, 0, 0, 8);
-    auto* name = PanelKit::label(qs(app.row.name), Fonts::label, Palette::text);
-    name->setMinimumWidth(0);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* name = new EnergyAppName(qs(app.row.name));
+    name->setObjectName("appName");
+    name->setFont(BundledFonts::font(Fonts::label));
+    PanelKit::setColour(name, Palette::text);
     top->addWidget(name, 1, Qt::AlignBottom);
     const std::string rate = Meaning::Energy::perHour(app.row.milliwatts, *snapshot_);
     // The row is made anew: it starts from the rate it showed and rolls to the new one.
@@ -260,4 +277,6 @@ void PanelEnergyCard::present(const std::optional<std::vector<EnergyRanking::Row
   }
   column_->addWidget(rows_);
   shownRates_ = std::move(shown);
+  // Rows came and went: the panel measures its column again, and its window follows.
+  for (QWidget* w = this; w; w = w->parentWidget()) w->updateGeometry();
 }

@@ -2,8 +2,9 @@
 // The panel's card of what uses power now: up to three apps with their rate and the
 // battery time quitting each would give back, then notes on the AI agents, an app keeping
 // the machine awake and the last costly sleep. It measures only while it is on screen: its
-// monitor's loop starts on a worker when the card shows and is stopped when it hides. An
-// app's rate that changes between two readings rolls its digits.
+// monitor's loop starts on a worker when the card first shows and takes no samples while it
+// is hidden, so the card opens again with the rates it had. An app's rate that changes
+// between two readings rolls its digits.
 #include <QWidget>
 #include <atomic>
 #include <functional>
@@ -41,9 +42,9 @@ class PanelEnergyCard : public QWidget {
   void set(const BatterySnapshot& snapshot, const std::vector<SleepDrain::Stretch>& sleeps,
            std::function<void()> open);
 
-  /// Whether the sampling loop is wanted (between show and hide).
-  bool sampling() const { return worker_.joinable(); }
-  /// Loops still running on their workers: a stopped loop ends at its next check.
+  /// Whether the sampling loop runs and samples (the card is on screen).
+  bool sampling() const { return worker_.joinable() && !hidden_->load(); }
+  /// Loops running on their workers (one at most: it stays while the card is hidden).
   int runningLoops() const { return live_->load(); }
   const PanelEnergy& content() const { return content_; }
   ClickRow* header() const { return header_; }
@@ -67,14 +68,12 @@ class PanelEnergyCard : public QWidget {
 
  private:
   void start();
-  void stop();
 
   SettingsSuite& suite_;
   std::shared_ptr<EnergyMonitor> monitor_;
   std::shared_ptr<std::atomic<bool>> hidden_;
   std::shared_ptr<std::atomic<int>> live_ = std::make_shared<std::atomic<int>>(0);
   std::jthread worker_;
-  std::vector<std::jthread> stopped_;
   std::optional<BatterySnapshot> snapshot_;
   std::vector<SleepDrain::Stretch> sleeps_;
   PanelEnergy content_;

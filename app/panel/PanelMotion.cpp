@@ -174,6 +174,7 @@ void ScaleFade::setAmount(double amount) {
   amount = std::clamp(amount, 0.0, 1.0);
   if (amount == amount_) return;
   amount_ = amount;
+  setEnabled(amount_ < 1);
   update();
 }
 

@@ -81,10 +81,11 @@ class CrossFade : public QWidget {
 };
 
 /// Draws a view faded and scaled about its centre: at `amount` 0 it is invisible at 0.96
-/// of its size, at 1 it is drawn as it is.
+/// of its size, at 1 it is drawn as it is. At rest (1) the effect steps aside, so the view
+/// paints as any other does, on screen and into a picture alike.
 class ScaleFade : public QGraphicsEffect {
  public:
-  explicit ScaleFade(QObject* parent = nullptr) : QGraphicsEffect(parent) {}
+  explicit ScaleFade(QObject* parent = nullptr) : QGraphicsEffect(parent) { setEnabled(false); }
   void setAmount(double amount);
   double amount() const { return amount_; }
   double scale() const { return kFrom + (1 - kFrom) * amount_; }

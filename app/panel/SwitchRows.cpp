@@ -18,22 +18,10 @@ using PanelKit::qs;
 
 namespace {
 
-/// A reason may name a service's error ("org.freedesktop.DBus.Error.ServiceUnknown"): it may
-/// wrap after each dot inside such a name, so the row keeps the panel's width.
 /// A line of a row came, went or changed: the sizes cached for the row and the cards around
 /// it are stale at once, before the panel measures its column again.
 void heightMayChange(QWidget* row) {
   for (QWidget* w = row; w; w = w->parentWidget()) w->updateGeometry();
-}
-
-QString breakable(const std::string& text) {
-  QString out;
-  const QString in = qs(text);
-  for (qsizetype i = 0; i < in.size(); ++i) {
-    out += in[i];
-    if ((in[i] == u'.' || in[i] == u'/') && i + 1 < in.size() && !in[i + 1].isSpace()) out += QChar(0x200B);
-  }
-  return out;
 }
 
 }  // namespace
@@ -76,13 +64,10 @@ KeepAwakeRow::KeepAwakeRow(QWidget* parent) : QWidget(parent) {
 void KeepAwakeRow::set(const Model& model, Date now) {
   model_ = model;
   icon_->setOn(model.state.has_value());
-  // While on, how long; while off after a start that found no service, why.
-  const bool why = !model.state && model.unavailable;
+  // While on, how long; while off, nothing (a refused start leaves the row off).
   const QString before = status_->isHidden() ? QString() : status_->text();
-  status_->setVisible(model.state.has_value() || why);
+  status_->setVisible(model.state.has_value());
   if (model.state) status_->setText(qs(Meaning::keepAwake(model.state, now)));
-  else if (why) status_->setText(breakable(*model.unavailable));
-  PanelKit::setColour(status_, why ? Accent::warning.top : Palette::textSecondary);
   if ((status_->isHidden() ? QString() : status_->text()) != before) heightMayChange(this);
   button_->setText(qs(model.state ? Meaning::on() : Meaning::keepAwakeTurnOn()));
   setAccessibleName(qs(Meaning::keepAwakeTitle() + (model.state ? ", " + Meaning::keepAwake(model.state, now) : "")));
@@ -136,20 +121,19 @@ void LowPowerRow::set(const Model& model) {
   model_ = model;
   icon_->setOn(model.on);
   switch_->setChecked(model.on);
-  switch_->setEnabled(!model.busy && !model.unavailable);
+  switch_->setEnabled(!model.busy);
   // Dimmed while a switch runs; the effect stays off otherwise.
   auto* fade = static_cast<QGraphicsOpacityEffect*>(switch_->graphicsEffect());
   fade->setOpacity(0.6);
   fade->setEnabled(model.busy);
   switch_->setToolTip(PanelKit::plainToolTip(qs(Meaning::lowPowerDetail(model.on))));
   switch_->setAccessibleName(qs(Meaning::lowPowerTitle()));
-  // The last failure first, then why there is no switch, then what the mode does.
-  const auto warning = model.error ? model.error : model.unavailable;
-  const bool shows = warning || model.on;
+  // The last failure, in the warning colour until the next attempt; else, while on, what the mode does.
+  const bool shows = model.error || model.on;
   const QString before = detail_->isHidden() ? QString() : detail_->text();
   detail_->setVisible(shows);
-  if (warning) {
-    detail_->setText(breakable(*warning));
+  if (model.error) {
+    detail_->setText(qs(*model.error));
     PanelKit::setColour(detail_, Accent::warning.top);
   } else {
     detail_->setText(qs(Meaning::lowPowerDetail(true)));

@@ -44,11 +44,15 @@ void PowerSwitches::changed() {
 void PowerSwitches::readLowPower() {
   const auto state = profiles_.active();
   lowPower_ = state.profile == lowPowerProfile;
-  if (state.profile)
-    lowPowerUnavailable_.reset();
-  else
-    lowPowerUnavailable_ = "Low Power Mode is not available: the power-profiles daemon does not answer (" +
-                           state.error + ")";
+  const bool answers = state.profile.has_value();
+  if (answers != profilesAnswer_) {
+    auto log = Log::category("switches");
+    if (answers)
+      log->info("power profiles daemon answers again");
+    else
+      log->warn("low power mode unknown: the power profiles daemon does not answer: {}", state.error);
+  }
+  profilesAnswer_ = answers;
 }
 
 void PowerSwitches::setKeepAwake(std::optional<int> minutes, Date now) {
@@ -57,13 +61,10 @@ void PowerSwitches::setKeepAwake(std::optional<int> minutes, Date now) {
     const auto lock = inhibitor_.inhibit(inhibitWhat, std::string(AppInfo::name), lockName(), inhibitMode);
     if (lock.fd < 0) {
       log->error("keep awake inhibitor failed: {}", lock.error);
-      keepAwakeUnavailable_ = "Keep awake is not available: logind refused or does not answer (" + lock.error + ")";
-      changed();
       return;
     }
     fd_ = lock.fd;
   }
-  keepAwakeUnavailable_.reset();
   keepAwake_ = KeepAwake::starting(minutes, now);
   log->info("keep awake on, minutes {}", minutes ? *minutes : -1);
   changed();

@@ -1,9 +1,10 @@
 #pragma once
 // The two power switches the user or the controller can flip: keep-awake (a logind
 // "idle" inhibitor lock, held as long as its descriptor is open) and Low Power Mode
-// (the power-profiles daemon's "power-saver" profile). Each reads as not available,
-// with the reason, when its service is missing. Used on the main thread; only the
-// profile switch runs in the background, and its result comes back through `runOnMain`.
+// (the power-profiles daemon's "power-saver" profile). A missing or refusing service is
+// written to the log with its reason; what the rows show stays what the switches hold.
+// Used on the main thread; only the profile switch runs in the background, and its result
+// comes back through `runOnMain`.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,19 +61,17 @@ class PowerSwitches {
   const std::optional<KeepAwake>& keepAwake() const { return keepAwake_; }
   bool lowPower() const { return lowPower_; }
   bool switchingLowPower() const { return switching_; }
+  /// `Meaning::lowPowerFailed` after a failed switch, until the next attempt or a change of
+  /// the profile; the failure's own text goes to the log only.
   const std::optional<std::string>& lowPowerError() const { return lowPowerError_; }
-  /// Why keep-awake could not be switched on (logind missing or refusing); cleared on success.
-  const std::optional<std::string>& keepAwakeUnavailable() const { return keepAwakeUnavailable_; }
-  /// Why Low Power Mode cannot be read or switched (no power-profiles daemon).
-  const std::optional<std::string>& lowPowerUnavailable() const { return lowPowerUnavailable_; }
   std::function<void()> onChange;
 
   /// The inhibitor's reason text: the application's name followed by ": Keep awake".
   static std::string lockName();
 
   /// Keep-awake on for `minutes` from `now` (nothing: until turned off). One lock at most;
-  /// a second call replaces the end time. When the lock cannot be taken nothing changes
-  /// but `keepAwakeUnavailable`.
+  /// a second call replaces the end time. When the lock cannot be taken nothing changes:
+  /// the reason is logged.
   void setKeepAwake(std::optional<int> minutes, Date now);  // keepAwake(minutes:)
   void keepAwakeOff();
   /// Ends keep-awake when its time is up or the battery is low on battery power.
@@ -95,8 +94,8 @@ class PowerSwitches {
   bool lowPower_ = false;
   bool switching_ = false;
   std::optional<std::string> lowPowerError_;
-  std::optional<std::string> keepAwakeUnavailable_;
-  std::optional<std::string> lowPowerUnavailable_;
+  /// Whether the daemon answered the last read; its silence is logged once, not per read.
+  bool profilesAnswer_ = true;
   std::string profileBefore_ = normalProfile;
   int fd_ = -1;
 };

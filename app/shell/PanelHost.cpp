@@ -69,12 +69,10 @@ PanelInputs PanelHost::inputsOf(const PanelHostFields& fields) {
       switches->setKeepAwake(minutes, now());
     };
     keepAwake.stop = [switches] { switches->keepAwakeOff(); };
-    keepAwake.unavailable = switches->keepAwakeUnavailable();
     lowPower.on = switches->lowPower();
     lowPower.busy = switches->switchingLowPower();
     lowPower.error = switches->lowPowerError();
     lowPower.set = [switches](bool on) { switches->setLowPower(on); };
-    lowPower.unavailable = switches->lowPowerUnavailable();
   }
   in.keepAwake = std::move(keepAwake);
   in.lowPower = std::move(lowPower);

@@ -48,6 +48,8 @@ PanelWindow::PanelWindow(PanelContent* content, std::function<PanelHostFields(st
   scroll_->viewport()->setAutoFillBackground(false);
   scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   scroll_->setWidget(content_);
+  // The content's height changes on its own too (a card's rows arrive): the open window follows.
+  content_->installEventFilter(this);
   // The scroll area paints its widget's background; the window's gradient shows through instead.
   content_->setAutoFillBackground(false);
   layout->addWidget(scroll_);
@@ -61,12 +63,17 @@ std::optional<double> PanelWindow::availableHeight(const std::optional<QRect>& a
 
 void PanelWindow::fit(const std::optional<QRect>& anchor) {
   const PanelHostFields fresh = inputs_(availableHeight(anchor));
+  maxHeight_ = fresh.maxHeight;
   content_->setInputs(fresh);
+  place(anchor);
+}
+
+void PanelWindow::place(const std::optional<QRect>& anchor) {
   const int contentWidth = int(PanelPlacement::width);
   const int wanted = std::max({1, content_->minimumSizeHint().height(),
                                content_->hasHeightForWidth() ? content_->heightForWidth(contentWidth)
                                                              : content_->sizeHint().height()});
-  const int height = std::min(wanted, int(fresh.maxHeight));
+  const int height = std::min(wanted, int(maxHeight_));
   setFixedHeight(height);
   // Content that fits never scrolls, whatever the scroll area's first layout pass thinks.
   scroll_->setVerticalScrollBarPolicy(wanted > height ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -77,6 +84,16 @@ void PanelWindow::fit(const std::optional<QRect>& anchor) {
                                              toRect(screen->availableGeometry()), height);
     move(int(frame.x), int(frame.y));
   }
+}
+
+bool PanelWindow::eventFilter(QObject* watched, QEvent* event) {
+  const bool handled = QWidget::eventFilter(watched, event);
+  if (watched == content_ && event->type() == QEvent::LayoutRequest && isVisible() && !placing_) {
+    placing_ = true;
+    place(anchor_);
+    placing_ = false;
+  }
+  return handled;
 }
 
 void PanelWindow::toggle(const std::optional<QRect>& anchor) {

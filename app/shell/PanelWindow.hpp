@@ -40,10 +40,13 @@ class PanelWindow : public QWidget {
   void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   std::optional<double> availableHeight(const std::optional<QRect>& anchor) const;
   void fit(const std::optional<QRect>& anchor);
+  /// Sizes the window to its content (within the last maximum height) and places it.
+  void place(const std::optional<QRect>& anchor);
 
   PanelContent* content_;
   QScrollArea* scroll_;
@@ -51,4 +54,6 @@ class PanelWindow : public QWidget {
   std::function<void(bool)> live_;
   std::optional<QRect> anchor_;
   QElapsedTimer closedAt_;
+  double maxHeight_ = 760;
+  bool placing_ = false;
 };

@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "visual/views/BundledFonts.hpp"
 #include "visual/views/GlowSwitch.hpp"
@@ -282,26 +283,93 @@ void checkTexts(QWidget& root, const QImage& grab, const ScreenMarks& marks, std
 
     // The background: the pixels around the letters that are on the screen.
     std::vector<double> ratios;
+    std::vector<std::pair<double, QColor>> backs;  // by luminance
     for (int grow : {2, 6}) {
       const QRect around = t.box.toAlignedRect().adjusted(-grow, -grow, grow, grow) & grab.rect();
       ratios.clear();
+      backs.clear();
       for (int y = around.top(); y <= around.bottom(); ++y)
         for (int x = around.left(); x <= around.right(); ++x) {
           if (nearLetter[static_cast<std::size_t>(y) * w + x] || !t.shown.contains(QPoint(x, y))) continue;
           const QColor back = QColor::fromRgb(grab.pixel(x, y));
           ratios.push_back(contrast(over(t.ink, back), back));
+          backs.emplace_back(luminance(back), back);
         }
       if (ratios.size() >= 4) break;
     }
     if (ratios.empty()) continue;
     std::sort(ratios.begin(), ratios.end());
     const double ratio = ratios[ratios.size() / 10];
+
+    // A text laid out where the picture shows nothing of it: the place is kept, but whatever
+    // paints it (an effect, a picture drawn elsewhere) left it empty. Its letters, expected
+    // to stand out, do not differ from what lies around them.
+    std::nth_element(backs.begin(), backs.begin() + backs.size() / 2, backs.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const QColor around = backs[backs.size() / 2].second;
+    if (contrast(over(t.ink, around), around) >= 2) {
+      std::vector<double> letters;
+      for (int y = 0; y < ink.height(); ++y) {
+        const uchar* line = ink.constScanLine(y);
+        for (int x = 0; x < ink.width(); ++x) {
+          const QPoint at(area.x() + x, area.y() + y);
+          if (line[x] >= kSolidInk && t.shown.contains(at) && grab.rect().contains(at))
+            letters.push_back(contrast(QColor::fromRgb(grab.pixel(at)), around));
+        }
+      }
+      std::sort(letters.begin(), letters.end());
+      if (!letters.empty() && letters[letters.size() * 9 / 10] < 1.15 && !marked(marks.lowContrast, t.text, usedLow)) {
+        report(says(quoted(t.text), " in ", nameOf(t.widget),
+                    " is laid out but not drawn: the picture shows nothing where its letters go"));
+        continue;
+      }
+    }
     const double needed = isLarge(t.font) ? 3.0 : 4.5;
     if (ratio + 1e-9 >= needed || marked(marks.lowContrast, t.text, usedLow)) continue;
     report(says(quoted(t.text), " in ", nameOf(t.widget), " has a contrast of ", ratioText(ratio),
                 " against what is behind it; it needs ", ratioText(needed), " (ink ",
                 t.ink.name(QColor::HexArgb).toStdString(), ")"));
   }
+  // Texts of one widget in one font that stand side by side (their lines overlap) make a row:
+  // they share a baseline. A row whose stacks are placed by their own heights (a title with
+  // a figure under it beside one without) sits a few pixels off its line.
+  const auto sameFont = [](const QFont& a, const QFont& b) {
+    return a.family() == b.family() && std::abs(pixelSize(a) - pixelSize(b)) < 0.01 && a.weight() == b.weight() &&
+           a.italic() == b.italic();
+  };
+  const auto upright = [](const DrawnText& t) { return t.toRoot.type() <= QTransform::TxScale; };
+  // A text with another of its font above or below it stands in a column (a chart's axis, the
+  // lines of a paragraph): it keeps its own line, and the row rule leaves it out.
+  std::vector<char> inColumn(drawn.size(), 0);
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    for (std::size_t j = 0; j < drawn.size() && !inColumn[i]; ++j) {
+      const DrawnText& a = drawn[i];
+      const DrawnText& b = drawn[j];
+      if (i == j || a.widget != b.widget || !sameFont(a.font, b.font)) continue;
+      const bool across = std::min(a.box.right(), b.box.right()) - std::max(a.box.left(), b.box.left()) > 0;
+      if (across && std::abs(a.baseline - b.baseline) > 1.5) inColumn[i] = 1;
+    }
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const DrawnText& a = drawn[i];
+    if (inColumn[i] || a.ink.alphaF() < 0.02 || !upright(a) || !a.shown.intersects(a.box.toAlignedRect())) continue;
+    for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+      const DrawnText& b = drawn[j];
+      if (inColumn[j] || b.widget != a.widget || b.ink.alphaF() < 0.02 || !upright(b) || !sameFont(a.font, b.font))
+        continue;
+      if (!b.shown.intersects(b.box.toAlignedRect())) continue;
+      const bool apart = a.box.right() <= b.box.left() + 0.5 || b.box.right() <= a.box.left() + 0.5;
+      const double overlap = std::min(a.box.bottom(), b.box.bottom()) - std::max(a.box.top(), b.box.top());
+      const double off = std::abs(a.baseline - b.baseline);
+      if (!apart || overlap <= 0 || off <= 1.5) continue;
+      if (marked(marks.cutWhileMoving, a.text, usedCut) || marked(marks.cutWhileMoving, b.text, usedCut)) continue;
+      const DrawnText& left = a.box.left() < b.box.left() ? a : b;
+      const DrawnText& right = &left == &a ? b : a;
+      report(says(quoted(left.text), " and ", quoted(right.text), " stand side by side in ", nameOf(a.widget),
+                  " but ", quoted(right.text), " sits ", static_cast<int>(std::lround(off)), " px ",
+                  right.baseline > left.baseline ? "below" : "above", " the other's line"));
+    }
+  }
+
   // Widgets that know the height their text needs at their width.
   std::set<const QWidget*> drawing;
   for (const auto& t : drawn)
@@ -310,10 +378,14 @@ void checkTexts(QWidget& root, const QImage& grab, const ScreenMarks& marks, std
   all.prepend(&root);
   for (const QWidget* widget : all) {
     if (widget != &root && !widget->isVisibleTo(&root)) continue;
-    bool effect = false, scrolled = false;
+    // A label may be away on purpose: faded out under an opacity effect, or scrolled out of its
+    // page's view. Anywhere else its place is kept on the screen and its text must be drawn there.
+    bool fadedOut = false, scrolledAway = false;
     upTo(widget, &root, [&](const QWidget* a) {
-      if (a->graphicsEffect() && a->graphicsEffect()->isEnabled()) effect = true;
-      if (isScrolledViewport(a)) scrolled = true;
+      if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(a->graphicsEffect());
+          fade && fade->isEnabled() && fade->opacity() < 0.02)
+        fadedOut = true;
+      if (isScrolledViewport(a) && !rectIn(widget, &root).intersects(rectIn(a, &root))) scrolledAway = true;
     });
     const auto* label = qobject_cast<const QLabel*>(widget);
     const bool labelText = label && !label->text().trimmed().isEmpty();
@@ -324,8 +396,10 @@ void checkTexts(QWidget& root, const QImage& grab, const ScreenMarks& marks, std
         report(says(nameOf(widget), labelText ? says(" ", quoted(label->text())) : std::string(), " needs ", needed,
                     " px of height at its width of ", widget->width(), " px but has ", widget->height(), " px"));
     }
-    if (labelText && !effect && !scrolled && !drawing.count(widget))
-      report(says(nameOf(widget), " ", quoted(label->text()), " is not shown: it lies outside its visible ancestors"));
+    if (labelText && !fadedOut && !scrolledAway && !drawing.count(widget) &&
+        !marked(marks.cutWhileMoving, label->text(), usedCut))
+      report(says(nameOf(widget), " ", quoted(label->text()),
+                  " is not shown: it lies outside its visible ancestors, or its place is kept and nothing draws it"));
   }
   for (int i = 0; i < marks.lowContrast.size(); ++i)
     if (!usedLow.count(i))

@@ -3,9 +3,13 @@
 // picture it rendered, and finds
 //  - a text that does not fit: its widget needs more height at its width than it has, or
 //    some of its letters fall outside the widget or one of its visible ancestors;
+//  - a text that is laid out but not drawn: the picture shows nothing where its letters go;
 //  - a text whose colour, over what is painted behind it, has a contrast ratio under 4.5:1
 //    (3:1 for large text: 24 px, or bold from 18.66 px), measured as the web's
 //    accessibility rules do;
+//  - texts of one widget in one font that stand side by side, their lines overlapping, but
+//    not on one baseline (a row that sits off its line); texts in a column of their font (an
+//    axis, a paragraph) keep their own lines;
 //  - a switch whose knob is drawn on the side opposite to its state;
 //  - a scrolling page that scrolls on past its last content.
 // The texts are those the widgets really draw: the tree is painted once more onto a device

@@ -50,6 +50,16 @@ std::string chargerTitle(const BatterySnapshot& snapshot, DetailLevel level) {
 
 }  // namespace
 
+PowerFlowLayout::Stack PowerFlowLayout::stackOf(const Node& node, const TextHeights& heights) {
+  const double tallest = kTile + kStackSpacing + heights.title + kStackSpacing + heights.figures;
+  Stack stack;
+  stack.tileTop = kNodeY - tallest / 2;
+  stack.titleTop = stack.tileTop + kTile + kStackSpacing;
+  stack.figuresTop = stack.titleTop + heights.title + kStackSpacing;
+  stack.bottom = node.value ? stack.figuresTop + heights.figures : stack.titleTop + heights.title;
+  return stack;
+}
+
 PowerFlowLayout PowerFlowLayout::of(const PowerFlow& flow, const BatterySnapshot& snapshot, const Accent& accent,
                                     DetailLevel level, double width) {
   PowerFlowLayout layout;

@@ -25,6 +25,9 @@ struct PowerFlowLayout {
   static constexpr double kRestingW = 0.5;
   /// The least dash speed from a charger that does not report what it gives: the slowest a flow moves.
   static constexpr double kUnreportedSpeed = 0.2;
+  /// A node's icon tile, and the spacing of its stack (tile, title, figures).
+  static constexpr double kTile = 60;
+  static constexpr double kStackSpacing = 6;
 
   struct Connection {
     double fromX = 0;
@@ -61,8 +64,28 @@ struct PowerFlowLayout {
   std::string accessibilityLabel;
   std::string accessibilityValue;
 
+  /// The heights of a node's texts as drawn: the title's line, and the row of its figures.
+  struct TextHeights {
+    double title = 0;
+    double figures = 0;
+  };
+  /// Where a node's stack lies, top to bottom: its tile, its title and, when it has a value,
+  /// its figures (`figuresTop` is where they would go otherwise).
+  struct Stack {
+    double tileTop = 0;
+    double titleTop = 0;
+    double figuresTop = 0;
+    /// The bottom of its last text.
+    double bottom = 0;
+    bool operator==(const Stack&) const = default;
+  };
+
   static PowerFlowLayout of(const PowerFlow& flow, const BatterySnapshot& snapshot, const Accent& accent,
                             DetailLevel level, double width);
+  /// The stack of `node`. The nodes of the row share one line whatever is written under
+  /// them: each stack is placed as the tallest one (with figures) is, centred on the node
+  /// line, and one without figures simply ends below its title.
+  static Stack stackOf(const Node& node, const TextHeights& heights);
   bool operator==(const PowerFlowLayout&) const = default;
 };
 

@@ -28,16 +28,14 @@ struct KeepAwakeRowModel {
   std::optional<KeepAwake> state;                   // none while keep-awake is off
   std::function<void(std::optional<int>)> start;    // minutes; none: until turned off
   std::function<void()> stop;
-  std::optional<std::string> unavailable = std::nullopt;  // why the last start found no service to ask
 };
 
 /// The Low Power Mode row's model (LowPowerRow.Model).
 struct LowPowerRowModel {
   bool on = false;
   bool busy = false;
-  std::optional<std::string> error;
+  std::optional<std::string> error;  // the text of the last failed switch
   std::function<void(bool)> set;
-  std::optional<std::string> unavailable = std::nullopt;  // why there is no switch to flip (no service)
 };
 
 /// The insight on offer and how to answer it.

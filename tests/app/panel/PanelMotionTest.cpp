@@ -195,7 +195,9 @@ TEST(PanelMotion, ToastComesAndGoesScaledFromNinetySixHundredthsAndFaded) {
   EXPECT_NEAR(effect->amount(), 0.5, 0.01);
   EXPECT_NEAR(effect->scale(), 0.98, 0.001);
   settleLayout();
-  saveScreen(*h.panel, "panel_toast_appearing");
+  // Half way the toast is a scaled picture of itself; the check reads texts from the widgets
+  // as they draw without it, and finds none in the toast's place.
+  saveScreen(*h.panel, "panel_toast_appearing", {.cutWhileMoving = {"The charge limit could not be written."}});
   h.now += 0.2;
   h.panel->toastTween()->step();
   EXPECT_DOUBLE_EQ(effect->amount(), 1);

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <functional>
 #include <QVBoxLayout>
 
@@ -178,7 +179,7 @@ TEST(PanelScreens, EnergyCardMeasuringAndFull) {
   shot("panel-energy-measuring");
   EXPECT_FALSE(card->statusView()->isHidden());
   EXPECT_FALSE(card->sampling());
-  std::vector<EnergyRanking::Row> rows{{"Editor <Nightly>", "org.example.Editor", 6200, 0.4, false},
+  std::vector<EnergyRanking::Row> rows{{"Editor <Nightly> with a Very Long Process Name Indeed", "org.example.Editor", 6200, 0.4, false},
                                        {"Browser", "org.example.Browser", 3100, 0.2, false},
                                        {"Music", std::nullopt, 900, 0.06, false},
                                        {"Mail", "org.example.Mail", 500, 0.03, false}};
@@ -190,6 +191,11 @@ TEST(PanelScreens, EnergyCardMeasuringAndFull) {
   EXPECT_EQ(card->noteTexts().size(), 3u);
   EXPECT_TRUE(card->statusView()->isHidden());
   shot("panel-energy-full");
+  // A name longer than its room ends in an ellipsis before the rate; the row still reads it whole.
+  auto* name = card->findChild<QLabel*>(QStringLiteral("appName"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+  EXPECT_TRUE(card->rowLabels().front().startsWith("Editor <Nightly> with a Very Long Process Name Indeed"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "panel/StatRow.hpp"
 #include "panel/SwitchRows.hpp"
 #include "texts/MeaningCharger.hpp"
+#include "texts/MeaningEnergy.hpp"
 #include "texts/MeaningFullCharge.hpp"
 #include "texts/MeaningHeadline.hpp"
 #include "visual/views/AmbientVideo.hpp"
@@ -477,7 +478,7 @@ TEST(PanelInsightCard, OnlyTheSmartOfferOpensOnAClick) {
   EXPECT_EQ(calls.back(), "no");
 }
 
-TEST(PanelEnergyCard, SamplesOnlyWhileShown) {
+TEST(PanelEnergyCard, SamplesOnlyWhileShownAndOpensAgainWithItsRates) {
   PanelHarness h;
   h.panel->setInputs(h.wired(onBattery()));
   PanelEnergyCard* card = h.panel->energyCard();
@@ -486,18 +487,23 @@ TEST(PanelEnergyCard, SamplesOnlyWhileShown) {
   EXPECT_EQ(*h.sleeps, 0);
   h.panel->show();
   EXPECT_TRUE(card->sampling());
-  QTRY_VERIFY_WITH_TIMEOUT(*h.listings >= 2, 20000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return *h.listings >= 2; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return card->statusView()->text().toStdString() == Meaning::Energy::nothing(); }, 20000));
   h.panel->hide();
   EXPECT_FALSE(card->sampling());
-  // The worker ends at its next check; after that nothing lists or sleeps.
-  QTRY_VERIFY_WITH_TIMEOUT(card->runningLoops() == 0, 20000);
+  // Hidden, the loop waits without a sample: nothing is listed while it goes round.
   const int listings = *h.listings, sleeps = *h.sleeps;
-  h.panel->setInputs(h.wired(onBattery()));
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return *h.sleeps >= sleeps + 3; }, 20000));
   EXPECT_EQ(*h.listings, listings);
-  EXPECT_EQ(*h.sleeps, sleeps);
-  EXPECT_EQ(card->runningLoops(), 0);
-  EXPECT_FALSE(card->statusView()->isHidden());
+  EXPECT_EQ(card->runningLoops(), 1);
+  // Shown again, the card has the figures it had, not "measuring", and the same loop samples on.
+  h.panel->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(card->statusView()->text().toStdString(), Meaning::Energy::nothing());
+  EXPECT_TRUE(card->sampling());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return *h.listings > listings; }, 20000));
+  EXPECT_EQ(card->runningLoops(), 1);
+  EXPECT_EQ(card->statusView()->text().toStdString(), Meaning::Energy::nothing());
 }
 
 }  // namespace

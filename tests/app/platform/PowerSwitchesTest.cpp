@@ -8,6 +8,7 @@
 #include <future>
 #include <mutex>
 
+#include "platform/Log.hpp"
 #include "platform/PowerSwitches.hpp"
 #include "texts/MeaningPower.hpp"
 
@@ -90,6 +91,13 @@ BatterySnapshot battery(int percent, bool plugged) {
 
 const Date ten = Date(1767261600);  // 2026-01-01 10:00 UTC
 
+/// Whether this run's log holds a line of the switches that contains `text`.
+bool loggedSwitches(const std::string& text) {
+  for (const auto& entry : Log::recent())
+    if (entry.category == "switches" && entry.message.find(text) != std::string::npos) return true;
+  return false;
+}
+
 struct PowerSwitchesTest : testing::Test {
   FakeInhibitor inhibitor;
   FakeProfiles profiles;
@@ -133,17 +141,19 @@ TEST_F(PowerSwitchesTest, ASecondRequestKeepsTheOneLockAndTakesTheNewEnd) {
   EXPECT_TRUE(inhibitor.released(0));
 }
 
-TEST_F(PowerSwitchesTest, RefusedLockChangesNothingButSaysWhy) {
+TEST_F(PowerSwitchesTest, RefusedLockChangesNothingAndLogsWhy) {
   inhibitor.refuse = "org.freedesktop.DBus.Error.ServiceUnknown: no logind";
+  int changes = 0;
+  switches->onChange = [&] { ++changes; };
+  Log::clearRecent();
   switches->setKeepAwake(60, ten);
   EXPECT_FALSE(switches->keepAwake());
   EXPECT_FALSE(switches->holdsLock());
-  ASSERT_TRUE(switches->keepAwakeUnavailable());
-  EXPECT_NE(switches->keepAwakeUnavailable()->find("no logind"), std::string::npos);
+  EXPECT_EQ(changes, 0);
+  EXPECT_TRUE(loggedSwitches("keep awake inhibitor failed: org.freedesktop.DBus.Error.ServiceUnknown: no logind"));
   inhibitor.refuse.clear();
   switches->setKeepAwake(60, ten);
   EXPECT_TRUE(switches->keepAwake());
-  EXPECT_FALSE(switches->keepAwakeUnavailable());
 }
 
 TEST_F(PowerSwitchesTest, LowPowerSwitchRunsOnceAtATimeAndRestoresTheProfile) {
@@ -177,14 +187,26 @@ TEST_F(PowerSwitchesTest, FailedSwitchShowsTheTextAndRereadsTheState) {
   EXPECT_FALSE(switches->lowPowerError());
 }
 
-TEST(PowerSwitchesNoDaemon, LowPowerIsNotAvailable) {
+TEST(PowerSwitchesNoDaemon, ReadsOffLogsOnceAndAFlipFailsWithTheCatalogText) {
   FakeInhibitor inhibitor;
   FakeProfiles profiles;
   profiles.profile = std::nullopt;
-  PowerSwitches switches(inhibitor, profiles);
+  profiles.failure = "org.freedesktop.DBus.Error.ServiceUnknown: no daemon";
+  Log::clearRecent();
+  MainQueue main;
+  PowerSwitches switches(inhibitor, profiles, main.poster());
   EXPECT_FALSE(switches.lowPower());
-  ASSERT_TRUE(switches.lowPowerUnavailable());
-  EXPECT_NE(switches.lowPowerUnavailable()->find("ServiceUnknown"), std::string::npos);
+  EXPECT_FALSE(switches.lowPowerError());
+  switches.setLowPower(true);
+  EXPECT_TRUE(switches.switchingLowPower());
+  ASSERT_TRUE(main.runOne());
+  EXPECT_FALSE(switches.switchingLowPower());
+  EXPECT_EQ(switches.lowPowerError(), Meaning::lowPowerFailed());
+  int silent = 0;
+  for (const auto& entry : Log::recent())
+    if (entry.message.find("does not answer: org.freedesktop.DBus.Error.ServiceUnknown") != std::string::npos) ++silent;
+  EXPECT_EQ(silent, 1);  // read twice, told once
+  EXPECT_TRUE(loggedSwitches("low power mode switch failed: org.freedesktop.DBus.Error.ServiceUnknown"));
 }
 
 }  // namespace

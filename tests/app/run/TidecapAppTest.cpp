@@ -34,6 +34,7 @@
 #include "notch/NotchOverlay.hpp"
 #include "platform/AppProcesses.hpp"
 #include "platform/CalendarAccess.hpp"
+#include "panel/PanelCards.hpp"
 #include "panel/SwitchRows.hpp"
 #include "platform/Log.hpp"
 #include "settings/CaptureView.hpp"
@@ -50,6 +51,10 @@
 #include "texts/MeaningCompat.hpp"
 #include "texts/MeaningEnergy.hpp"
 #include "texts/MeaningOnboarding.hpp"
+#include "texts/MeaningHeat.hpp"
+#include "texts/MeaningPower.hpp"
+#include "visual/Accent.hpp"
+#include "visual/views/QtColour.hpp"
 #include "visual/views/Backdrop.hpp"
 #include "visual/views/GlowSwitch.hpp"
 #include "widget/model/SnapshotReader.hpp"
@@ -92,6 +97,12 @@ void runHeatLook(AppRig& rig, std::int32_t pid) {
     }
     rig.runJobs();
   }
+}
+
+/// Takes the keyboard's battery away before the launch: no device strip (whose rings fill
+/// on the real clock) in the panel.
+void withoutKeyboard(AppRig& rig) {
+  std::filesystem::remove_all(rig.root() / "sys/class/power_supply/hidpp_battery_7");
 }
 
 }  // namespace
@@ -486,31 +497,141 @@ TEST(TidecapApp, ServiceSitesComeFromTheStandardSettings) {
   EXPECT_EQ(BatteryService::countriesURL(), "https://help.example.org/mac-laptops/repair/localeselector");
 }
 
-TEST(TidecapApp, AMissingServiceSaysWhyOnItsRow) {
+TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
   AppRig rig;
   rig.logind.refusal = "org.freedesktop.DBus.Error.ServiceUnknown";
   rig.profiles.profile.reset();
   rig.setBattery(55, false);  // on battery the panel shows the Low Power Mode row
+  withoutKeyboard(rig);
+  Log::clearRecent();
   TidecapApp& app = rig.launch();
   Panel& panel = openPanel(app);
   LowPowerRow* lowPower = panel.lowPowerRow();
   ASSERT_TRUE(lowPower->isVisible());
-  EXPECT_TRUE(lowPower->detailView()->isVisible());
-  EXPECT_EQ(text(lowPower->detailView()), *app.switches().lowPowerUnavailable());
-  EXPECT_FALSE(lowPower->toggle()->isEnabled());
-  // Keep-awake asks logind only when chosen; then the row says why nothing started.
+  // Off, with nothing under its title, and a switch that can be flipped.
+  EXPECT_FALSE(lowPower->detailView()->isVisible());
+  EXPECT_TRUE(lowPower->toggle()->isEnabled());
+  // Keep-awake refused: the row stays off, its menu still offers to turn it on.
   KeepAwakeRow* keepAwake = panel.keepAwakeRow();
-  EXPECT_FALSE(keepAwake->statusView()->isVisible());
   keepAwake->menu()->actions().front()->trigger();
   rig.settle();
-  EXPECT_TRUE(keepAwake->statusView()->isVisible());
-  EXPECT_EQ(text(keepAwake->statusView()), *app.switches().keepAwakeUnavailable());
-  // Each reason wraps within the panel's width and shows whole.
-  for (QWidget* row : {static_cast<QWidget*>(keepAwake), static_cast<QWidget*>(lowPower)})
-    EXPECT_GE(row->height(), row->heightForWidth(row->width())) << row->metaObject()->className();
-  // The panel scrolled to its end, where the two rows are.
+  EXPECT_FALSE(keepAwake->statusView()->isVisible());
+  EXPECT_EQ(keepAwake->menuButton()->text().toStdString(), Meaning::keepAwakeTurnOn());
+  // A flip asks the daemon; it fails, and the row says so in the warning colour until the next attempt.
+  lowPower->toggle()->click();
+  EXPECT_FALSE(lowPower->toggle()->isEnabled());  // busy
+  ASSERT_TRUE(rig.waitFor([&] { return !app.switches().switchingLowPower(); }));
+  EXPECT_TRUE(lowPower->toggle()->isEnabled());
+  EXPECT_FALSE(lowPower->toggle()->isChecked());
+  ASSERT_TRUE(lowPower->detailView()->isVisible());
+  EXPECT_EQ(text(lowPower->detailView()), Meaning::lowPowerFailed());
+  EXPECT_EQ(lowPower->detailView()->palette().color(QPalette::WindowText), qtColour(Accent::warning.top));
+  // The services' own words reach the log and no screen.
+  for (const QLabel* label : panel.findChildren<QLabel*>())
+    EXPECT_EQ(label->text().indexOf("org.freedesktop"), -1) << text(label);
+  std::string logged;
+  for (const auto& entry : Log::recent())
+    if (entry.category == "switches") logged += entry.message + "\n";
+  EXPECT_NE(logged.find("keep awake inhibitor failed: org.freedesktop.DBus.Error.ServiceUnknown"), std::string::npos)
+      << logged;
+  EXPECT_NE(logged.find("low power mode switch failed: org.freedesktop.DBus.Error.ServiceUnknown"), std::string::npos)
+      << logged;
   panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
   saveScreen(panel, "app-panel-services-missing");
+  // The next attempt clears the line while it runs.
+  lowPower->toggle()->click();
+  EXPECT_FALSE(lowPower->detailView()->isVisible());
+  ASSERT_TRUE(rig.waitFor([&] { return !app.switches().switchingLowPower(); }));
+}
+
+TEST(TidecapApp, AFailedLowPowerFixFromTheHeatCardShowsOnTheLowPowerRow) {
+  AppRig rig(Start{.hot = true});
+  rig.profiles.profile.reset();  // no daemon to switch the profile
+  rig.setBattery(55, false);
+  withoutKeyboard(rig);
+  TidecapApp& app = rig.launch();
+  runHeatLook(rig, app_rig::unusedPid(3));
+  Panel& panel = openPanel(app);
+  ASSERT_TRUE(panel.section(PanelPlan::Section::heatCard));
+  QAbstractButton* fix = nullptr;
+  for (QAbstractButton* b : panel.heatCard()->buttonViews())
+    if (b->text().toStdString() == Meaning::Heat::button(HeatFix::lowPower())) fix = b;
+  ASSERT_NE(fix, nullptr);
+  fix->click();
+  ASSERT_TRUE(rig.waitFor([&] { return !app.switches().switchingLowPower(); }));
+  ASSERT_EQ(app.switches().lowPowerError(), Meaning::lowPowerFailed());
+  LowPowerRow* lowPower = panel.lowPowerRow();
+  ASSERT_TRUE(lowPower->isVisible());
+  ASSERT_TRUE(lowPower->detailView()->isVisible());
+  EXPECT_EQ(text(lowPower->detailView()), Meaning::lowPowerFailed());
+  EXPECT_EQ(lowPower->detailView()->palette().color(QPalette::WindowText), qtColour(Accent::warning.top));
+  // The row is below the heat card in a panel that scrolls: it comes into view with the failure.
+  ASSERT_TRUE(panel.scrolls());
+  QWidget* viewport = panel.scrollArea()->viewport();
+  const QRect line(lowPower->detailView()->mapTo(viewport, QPoint(0, 0)), lowPower->detailView()->size());
+  EXPECT_TRUE(viewport->rect().contains(line)) << line.y() << " in " << viewport->height();
+  saveScreen(*app.shell()->panel().window(), "app-panel-heat-low-power-failed");
+}
+
+// A panel taller than its screen scrolls; while more lies below, its bottom edge fades what
+// it crosses into the backdrop instead of cutting lines through their letters.
+TEST(TidecapApp, AScrolledPanelFadesAtItsBottomEdge) {
+  AppRig rig(Start{.hot = true});
+  rig.setBattery(55, false);
+  withoutKeyboard(rig);
+  TidecapApp& app = rig.launch();
+  runHeatLook(rig, app_rig::unusedPid(4));
+  Panel& panel = openPanel(app);
+  ASSERT_TRUE(panel.scrolls());
+  QWidget* edge = panel.softEdge();
+  QWidget* viewport = panel.scrollArea()->viewport();
+  ASSERT_TRUE(edge->isVisible());
+  // Over the viewport's last points, its whole width.
+  EXPECT_EQ(edge->parentWidget(), viewport->parentWidget());
+  EXPECT_EQ(edge->geometry().bottom(), viewport->geometry().bottom());
+  EXPECT_EQ(edge->height(), Panel::kSoftEdge);
+  EXPECT_EQ(edge->geometry().left(), viewport->geometry().left());
+  EXPECT_EQ(edge->width(), viewport->width());
+  // Over the edge the picture fades to the backdrop: its last row is dark where the card it
+  // crosses is light.
+  QWidget& window = *edge->window();
+  const QImage shot = saveScreen(window, "app-panel-scrolled-soft-edge");
+  const QPoint last = edge->mapTo(&window, QPoint(0, edge->height() - 1));
+  int brightest = 0;
+  for (int x = last.x(); x < last.x() + edge->width(); ++x) brightest = std::max(brightest, qGray(shot.pixel(x, last.y())));
+  EXPECT_LT(brightest, 60);
+  // At the end of the column nothing lies below: no edge.
+  panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
+  EXPECT_FALSE(edge->isVisible());
+}
+
+// The open panel takes the height of what it shows whenever that changes, not at the next
+// reading: rows arriving in the energy card grow the window at once, and no card is cut.
+TEST(TidecapApp, TheOpenPanelFollowsItsContentsHeight) {
+  AppRig rig;
+  // Without the keyboard's battery (no device strip) the panel fits its screen.
+  withoutKeyboard(rig);
+  TidecapApp& app = rig.launch();
+  Panel& panel = openPanel(app);
+  QWidget& window = *panel.window();
+  ASSERT_FALSE(panel.scrolls());
+  // The rig's energy monitor ends after its first pass ("measuring"); what it published is shown.
+  ASSERT_TRUE(rig.waitFor([&] { return panel.energyCard()->runningLoops() == 0; }));
+  rig.settle();
+  const int before = window.height();
+  EXPECT_EQ(window.height(), panel.height());
+  std::vector<EnergyRanking::Row> rows{{"Editor", "org.example.Editor", 6200, 0.4, false},
+                                       {"Browser", "org.example.Browser", 3100, 0.2, false},
+                                       {"Music", std::nullopt, 900, 0.06, false}};
+  panel.energyCard()->present(rows, std::vector<AwakeHolders::Row>{}, rows);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_GT(window.height(), before);
+  EXPECT_EQ(window.height(), panel.height());
+  const QRect card(panel.energyCard()->mapTo(&window, QPoint(0, 0)), panel.energyCard()->size());
+  EXPECT_LE(card.bottom(), window.rect().bottom());
+  saveScreen(window, "app-panel-energy-rows-arrived");
+  EXPECT_EQ(panel.energyCard()->rowLabels().size(), 3u);
 }
 
 TEST(TidecapApp, NotificationsNameTheShippedDesktopEntry) {

@@ -192,6 +192,39 @@ TEST(PowerFlowLayout, AnUnreportedInputShowsNoFigure) {
   }
 }
 
+// Whatever a node shows under its tile (a figure, or none: an unplugged charger, a charger or
+// load Linux does not report), the tiles of the row share one line, and the stacks together
+// sit centred on the node line.
+TEST(PowerFlowLayout, TilesShareOneLineWhateverIsWrittenUnderThem) {
+  const PowerFlowLayout::TextHeights heights{15, 24};
+  auto reading = fixtures::pluggedReading(62, std::nullopt);
+  reading.systemPowerInMilliW.reset();
+  reading.systemLoadMilliW.reset();
+  reading.batteryPowerMilliW = 29'000;
+  const auto unreported = PowerFlowLayout::of(PowerFlow::from(reading), reading, Accent::charging, DetailLevel::simple, W);
+  const auto onBattery = PowerFlowLayout::of(flowOf(0, 8, -8), fixtures::batteryReading(54, 8), Accent::battery,
+                                             DetailLevel::simple, W);
+  ASSERT_FALSE(unreported.charger.value);
+  ASSERT_FALSE(unreported.mac.value);
+  ASSERT_TRUE(unreported.battery.value);
+  ASSERT_FALSE(onBattery.charger.value);
+  ASSERT_TRUE(onBattery.mac.value);
+  const auto withFigures = PowerFlowLayout::stackOf(unreported.battery, heights);
+  // Tile 60, spacing 6, title 15, spacing 6, figures 24: 111 high, centred on 72.
+  EXPECT_DOUBLE_EQ(withFigures.tileTop, PowerFlowLayout::kNodeY - 111.0 / 2);
+  EXPECT_DOUBLE_EQ(withFigures.titleTop, withFigures.tileTop + 66);
+  EXPECT_DOUBLE_EQ(withFigures.figuresTop, withFigures.titleTop + 21);
+  EXPECT_DOUBLE_EQ(withFigures.bottom, PowerFlowLayout::kNodeY + 111.0 / 2);
+  for (const auto* node : {&unreported.charger, &unreported.mac, &onBattery.charger, &onBattery.mac, &onBattery.battery}) {
+    SCOPED_TRACE(node->title);
+    const auto stack = PowerFlowLayout::stackOf(*node, heights);
+    EXPECT_DOUBLE_EQ(stack.tileTop, withFigures.tileTop);
+    EXPECT_DOUBLE_EQ(stack.titleTop, withFigures.titleTop);
+    // Without figures the stack ends below its title.
+    EXPECT_DOUBLE_EQ(stack.bottom, node->value ? withFigures.bottom : withFigures.titleTop + 15);
+  }
+}
+
 TEST(PowerFlowLayout, SpeedKeyIsTheShortestText) {
   EXPECT_EQ(speedKey(1.2), "1.2");
   EXPECT_EQ(speedKey(3), "3");
