@@ -205,6 +205,7 @@ void DeviceVisual::settle() {
   settle_.stop();
   if (settled_) return;
   settled_ = true;
+  setProperty("settling", false);
   syncFrames();
   update();
 }
@@ -218,6 +219,8 @@ void DeviceVisual::syncFrames() {
 void DeviceVisual::showEvent(QShowEvent*) {
   shownAt_ = clock_();
   settled_ = false;
+  // Read by whoever pictures the window: the caption and the liquid are still on their way.
+  setProperty("settling", true);
   settle_.start();
   syncFrames();
 }

@@ -52,10 +52,13 @@ QImage saveScreen(QWidget& widget, const QString& name, const ScreenMarks& marks
   // (a widget that was never on screen keeps sizes cached from before its rows came and went).
   widget.ensurePolished();
   // A switch caught sliding is drawn between its sides: slides on the real clock end first (a
-  // test that drives its own clock moves them itself).
+  // test that drives its own clock moves them itself). A device picture's intro ends on a
+  // timer, so its caption is pictured as it stays, not half faded in.
   const auto sliding = [&widget] {
     for (const GlowSwitch* s : ScreenCheck::switches(widget))
       if (s->sliding() && s->isVisible()) return true;
+    for (const QWidget* w : widget.findChildren<QWidget*>())
+      if (w->property("settling").toBool() && w->isVisible()) return true;
     return false;
   };
   for (QDeadlineTimer deadline(3000); sliding() && !deadline.hasExpired();)
