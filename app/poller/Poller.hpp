@@ -6,7 +6,6 @@
 #include <exception>
 #include <map>
 #include <filesystem>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,9 +88,8 @@ struct PollerServices {
   std::function<void(std::string_view name)> postSignal;
   /// Accessories, devices, energy samples, the application in front; none reads nothing.
   std::shared_ptr<BackgroundSources> background;
-  /// The user's calendar; none reads as a calendar never asked for. Its events are read on
-  /// the executor, so the job shares it.
-  std::shared_ptr<CalendarSource> calendarSource;
+  /// The user's calendar; none reads as a calendar never asked for.
+  CalendarSource* calendarSource = nullptr;
   /// The machine's model identifier and name, read once at launch.
   struct Mac {
     std::string model = "Mac";
@@ -427,19 +425,9 @@ class Poller {
   bool sessionDeletePending_ = false;
   std::optional<Date> devicesReadAt_, accessoriesReadAt_, bluetoothReadAt_;
   std::set<LiveViewer> liveViewers_;
-  /// A read of the calendar's events in [from, to), and what to do with them on the poller's
-  /// thread (nothing when the read failed). One read runs at a time: the reader serves one
-  /// thread, and its cost is the calendar's, so it never runs on the poller's thread.
-  struct CalendarRead {
-    Date from, to;
-    std::function<void(Poller&, std::optional<std::vector<CalendarTrigger::Event>>)> then;
-    bool peek = false;
-  };
   // Calendar bookkeeping: the last peek that read events, and the settings signatures last acted on.
   std::optional<Date> peekedAt_;
   std::vector<std::string> peekedSettings_;
-  std::optional<CalendarRead> calendarRead_;    // the read in flight
-  std::deque<CalendarRead> calendarWaiting_;   // reads asked for while one runs
   std::vector<std::string> plannedSettings_;
 
  public:
@@ -487,7 +475,6 @@ class Poller {
   bool readingDevices() const { return readingDevices_; }
   bool drainSampling() const { return drainSampling_; }
   bool heatLooking() const { return heatLooking_; }
-  bool readingCalendar() const { return calendarRead_.has_value(); }
   const DrainRule& drainRule() const { return drainRule_; }
   const std::map<std::string, std::string>& drainNames() const { return drainNames_; }
 
@@ -505,11 +492,6 @@ class Poller {
   /// Runs `work` on the executor; what it returns is applied on the poller's thread while the
   /// poller lives. When `work` throws, `failed` is applied instead.
   void inBackground(std::function<std::function<void(Poller&)>()> work, std::function<void(Poller&)> failed);
-
-  void readCalendar(CalendarRead read);
-  void startCalendarRead();
-  void applyPeek(CalendarPeek peek);
-  void decideTonight(const std::vector<CalendarTrigger::Event>& events, Date now, const std::string& day);
 
   void refreshBluetooth(Date now);
   void applyBluetoothRead(const std::optional<BackgroundSources::BluetoothRead>& read);

@@ -65,37 +65,19 @@ void Poller::checkCalendarTonight(Date now) {
   if (settingText(kCheckedDay) == today) return;
   // With no full charge possible now (the limit off, a session running) the day stays
   // unchecked, so a later tick of the same evening tries again.
-  if (!fullChargeStartLimit()) return;
+  auto limit = fullChargeStartLimit();
+  if (!limit) return;
   services_.settings.setValue(kCheckedDay, today);
-  if (!services_.calendarSource) {
-    decideTonight({}, now, today);
-    return;
-  }
-  readCalendar({now, now + CalendarTrigger::lookAhead,
-                [now, today](Poller& poller, std::optional<std::vector<CalendarTrigger::Event>> events) {
-                  if (events) {
-                    poller.decideTonight(*events, now, today);
-                  } else if (poller.settingText(kCheckedDay) == today) {
-                    // Unread: a later tick of the evening tries again.
-                    poller.services_.settings.removeValue(kCheckedDay);
-                  }
-                }});
-}
 
-void Poller::decideTonight(const std::vector<CalendarTrigger::Event>& events, Date now, const std::string& day) {
-  auto event = CalendarTrigger::decision(events, now, services_.calendar, settingOn(kAllDay), calendarKeywords(),
+  std::vector<CalendarTrigger::Event> events;
+  if (services_.calendarSource) events = services_.calendarSource->events(now, now + CalendarTrigger::lookAhead);
+  auto event = CalendarTrigger::decision(events, now, calendar, settingOn(kAllDay), calendarKeywords(),
                                          identifiers(dismissedEvents(now)));
   if (!event) {
     log_->info("calendar: {} events, nothing tonight", events.size());
     return;
   }
-  // The read ran while the user could act: the full charge starts only if it still can.
-  auto limit = fullChargeStartLimit();
-  if (!limit) {
-    if (settingText(kCheckedDay) == day) services_.settings.removeValue(kCheckedDay);
-    return;
-  }
-  beginCalendarFullCharge(*event, services_.clock.now(), *limit);
+  beginCalendarFullCharge(*event, now, *limit);
 }
 
 void Poller::peekCalendar(Date now, bool forced) {
@@ -111,69 +93,17 @@ void Poller::peekCalendar(Date now, bool forced) {
   const CalendarAccess access =
       services_.calendarSource ? services_.calendarSource->authorization() : CalendarAccess::notAsked;
   CalendarPeek peek{now, peekAccess(access), {}};
-  if (peek.access != CalendarPeek::Access::full) {
+  if (peek.access == CalendarPeek::Access::full) {
+    peekedAt_ = now;
+    peek.events = services_.calendarSource->events(now, now + CalendarTrigger::peekLookAhead);
+  } else {
     // Without access nothing is read, so the peek is cheap and runs on every tick.
     peekedAt_.reset();
-    state_.calendarPeek = std::move(peek);
-    return;
   }
-  // The events come from the executor; until they do, the last peek stands.
-  peekedAt_ = now;
-  readCalendar({now, now + CalendarTrigger::peekLookAhead,
-                [peek = std::move(peek)](Poller& poller, std::optional<std::vector<CalendarTrigger::Event>> events) mutable {
-                  if (!events) return;
-                  peek.events = std::move(*events);
-                  poller.applyPeek(std::move(peek));
-                },
-                true});
-}
-
-void Poller::applyPeek(CalendarPeek peek) {
-  // A peek that was turned off, or lost its access, while the read ran is not brought back.
-  if (!settingOn(kTripOn)) return;
-  if (services_.calendarSource && peekAccess(services_.calendarSource->authorization()) != CalendarPeek::Access::full)
-    return;
-  log_->info("calendar peek: {} events", peek.events.size());
+  const auto count = peek.events.size();
+  const bool full = peek.access == CalendarPeek::Access::full;
   state_.calendarPeek = std::move(peek);
-  // The trigger that follows the peek in every evaluation sees the new events now, not a tick later.
-  triggerCalendarFullCharge(services_.clock.now());
-  notify();
-}
-
-void Poller::readCalendar(CalendarRead read) {
-  if (calendarRead_) {
-    // A newer peek replaces one still waiting: only the latest window matters.
-    if (read.peek)
-      for (auto& waiting : calendarWaiting_)
-        if (waiting.peek) {
-          waiting = std::move(read);
-          return;
-        }
-    calendarWaiting_.push_back(std::move(read));
-    return;
-  }
-  calendarRead_ = std::move(read);
-  startCalendarRead();
-}
-
-void Poller::startCalendarRead() {
-  const Date from = calendarRead_->from, to = calendarRead_->to;
-  auto finish = [](Poller& poller, std::optional<std::vector<CalendarTrigger::Event>> events) {
-    CalendarRead done = std::move(*poller.calendarRead_);
-    poller.calendarRead_.reset();
-    if (!poller.calendarWaiting_.empty()) {
-      poller.calendarRead_ = std::move(poller.calendarWaiting_.front());
-      poller.calendarWaiting_.pop_front();
-      poller.startCalendarRead();
-    }
-    if (done.then) done.then(poller, std::move(events));
-  };
-  inBackground(
-      [source = services_.calendarSource, from, to, finish]() -> std::function<void(Poller&)> {
-        auto events = source->events(from, to);
-        return [finish, events = std::move(events)](Poller& poller) mutable { finish(poller, std::move(events)); };
-      },
-      [finish](Poller& poller) { finish(poller, std::nullopt); });
+  if (full) log_->info("calendar peek: {} events", count);
 }
 
 void Poller::triggerCalendarFullCharge(Date now) {

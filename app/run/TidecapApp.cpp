@@ -65,7 +65,9 @@ struct TidecapApp::Parts {
       : settings(suite),
         notifier(platform.notifications, suite),
         alerts(notifier),
-        calendar(std::make_shared<CalendarParts>(platform.storeRoot)),
+        calendarAccess(platform.storeRoot),
+        calendarReader(calendarFolder(), calendarAccess, Calendar::current()),
+        calendar(calendarReader),
         instances([&app](const InstanceChannel::Request& request) { app.handle(request); },
                   [&app](const InstanceChannel::Request::Intent& intent) { return app.answerIntent(intent); }) {}
 
@@ -74,15 +76,9 @@ struct TidecapApp::Parts {
   Notifier notifier;
   NotifierAlerts alerts;
   std::shared_ptr<BackgroundSources> background;
-  // The calendar is read on the executor, so a read still running at the end keeps it alive.
-  struct CalendarParts {
-    explicit CalendarParts(const std::filesystem::path& storeRoot)
-        : access(storeRoot), reader(calendarFolder(), access, Calendar::current()), source(reader) {}
-    CalendarAccessFile access;
-    EventKitCalendar reader;
-    FolderCalendarSource source;
-  };
-  std::shared_ptr<CalendarParts> calendar;
+  CalendarAccessFile calendarAccess;
+  EventKitCalendar calendarReader;
+  FolderCalendarSource calendar;
   InstanceServer instances;
   std::unique_ptr<PollerDashboardSource> dashboardSource;
 
@@ -130,7 +126,7 @@ TidecapApp::TidecapApp(Platform platform)
         .darkWakes = nullptr,
         .postSignal = [](std::string_view name) { CrossSignal::post(name); },
         .background = parts_->background,
-        .calendarSource = std::shared_ptr<CalendarSource>(parts_->calendar, &parts_->calendar->source),
+        .calendarSource = &parts_->calendar,
         .mac = {SystemInfo::modelIdentifier(Roots::sysfs()), SystemInfo::machineName(Roots::sysfs())},
     };
     // Linux keeps no running count of dark wakes.

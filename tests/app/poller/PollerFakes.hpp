@@ -275,8 +275,7 @@ struct PollerRig {
     };
     PollerServices services{clock,     scheduler, executor, limit, settings, notifier, makeSource, root.path,
                             Calendar::gregorian(zone), "Debian GNU/Linux 12 (bookworm)", nullptr,
-                            [this](std::string_view name) { postedSignals.emplace_back(name); }, background,
-                            std::shared_ptr<CalendarSource>(std::shared_ptr<void>(), &calendar),
+                            [this](std::string_view name) { postedSignals.emplace_back(name); }, background, &calendar,
                             mac};
     auto poller = std::make_unique<Poller>(std::move(services));
     poller->changed = [this] { ++changes; };
@@ -284,10 +283,6 @@ struct PollerRig {
   }
 
   std::filesystem::path file(std::string_view name) const { return root.path / std::string(name); }
-  /// Runs the started work, and what it hands back, until none is left.
-  void finishJobs() {
-    while (executor.step()) scheduler.runPosted();
-  }
   bool exists(std::string_view name) const { return std::filesystem::exists(file(name)); }
 };
 

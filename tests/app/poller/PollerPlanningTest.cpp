@@ -55,7 +55,6 @@ TEST(PollerPlanning, TheEveningCheckRunsFrom19To2259LocalAcrossDaylightSavingCha
       PollerRig rig;
       tripRig(rig, day.zone, local(day.zone, day.y, day.mo, day.d, time.h, time.mi));
       auto poller = rig.make();
-      rig.finishJobs();
       const std::string key = Formatting::day(rig.clock.now(), Calendar::gregorian(day.zone));
       EXPECT_EQ(key, fmt::format("{:04}-{:02}-{:02}", day.y, day.mo, day.d));
       EXPECT_EQ(text(rig, "calendar.checkedDay"), time.checks ? std::optional(key) : std::nullopt);
@@ -85,7 +84,6 @@ TEST(PollerPlanning, TheEveningCheckChargesForTomorrowMorningsTripAcrossTheChang
     const Date start = local(c.zone, c.y, c.mo, c.d + 1, c.eventHour, c.eventMinute);
     rig.calendar.stored = {trip("flight@1", "Flight to Lisbon", start)};
     auto poller = rig.make();
-    rig.finishJobs();
     ASSERT_EQ(calendarSession(*poller), c.charges);
     if (c.charges) {
       EXPECT_EQ(poller->state().session->deadline, start);
@@ -105,13 +103,11 @@ TEST(PollerPlanning, TheEveningCheckRunsOnceADayAndWaitsForALimitThatIsOn) {
   tripRig(rig, zone, local(zone, 2027, 10, 31, 19, 30));
   rig.limit.current = LimitState::off(80);  // the user turned the limit off
   auto poller = rig.make();
-  rig.finishJobs();
   EXPECT_FALSE(text(rig, "calendar.checkedDay"));
 
   rig.limit.current = LimitState::on(80);
   rig.clock.set(local(zone, 2027, 10, 31, 20));
   poller->tick();
-  rig.finishJobs();
   EXPECT_EQ(text(rig, "calendar.checkedDay"), "2027-10-31");
   EXPECT_FALSE(poller->state().session);
 
@@ -119,16 +115,13 @@ TEST(PollerPlanning, TheEveningCheckRunsOnceADayAndWaitsForALimitThatIsOn) {
   rig.calendar.stored = {trip("train@1", "Train to Hamburg", local(zone, 2027, 11, 1, 9))};
   rig.clock.set(local(zone, 2027, 10, 31, 19, 5));
   poller->tick();
-  rig.finishJobs();
   rig.clock.set(local(zone, 2027, 10, 31, 22, 0));
   poller->tick();
-  rig.finishJobs();
   EXPECT_FALSE(poller->state().session);
 
   rig.calendar.stored = {trip("train@2", "Train to Hamburg", local(zone, 2027, 11, 2, 9))};
   rig.clock.set(local(zone, 2027, 11, 1, 19, 0));
   poller->tick();
-  rig.finishJobs();
   EXPECT_EQ(text(rig, "calendar.checkedDay"), "2027-11-01");
   EXPECT_TRUE(calendarSession(*poller));
 }
@@ -140,7 +133,6 @@ TEST(PollerPlanning, ThePeekReadsEvery1800SecondsUnlessASettingChanged) {
   tripRig(rig, "UTC", local("UTC", 2027, 1, 15, 8));
   rig.calendar.stored = {trip("standup@1", "Standup", local("UTC", 2027, 1, 16, 9))};
   auto poller = rig.make();
-  rig.finishJobs();
   ASSERT_TRUE(poller->state().calendarPeek);
   EXPECT_EQ(poller->state().calendarPeek->access, CalendarPeek::Access::full);
   EXPECT_EQ(poller->state().calendarPeek->events.size(), 1u);
@@ -149,30 +141,23 @@ TEST(PollerPlanning, ThePeekReadsEvery1800SecondsUnlessASettingChanged) {
 
   rig.clock.advance(1799);
   poller->tick();
-  rig.finishJobs();
   EXPECT_EQ(rig.calendar.reads, first);
   rig.clock.advance(1);
   poller->tick();
-  rig.finishJobs();
   EXPECT_EQ(rig.calendar.reads, first + 1);
 
   poller->settingsChanged();  // nothing of the calendar changed
-
-  rig.finishJobs();
   EXPECT_EQ(rig.calendar.reads, first + 1);
   rig.settings.values["calendar.keywords"] = "standup";
   poller->settingsChanged();
-  rig.finishJobs();
   EXPECT_EQ(rig.calendar.reads, first + 2);
 
   rig.calendar.access = CalendarAccess::refused;
   rig.settings.values["calendar.allDay"] = true;
   poller->settingsChanged();
-  rig.finishJobs();
   for (int i = 0; i < 2; ++i) {
     rig.clock.advance(60);
     poller->tick();
-    rig.finishJobs();
     EXPECT_EQ(poller->state().calendarPeek->access, CalendarPeek::Access::denied);
     EXPECT_EQ(poller->state().calendarPeek->readAt, rig.clock.now());
     EXPECT_TRUE(poller->state().calendarPeek->events.empty());
@@ -181,7 +166,6 @@ TEST(PollerPlanning, ThePeekReadsEvery1800SecondsUnlessASettingChanged) {
 
   rig.settings.values["calendar.fullCharge"] = false;
   poller->settingsChanged();
-  rig.finishJobs();
   EXPECT_FALSE(poller->state().calendarPeek);
 }
 
@@ -191,19 +175,15 @@ TEST(PollerPlanning, AskingForCalendarAccessPeeksAtOnce) {
   rig.calendar.access = CalendarAccess::notAsked;
   rig.calendar.stored = {trip("flight@1", "Flight to Oslo", local("UTC", 2027, 1, 15, 12))};
   auto poller = rig.make();
-  rig.finishJobs();
   EXPECT_EQ(poller->state().calendarPeek->access, CalendarPeek::Access::notAsked);
   EXPECT_FALSE(poller->state().session);
 
   poller->requestCalendarAccess();
-
-  rig.finishJobs();
   EXPECT_EQ(poller->state().calendarPeek->access, CalendarPeek::Access::full);
   EXPECT_EQ(poller->state().calendarPeek->events.size(), 1u);
   // The next tick's trigger finds today's flight.
   rig.clock.advance(60);
   poller->tick();
-  rig.finishJobs();
   EXPECT_TRUE(calendarSession(*poller));
 }
 
@@ -216,18 +196,14 @@ TEST(PollerPlanning, TheDayTriggerChargesOnceAndNotTonightDeclinesForADay) {
   tripRig(rig, "Europe/Berlin", Date(local("Europe/Berlin", 2027, 6, 10, 10).secondsSince1970 + 0.5));
   rig.calendar.stored = {trip("debug-trip", "Flight (debug)", local("Europe/Berlin", 2027, 6, 10, 12))};
   auto poller = rig.make();
-  rig.finishJobs();
   EXPECT_FALSE(poller->state().session);
 
   rig.calendar.stored.push_back(trip("train@1", "Train to Basel", local("Europe/Berlin", 2027, 6, 10, 15)));
   poller->settingsChanged();  // nothing changed: no new peek
-  rig.finishJobs();
   rig.settings.values["calendar.keywords"] = "train";
   poller->settingsChanged();  // the peek finds the train; the next tick charges
-  rig.finishJobs();
   rig.clock.advance(60);
   poller->tick();
-  rig.finishJobs();
   ASSERT_TRUE(calendarSession(*poller));
   const auto& alert = poller->state().events.front();
   ASSERT_EQ(alert.kind, BatteryAlert::Kind::calendarFullCharge);
@@ -254,7 +230,6 @@ TEST(PollerPlanning, TheDayTriggerChargesOnceAndNotTonightDeclinesForADay) {
   rig.settings.values.erase("calendar.sessionEvent");
   rig.clock.advance(600);
   poller->tick();
-  rig.finishJobs();
   EXPECT_FALSE(poller->state().session);
 
   EXPECT_EQ(poller->dismissedEvents(declinedAt + 86'399.0).count("train@1"), 1u);
@@ -269,13 +244,11 @@ TEST(PollerPlanning, AStartedTripIsNotStartedAgainAfterTheUserStopsIt) {
   tripRig(rig, "UTC", local("UTC", 2027, 6, 10, 10));
   rig.calendar.stored = {trip("flight@1", "Flight to Oslo", local("UTC", 2027, 6, 10, 16))};
   auto poller = rig.make();
-  rig.finishJobs();
   ASSERT_TRUE(calendarSession(*poller));
   poller->stopFullCharge();
   ASSERT_FALSE(poller->state().session);
   rig.clock.advance(1800);
   poller->tick();
-  rig.finishJobs();
   EXPECT_FALSE(poller->state().session);
 }
 
@@ -333,7 +306,6 @@ TEST(PollerPlanning, SmartTopUpStartsInTheWindowBeforeTheLocalDepartureAcrossThe
       PollerRig rig;
       smartRig(rig, c.zone, local(c.zone, c.y, c.mo, c.d, t.h, t.mi), leavingAtEight(c.zone, c.y, c.mo, c.d));
       auto poller = rig.make();
-      rig.finishJobs();
       ASSERT_EQ(smartSession(*poller), t.starts);
       if (!t.starts) continue;
       EXPECT_EQ(storedSmart(rig).lastStartedDay, fmt::format("{:04}-{:02}-{:02}", c.y, c.mo, c.d));
@@ -349,19 +321,16 @@ TEST(PollerPlanning, SmartTopUpStartsOnceADay) {
   PollerRig rig;
   smartRig(rig, zone, local(zone, 2027, 3, 14, 6, 45), leavingAtEight(zone, 2027, 3, 14));
   auto poller = rig.make();
-  rig.finishJobs();
   ASSERT_TRUE(smartSession(*poller));
 
   rig.battery->reading->pluggedIn = false;
   rig.clock.advance(60);
   poller->tick();
-  rig.finishJobs();
   ASSERT_FALSE(poller->state().session);
   rig.battery->reading->pluggedIn = true;
   for (int i = 0; i < 10; ++i) {
     rig.clock.advance(60);
     poller->tick();
-    rig.finishJobs();
   }
   EXPECT_FALSE(poller->state().session);
   auto alerts = kindsOf(poller->state().events);
@@ -369,7 +338,6 @@ TEST(PollerPlanning, SmartTopUpStartsOnceADay) {
 
   rig.clock.set(local(zone, 2027, 3, 15, 7, 0));
   poller->tick();
-  rig.finishJobs();
   EXPECT_TRUE(smartSession(*poller));
   EXPECT_EQ(storedSmart(rig).lastStartedDay, "2027-03-15");
 }
@@ -382,7 +350,6 @@ TEST(PollerPlanning, NotTodayStopsTheTopUpOrOnlyMarksTheDay) {
     PollerRig rig;
     smartRig(rig, zone, local(zone, 2027, 3, 28, 7, 0), leavingAtEight(zone, 2027, 3, 28));
     auto poller = rig.make();
-    rig.finishJobs();
     ASSERT_TRUE(smartSession(*poller));
     rig.notifier.onAction(AlertNotifier::Action::notToday, BatteryAlert::Kind::smartFullCharge,
                           poller->state().events.front().id(), std::nullopt);
@@ -394,7 +361,6 @@ TEST(PollerPlanning, NotTodayStopsTheTopUpOrOnlyMarksTheDay) {
     PollerRig rig;
     smartRig(rig, zone, local(zone, 2027, 3, 28, 5, 0), leavingAtEight(zone, 2027, 3, 28));
     auto poller = rig.make();
-    rig.finishJobs();
     ASSERT_FALSE(poller->state().session);
     const int switches = rig.limit.switches;
     poller->skipSmartTopUp();
@@ -402,7 +368,6 @@ TEST(PollerPlanning, NotTodayStopsTheTopUpOrOnlyMarksTheDay) {
     EXPECT_EQ(storedSmart(rig).skippedDay, "2027-03-28");
     rig.clock.set(local(zone, 2027, 3, 28, 7, 0));
     poller->tick();
-    rig.finishJobs();
     EXPECT_FALSE(poller->state().session);
   }
 }
@@ -415,7 +380,6 @@ TEST(PollerPlanning, TheSmartOfferAndItsAnswers) {
   smartRig(rig, zone, local(zone, 2027, 3, 28, 5, 0), leavingAtEight(zone, 2027, 3, 28));
   rig.settings.values.erase("smartTopUp.on");
   auto poller = rig.make();
-  rig.finishJobs();
   EXPECT_TRUE(poller->smartOfferDetail(DetailLevel::simple));
 
   poller->startFullCharge(FullChargeSession::Origin::user(), true, false, 8);
@@ -439,7 +403,6 @@ TEST(PollerPlanning, ForgettingDeparturesEmptiesBothLedgers) {
   PollerRig rig;
   smartRig(rig, zone, local(zone, 2027, 3, 28, 7, 0), leavingAtEight(zone, 2027, 3, 28));
   auto poller = rig.make();
-  rig.finishJobs();
   ASSERT_TRUE(smartSession(*poller));
   poller->forgetDepartures();
   EXPECT_TRUE(poller->state().departures.unplugs.empty());
@@ -460,7 +423,6 @@ TEST(PollerPlanning, PlansFollowTheReadingAndTheirSettings) {
   with.mac = {"21KDCTO1WW", "LENOVO ThinkPad X1 Carbon Gen 11"};
   with.calendar.stored = {trip("offsite@1", "Team offsite", local("UTC", 2027, 6, 11, 9))};
   auto poller = with.make();
-  with.finishJobs();
   auto plans = poller->plans();
   ASSERT_TRUE(plans);
   const auto* found = plans->trip.as<Plans::Trip::Found>();
@@ -472,14 +434,10 @@ TEST(PollerPlanning, PlansFollowTheReadingAndTheirSettings) {
   EXPECT_EQ(data.macName, "LENOVO ThinkPad X1 Carbon Gen 11");
 
   poller->settingsChanged();
-
-  rig.finishJobs();
   const int changes = with.changes;
   poller->settingsChanged();
-  rig.finishJobs();
   EXPECT_EQ(with.changes, changes);
   with.settings.values["smartTopUp.on"] = true;
   poller->settingsChanged();
-  rig.finishJobs();
   EXPECT_EQ(with.changes, changes + 1);
 }

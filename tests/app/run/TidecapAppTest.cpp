@@ -5,9 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QCursor>
@@ -665,35 +662,4 @@ TEST(TidecapApp, TheReportForSupportKeepsAppNamesPrivateAndAlertsPublic) {
   EXPECT_NE(report.find("event " + std::string(rawValue(events.front().kind)) + ": " + events.front().body),
             std::string::npos)
       << report;
-}
-
-// The calendar is read on the executor: while a read waits there, the panel and the dashboard
-// open; the events reach the poller when the read hands them back.
-TEST(TidecapApp, TheCalendarIsReadAwayFromTheEventLoop) {
-  AppRig rig;
-  const std::filesystem::path calendars = rig.root() / "calendars" / "work";
-  std::filesystem::create_directories(calendars);
-  std::ofstream(calendars / "flight.ics") << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
-                                             "BEGIN:VEVENT\r\nUID:flight@1\r\nDTSTAMP:20260501T000000Z\r\n"
-                                             "DTSTART:20260506T120000Z\r\nDTEND:20260506T140000Z\r\n"
-                                             "SUMMARY:Flight to Lisbon\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-  CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
-  rig.shared().set("calendar.fullCharge", true);
-  TidecapApp& app = rig.launch();
-  ASSERT_TRUE(app.poller().readingCalendar());
-  EXPECT_FALSE(app.poller().state().calendarPeek);
-
-  Panel& panel = openPanel(app);
-  EXPECT_TRUE(panel.isVisible());
-  app.openDashboard(DashboardTab::health);
-  ASSERT_NE(app.dashboard(), nullptr);
-  EXPECT_TRUE(app.poller().readingCalendar());
-
-  rig.runJobs();
-  EXPECT_FALSE(app.poller().readingCalendar());
-  const auto& peek = app.poller().state().calendarPeek;
-  ASSERT_TRUE(peek);
-  EXPECT_EQ(peek->access, CalendarPeek::Access::full);
-  ASSERT_EQ(peek->events.size(), 1u);
-  EXPECT_EQ(peek->events.front().title, "Flight to Lisbon");
 }
