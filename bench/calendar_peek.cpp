@@ -11,7 +11,7 @@
 
 // One calendar peek (the events of the next 48 hours) over a folder of 5000 events in four
 // calendars of ten files each: a year back and a year ahead, one in five repeating (daily,
-// weekly on weekdays, monthly), some all-day. It runs on the event loop, so it must be short.
+// weekly on weekdays, monthly), some all-day. It runs on a worker; the peek waits for it.
 
 namespace {
 
@@ -103,3 +103,25 @@ static void BM_CalendarPeek5000EventsUnchanged(benchmark::State& state) {
   state.counters["events in 48 h"] = static_cast<double>(found);
 }
 BENCHMARK(BM_CalendarPeek5000EventsUnchanged)->Unit(benchmark::kMillisecond);
+
+// A small file of ten events whose rules can never occur, and that libical searches for up to
+// the year 20000 before it says so (a second or more each): read cold, as at start and after
+// every change of the file.
+static void BM_CalendarPeekRulesThatNeverOccur(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  const char* rules[] = {"FREQ=MONTHLY;BYDAY=-1MO;BYSETPOS=3", "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYSETPOS=32"};
+  std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n";
+  for (int i = 0; i < 10; ++i)
+    text += fmt::format("BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nUID:never-{}\r\nSUMMARY:Review\r\n"
+                        "DTSTART:20260105T090000Z\r\nRRULE:{}\r\nEND:VEVENT\r\n",
+                        i, rules[i % 2]);
+  dir.write("work/never.ics", text + "END:VCALENDAR\r\n");
+  GrantedAccess access;
+  for (auto _ : state) {
+    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"));
+    auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
+    benchmark::DoNotOptimize(events);
+  }
+}
+BENCHMARK(BM_CalendarPeekRulesThatNeverOccur)->Unit(benchmark::kMillisecond);

@@ -3,15 +3,20 @@
 // a calendar folder, one sub-folder per calendar. A sub-folder's calendar is
 // titled by its "displayname" file (first line) or else by the folder's name, and
 // is the birthday calendar when its "type" file says "birthday". Repeating events
-// are expanded inside the asked window, at most `maxInstances` per event, with a bounded
-// amount of work per event, per file and per call. It only reads: it never creates, changes
-// or deletes an event. What a file gave is kept in memory (for a week beyond the window
-// asked, or as far as its cut repeating events are complete) until the file changes, so the
-// frequent peeks read only the files that changed; one reader serves one thread.
+// are expanded inside the asked window to what libical's own walk of their rule gives there,
+// at most `maxInstances` per event, with a bounded amount of work per event, per file and per
+// call, and a bounded time per file and per call. Reading can take seconds, so the application
+// reads on a worker; calls wait for each other. It only reads: it never creates, changes or
+// deletes an event. What a file gave is kept in memory (for a week beyond the window asked, or
+// as far as its repeating events are complete) until the file changes, so the frequent peeks
+// read only the files that changed.
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "ledgers/CalendarPeek.hpp"
@@ -35,6 +40,12 @@ class EventKitCalendar {
   /// Steps of all the events of one file, and of all the files one call reads.
   static constexpr std::size_t maxStepsPerFile = 100'000;
   static constexpr std::size_t maxStepsPerCall = 250'000;
+  /// Seconds one file may take, and one call: libical's set-up of some rules takes seconds that
+  /// no step counts. Once a file's time has run out, its repeating events are given up.
+  static constexpr double maxSecondsPerFile = 1;
+  static constexpr double maxSecondsPerCall = 4;
+  /// Seconds on a steady clock, for those bounds.
+  using Stopwatch = std::function<double()>;
 
   /// `calendar` places floating and all-day times (the user's calendar).
   /// How far beyond a window a changed file is read, for the windows that follow.
@@ -44,8 +55,9 @@ class EventKitCalendar {
   /// file changed in the last moments may change again under the same time stamp.
   static constexpr double settledAfter = 2;
 
+  /// `stopwatch` is the steady clock by default.
   EventKitCalendar(std::filesystem::path folder, CalendarAccessSetting& access, Calendar calendar,
-                   double settled = settledAfter);
+                   double settled = settledAfter, Stopwatch stopwatch = {});
 
   CalendarAccess authorization() const { return access_.load(); }
   /// The access as the calendar peek knows it.
@@ -68,6 +80,8 @@ class EventKitCalendar {
   CalendarAccessSetting& access_;
   Calendar calendar_;
   double settled_;
+  Stopwatch stopwatch_;
+  mutable std::mutex reading_;
 
  public:
   /// One occurrence as read, with its length for the window test.
@@ -79,9 +93,11 @@ class EventKitCalendar {
  private:
   struct CachedFile {
     std::array<long long, 7> stamp;  // device, inode, size, change and status-change times
-    Date from, to;                   // the window it holds for: as read, or up to where a cut event stops
+    Date from, to;                   // the window it holds for: as read, or as far as its events are complete
     std::vector<Occurrence> occurrences;
   };
   mutable std::map<std::filesystem::path, CachedFile> cache_;
+  /// Files whose last read ran out of their own steps or time.
+  mutable std::set<std::filesystem::path> heavy_;
   mutable std::size_t lastSteps_ = 0;
 };

@@ -36,14 +36,17 @@ class NotifierAlerts final : public AlertNotifier {
   Notifier& notifier_;
 };
 
-/// The poller's calendar in the calendar folder.
+/// The poller's calendar: the calendar folder, with the access answer kept in the storage root.
+/// It owns both, so that a read under way on the executor keeps them.
 class FolderCalendarSource final : public CalendarSource {
  public:
-  explicit FolderCalendarSource(EventKitCalendar& calendar) : calendar_(calendar) {}
+  FolderCalendarSource(std::filesystem::path folder, const std::filesystem::path& storeRoot, Calendar calendar)
+      : access_(storeRoot), calendar_(std::move(folder), access_, std::move(calendar)) {}
   CalendarAccess authorization() const override { return calendar_.authorization(); }
   void requestAccess() override { calendar_.requestAccess(); }
   std::vector<CalendarTrigger::Event> events(Date from, Date to) const override { return calendar_.events(from, to); }
 
  private:
-  EventKitCalendar& calendar_;
+  CalendarAccessFile access_;
+  EventKitCalendar calendar_;
 };

@@ -3,6 +3,7 @@
 // minute, records, runs the rules, keeps the charge limit, drives full-charge sessions and
 // records alerts. Lives on one thread (the one its scheduler runs work on); every callback it
 // registers holds a weak token and does nothing once the poller is gone.
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <filesystem>
@@ -88,8 +89,9 @@ struct PollerServices {
   std::function<void(std::string_view name)> postSignal;
   /// Accessories, devices, energy samples, the application in front; none reads nothing.
   std::shared_ptr<BackgroundSources> background;
-  /// The user's calendar; none reads as a calendar never asked for.
-  CalendarSource* calendarSource = nullptr;
+  /// The user's calendar; none reads as a calendar never asked for. Read on the executor: a read
+  /// under way holds it.
+  std::shared_ptr<CalendarSource> calendarSource;
   /// The machine's model identifier and name, read once at launch.
   struct Mac {
     std::string model = "Mac";
@@ -321,6 +323,10 @@ class Poller {
   void checkCalendarTonight(Date now);
   void peekCalendar(Date now, bool forced);
   void triggerCalendarFullCharge(Date now);
+  // The calendar's reads on the executor and their results back on the poller's thread.
+  void decideTonight(Date now, const std::vector<CalendarTrigger::Event>& events);
+  void readPeek(Date now);
+  void takePeek(std::optional<Date> readAt, std::uint64_t asked, const std::vector<CalendarTrigger::Event>& events);
   void checkSmartTopUp(const BatterySnapshot& reading, Date now);
   void beginCalendarFullCharge(const CalendarTrigger::Event& event, Date now, int limit);
   bool settingOn(std::string_view key) const;
@@ -426,7 +432,12 @@ class Poller {
   std::optional<Date> devicesReadAt_, accessoriesReadAt_, bluetoothReadAt_;
   std::set<LiveViewer> liveViewers_;
   // Calendar bookkeeping: the last peek that read events, and the settings signatures last acted on.
+  // The peek's read runs on the executor, one at a time: `peekAsked_` counts the peeks asked for,
+  // so that only the latest one's read is published.
   std::optional<Date> peekedAt_;
+  bool peekReading_ = false;
+  bool peekAgain_ = false;
+  std::uint64_t peekAsked_ = 0;
   std::vector<std::string> peekedSettings_;
   std::vector<std::string> plannedSettings_;
 

@@ -69,15 +69,30 @@ void Poller::checkCalendarTonight(Date now) {
   if (!limit) return;
   services_.settings.setValue(kCheckedDay, today);
 
-  std::vector<CalendarTrigger::Event> events;
-  if (services_.calendarSource) events = services_.calendarSource->events(now, now + CalendarTrigger::lookAhead);
-  auto event = CalendarTrigger::decision(events, now, calendar, settingOn(kAllDay), calendarKeywords(),
+  // The calendar is read on the executor; the decision is taken when its events come back.
+  auto source = services_.calendarSource;
+  if (!source) return decideTonight(now, {});
+  inBackground(
+      [source, now]() -> std::function<void(Poller&)> {
+        auto events = source->events(now, now + CalendarTrigger::lookAhead);
+        return [now, events = std::move(events)](Poller& poller) { poller.decideTonight(now, events); };
+      },
+      [now](Poller& poller) { poller.decideTonight(now, {}); });
+}
+
+void Poller::decideTonight(Date now, const std::vector<CalendarTrigger::Event>& events) {
+  // Much may have changed while the calendar was read: the feature, the limit, a session.
+  if (!settingOn(kTripOn)) return;
+  auto limit = fullChargeStartLimit();
+  if (!limit) return;
+  auto event = CalendarTrigger::decision(events, now, services_.calendar, settingOn(kAllDay), calendarKeywords(),
                                          identifiers(dismissedEvents(now)));
   if (!event) {
     log_->info("calendar: {} events, nothing tonight", events.size());
     return;
   }
-  beginCalendarFullCharge(*event, now, *limit);
+  beginCalendarFullCharge(*event, services_.clock.now(), *limit);
+  notify();
 }
 
 void Poller::peekCalendar(Date now, bool forced) {
@@ -85,25 +100,57 @@ void Poller::peekCalendar(Date now, bool forced) {
     state_.calendarPeek.reset();
     peekedAt_.reset();
     peekedSettings_ = calendarSettingsSignature();
+    ++peekAsked_;  // a read under way is not taken
     return;
   }
   if (!forced && peekedAt_ && now - *peekedAt_ < kPeekSpacing) return;
   peekedSettings_ = calendarSettingsSignature();
+  ++peekAsked_;
 
   const CalendarAccess access =
       services_.calendarSource ? services_.calendarSource->authorization() : CalendarAccess::notAsked;
-  CalendarPeek peek{now, peekAccess(access), {}};
-  if (peek.access == CalendarPeek::Access::full) {
-    peekedAt_ = now;
-    peek.events = services_.calendarSource->events(now, now + CalendarTrigger::peekLookAhead);
-  } else {
+  if (peekAccess(access) != CalendarPeek::Access::full) {
     // Without access nothing is read, so the peek is cheap and runs on every tick.
     peekedAt_.reset();
+    state_.calendarPeek = CalendarPeek{now, peekAccess(access), {}};
+    return;
   }
-  const auto count = peek.events.size();
-  const bool full = peek.access == CalendarPeek::Access::full;
-  state_.calendarPeek = std::move(peek);
-  if (full) log_->info("calendar peek: {} events", count);
+  peekedAt_ = now;
+  readPeek(now);
+}
+
+void Poller::readPeek(Date now) {
+  // One read at a time: a peek asked for meanwhile is read once this one is back.
+  if (peekReading_) {
+    peekAgain_ = true;
+    return;
+  }
+  peekReading_ = true;
+  auto source = services_.calendarSource;
+  const std::uint64_t asked = peekAsked_;
+  inBackground(
+      [source, now, asked]() -> std::function<void(Poller&)> {
+        auto events = source->events(now, now + CalendarTrigger::peekLookAhead);
+        return [now, asked, events = std::move(events)](Poller& poller) { poller.takePeek(now, asked, events); };
+      },
+      [](Poller& poller) { poller.takePeek(std::nullopt, 0, {}); });
+}
+
+void Poller::takePeek(std::optional<Date> readAt, std::uint64_t asked,
+                      const std::vector<CalendarTrigger::Event>& events) {
+  peekReading_ = false;
+  // A read overtaken by a later peek (or by the feature switched off) is not published.
+  if (readAt && asked == peekAsked_) {
+    state_.calendarPeek = CalendarPeek{*readAt, CalendarPeek::Access::full, events};
+    log_->info("calendar peek: {} events", events.size());
+    // The day trigger acts on the new events at once, as it does at a tick.
+    triggerCalendarFullCharge(services_.clock.now());
+    notify();
+  }
+  if (peekAgain_) {
+    peekAgain_ = false;
+    peekCalendar(services_.clock.now(), true);
+  }
 }
 
 void Poller::triggerCalendarFullCharge(Date now) {

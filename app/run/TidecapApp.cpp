@@ -65,9 +65,7 @@ struct TidecapApp::Parts {
       : settings(suite),
         notifier(platform.notifications, suite),
         alerts(notifier),
-        calendarAccess(platform.storeRoot),
-        calendarReader(calendarFolder(), calendarAccess, Calendar::current()),
-        calendar(calendarReader),
+        calendar(std::make_shared<FolderCalendarSource>(calendarFolder(), platform.storeRoot, Calendar::current())),
         instances([&app](const InstanceChannel::Request& request) { app.handle(request); },
                   [&app](const InstanceChannel::Request::Intent& intent) { return app.answerIntent(intent); }) {}
 
@@ -76,9 +74,7 @@ struct TidecapApp::Parts {
   Notifier notifier;
   NotifierAlerts alerts;
   std::shared_ptr<BackgroundSources> background;
-  CalendarAccessFile calendarAccess;
-  EventKitCalendar calendarReader;
-  FolderCalendarSource calendar;
+  std::shared_ptr<FolderCalendarSource> calendar;
   InstanceServer instances;
   std::unique_ptr<PollerDashboardSource> dashboardSource;
 
@@ -126,7 +122,7 @@ TidecapApp::TidecapApp(Platform platform)
         .darkWakes = nullptr,
         .postSignal = [](std::string_view name) { CrossSignal::post(name); },
         .background = parts_->background,
-        .calendarSource = &parts_->calendar,
+        .calendarSource = parts_->calendar,
         .mac = {SystemInfo::modelIdentifier(Roots::sysfs()), SystemInfo::machineName(Roots::sysfs())},
     };
     // Linux keeps no running count of dark wakes.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "platform/EventKitCalendar.hpp"
 #include "TempDir.hpp"
@@ -181,8 +183,8 @@ TEST(EventKitCalendar, JumpsKeepTheStepsOfTheRule) {
 
 // Each event, each file and each call takes a bounded number of steps, whatever its rules:
 // six events every second for years (a count does not keep them from the window), and rules
-// whose next match lies months away. A file read once is kept while it stays as it is, even
-// when its events were cut; only one whose steps ran out because the call's did is read again.
+// whose next match lies months away. A file whose events were given up is read again at the
+// next call, after the files that were not, so that it cannot starve them.
 TEST(EventKitCalendar, WorkIsBoundedPerEventFileAndCall) {
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
@@ -210,12 +212,11 @@ TEST(EventKitCalendar, WorkIsBoundedPerEventFileAndCall) {
     steps.push_back(reader.lastSteps());
     EXPECT_LE(steps.back(), EventKitCalendar::maxStepsPerCall) << call;
   }
-  // The first call runs out of steps before the file of seconds; the second reads what was left
-  // for it; then only the file of seconds is read, as far as its cut events need.
+  // The first call runs out of steps before the file of seconds; the later ones read it first.
   EXPECT_EQ(found, (std::vector<std::size_t>{0, 6 * EventKitCalendar::maxInstances, 6 * EventKitCalendar::maxInstances,
                                              6 * EventKitCalendar::maxInstances}));
-  EXPECT_LE(steps[2], EventKitCalendar::maxStepsPerFile);
-  EXPECT_EQ(steps[3], steps[2]);
+  // The files searching for February are read again: what they gave did not cover the window.
+  EXPECT_GT(steps[3], EventKitCalendar::maxStepsPerFile);
 }
 
 // A reader keeps what each file gave; every later window, near or far, and every change of a
@@ -255,6 +256,82 @@ TEST(EventKitCalendar, WhatAFileGaveIsKeptUntilTheFileChanges) {
   events = reader.events(start, start + 172800);
   EXPECT_EQ(events, fresh(start, start + 172800));
   EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const auto& e) { return e.title == "Flight"; }));
+}
+
+}  // namespace
+
+namespace {
+
+// An all-day event that repeats every minute or every second lists each of its days once:
+// libical gives each day once per minute (or second) of it.
+TEST(EventKitCalendar, AnAllDayEventRepeatingWithinADayListsEachDay) {
+  Fixture f;
+  f.dir.write("c/a.ics", ics(vevent("UID:m\r\nSUMMARY:minutes\r\nDTSTART;VALUE=DATE:20260401\r\nRRULE:FREQ=MINUTELY\r\n") +
+                             vevent("UID:s\r\nSUMMARY:seconds\r\nDTSTART;VALUE=DATE:20260401\r\n"
+                                    "RRULE:FREQ=SECONDLY;INTERVAL=2\r\n")));
+  const Date from = utc("2026-05-05T12:00:00Z");
+  std::map<std::string, std::vector<Date>> days;
+  for (const auto& e : f.reader.events(from, from + 172'800)) days[e.title].push_back(e.start);
+  const std::vector<Date> expected{*kBerlin.date(2026, 5, 5), *kBerlin.date(2026, 5, 6), *kBerlin.date(2026, 5, 7)};
+  EXPECT_EQ(days["minutes"], expected);
+  EXPECT_EQ(days["seconds"], expected);
+}
+
+// A file whose repeating event ran out of steps before it reached its occurrences is not kept
+// as read: a later window gives what a fresh reader gives. Every second of Saturdays, read from
+// a Monday, runs out of steps long before Saturday.
+TEST(EventKitCalendar, AFileGivenUpForLackOfStepsIsReadAgainLater) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  EventKitCalendar reader(dir.path, access, kBerlin, 0);
+  const auto file = dir.write("c/s.ics", ics(vevent("UID:s\r\nSUMMARY:x\r\nDTSTART:20260504T000000Z\r\n"
+                                                    "RRULE:FREQ=SECONDLY;BYDAY=SA\r\n")));
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const Date monday = utc("2026-05-04T00:00:00Z");
+  EXPECT_TRUE(reader.events(monday, monday + 172'800).empty());
+  const Date friday = utc("2026-05-08T12:00:00Z");
+  const auto later = reader.events(friday, friday + 172'800);
+  ASSERT_EQ(later.size(), EventKitCalendar::maxInstances);
+  EXPECT_EQ(later.front().start, utc("2026-05-09T00:00:00Z"));
+  EXPECT_EQ(later, EventKitCalendar(dir.path, access, kBerlin).events(friday, friday + 172'800));
+}
+
+// The time a file takes is bounded as a whole: once it has run out, its repeating events are
+// given up (single events still count), and the file is read again at the next call. Rules
+// whose set-up in libical searches for thousands of years are left out before libical sees
+// them, as libical would give them nothing.
+TEST(EventKitCalendar, AFileTakesABoundedTime) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  double now = 0;
+  double tick = 0;
+  EventKitCalendar reader(dir.path, access, kBerlin, 0, [&] { return now += tick; });
+  const auto file =
+      dir.write("c/a.ics", ics(vevent("UID:one\r\nSUMMARY:once\r\nDTSTART:20260505T150000Z\r\n") +
+                               vevent("UID:never\r\nSUMMARY:never\r\nDTSTART:20260101T090000Z\r\n"
+                                      "RRULE:FREQ=MONTHLY;BYDAY=-1MO;BYSETPOS=3\r\n") +
+                               vevent("UID:never2\r\nSUMMARY:never\r\nDTSTART:20260101T090000Z\r\n"
+                                      "RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYSETPOS=32\r\n") +
+                               vevent("UID:daily\r\nSUMMARY:daily\r\nDTSTART:20260101T090000Z\r\nRRULE:FREQ=DAILY\r\n") +
+                               vevent("UID:hourly\r\nSUMMARY:hourly\r\nDTSTART:20260101T093000Z\r\n"
+                                      "RRULE:FREQ=HOURLY;INTERVAL=5\r\n")));
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const Date from = utc("2026-05-05T00:00:00Z");
+  auto titles = [&] {
+    std::multiset<std::string> found;
+    for (const auto& e : reader.events(from, from + 86'400)) found.insert(e.title);
+    return found;
+  };
+  // Each look at the clock finds another half second gone: the file's second is over before
+  // its repeating events are read.
+  tick = 0.5;
+  EXPECT_EQ(titles(), (std::multiset<std::string>{"once"}));
+  tick = 0;
+  const auto all = titles();
+  EXPECT_EQ(all.count("once"), 1u);
+  EXPECT_EQ(all.count("never"), 0u);
+  EXPECT_EQ(all.count("daily"), 1u);
+  EXPECT_EQ(all.count("hourly"), 5u);
 }
 
 }  // namespace

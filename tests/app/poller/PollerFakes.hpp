@@ -275,7 +275,8 @@ struct PollerRig {
     };
     PollerServices services{clock,     scheduler, executor, limit, settings, notifier, makeSource, root.path,
                             Calendar::gregorian(zone), "Debian GNU/Linux 12 (bookworm)", nullptr,
-                            [this](std::string_view name) { postedSignals.emplace_back(name); }, background, &calendar,
+                            [this](std::string_view name) { postedSignals.emplace_back(name); }, background,
+                            std::shared_ptr<CalendarSource>(std::shared_ptr<void>(), &calendar),
                             mac};
     auto poller = std::make_unique<Poller>(std::move(services));
     poller->changed = [this] { ++changes; };
@@ -283,6 +284,14 @@ struct PollerRig {
   }
 
   std::filesystem::path file(std::string_view name) const { return root.path / std::string(name); }
+  /// Runs the background work that waits, and what it hands back, until none is left.
+  void runJobs() {
+    do {
+      while (executor.step()) {
+      }
+      scheduler.runPosted();
+    } while (executor.pending() > 0);
+  }
   bool exists(std::string_view name) const { return std::filesystem::exists(file(name)); }
 };
 

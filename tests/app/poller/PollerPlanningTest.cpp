@@ -84,6 +84,7 @@ TEST(PollerPlanning, TheEveningCheckChargesForTomorrowMorningsTripAcrossTheChang
     const Date start = local(c.zone, c.y, c.mo, c.d + 1, c.eventHour, c.eventMinute);
     rig.calendar.stored = {trip("flight@1", "Flight to Lisbon", start)};
     auto poller = rig.make();
+    rig.runJobs();  // the calendar is read on the executor
     ASSERT_EQ(calendarSession(*poller), c.charges);
     if (c.charges) {
       EXPECT_EQ(poller->state().session->deadline, start);
@@ -108,6 +109,7 @@ TEST(PollerPlanning, TheEveningCheckRunsOnceADayAndWaitsForALimitThatIsOn) {
   rig.limit.current = LimitState::on(80);
   rig.clock.set(local(zone, 2027, 10, 31, 20));
   poller->tick();
+  rig.runJobs();
   EXPECT_EQ(text(rig, "calendar.checkedDay"), "2027-10-31");
   EXPECT_FALSE(poller->state().session);
 
@@ -115,13 +117,16 @@ TEST(PollerPlanning, TheEveningCheckRunsOnceADayAndWaitsForALimitThatIsOn) {
   rig.calendar.stored = {trip("train@1", "Train to Hamburg", local(zone, 2027, 11, 1, 9))};
   rig.clock.set(local(zone, 2027, 10, 31, 19, 5));
   poller->tick();
+  rig.runJobs();
   rig.clock.set(local(zone, 2027, 10, 31, 22, 0));
   poller->tick();
+  rig.runJobs();
   EXPECT_FALSE(poller->state().session);
 
   rig.calendar.stored = {trip("train@2", "Train to Hamburg", local(zone, 2027, 11, 2, 9))};
   rig.clock.set(local(zone, 2027, 11, 1, 19, 0));
   poller->tick();
+  rig.runJobs();
   EXPECT_EQ(text(rig, "calendar.checkedDay"), "2027-11-01");
   EXPECT_TRUE(calendarSession(*poller));
 }
@@ -133,6 +138,9 @@ TEST(PollerPlanning, ThePeekReadsEvery1800SecondsUnlessASettingChanged) {
   tripRig(rig, "UTC", local("UTC", 2027, 1, 15, 8));
   rig.calendar.stored = {trip("standup@1", "Standup", local("UTC", 2027, 1, 16, 9))};
   auto poller = rig.make();
+  // The read runs on the executor; until it is back there is no peek.
+  EXPECT_FALSE(poller->state().calendarPeek);
+  rig.runJobs();
   ASSERT_TRUE(poller->state().calendarPeek);
   EXPECT_EQ(poller->state().calendarPeek->access, CalendarPeek::Access::full);
   EXPECT_EQ(poller->state().calendarPeek->events.size(), 1u);
@@ -144,12 +152,14 @@ TEST(PollerPlanning, ThePeekReadsEvery1800SecondsUnlessASettingChanged) {
   EXPECT_EQ(rig.calendar.reads, first);
   rig.clock.advance(1);
   poller->tick();
+  rig.runJobs();
   EXPECT_EQ(rig.calendar.reads, first + 1);
 
   poller->settingsChanged();  // nothing of the calendar changed
   EXPECT_EQ(rig.calendar.reads, first + 1);
   rig.settings.values["calendar.keywords"] = "standup";
   poller->settingsChanged();
+  rig.runJobs();
   EXPECT_EQ(rig.calendar.reads, first + 2);
 
   rig.calendar.access = CalendarAccess::refused;
@@ -169,6 +179,45 @@ TEST(PollerPlanning, ThePeekReadsEvery1800SecondsUnlessASettingChanged) {
   EXPECT_FALSE(poller->state().calendarPeek);
 }
 
+// The calendar is read on the executor: the plans keep the last peek until the next read is
+// back; a read overtaken by a later peek is not published, and the later peek is read once the
+// earlier read is back.
+TEST(PollerPlanning, ThePeekIsReadOnTheExecutorAndTheLastOneStaysUntilTheNext) {
+  PollerRig rig;
+  tripRig(rig, "UTC", local("UTC", 2027, 1, 15, 8));
+  rig.calendar.stored = {trip("standup@1", "Standup", local("UTC", 2027, 1, 16, 9))};
+  auto poller = rig.make();
+  EXPECT_EQ(rig.calendar.reads, 0);
+  rig.runJobs();
+  ASSERT_TRUE(poller->state().calendarPeek);
+  const CalendarPeek first = *poller->state().calendarPeek;
+
+  rig.calendar.stored.push_back(trip("flight@1", "Flight to Oslo", local("UTC", 2027, 1, 16, 12)));
+  rig.clock.advance(1800);
+  poller->tick();
+  EXPECT_EQ(*poller->state().calendarPeek, first);  // until the read is back
+  // Another peek is asked for while the read runs: it waits for it.
+  rig.settings.values["calendar.keywords"] = "flight";
+  poller->settingsChanged();
+  while (rig.executor.step()) {
+  }
+  EXPECT_EQ(rig.calendar.reads, 2);
+  rig.scheduler.runPosted();
+  EXPECT_EQ(*poller->state().calendarPeek, first);  // the overtaken read is dropped
+  rig.runJobs();
+  EXPECT_EQ(rig.calendar.reads, 3);
+  EXPECT_EQ(poller->state().calendarPeek->events.size(), 2u);
+  EXPECT_EQ(poller->state().calendarPeek->readAt, rig.clock.now());
+
+  // Switched off while a read runs: nothing comes back to the plans.
+  rig.clock.advance(1800);
+  poller->tick();
+  rig.settings.values["calendar.fullCharge"] = false;
+  poller->settingsChanged();
+  rig.runJobs();
+  EXPECT_FALSE(poller->state().calendarPeek);
+}
+
 TEST(PollerPlanning, AskingForCalendarAccessPeeksAtOnce) {
   PollerRig rig;
   tripRig(rig, "UTC", local("UTC", 2027, 1, 15, 8));
@@ -179,6 +228,7 @@ TEST(PollerPlanning, AskingForCalendarAccessPeeksAtOnce) {
   EXPECT_FALSE(poller->state().session);
 
   poller->requestCalendarAccess();
+  rig.runJobs();
   EXPECT_EQ(poller->state().calendarPeek->access, CalendarPeek::Access::full);
   EXPECT_EQ(poller->state().calendarPeek->events.size(), 1u);
   // The next tick's trigger finds today's flight.
@@ -196,12 +246,14 @@ TEST(PollerPlanning, TheDayTriggerChargesOnceAndNotTonightDeclinesForADay) {
   tripRig(rig, "Europe/Berlin", Date(local("Europe/Berlin", 2027, 6, 10, 10).secondsSince1970 + 0.5));
   rig.calendar.stored = {trip("debug-trip", "Flight (debug)", local("Europe/Berlin", 2027, 6, 10, 12))};
   auto poller = rig.make();
+  rig.runJobs();
   EXPECT_FALSE(poller->state().session);
 
   rig.calendar.stored.push_back(trip("train@1", "Train to Basel", local("Europe/Berlin", 2027, 6, 10, 15)));
   poller->settingsChanged();  // nothing changed: no new peek
   rig.settings.values["calendar.keywords"] = "train";
   poller->settingsChanged();  // the peek finds the train; the next tick charges
+  rig.runJobs();
   rig.clock.advance(60);
   poller->tick();
   ASSERT_TRUE(calendarSession(*poller));
@@ -244,11 +296,13 @@ TEST(PollerPlanning, AStartedTripIsNotStartedAgainAfterTheUserStopsIt) {
   tripRig(rig, "UTC", local("UTC", 2027, 6, 10, 10));
   rig.calendar.stored = {trip("flight@1", "Flight to Oslo", local("UTC", 2027, 6, 10, 16))};
   auto poller = rig.make();
+  rig.runJobs();  // the peek's events are acted on as they come back
   ASSERT_TRUE(calendarSession(*poller));
   poller->stopFullCharge();
   ASSERT_FALSE(poller->state().session);
   rig.clock.advance(1800);
   poller->tick();
+  rig.runJobs();
   EXPECT_FALSE(poller->state().session);
 }
 
@@ -423,6 +477,7 @@ TEST(PollerPlanning, PlansFollowTheReadingAndTheirSettings) {
   with.mac = {"21KDCTO1WW", "LENOVO ThinkPad X1 Carbon Gen 11"};
   with.calendar.stored = {trip("offsite@1", "Team offsite", local("UTC", 2027, 6, 11, 9))};
   auto poller = with.make();
+  with.runJobs();
   auto plans = poller->plans();
   ASSERT_TRUE(plans);
   const auto* found = plans->trip.as<Plans::Trip::Found>();

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCursor>
@@ -252,6 +254,46 @@ TEST(TidecapApp, TheSettingsWindowOpensInTheMiddleLikeTheDashboard) {
   settings->hide();
   app.openSettings();
   EXPECT_EQ(settings->pos(), moved);
+}
+
+// A calendar that takes long to read never holds up the event loop: the application reads it
+// on its executor and answers meanwhile (a tick, the panel) with the last look it has; the
+// events come back to the plans once read. The file holds rules that libical searches for
+// thousands of years before it gives up on them.
+TEST(TidecapApp, AHeavyCalendarIsReadAwayFromTheEventLoop) {
+  AppRig rig;
+  const char* rules[] = {"FREQ=MONTHLY;BYDAY=-1MO;BYSETPOS=3", "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYSETPOS=32",
+                         "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30", "FREQ=MONTHLY;BYDAY=6FR",
+                         "FREQ=YEARLY;BYMONTH=2;BYDAY=-1MO;BYSETPOS=2"};
+  std::string events;
+  for (int i = 0; i < 10; ++i)
+    events += "BEGIN:VEVENT\r\nUID:slow-" + std::to_string(i) + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Review\r\n"
+              "DTSTART:20260105T090000Z\r\nRRULE:" + rules[i % 5] + "\r\nEND:VEVENT\r\n";
+  events += "BEGIN:VEVENT\r\nUID:flight\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Flight to Oslo\r\n"
+            "DTSTART:20260506T080000Z\r\nEND:VEVENT\r\n";
+  std::filesystem::create_directories(rig.root() / "calendars" / "work");
+  std::ofstream(rig.root() / "calendars" / "work" / "heavy.ics", std::ios::binary)
+      << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" << events << "END:VCALENDAR\r\n";
+  rig.shared().set("calendar.fullCharge", true);
+  CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
+
+  TidecapApp& app = rig.launch();
+  // The launch and the ticks after it leave the reading to the executor.
+  EXPECT_FALSE(app.poller().state().calendarPeek);
+  EXPECT_GT(rig.executor.pending(), 0u);
+  rig.setBattery(57, true);
+  rig.advance(Poller::tickInterval);
+  EXPECT_EQ(app.poller().state().snapshot->percent, 57);
+  openPanel(app);
+  EXPECT_FALSE(app.poller().state().calendarPeek);
+
+  rig.runJobs();
+  ASSERT_TRUE(app.poller().state().calendarPeek);
+  std::vector<std::string> titles;
+  for (const auto& event : app.poller().state().calendarPeek->events) titles.push_back(event.title);
+  EXPECT_EQ(titles, std::vector<std::string>{"Flight to Oslo"});
+  ASSERT_TRUE(app.poller().plans());
+  EXPECT_TRUE(app.poller().plans()->trip.is<Plans::Trip::Found>());
 }
 
 TEST(TidecapApp, TheEnergyTabOffersNoQuitForTheAppInFront) {
