@@ -139,14 +139,17 @@ struct Cell {
     if (current && volts) return static_cast<double>(signedRate(*current)) * static_cast<double>(*volts) / 1e6;
     return std::nullopt;
   }
-  // Where the charge stops, in the battery's own unit: the end threshold's share of full while
-  // the battery is below it, else full.
+  // The end threshold in force, in the battery's own unit.
+  std::optional<double> ownLimit() const {
+    if (!limit || !ownFull) return std::nullopt;
+    return static_cast<double>(*ownFull) * static_cast<double>(*limit) / 100.0;
+  }
+  // Where the charge stops, in the battery's own unit: the end threshold while the battery is
+  // below it, else full.
   std::optional<double> ownTarget() const {
     if (!ownFull) return std::nullopt;
-    const double full = static_cast<double>(*ownFull);
-    if (!limit) return full;
-    const double target = full * static_cast<double>(*limit) / 100.0;
-    return ownNow && static_cast<double>(*ownNow) < target ? target : full;
+    const auto target = ownLimit();
+    return target && ownNow && static_cast<double>(*ownNow) < *target ? *target : static_cast<double>(*ownFull);
   }
   // The share of the way to full that ends at the threshold: 1 without a threshold in force or
   // at or above it.
@@ -154,7 +157,7 @@ struct Cell {
     if (!limit) return 1;
     if (ownNow && ownFull && *ownNow < *ownFull) {
       const double now = static_cast<double>(*ownNow), full = static_cast<double>(*ownFull);
-      const double target = full * static_cast<double>(*limit) / 100.0;
+      const double target = *ownLimit();
       return now < target ? (target - now) / (full - now) : 1;
     }
     const auto p = percent();
@@ -414,7 +417,7 @@ void describeMany(const std::vector<Cell>& cells, Json& p, Json& batteryData, Js
     for (const auto& c : cells) {
       if (!c.ownFull || !c.ownNow || *c.ownFull <= 0) continue;
       const double full = static_cast<double>(*c.ownFull);
-      const double target = c.limit ? full * static_cast<double>(*c.limit) / 100.0 : full;
+      const double target = c.ownLimit().value_or(full);
       missing += std::max(0.0, target - static_cast<double>(*c.ownNow)) / full * *c.energyFull;
     }
     if (auto m = minutes(missing / charge)) p["AvgTimeToFull"] = *m;
