@@ -3,7 +3,7 @@
 // call. The header is plain C++, so the services never include Qt.
 #include <memory>
 
-#include "poller/Scheduler.hpp"
+#include "platform/Scheduler.hpp"
 
 class QtScheduler final : public Scheduler {
  public:

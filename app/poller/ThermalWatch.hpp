@@ -6,7 +6,7 @@
 
 #include "model/BatterySnapshot.hpp"
 #include "platform/ThermalEvents.hpp"
-#include "poller/Scheduler.hpp"
+#include "platform/Scheduler.hpp"
 
 class ThermalWatch {
  public:

@@ -1,6 +1,6 @@
 #pragma once
 // Runs each piece of slow work on a new detached thread.
-#include "poller/Executor.hpp"
+#include "platform/Executor.hpp"
 
 class ThreadExecutor final : public Executor {
  public:

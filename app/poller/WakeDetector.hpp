@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "poller/Scheduler.hpp"
+#include "platform/Scheduler.hpp"
 
 class WakeDetector {
  public:

@@ -28,9 +28,9 @@
 #include "platform/SettingsSuite.hpp"
 #include "platform/Wiring.hpp"
 #include "poller/BackgroundSources.hpp"
-#include "poller/Executor.hpp"
+#include "platform/Executor.hpp"
 #include "poller/LimitControl.hpp"
-#include "poller/Scheduler.hpp"
+#include "platform/Scheduler.hpp"
 
 class AppDelegate;
 class CaptureView;

@@ -7,7 +7,7 @@
 
 #include "model/DetailLevel.hpp"
 #include "model/MenuBarStyle.hpp"
-#include "poller/Scheduler.hpp"
+#include "platform/Scheduler.hpp"
 #include "settings/SettingsContext.hpp"
 
 class QComboBox;

@@ -17,7 +17,7 @@
 #include "notch/model/NotchGeometry.hpp"
 #include "notch/model/NotchState.hpp"
 #include "platform/SettingsSuite.hpp"
-#include "poller/Scheduler.hpp"
+#include "platform/Scheduler.hpp"
 #include "rules/HeatCheck.hpp"
 #include "visual/Animations.hpp"
 

@@ -16,8 +16,8 @@
 
 #include "platform/CommandRunner.hpp"
 #include "platform/Log.hpp"
-#include "poller/Executor.hpp"
-#include "poller/Scheduler.hpp"
+#include "platform/Executor.hpp"
+#include "platform/Scheduler.hpp"
 
 namespace {
 
