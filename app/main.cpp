@@ -50,6 +50,21 @@ constexpr const char* intentUsage =
     "Usage: Zerith --intent charge-full [--hours N] [--json] [--notify] | --intent set-limit on|off [--json] "
     "[--notify] | --intent battery-health [--json] [--notify]\n";
 
+/// The limit comes back after 1 to 24 hours at the latest.
+constexpr long long fewestHours = 1, mostHours = 24;
+
+constexpr const char* programUsage =
+    "Usage: Zerith [zerith://LINK...]\n"
+    "       Zerith --mcp\n"
+    "       Zerith --intent charge-full [--hours N] [--json] [--notify]   (N from 1 to 24; 8 without --hours)\n"
+    "       Zerith --intent set-limit on|off [--json] [--notify]\n"
+    "       Zerith --intent battery-health [--json] [--notify]\n"
+    "       Zerith --version | --help\n"
+    "\n"
+    "Without an argument it runs the application, or opens the running one's dashboard; links open\n"
+    "in the running application. --mcp serves the Model Context Protocol on standard input and\n"
+    "output. An intent runs in the running application and prints its answer.\n";
+
 /// A whole number written in decimal digits (with an optional minus sign), nothing else.
 std::optional<long long> wholeNumber(const char* text) {
   long long value = 0;
@@ -94,7 +109,7 @@ int runIntent(int argc, char** argv) {
       intent.notify = true;
     } else if (arg == "--hours" && intent.kind == Intent::Kind::chargeFull && !intent.hours && i + 1 < argc) {
       const auto hours = wholeNumber(argv[++i]);
-      if (!hours) return usage();
+      if (!hours || *hours < fewestHours || *hours > mostHours) return usage();
       intent.hours = *hours;
     } else {
       return usage();
@@ -132,6 +147,10 @@ int runIntent(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (wantsMCP(argc, argv)) runMCPServer();
   if (argc >= 2 && std::strcmp(argv[1], "--intent") == 0) return runIntent(argc, argv);
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(programUsage, stdout);
+    return 0;
+  }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("%.*s %s\n", nameLength, AppInfo::name.data(), applicationVersion().c_str());
     return 0;
@@ -141,7 +160,7 @@ int main(int argc, char** argv) {
     if (argv[i][0] == '-') {
       std::fprintf(stderr,
                    "%.*s: unknown argument \"%s\". Run it with no argument, with zerith:// links, \"--mcp\", "
-                   "\"--intent\" or \"--version\".\n",
+                   "\"--intent\", \"--version\" or \"--help\".\n",
                    nameLength, AppInfo::name.data(), argv[i]);
       return 2;
     }

@@ -151,6 +151,14 @@ struct Cell {
     const auto target = ownLimit();
     return target && ownNow && static_cast<double>(*ownNow) < *target ? *target : static_cast<double>(*ownFull);
   }
+  // At or above the end threshold in force: charging on from here reaches no point where it
+  // stops, so no time to it is known.
+  bool pastLimit() const {
+    if (!limit) return false;
+    if (ownNow && ownFull && *ownFull > 0) return static_cast<double>(*ownNow) >= *ownLimit();
+    const auto p = percent();
+    return p && *p >= static_cast<double>(*limit);
+  }
   // The share of the way to full that ends at the threshold: 1 without a threshold in force or
   // at or above it.
   double shareToLimit() const {
@@ -321,7 +329,9 @@ void describeOne(const Cell& b, Json& p, Json& batteryData, Json& telemetry) {
   if (auto m = minutesFromSeconds(b.secondsToEmpty)) p["AvgTimeToEmpty"] = *m;
   else if (b.discharging && rate > 0 && b.ownNow)
     if (auto m = minutes(static_cast<double>(*b.ownNow) / rate)) p["AvgTimeToEmpty"] = *m;
-  // Charging stops at a threshold in force: the time is the time to it.
+  // Charging stops at a threshold in force: the time is the time to it. A battery that still
+  // charges at or above it will not get there: no time.
+  if (b.pastLimit()) return;
   if (b.secondsToFull) {
     if (auto m = minutes(static_cast<double>(*b.secondsToFull) * b.shareToLimit() / 3600)) p["AvgTimeToFull"] = *m;
   } else if (b.charging && rate > 0 && b.ownNow) {
@@ -412,7 +422,9 @@ void describeMany(const std::vector<Cell>& cells, Json& p, Json& batteryData, Js
     if (c.discharging) drain += *watts;
   }
   if (charging && charge > 0) {
-    // Each battery stops at its threshold in force.
+    // Each battery stops at its threshold in force; one that charges at or above it never
+    // reaches it, so the whole has no time.
+    if (any([](const Cell& c) { return c.charging && c.pastLimit(); })) return;
     double missing = 0;
     for (const auto& c : cells) {
       if (!c.ownFull || !c.ownNow || *c.ownFull <= 0) continue;

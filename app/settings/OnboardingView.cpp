@@ -330,6 +330,8 @@ void OnboardingView::rebuild(bool stepChanged) {
     fade->setEasingCurve(QEasingCurve::InOutQuad);
     const bool slide = !inputs_.reduceMotion;
     QWidget* shown = content_;
+    // Half faded in until the fade ends (a saved picture waits for it).
+    shown->setProperty("settling", true);
     connect(fade, &QVariantAnimation::valueChanged, shown, [shown, effect, slide](const QVariant& v) {
       const double t = v.toDouble();
       effect->setOpacity(t);
@@ -338,6 +340,7 @@ void OnboardingView::rebuild(bool stepChanged) {
     connect(fade, &QVariantAnimation::finished, shown, [shown] {
       shown->setGraphicsEffect(nullptr);
       shown->setContentsMargins(44, 0, 44, 0);
+      shown->setProperty("settling", false);
     });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
   }

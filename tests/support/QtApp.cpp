@@ -53,7 +53,8 @@ QImage saveScreen(QWidget& widget, const QString& name, const ScreenMarks& marks
   widget.ensurePolished();
   // A switch caught sliding is drawn between its sides: slides on the real clock end first (a
   // test that drives its own clock moves them itself). A device picture's intro ends on a
-  // timer, so its caption is pictured as it stays, not half faded in.
+  // timer, and so does an onboarding step's entry fade ("settling" while they run), so a
+  // caption or a page is pictured as it stays, not half faded in.
   const auto sliding = [&widget] {
     for (const GlowSwitch* s : ScreenCheck::switches(widget))
       if (s->sliding() && s->isVisible()) return true;

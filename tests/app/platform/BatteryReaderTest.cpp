@@ -513,8 +513,13 @@ TEST(BatteryReader, TheTimeToFullEndsAtTheThresholdInForce) {
       {"charge, thresholds not in the active charge type", "charge-laptop",
        {{"BAT0/charge_types", "[Standard] Custom"}}, 68},
       {"charge, the Custom charge type active", "charge-laptop", {{"BAT0/charge_types", "Standard [Custom]"}}, 32},
+      // Charging on above the threshold never reaches it: no time, never the time to 100 %.
       {"charge, above the threshold and still charging", "charge-laptop",
-       {{"BAT0/charge_control_end_threshold", "60"}}, 68},
+       {{"BAT0/charge_control_end_threshold", "60"}}, std::nullopt},
+      {"charge, at the threshold and still charging", "charge-laptop",
+       {{"BAT0/charge_control_end_threshold", "62"}}, std::nullopt},
+      {"the kernel's time above the threshold", "charge-laptop",
+       {{"BAT0/time_to_full_now", "4080"}, {"BAT0/charge_control_end_threshold", "60"}}, std::nullopt},
       {"the kernel's time scaled to the threshold", "charge-laptop", {{"BAT0/time_to_full_now", "4080"}}, 32},
       {"the kernel's time without a threshold", "charge-laptop",
        {{"BAT0/time_to_full_now", "4080"}, {"BAT0/charge_control_end_threshold", ""}}, 68},
@@ -522,12 +527,25 @@ TEST(BatteryReader, TheTimeToFullEndsAtTheThresholdInForce) {
       {"energy, 60 % to 80 %", "energy-laptop",
        {{"ADP1/online", "1"}, {"BAT1/status", "Charging"}, {"BAT1/charge_control_end_threshold", "80"}}, 60},
       {"energy, no threshold", "energy-laptop", {{"ADP1/online", "1"}, {"BAT1/status", "Charging"}}, 120},
-      // Two batteries: each stops at its own threshold (22.8 Wh missing in the empty one, the
-      // other above its 80 % already), then 60 % of the empty one's 22.8 Wh; at 5 W.
+      // Two batteries, the empty one charging at 5 W: each stops at its own threshold (22.8 Wh
+      // missing in the empty one, the other held above its 80 % already), then 60 % of the
+      // empty one's 22.8 Wh.
       {"two batteries, one held above its threshold", "two-batteries",
-       {{"BAT1/charge_control_end_threshold", "80"}}, 274},
+       {{"BAT0/status", "Charging"}, {"BAT0/power_now", "5000000"}, {"BAT1/status", "Not charging"},
+        {"BAT1/power_now", "0"}, {"BAT1/charge_control_end_threshold", "80"}},
+       274},
       {"two batteries, both with thresholds", "two-batteries",
-       {{"BAT0/charge_control_end_threshold", "60"}, {"BAT1/charge_control_end_threshold", "80"}}, 164},
+       {{"BAT0/status", "Charging"}, {"BAT0/power_now", "5000000"}, {"BAT1/status", "Not charging"},
+        {"BAT1/power_now", "0"}, {"BAT0/charge_control_end_threshold", "60"},
+        {"BAT1/charge_control_end_threshold", "80"}},
+       164},
+      // One that charges above its threshold leaves the whole without a time.
+      {"two batteries, one charging above its threshold", "two-batteries",
+       {{"BAT1/charge_control_end_threshold", "80"}}, std::nullopt},
+      {"two batteries, both charging, one above its threshold", "two-batteries",
+       {{"BAT0/status", "Charging"}, {"BAT0/power_now", "5000000"}, {"BAT0/charge_control_end_threshold", "60"},
+        {"BAT1/charge_control_end_threshold", "80"}},
+       std::nullopt},
   };
   for (const auto& c : cases) {
     TempDir dir;

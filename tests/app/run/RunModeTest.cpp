@@ -209,12 +209,23 @@ TEST(RunMode, IntentsFromTheCommandLine) {
                                                                 {"--intent", "set-limit", "maybe"},
                                                                 {"--intent", "charge-full", "--hours", "8.5"},
                                                                 {"--intent", "charge-full", "--hours", "eight"},
+                                                                {"--intent", "charge-full", "--hours", "30"},
+                                                                {"--intent", "charge-full", "--hours", "25"},
+                                                                {"--intent", "charge-full", "--hours", "0"},
+                                                                {"--intent", "charge-full", "--hours", "-1"},
                                                                 {"--intent", "battery-health", "--hours", "2"}}) {
     const auto run = runClient(env, dir.path, args);
     EXPECT_EQ(run.status, 2) << args.back();
     EXPECT_EQ(run.err.rfind("Usage: Zerith --intent ", 0), 0u) << run.err;
   }
   EXPECT_FALSE(fs::exists(dir.path / "store"));  // a client never starts the application
+  // Asked for, the usage goes to standard output and is no error.
+  const auto help = runClient(env, dir.path, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("Usage: Zerith", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("--intent charge-full [--hours N]"), std::string::npos) << help.out;
+  EXPECT_FALSE(fs::exists(dir.path / "store"));
 
   Running app(env);
   ASSERT_TRUE(app.waitFor("running on", 30)) << app.stderrText;
@@ -238,7 +249,7 @@ TEST(RunMode, IntentsFromTheCommandLine) {
   EXPECT_EQ(on.status, 0) << on.err;
   EXPECT_EQ(threshold(dir.path), "80");
 
-  auto full = runClient(env, dir.path, {"--intent", "charge-full", "--hours", "99"});
+  auto full = runClient(env, dir.path, {"--intent", "charge-full", "--hours", "24"});
   EXPECT_EQ(full.status, 0) << full.err;
   EXPECT_EQ(full.out.rfind("Charging to 100% now. The limit comes back on ", 0), 0u) << full.out;
   EXPECT_EQ(threshold(dir.path), "100");

@@ -436,6 +436,26 @@ TEST(TidecapApp, ChargingTowardTheThresholdTakesTheTimeToIt) {
   saveScreen(panel, "app-panel-time-to-limit");
 }
 
+// Still charging at 85 % with the 80 % threshold in force: the battery will not reach the
+// threshold by charging, so no time is given, neither to the threshold nor to 100 %.
+TEST(TidecapApp, ChargingAboveTheThresholdGivesNoTime) {
+  AppRig rig;
+  rig.shared().set(std::string(kDetailLevelKey), std::string(rawValue(DetailLevel::technical)));
+  const auto battery = rig.root() / "sys/class/power_supply/BAT0";
+  for (const auto& [name, value] : {std::pair{"capacity", "85\n"}, std::pair{"charge_now", "4675000\n"}})
+    std::ofstream(battery / name) << value;
+  TidecapApp& app = rig.launch();
+  Panel& panel = openPanel(app);
+  const std::string detail = text(panel.detailView());
+  EXPECT_EQ(detail.find(Formatting::duration(27)), std::string::npos) << detail;
+  EXPECT_EQ(detail.find(Formatting::duration(32)), std::string::npos) << detail;
+  EXPECT_EQ(detail.find("to go"), std::string::npos) << detail;
+  ASSERT_TRUE(app.poller().state().snapshot);
+  EXPECT_EQ(app.poller().state().snapshot->percent, 85);
+  EXPECT_EQ(app.poller().state().snapshot->minutesToFull, std::nullopt);
+  saveScreen(panel, "app-panel-above-threshold");
+}
+
 namespace {
 
 /// The session's desktop and PATH for one test, with a GNOME power settings tool that leaves a
@@ -485,7 +505,6 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadCannotBeSwitched) {
     EXPECT_THAT(texts, testing::Contains(Meaning::Compat::noLimit()));
     EXPECT_THAT(texts, testing::Not(testing::Contains(Meaning::Onboarding::checkAllGood())));
     if (tool) {
-      QTest::qWait(350);  // the step's entry fade runs on its own timer
       saveScreen(*app.onboarding()->window(), "app-onboarding-read-only-limit");
     }
 

@@ -236,6 +236,28 @@ TEST(MCPServerTools, BatteryStatusGivesOnlyTheWattsTheMachineKnows) {
   }
 }
 
+// The minutes to full are the minutes to the threshold in force; above it, still charging, none.
+TEST(MCPServerTools, BatteryStatusGivesNoMinutesToFullAboveTheThreshold) {
+  struct Case {
+    const char* capacity;
+    const char* chargeNow;
+    Json minutesToFull;
+  } cases[] = {{"62", "3410000", 32}, {"85", "4675000", nullptr}};
+  for (const auto& c : cases) {
+    TempDir sys;
+    std::filesystem::copy(kFixtures + "charge-laptop", sys.path, std::filesystem::copy_options::recursive);
+    sys.write("class/power_supply/BAT0/capacity", std::string(c.capacity) + "\n");
+    sys.write("class/power_supply/BAT0/charge_now", std::string(c.chargeNow) + "\n");
+    Server server;
+    server.sysfs = sys.path.string();
+    const auto result = server.run(call(1, "get_battery_status") + "\n");
+    ASSERT_EQ(result.lines().size(), 1u) << c.capacity << result.err;
+    const Json status = toolText(result.lines()[0]);
+    EXPECT_EQ(status["charging"], true) << c.capacity;
+    EXPECT_EQ(status["minutesToFull"], c.minutesToFull) << c.capacity;
+  }
+}
+
 TEST(MCPServerTools, HealthReadsTheWidgetRecordWithoutTouchingIt) {
   Server server;
   const std::string request = call(1, "get_battery_health") + "\n";

@@ -119,8 +119,6 @@ TEST(SettingsScreens, OnboardingSteps) {
     OnboardingView view(in, actions, nullptr, [t = 0.0]() mutable { return t += 10; });
     for (int i = 0; i < c.steps; ++i) view.next();
     view.show();
-    // Let the entry fade finish.
-    QTest::qWait(350);
     saveScreen(view, QString("settings-onboarding-") + c.name);
   }
 }
