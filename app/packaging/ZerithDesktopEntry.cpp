@@ -1,19 +1,21 @@
 // ZerithDesktopEntry: writes the desktop entry of Zerith, its three shortcuts as desktop actions
 // named by the catalog's short titles, and, with an icon folder, each action's icon as a PNG
-// drawn from the symbol table. Run at build time.
+// drawn from the symbol table, and the application's icon, the tray's icon of a full battery,
+// into the folder's hicolor/<N>x<N>/apps at the sizes launchers use. Run at build time.
 //   ZerithDesktopEntry <entry file> <command> [<icon folder>]
 // <command> starts every Exec line ("Zerith" for the packaged entry, the build's path for a
 // local install); it must be a plain path, since it goes into the Exec key unquoted.
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <cctype>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPixmap>
 
 #include "model/AppInfo.hpp"
@@ -41,19 +43,26 @@ bool plainCommand(const std::string& command) {
   return true;
 }
 
-bool writeIcon(const std::string& symbol, const fs::path& file) {
-  constexpr int size = 64;
-  const QPixmap light = Icons::pixmap(symbol, size, QColor(245, 245, 247));
-  const QPixmap dark = Icons::pixmap(symbol, size, QColor(20, 20, 24, 220));
-  QPixmap out(size, size);
-  out.fill(Qt::transparent);
-  QPainter painter(&out);
-  for (int dx = -2; dx <= 2; ++dx)
-    for (int dy = -2; dy <= 2; ++dy)
-      if (dx != 0 || dy != 0) painter.drawPixmap(dx, dy, dark);
-  painter.drawPixmap(0, 0, light);
-  painter.end();
-  return out.save(QString::fromStdString(file.string()), "PNG");
+/// The application's icon is the tray's (StatusLabel::icon) for a full battery that does not charge.
+constexpr std::string_view kAppSymbol = "battery.100percent";
+/// The sizes of the hicolor theme's application icons that launchers and notifications use.
+constexpr std::array<int, 7> kAppIconSizes{16, 24, 32, 48, 64, 128, 256};
+
+bool writeIcon(std::string_view symbol, int size, const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  return Icons::outlined(symbol, size).save(QString::fromStdString(file.string()), "PNG");
+}
+
+bool writeAppIcons(const fs::path& folder) {
+  for (int size : kAppIconSizes) {
+    const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);
+    const fs::path file = folder / "hicolor" / dimensions / "apps" / (std::string(AppInfo::icon) + ".png");
+    if (!writeIcon(kAppSymbol, size, file)) {
+      std::fprintf(stderr, "ZerithDesktopEntry: cannot write %s\n", file.c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -90,10 +99,11 @@ int main(int argc, char** argv) {
     app.emplace(qtArgc, qtArgv);
     if (!BundledFonts::install()) return 1;
     for (const auto& a : actions)
-      if (!writeIcon(a.symbol, *icons / ("zerith-" + a.id + ".png"))) {
+      if (!writeIcon(a.symbol, 64, *icons / ("zerith-" + a.id + ".png"))) {
         std::fprintf(stderr, "ZerithDesktopEntry: cannot write the icon of %s\n", a.id.c_str());
         return 1;
       }
+    if (!writeAppIcons(*icons)) return 1;
   }
 
   if (!entryFile.parent_path().empty()) fs::create_directories(entryFile.parent_path());
@@ -102,6 +112,7 @@ int main(int argc, char** argv) {
       << "Type=Application\n"
       << "Name=" << AppInfo::name << "\n"
       << "Exec=" << command << " %U\n"
+      << "Icon=" << AppInfo::icon << "\n"
       << "Terminal=false\n"
       << "Categories=Utility;\n"
       << "MimeType=x-scheme-handler/zerith;\n"

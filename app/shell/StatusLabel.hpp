@@ -8,7 +8,8 @@
 namespace StatusLabel {
 
 /// The tray's icon: the label's symbol, light with a dark outline so it reads on light and
-/// dark bars alike, `pixelSize` square.
+/// dark bars alike (`Icons::outlined`), `pixelSize` square. The desktop entry's icon is the
+/// one of a full battery that does not charge.
 QPixmap icon(const MenuBarLabelView& label, int pixelSize = 32);
 /// The tray's tooltip, rich text: the product's name, then the style's text and the headline
 /// on lines of their own, each escaped (hosts squeeze wide icons, so the text goes here).

@@ -12,6 +12,9 @@ inline constexpr std::string_view testBundleId = "com.quorvane.tidecap.debug";
 /// "desktop-entry" hint of its notifications, and the application id its processes run
 /// under when the desktop starts them from that entry.
 inline constexpr std::string_view desktopEntry = "zerith";
+/// The name of the application's icon in the icon theme (hicolor), which the desktop entry
+/// names: launchers and the notifications that name the entry show it.
+inline constexpr std::string_view icon = "zerith";
 /// The executables it ships. A process that runs one of them, or runs under the desktop
 /// entry's application id, is this application: its bundle identifier is `bundleId`.
 inline constexpr std::array<std::string_view, 3> executables{"Zerith", "ZerithApp", "ZerithWidget"};

@@ -1,6 +1,7 @@
 #include "visual/views/Icons.hpp"
 
 #include <QPainter>
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <string>
@@ -60,6 +61,21 @@ QPixmap Icons::pixmap(std::string_view name, int pixelSize, const QColor& colour
   painter.setRenderHint(QPainter::TextAntialiasing);
   draw(painter, name, QRectF(0, 0, pixelSize, pixelSize), pixelSize, colour);
   return pm;
+}
+
+QPixmap Icons::outlined(std::string_view name, int pixelSize) {
+  const QPixmap light = pixmap(name, pixelSize, QColor(245, 245, 247));
+  const QPixmap dark = pixmap(name, pixelSize, QColor(20, 20, 24, 220));
+  const int width = std::max(1, (pixelSize + 16) / 32);
+  QPixmap out(pixelSize, pixelSize);
+  out.setDevicePixelRatio(1);
+  out.fill(Qt::transparent);
+  QPainter painter(&out);
+  for (int dx = -width; dx <= width; ++dx)
+    for (int dy = -width; dy <= width; ++dy)
+      if (dx != 0 || dy != 0) painter.drawPixmap(dx, dy, dark);
+  painter.drawPixmap(0, 0, light);
+  return out;
 }
 
 int Icons::loggedUnknownNames() {
