@@ -63,6 +63,19 @@ void writeFolder(const TempDir& dir, Date now) {
   }
 }
 
+/// First peeks over the folder: each file is read and parsed.
+void peekCold(benchmark::State& state, const TempDir& dir, Date now) {
+  GrantedAccess access;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
+    auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
+    found = events.size();
+    benchmark::DoNotOptimize(events);
+  }
+  state.counters["events in 48 h"] = static_cast<double>(found);
+}
+
 }  // namespace
 
 // The first peek, or one after every file changed: each file is read and parsed.
@@ -70,27 +83,18 @@ static void BM_CalendarPeek5000EventsCold(benchmark::State& state) {
   TempDir dir;
   const Date now(1'800'000'000);
   writeFolder(dir, now);
-  GrantedAccess access;
-  std::size_t found = 0;
-  for (auto _ : state) {
-    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"));
-    auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
-    found = events.size();
-    benchmark::DoNotOptimize(events);
-  }
-  state.counters["events in 48 h"] = static_cast<double>(found);
+  peekCold(state, dir, now);
 }
 BENCHMARK(BM_CalendarPeek5000EventsCold)->Unit(benchmark::kMillisecond);
 
-// The peeks that follow, each 1800 s after the last, the files unchanged.
-static void BM_CalendarPeek5000EventsUnchanged(benchmark::State& state) {
-  TempDir dir;
-  const Date now(1'800'000'000);
-  writeFolder(dir, now);
+namespace {
+
+/// Peeks each 1800 s after the last over the folder, its files unchanged since a first peek.
+void peekUnchanged(benchmark::State& state, const TempDir& dir, Date now) {
   GrantedAccess access;
   // The files are read once they have been still for a while, as calendar files are.
   std::this_thread::sleep_for(std::chrono::duration<double>(EventKitCalendar::settledAfter + 0.5));
-  EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"));
+  EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
   std::size_t found = 0;
   calendar.events(now, now + CalendarTrigger::peekLookAhead);
   int peek = 0;
@@ -101,6 +105,16 @@ static void BM_CalendarPeek5000EventsUnchanged(benchmark::State& state) {
     benchmark::DoNotOptimize(events);
   }
   state.counters["events in 48 h"] = static_cast<double>(found);
+}
+
+}  // namespace
+
+// The peeks that follow, each 1800 s after the last, the files unchanged.
+static void BM_CalendarPeek5000EventsUnchanged(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  writeFolder(dir, now);
+  peekUnchanged(state, dir, now);
 }
 BENCHMARK(BM_CalendarPeek5000EventsUnchanged)->Unit(benchmark::kMillisecond);
 
@@ -119,9 +133,54 @@ static void BM_CalendarPeekRulesThatNeverOccur(benchmark::State& state) {
   dir.write("work/never.ics", text + "END:VCALENDAR\r\n");
   GrantedAccess access;
   for (auto _ : state) {
-    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"));
+    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
     auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
     benchmark::DoNotOptimize(events);
   }
 }
 BENCHMARK(BM_CalendarPeekRulesThatNeverOccur)->Unit(benchmark::kMillisecond);
+
+// Two files that libical never finishes in time (a rule it walks for ever, rules it searches for
+// seconds) beside an ordinary calendar: the cold read ends at the two files' bounds, and the
+// peeks that follow, the files unchanged, read none of them again.
+namespace {
+
+void writeFilesThatNeverEnd(const TempDir& dir) {
+  auto event = [](const std::string& uid, const std::string& lines) {
+    return "BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nUID:" + uid + "\r\nSUMMARY:Review\r\n" + lines + "END:VEVENT\r\n";
+  };
+  auto file = [](const std::string& events) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n" + events + "END:VCALENDAR\r\n";
+  };
+  std::string monthDays;
+  for (int day = 8; day <= 31; ++day) {
+    if (day > 8) monthDays += ',';
+    monthDays += std::to_string(day);
+  }
+  dir.write("shared/endless.ics",
+            file(event("endless", "DTSTART:15821001T090000Z\r\nRRULE:FREQ=MONTHLY;COUNT=2;BYDAY=1FR;BYMONTHDAY=15\r\n")));
+  dir.write("shared/never.ics",
+            file(event("n1", "DTSTART:20260105T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=1MO,1TU,1WE,1TH,1FR,1SA,1SU;BYMONTHDAY=" +
+                                 monthDays + "\r\n") +
+                 event("n2", "DTSTART:20260105T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=1MO;BYMONTHDAY=15\r\n")));
+  dir.write("work/trip.ics", file("BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nUID:trip\r\nSUMMARY:Flight to Oslo\r\n"
+                                  "DTSTART:20270115T080000Z\r\nEND:VEVENT\r\n"));
+}
+
+}  // namespace
+
+static void BM_CalendarPeekFilesThatNeverEndCold(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  writeFilesThatNeverEnd(dir);
+  peekCold(state, dir, now);
+}
+BENCHMARK(BM_CalendarPeekFilesThatNeverEndCold)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+static void BM_CalendarPeekFilesThatNeverEndUnchanged(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  writeFilesThatNeverEnd(dir);
+  peekUnchanged(state, dir, now);
+}
+BENCHMARK(BM_CalendarPeekFilesThatNeverEndUnchanged)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
-// Fuzzes the calendar reader with one .ics file: every peek ends within the steps it is
-// allowed (libFuzzer's -timeout catches a stall inside the library), and never crashes.
+// Fuzzes the calendar reader program's reading of one .ics file: every read ends within the
+// steps it is allowed (libFuzzer's -timeout catches a stall inside the library, which the
+// application bounds by killing the reader program), and never crashes.
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,28 +9,20 @@
 #include <fstream>
 #include <string>
 
+#include "platform/CalendarFileReader.hpp"
 #include "platform/EventKitCalendar.hpp"
 
-namespace {
-
-class Granted final : public CalendarAccessSetting {
- public:
-  CalendarAccess load() override { return CalendarAccess::granted; }
-  void save(CalendarAccess) override {}
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("zerith-fuzz-calendar-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(root / "c");
-  std::ofstream(root / "c" / "f.ics", std::ios::binary | std::ios::trunc)
+  static const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("zerith-fuzz-calendar-" + std::to_string(::getpid()) + ".ics");
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  Granted access;
-  EventKitCalendar reader(root, access, Calendar::gregorian("Europe/Berlin"), 0);
+  static const Calendar berlin = Calendar::gregorian("Europe/Berlin");
   const Date from(1'778'000'000);
-  (void)reader.events(from, from + 172'800);
-  if (reader.lastSteps() > EventKitCalendar::maxStepsPerCall) __builtin_trap();
+  const CalendarReading::Request request{file.string(), from, from + 172'800, EventKitCalendar::maxStepsPerFile,
+                                         false, false};
+  const CalendarFileReader::Sink sink{[](const CalendarReading::Occurrence&) {}, [] {}, [](const std::string&) {}};
+  const auto outcome = CalendarFileReader::read(request, berlin, sink);
+  if (outcome.steps > EventKitCalendar::maxStepsPerFile) __builtin_trap();
   return 0;
 }

@@ -3,31 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
-#include <limits>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
-#include <functional>
-#include <tuple>
-#include <map>
-#include <memory>
+#include <limits>
 #include <optional>
 #include <set>
 #include <sstream>
 
 #include <sys/stat.h>
 
-#include <libical/ical.h>
-#include <unicode/basictz.h>
-#include <unicode/gregocal.h>
-#include <unicode/timezone.h>
-#include <unicode/tztrans.h>
-
-#include "model/CivilDays.hpp"
+#include "platform/CalendarReaderProcess.hpp"
 #include "platform/Log.hpp"
 #include "platform/StoreRoot.hpp"
-#include "rules/BatteryAlert.hpp"
 
 namespace fs = std::filesystem;
 
@@ -37,727 +25,27 @@ std::filesystem::path calendarFolder() {
   return storeRoot() / "calendars";
 }
 
+std::filesystem::path calendarReaderProgram() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return (error ? fs::path() : self.parent_path()) / "ZerithCalendarReader";
+}
+
 namespace {
 
-struct ComponentDeleter {
-  void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
-
-struct IteratorDeleter {
-  void operator()(icalrecur_iterator* i) const { icalrecur_iterator_free(i); }
-};
-
-// libical steps a rule on the wall clock of its start, field by field. Spans, jumps and ends
-// of a rule are reckoned there too: as seconds of the wall clock counted as if it were UTC.
-
-constexpr long long kFirstWall = -62135596800;  // 0001-01-01T00:00:00
-constexpr long long kLastWall = 253402300799;   // 9999-12-31T23:59:59
-
-long long wallSeconds(int year, int month, int day, int hour, int minute, int second) {
-  return CivilDays::fromCivil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second;
-}
-
-long long wallSeconds(const icaltimetype& t) {
-  return t.is_date ? wallSeconds(t.year, t.month, t.day, 0, 0, 0)
-                   : wallSeconds(t.year, t.month, t.day, t.hour, t.minute, t.second);
-}
-
-/// A floating time (no zone) at these wall seconds, kept inside the years 0001–9999.
-icaltimetype floatingAt(long long seconds, bool isDate) {
-  seconds = std::clamp(seconds, kFirstWall, kLastWall);
-  icaltimetype t = icaltime_null_time();
-  long long days = seconds / 86400;
-  if (seconds % 86400 < 0) --days;
-  const long long rest = seconds - days * 86400;
-  const CivilDays::YMD date = CivilDays::toCivil(days);
-  t.year = static_cast<int>(date.year);
-  t.month = static_cast<int>(date.month);
-  t.day = static_cast<int>(date.day);
-  if (!isDate) {
-    t.hour = static_cast<int>(rest / 3600);
-    t.minute = static_cast<int>(rest / 60 % 60);
-    t.second = static_cast<int>(rest % 60);
-  }
-  t.is_date = isDate ? 1 : 0;
-  t.zone = nullptr;
-  return t;
-}
-
-/// Whether a rule has no BY part: then it gives exactly one occurrence per period.
-bool withoutByParts(const icalrecurrencetype& rule) {
-  for (const short* part : {rule.by_second, rule.by_minute, rule.by_hour, rule.by_day, rule.by_month_day,
-                            rule.by_year_day, rule.by_week_no, rule.by_month, rule.by_set_pos})
-    if (part[0] != ICAL_RECURRENCE_ARRAY_MAX) return false;
-  return true;
-}
-
-/// The values of one BY part, or `fallback` alone when the rule has none.
-std::vector<int> byValues(const short* part, std::size_t size, std::optional<int> fallback) {
-  std::vector<int> values;
-  for (std::size_t i = 0; i < size && part[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) values.push_back(part[i]);
-  if (values.empty() && fallback) values.push_back(*fallback);
-  return values;
-}
-
-/// Whether a monthly or yearly rule can never give an occurrence, judged from the most days its
-/// BY parts can pick in one month or year: a BYSETPOS beyond them all, weekdays numbered past
-/// the fifth of a month, days of the month that none of its months has. libical gives such a
-/// rule no occurrence either, but only after trying every month or year up to the year 20000,
-/// which takes seconds.
-bool neverOccurs(const icalrecurrencetype& rule) {
-  if (rule.freq != ICAL_MONTHLY_RECURRENCE && rule.freq != ICAL_YEARLY_RECURRENCE) return false;
-  if (rule.rscale || rule.skip != ICAL_SKIP_OMIT) return false;  // other calendars, or days moved instead of left out
-  const bool monthly = rule.freq == ICAL_MONTHLY_RECURRENCE;
-  const auto days = byValues(rule.by_day, ICAL_BY_DAY_SIZE, std::nullopt);
-  const auto monthDays = byValues(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE, std::nullopt);
-  const auto months = byValues(rule.by_month, ICAL_BY_MONTH_SIZE, std::nullopt);
-  const auto yearDays = byValues(rule.by_year_day, ICAL_BY_YEARDAY_SIZE, std::nullopt);
-  const auto weeks = byValues(rule.by_week_no, ICAL_BY_WEEKNO_SIZE, std::nullopt);
-  const auto positions = byValues(rule.by_set_pos, ICAL_BY_SETPOS_SIZE, std::nullopt);
-
-  // Days of the month that exist in none of the rule's months.
-  if (!monthDays.empty() && !months.empty() && days.empty() && yearDays.empty() && weeks.empty()) {
-    int longest = 0;
-    for (int m : months) longest = std::max(longest, m == 2 ? 29 : (m == 4 || m == 6 || m == 9 || m == 11) ? 30 : 31);
-    if (std::all_of(monthDays.begin(), monthDays.end(), [&](int d) { return std::abs(d) > longest; })) return true;
-  }
-  // Numbered weekdays of a month past the fifth: a month has no sixth Monday.
-  if (monthly && !days.empty() && monthDays.empty() &&
-      std::all_of(days.begin(), days.end(),
-                  [](int d) { return std::abs(icalrecurrencetype_day_position(static_cast<short>(d))) > 5; }))
-    return true;
-  if (positions.empty()) return false;
-
-  // The most days one period's set can hold.
-  long long most = 0;
-  auto weekdays = [&](long long perWeekday) {
-    long long n = 0;
-    for (int d : days) n += icalrecurrencetype_day_position(static_cast<short>(d)) == 0 ? perWeekday : 1;
-    return n;
-  };
-  if (monthly) {
-    most = !days.empty() ? weekdays(5) : monthDays.empty() ? 1 : static_cast<long long>(monthDays.size());
-    if (!days.empty() && !monthDays.empty()) most = std::min<long long>(most, static_cast<long long>(monthDays.size()));
-    most = std::min<long long>(most, 31);
-  } else {
-    const long long monthCount = months.empty() ? 1 : static_cast<long long>(months.size());
-    if (!days.empty()) most = months.empty() ? weekdays(53) : monthCount * weekdays(5);
-    else if (!yearDays.empty()) most = static_cast<long long>(yearDays.size());
-    else if (!weeks.empty()) most = static_cast<long long>(weeks.size());
-    else most = monthCount * (monthDays.empty() ? 1 : static_cast<long long>(monthDays.size()));
-    most = std::min<long long>(most, 366);
-  }
-  return std::all_of(positions.begin(), positions.end(), [&](int p) { return std::abs(p) > most; });
-}
-
-// How libical steps a rule from a start with a time zone. libical reckons in the ICU zone its
-// start's TZID names: hours, minutes and seconds pass as elapsed time, days as calendar days, and
-// a time of day that falls into the hour a zone skips is moved on for good. A start in UTC, a
-// floating or all-day start, and a TZID that ICU does not know (libical then reckons in GMT) step
-// on the wall clock alone: `zoned()` is false.
-class RuleClock {
- public:
-  explicit RuleClock(const icaltimetype& dtstart) {
-    if (dtstart.is_date || !dtstart.zone || icaltime_is_utc(dtstart)) return;
-    const char* tzid = icaltimezone_get_tzid(const_cast<icaltimezone*>(dtstart.zone));
-    if (!tzid) return;
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(tzid)));
-    if (*zone == icu::TimeZone::getUnknown()) return;
-    UErrorCode status = U_ZERO_ERROR;
-    auto calendar = std::make_unique<icu::GregorianCalendar>(*zone, status);
-    if (U_FAILURE(status)) return;
-    zone_ = std::move(zone);
-    calendar_ = std::move(calendar);
-  }
-
-  bool zoned() const { return zone_ != nullptr; }
-
-  /// The instant of a wall time, resolved as libical's calendar resolves it.
-  double instant(long long wall) const {
-    const icaltimetype t = floatingAt(wall, false);
-    calendar_->clear();
-    calendar_->set(t.year, t.month - 1, t.day, t.hour, t.minute, t.second);
-    UErrorCode status = U_ZERO_ERROR;
-    const double ms = calendar_->getTime(status);
-    return U_FAILURE(status) ? static_cast<double>(wall) : std::floor(ms / 1000);
-  }
-  /// The wall time at an instant.
-  long long wall(double instant) const { return static_cast<long long>(instant) + offset(instant); }
-  /// Whether the zone's offset stays the same from three hours before the instant to three hours
-  /// after it: wall times near it are neither skipped nor repeated.
-  bool steady(double instant) const { return offset(instant - 3 * 3600) == offset(instant + 3 * 3600); }
-
-  /// Whether one of these times of day (seconds after midnight) falls into an hour the zone skips
-  /// between two instants.
-  bool skipsAny(double from, double to, const std::vector<long long>& timesOfDay) const {
-    const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(zone_.get());
-    if (!basic) return true;
-    icu::TimeZoneTransition transition;
-    for (double at = from * 1000; at < to * 1000 && basic->getNextTransition(at, false, transition);
-         at = transition.getTime()) {
-      const auto* before = transition.getFrom();
-      const auto* after = transition.getTo();
-      if (!before || !after) continue;
-      const long long was = (before->getRawOffset() + before->getDSTSavings()) / 1000;
-      const long long is = (after->getRawOffset() + after->getDSTSavings()) / 1000;
-      if (is <= was) continue;
-      const long long gapFrom = static_cast<long long>(transition.getTime() / 1000) + was;
-      const long long gapTo = gapFrom + (is - was);
-      const long long day = gapFrom - (((gapFrom % 86400) + 86400) % 86400);
-      for (long long time : timesOfDay)
-        for (long long wall : {day + time, day + 86400 + time})
-          if (wall >= gapFrom && wall < gapTo) return true;
-    }
-    return false;
-  }
-
- private:
-  long long offset(double instant) const {
-    int32_t raw = 0, dst = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    zone_->getOffset(instant * 1000, false, raw, dst, status);
-    return (static_cast<long long>(raw) + dst) / 1000;
-  }
-
-  std::unique_ptr<icu::TimeZone> zone_;
-  std::unique_ptr<icu::Calendar> calendar_;
-};
-
-std::optional<std::string> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream data;
-  data << in.rdbuf();
-  if (!in && !in.eof()) return std::nullopt;
-  return data.str();
-}
-
 std::string firstLine(const fs::path& path) {
-  auto text = readFile(path);
-  if (!text) return {};
-  std::string line = text->substr(0, text->find('\n'));
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string line;
+  std::getline(in, line);
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.erase(line.begin());
   return line;
 }
 
-// Turns wall-clock times of one event into absolute dates: through the file's own
-// time zone definition, else the zone database by name (Windows names too), else as
-// floating times of the user's calendar.
-class Times {
- public:
-  explicit Times(const Calendar& user) : user_(user) {}
-
-  struct Zone {
-    icaltimezone* defined = nullptr;      // from the file's VTIMEZONE
-    const Calendar* named = nullptr;      // from the zone database
-  };
-
-  Zone zoneOf(icalproperty* prop, const icaltimetype& resolved) {
-    Zone zone;
-    if (resolved.zone && resolved.zone != icaltimezone_get_utc_timezone())
-      zone.defined = const_cast<icaltimezone*>(resolved.zone);
-    if (zone.defined || !prop) return zone;
-    icalparameter* param = icalproperty_get_first_parameter(prop, ICAL_TZID_PARAMETER);
-    if (!param || !icalparameter_get_tzid(param)) return zone;
-    zone.named = named(icalparameter_get_tzid(param));
-    return zone;
-  }
-
-  std::optional<Date> date(const icaltimetype& tt, const Zone& zone) const {
-    if (icaltime_is_null_time(tt) || !icaltime_is_valid_time(tt)) return std::nullopt;
-    if (tt.is_date) return user_.date(tt.year, tt.month, tt.day);
-    if (icaltime_is_utc(tt)) return Date(static_cast<double>(icaltime_as_timet_with_zone(tt, nullptr)));
-    if (zone.defined) return Date(static_cast<double>(icaltime_as_timet_with_zone(tt, zone.defined)));
-    const Calendar& c = zone.named ? *zone.named : user_;
-    return c.date(tt.year, tt.month, tt.day, tt.hour, tt.minute, tt.second);
-  }
-
-  /// The wall clock of an event that starts at `dtstart` at the instant `at`, in wall seconds:
-  /// the inverse of `date`.
-  long long wallAt(Date at, const Zone& zone, const icaltimetype& dtstart) const {
-    if (std::isnan(at.secondsSince1970)) return kFirstWall;
-    const double s = std::clamp(at.secondsSince1970, static_cast<double>(kFirstWall) + 2 * 86400.0,
-                                static_cast<double>(kLastWall) - 2 * 86400.0);
-    if (!dtstart.is_date && icaltime_is_utc(dtstart)) return static_cast<long long>(std::floor(s));
-    if (!dtstart.is_date && zone.defined)
-      return wallSeconds(icaltime_from_timet_with_zone(static_cast<time_t>(s), 0, zone.defined));
-    const Calendar& c = !dtstart.is_date && zone.named ? *zone.named : user_;
-    const DateComponents p = c.components(Date(s));
-    return wallSeconds(p.year, p.month, p.day, p.hour, p.minute, p.second);
-  }
-
-  /// A rule's UNTIL on the same wall clock: an instant (UTC or in a defined zone), a floating
-  /// time, or a date (the whole day, for a start with a time of day). For an all-day start,
-  /// libical takes the days up to the date an UNTIL with a time of day has in UTC.
-  long long untilWall(const icaltimetype& until, const Zone& zone, const icaltimetype& dtstart) const {
-    if (until.is_date) return wallSeconds(until) + (dtstart.is_date ? 0 : 86399);
-    if (dtstart.is_date)
-      return wallSeconds(until.zone && !icaltime_is_utc(until)
-                             ? icaltime_convert_to_zone(until, icaltimezone_get_utc_timezone())
-                             : until);
-    if (icaltime_is_utc(until)) return wallAt(Date(static_cast<double>(wallSeconds(until))), zone, dtstart);
-    if (until.zone)
-      return wallAt(Date(static_cast<double>(icaltime_as_timet_with_zone(until, until.zone))), zone, dtstart);
-    return wallSeconds(until);
-  }
-
- private:
-  // The zone database's name for a TZID: an IANA name as it stands, or a Windows name.
-  static std::optional<std::string> canonicalZone(const std::string& tzid) {
-    const icu::UnicodeString id = icu::UnicodeString::fromUTF8(tzid);
-    std::unique_ptr<icu::TimeZone> tz(icu::TimeZone::createTimeZone(id));
-    if (*tz != icu::TimeZone::getUnknown()) return tzid;
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString windows;
-    icu::TimeZone::getIDForWindowsID(id, nullptr, windows, status);
-    if (U_FAILURE(status) || windows.isEmpty()) return std::nullopt;
-    std::string utf8;
-    windows.toUTF8String(utf8);
-    return utf8;
-  }
-
-  const Calendar* named(const std::string& tzid) {
-    auto it = zones_.find(tzid);
-    if (it == zones_.end()) {
-      std::optional<Calendar> zone;
-      if (auto id = canonicalZone(tzid)) zone = Calendar::gregorian(*id);
-      it = zones_.emplace(tzid, std::move(zone)).first;
-    }
-    return it->second ? &*it->second : nullptr;
-  }
-
-  const Calendar& user_;
-  std::map<std::string, std::optional<Calendar>> zones_;
-};
-
 struct CalendarInfo {
   std::string title;
   bool isBirthday = false;
-};
-
-using Occurrence = EventKitCalendar::Occurrence;
-
-class Reader {
- public:
-  /// Reads for the window [from, to) with `budget` steps in all; `shared` when the budget is
-  /// what a call had left rather than a file's own. `timeUp` tells when the time the file may
-  /// take has run out: its repeating events are given up from then on.
-  Reader(const Calendar& user, Date from, Date to, std::size_t budget, bool shared, std::function<bool()> timeUp)
-      : times_(user), from_(from), to_(to), left_(budget), shared_(shared), timeUp_(std::move(timeUp)) {}
-
-  std::vector<Occurrence> take() { return std::move(events_); }
-  /// The steps taken.
-  std::size_t steps() const { return steps_; }
-  /// What was read is complete before this instant: a repeating event cut at `maxInstances`
-  /// is known only up to its last occurrence kept.
-  Date coverage() const { return coverage_; }
-  /// Whether an event was given up because the call's steps ran out, so that what was read
-  /// depends on the other files and holds for this call only.
-  bool starved() const { return starved_; }
-  /// Whether an event was given up, for lack of steps or time.
-  bool gaveUp() const { return warned_; }
-  /// Whether the file's time ran out.
-  bool late() const { return late_; }
-
-  void readFile(const fs::path& file, const CalendarInfo& info) {
-    const auto text = ::readFile(file);
-    if (!text) {
-      Log::category("calendar")->warn("calendar file unreadable: {}", Log::priv(file.string()));
-      return;
-    }
-    Component root(icalparser_parse_string(text->c_str()));
-    if (!root) {
-      Log::category("calendar")->warn("calendar file not iCalendar: {}", Log::priv(file.string()));
-      return;
-    }
-    // A file is one VCALENDAR, or several VCALENDARs inside an XROOT.
-    std::vector<icalcomponent*> calendars;
-    if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
-      calendars.push_back(root.get());
-    } else {
-      for (auto* c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
-           c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
-        calendars.push_back(c);
-    }
-    for (auto* vcalendar : calendars) readCalendarComponent(vcalendar, info);
-  }
-
-  void readCalendarComponent(icalcomponent* vcalendar, const CalendarInfo& info) {
-    std::vector<icalcomponent*> events;
-    for (auto* e = icalcomponent_get_first_component(vcalendar, ICAL_VEVENT_COMPONENT); e;
-         e = icalcomponent_get_next_component(vcalendar, ICAL_VEVENT_COMPONENT))
-      events.push_back(e);
-    // Changed occurrences of a repeating event: the master leaves those starts out.
-    std::map<std::string, std::set<double>> replaced;
-    for (auto* e : events) {
-      if (!icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY)) continue;
-      auto* prop = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY);
-      const auto tt = icalproperty_get_datetime_with_component(prop, e);
-      if (auto d = times_.date(tt, times_.zoneOf(prop, tt))) replaced[uid(e)].insert(d->secondsSince1970);
-    }
-    for (auto* e : events) readEvent(e, info, replaced);
-  }
-
-  static std::string uid(icalcomponent* e) {
-    const char* u = icalcomponent_get_uid(e);
-    return u ? u : "";
-  }
-
-  void readEvent(icalcomponent* e, const CalendarInfo& info, const std::map<std::string, std::set<double>>& replaced) {
-    if (icalcomponent_get_status(e) == ICAL_STATUS_CANCELLED) return;
-    auto* startProp = icalcomponent_get_first_property(e, ICAL_DTSTART_PROPERTY);
-    if (!startProp) return;
-    const icaltimetype dtstart = icalproperty_get_datetime_with_component(startProp, e);
-    const Times::Zone zone = times_.zoneOf(startProp, dtstart);
-    const auto start = times_.date(dtstart, zone);
-    if (!start) return;
-
-    double length = dtstart.is_date ? 86400 : 0;
-    if (auto* endProp = icalcomponent_get_first_property(e, ICAL_DTEND_PROPERTY)) {
-      const icaltimetype dtend = icalproperty_get_datetime_with_component(endProp, e);
-      if (auto end = times_.date(dtend, times_.zoneOf(endProp, dtend))) length = std::max(0.0, *end - *start);
-    } else if (auto* durationProp = icalcomponent_get_first_property(e, ICAL_DURATION_PROPERTY)) {
-      length = std::max(0, icaldurationtype_as_int(icalproperty_get_duration(durationProp)));
-    }
-
-    CalendarTrigger::Event base;
-    const char* summary = icalcomponent_get_summary(e);
-    base.title = summary ? summary : "";
-    base.isAllDay = dtstart.is_date != 0;
-    base.calendarTitle = info.title;
-    base.isBirthday = info.isBirthday;
-    const std::string id = uid(e);
-
-    auto add = [&](Date at) {
-      if (!inWindow(at, length)) return;
-      CalendarTrigger::Event event = base;
-      event.start = at;
-      event.id = id + "@" + shortestSeconds(at.secondsSince1970);
-      events_.push_back({std::move(event), length});
-    };
-
-    auto* rrule = icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY);
-    const bool isOverride = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr;
-    if (isOverride || (!rrule && !icalcomponent_get_first_property(e, ICAL_RDATE_PROPERTY))) {
-      add(*start);
-      return;
-    }
-
-    if (timeUp()) {
-      coverage_ = std::min(coverage_, from_);
-      return;
-    }
-    std::set<double> skip;
-    if (auto it = replaced.find(id); it != replaced.end()) skip = it->second;
-    for (auto* p = icalcomponent_get_first_property(e, ICAL_EXDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(e, ICAL_EXDATE_PROPERTY)) {
-      const auto tt = icalproperty_get_datetime_with_component(p, e);
-      if (auto d = times_.date(tt, times_.zoneOf(p, tt))) skip.insert(d->secondsSince1970);
-    }
-
-    std::set<double> starts;
-    // Keeps one occurrence; true when it lies in the window.
-    auto occur = [&](const icaltimetype& tt) {
-      icaltimetype wall = tt;
-      wall.zone = dtstart.zone;
-      const auto d = times_.date(wall, zone);
-      if (!d || skip.count(d->secondsSince1970)) return false;
-      // libical gives a time more than once (an all-day start steps a hidden time of day): each
-      // counts once.
-      return starts.insert(d->secondsSince1970).second && inWindow(*d, length);
-    };
-    if (rrule) expand(icalproperty_get_rrule(rrule), dtstart, zone, length, occur);
-    else occur(dtstart);  // RDATEs only: the start is the first occurrence
-    for (auto* p = icalcomponent_get_first_property(e, ICAL_RDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(e, ICAL_RDATE_PROPERTY)) {
-      const auto rdate = icalproperty_get_rdate(p);
-      icaltimetype tt = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
-      if (!icaltime_is_utc(tt) && !tt.zone) tt.zone = dtstart.zone;
-      occur(tt);
-    }
-    std::size_t kept = 0;
-    for (double s : starts) {
-      const Date at(s);
-      if (!inWindow(at, length)) continue;
-      if (++kept > EventKitCalendar::maxInstances) {
-        coverage_ = std::min(coverage_, at);
-        break;
-      }
-      add(at);
-    }
-  }
-
-  // Starts in the window, or began before it and lasts into it.
-  bool inWindow(Date at, double length) const { return at < to_ && (at >= from_ || at + length > from_); }
-
-  // The instant of a wall time of the event's start's clock.
-  Date instantAt(long long wall, const icaltimetype& dtstart, const Times::Zone& zone) const {
-    icaltimetype t = floatingAt(wall, dtstart.is_date != 0);
-    t.zone = dtstart.zone;
-    return times_.date(t, zone).value_or(from_);
-  }
-
-  // Expands a rule over the window within the steps left, to what a plain walk of libical's
-  // iterator from the start gives there. The walk jumps close to the window where it can be
-  // taken up there exactly (a rule with COUNT too, where its occurrences fall evenly), and its
-  // UNTIL is set no later than the window's end and the step budget allow, so that no single
-  // call into libical searches past them.
-  template <class F>
-  void expand(icalrecurrencetype rule, const icaltimetype& dtstart, const Times::Zone& zone, double length, F&& occur) {
-    if (neverOccurs(rule)) return;
-    const std::size_t budget = std::min(EventKitCalendar::maxSteps, left_);
-    const RuleClock clock(dtstart);
-    const bool isDate = dtstart.is_date != 0;
-    const long long interval = std::max<long long>(1, rule.interval);
-    long long unitSeconds = 0;  // the unit of a rule that repeats within a day
-    long long period = 0;       // an even step on the wall clock; none for months and years
-    switch (rule.freq) {
-      case ICAL_SECONDLY_RECURRENCE: unitSeconds = 1; break;
-      case ICAL_MINUTELY_RECURRENCE: unitSeconds = 60; break;
-      case ICAL_HOURLY_RECURRENCE: unitSeconds = 3600; break;
-      case ICAL_DAILY_RECURRENCE: period = 86400 * interval; break;
-      case ICAL_WEEKLY_RECURRENCE: period = 604800 * interval; break;
-      default: break;
-    }
-    if (unitSeconds > 0) period = unitSeconds * interval;
-
-    const long long startWall = wallSeconds(dtstart);
-    long long end = kLastWall;  // the rule's last occurrence, as far as it is known
-    if (!icaltime_is_null_time(rule.until)) end = std::min(end, times_.untilWall(rule.until, zone, dtstart));
-    if (rule.count > 0 && period > 0 && withoutByParts(rule) && !clock.zoned()) {
-      // One occurrence per period: the last one lies count − 1 periods on.
-      const long long n = rule.count - 1;
-      if (n <= (kLastWall - startWall) / period) end = std::min(end, startWall + n * period);
-      rule.count = 0;
-    }
-    // An all-day start steps a hidden time of day from midnight: with no BY part, a period of a
-    // day or less reaches every day, and a period of whole days steps days, as a daily rule does.
-    if (unitSeconds > 0 && isDate && withoutByParts(rule) && rule.count == 0 &&
-        (period <= 86400 || period % 86400 == 0)) {
-      rule.freq = ICAL_DAILY_RECURRENCE;
-      rule.interval = static_cast<short>(std::max<long long>(1, period / 86400));
-      period = 86400 * rule.interval;
-      unitSeconds = 0;
-    }
-    const bool withinDays = unitSeconds > 0;
-
-    // A rule that repeats within a day goes through the values of its BY parts below its unit
-    // like an odometer (those of its own unit, where it has them, stand for its interval), and
-    // steps the next unit up after each round: a cycle. libical begins at the start with its
-    // hour, minute and second set to the first value of their BY parts, and every cycle after
-    // the first begins with each value at its first. A walk begun at a cycle start whose hour
-    // and minute are also the first of their BY parts above the unit (which libical sets
-    // there too) takes libical's own walk up exactly.
-    long long cycle = 86400;     // the stretch of calendar a step stands for, for the others
-    long long base = startWall;  // where libical begins
-    std::size_t candidates = 1;
-    bool dayCycle = false;   // a cycle of calendar days (else of elapsed time)
-    long long span = 0;      // how far into a cycle its times reach, in any order
-    std::optional<int> fixedHour, fixedMinute;  // BY values above the unit a cycle start must have
-    if (withinDays) {
-      const auto second = byValues(rule.by_second, ICAL_BY_SECOND_SIZE,
-                                   rule.freq == ICAL_SECONDLY_RECURRENCE ? std::nullopt : std::optional(dtstart.second));
-      const auto minute = byValues(rule.by_minute, ICAL_BY_MINUTE_SIZE,
-                                   rule.freq == ICAL_HOURLY_RECURRENCE ? std::optional(dtstart.minute) : std::nullopt);
-      const auto hour = byValues(rule.by_hour, ICAL_BY_HOUR_SIZE, std::nullopt);
-      const long long day = startWall - ((startWall % 86400) + 86400) % 86400;
-      base = day + (hour.empty() ? dtstart.hour : hour[0]) * 3600LL + (minute.empty() ? dtstart.minute : minute[0]) * 60LL +
-             (second.empty() ? dtstart.second : second[0]);
-      const std::size_t seconds = std::max<std::size_t>(1, second.size());
-      bool own = false;
-      switch (rule.freq) {
-        case ICAL_SECONDLY_RECURRENCE:
-          own = !second.empty();
-          std::tie(cycle, candidates) = own ? std::tuple(60LL, seconds) : std::tuple(interval, std::size_t{1});
-          if (!minute.empty()) fixedMinute = minute[0];
-          if (!hour.empty()) fixedHour = hour[0];
-          break;
-        case ICAL_MINUTELY_RECURRENCE:
-          own = !minute.empty();
-          std::tie(cycle, candidates) =
-              own ? std::tuple(3600LL, minute.size() * seconds) : std::tuple(60 * interval, seconds);
-          if (!hour.empty()) fixedHour = hour[0];
-          break;
-        default:
-          own = !hour.empty();
-          std::tie(cycle, candidates) = own ? std::tuple(86400LL, hour.size() * minute.size() * seconds)
-                                            : std::tuple(3600 * interval, minute.size() * seconds);
-          dayCycle = own;
-          break;
-      }
-      span = own ? cycle : rule.freq == ICAL_SECONDLY_RECURRENCE ? 0 : unitSeconds;
-    }
-    // The work: a step is one value libical tries, or one stretch of calendar for the others.
-    const long long unit = withinDays ? std::max<long long>(1, cycle / static_cast<long long>(candidates)) : 86400;
-    // Around the window: the zone's changes of offset for rules within a day, two days for the others.
-    const long long margin = withinDays ? 3 * 3600 : 2 * 86400;
-
-    const long long windowStart = times_.wallAt(from_ - length, zone, dtstart) - margin;
-    const long long windowEnd = times_.wallAt(to_, zone, dtstart) + margin;
-    if (end < windowStart || startWall > windowEnd) return;  // over before the window, or after it
-    if (budget == 0) {
-      giveUp(0, from_);
-      return;
-    }
-
-    // Where the walk starts: the start, or a cycle start (a day for the others) before the window.
-    long long from = startWall;
-    bool restart = false;   // a new walk from a cycle start
-    bool setStart = false;  // libical's own jump, for rules of a day or longer
-    if (rule.count == 0 && windowStart > startWall) {
-      // The latest cycle start at or before `target` (k cycles after `anchor`) with the fixed
-      // hour and minute, on a clock where `wallOf` gives its wall time and `fits` says it can
-      // be taken up there.
-      auto latest = [&](double anchor, double target, auto wallOf, auto fits) -> std::optional<double> {
-        if (target < anchor) return std::nullopt;
-        const double step = static_cast<double>(cycle);
-        double k = std::floor((target - anchor) / step);
-        for (int tries = 0; k >= 0 && tries < 200'000; ++tries, k -= 1) {
-          const double at = anchor + k * step;
-          const long long wall = wallOf(at);
-          const long long time = ((wall % 86400) + 86400) % 86400;
-          if ((fixedHour && time / 3600 != *fixedHour) || (fixedMinute && time / 60 % 60 != *fixedMinute)) continue;
-          if (fits(at)) return at;
-        }
-        return std::nullopt;
-      };
-      auto same = [](double at) { return static_cast<long long>(at); };
-      std::optional<double> at;
-      if (withinDays && !isDate && !clock.zoned()) {
-        at = latest(static_cast<double>(base + cycle), static_cast<double>(windowStart), same, [](double) { return true; });
-      } else if (withinDays && !isDate && dayCycle) {
-        // Days of the zone's calendar: a cycle start neither skipped nor repeated, nor the day before.
-        at = latest(static_cast<double>(base + cycle), static_cast<double>(windowStart), same, [&](double wall) {
-          const auto w = static_cast<long long>(wall);
-          return clock.steady(clock.instant(w)) && clock.steady(clock.instant(w - 86400));
-        });
-      } else if (withinDays && !isDate && clock.steady(clock.instant(startWall)) && clock.steady(clock.instant(base))) {
-        // Elapsed time in the zone: a cycle start away from its changes of offset.
-        const auto instant = latest(clock.instant(base) + static_cast<double>(cycle), clock.instant(windowStart),
-                                    [&](double t) { return clock.wall(t); }, [&](double t) { return clock.steady(t); });
-        if (instant) at = static_cast<double>(clock.wall(*instant));
-      }
-      if (at && static_cast<long long>(*at) > startWall) {
-        from = static_cast<long long>(*at);
-        restart = true;
-      } else if (!withinDays) {
-        // libical's own jump, unless the zone skips an hour that one of the rule's times of day
-        // falls into before the window: libical then moves that time for good.
-        bool moved = false;
-        if (clock.zoned()) {
-          const auto hours = byValues(rule.by_hour, ICAL_BY_HOUR_SIZE, dtstart.hour);
-          const auto minutes = byValues(rule.by_minute, ICAL_BY_MINUTE_SIZE, dtstart.minute);
-          const auto seconds = byValues(rule.by_second, ICAL_BY_SECOND_SIZE, dtstart.second);
-          std::vector<long long> times;
-          for (int h : hours)
-            for (int m : minutes)
-              for (int sec : seconds) times.push_back(h * 3600LL + m * 60LL + sec);
-          moved = times.size() > 4096 || clock.skipsAny(clock.instant(startWall), clock.instant(windowStart), times);
-        }
-        if (!moved) {
-          from = period > 0 ? startWall + (windowStart - startWall) / period * period : windowStart;
-          setStart = true;
-        }
-      }
-    }
-
-    // libical walks in the start's zone where ICU knows it, else on the wall clock.
-    icaltimetype start = restart ? floatingAt(from, isDate) : dtstart;
-    start.zone = clock.zoned() ? dtstart.zone : nullptr;
-    const long long budgetEnd = from + static_cast<long long>(budget) * unit;
-    const long long bound = std::min({end, windowEnd + span, budgetEnd});
-    if (!clock.zoned()) {
-      rule.until = floatingAt(bound, isDate);
-    } else if (bound < end || icaltime_is_null_time(rule.until)) {
-      // libical compares a time of a zone with UNTIL in UTC.
-      rule.until = icaltime_from_timet_with_zone(static_cast<time_t>(clock.instant(bound)), 0,
-                                                 icaltimezone_get_utc_timezone());
-    }
-    if (timeUp()) return giveUp(0, from_);
-    std::unique_ptr<icalrecur_iterator, IteratorDeleter> it(icalrecur_iterator_new(rule, start));
-    if (!it) return;
-    if (setStart) {
-      icaltimetype jump = floatingAt(from, isDate);
-      jump.zone = start.zone;
-      if (timeUp()) return giveUp(0, from_);
-      if (!icalrecur_iterator_set_start(it.get(), jump)) return;
-    }
-
-    std::size_t found = 0;
-    std::size_t kept = 0;
-    std::optional<long long> cutAt;  // where the occurrences in the window reached `maxInstances`
-    long long reached = from;
-    // The work: each stretch passed through, or each occurrence where a stretch gives several.
-    auto used = [&] { return std::max(found, static_cast<std::size_t>(std::max(0LL, reached - from) / unit)); };
-    bool ended = false;
-    bool late = false;
-    while (used() < budget) {
-      if (timeUp()) {
-        late = true;
-        break;
-      }
-      const icaltimetype tt = icalrecur_iterator_next(it.get());
-      if (icaltime_is_null_time(tt)) {
-        ended = true;
-        // libical searched up to the bound, unless the rule's own count ended it.
-        if (!(rule.count > 0 && found >= static_cast<std::size_t>(rule.count))) reached = std::max(reached, bound);
-        break;
-      }
-      ++found;
-      const long long wall = wallSeconds(tt);
-      reached = std::max(reached, wall);
-      if (wall > windowEnd + span || (cutAt && wall > *cutAt + span)) {
-        ended = true;
-        break;
-      }
-      if (occur(tt) && ++kept == EventKitCalendar::maxInstances) cutAt = wall;
-    }
-    charge(std::min(used(), budget));
-    // Cut at `maxInstances`: what follows the cut is not known.
-    if (cutAt) coverage_ = std::min(coverage_, instantAt(*cutAt, dtstart, zone));
-    // Out of steps or time before the window's end: the rest of this event is given up, and what
-    // was read holds only as far as the walk came.
-    if (!cutAt && (late || !ended || (bound == budgetEnd && budgetEnd < std::min(end, windowEnd + span)))) {
-      const long long known = std::min(reached, bound) - span - margin;
-      giveUp(std::min(used(), budget), known <= windowStart ? from_ : instantAt(known, dtstart, zone));
-    }
-  }
-
-  void charge(std::size_t steps) {
-    steps_ += steps;
-    left_ -= std::min(left_, steps);
-  }
-
-  void giveUp(std::size_t steps, Date knownUntil) {
-    coverage_ = std::min(coverage_, knownUntil);
-    if (shared_) starved_ = true;
-    if (!warned_)
-      Log::category("calendar")->warn("calendar: a repeating event was given up after {} steps", steps);
-    warned_ = true;
-  }
-
-  bool timeUp() {
-    if (!late_ && timeUp_ && timeUp_()) {
-      late_ = true;
-      Log::category("calendar")->warn("calendar: a file took too long; its repeating events were given up");
-    }
-    return late_;
-  }
-
-  Times times_;
-  Date from_;
-  Date to_;
-  std::size_t left_;
-  bool shared_;
-  std::function<bool()> timeUp_;
-  bool late_ = false;
-  std::size_t steps_ = 0;
-  bool starved_ = false;
-  bool warned_ = false;
-  Date coverage_{std::numeric_limits<double>::infinity()};
-  std::vector<Occurrence> events_;
 };
 
 std::vector<fs::path> entries(const fs::path& dir, bool folders) {
@@ -793,11 +81,12 @@ bool settled(const std::array<long long, 7>& stamp, double seconds) {
 
 }  // namespace
 
-EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& access, Calendar calendar, double settled,
-                                   Stopwatch stopwatch)
+EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& access, Calendar calendar, fs::path reader,
+                                   double settled, Stopwatch stopwatch)
     : folder_(std::move(folder)),
       access_(access),
       calendar_(std::move(calendar)),
+      reader_(std::move(reader)),
       settled_(settled),
       stopwatch_(stopwatch ? std::move(stopwatch) : [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -822,16 +111,20 @@ bool EventKitCalendar::requestAccess() {
   return true;
 }
 
-std::vector<CalendarTrigger::Event> EventKitCalendar::events(Date from, Date to) const {
+std::vector<CalendarTrigger::Event> EventKitCalendar::events(Date from, Date to, CalendarAccess access) const {
   const std::lock_guard lock(reading_);
   lastSteps_ = 0;
-  if (authorization() != CalendarAccess::granted) return {};
-  const double callStarted = stopwatch_();
+  lastReads_ = 0;
+  if (access != CalendarAccess::granted) return {};
+  const auto log = Log::category("calendar");
+  const double callEnds = stopwatch_() + maxSecondsPerCall;
   std::size_t callLeft = maxStepsPerCall;
   struct Entry {
     fs::path file;
     CalendarInfo info;
-    std::vector<Occurrence> read;  // what a read that is not kept gave
+    std::optional<std::array<long long, 7>> stamp;
+    bool cached = false;           // what it gives is in `cache_`
+    std::vector<Occurrence> read;  // else what a read that is not kept gave
   };
   std::vector<Entry> files;
   try {
@@ -840,63 +133,119 @@ std::vector<CalendarTrigger::Event> EventKitCalendar::events(Date from, Date to)
       info.title = firstLine(dir / "displayname");
       if (info.title.empty()) info.title = dir.filename().string();
       info.isBirthday = firstLine(dir / "type") == "birthday";
-      for (const auto& file : entries(dir, false)) files.push_back({file, info, {}});
+      for (const auto& file : entries(dir, false)) files.push_back({file, info, stampOf(file), false, {}});
     }
   } catch (const std::exception& e) {
-    Log::category("calendar")->warn("calendar folder unreadable: {}", Log::priv(e.what()));
+    log->warn("calendar folder unreadable: {}", Log::priv(e.what()));
   }
   std::set<fs::path> seen;
   for (const auto& entry : files) seen.insert(entry.file);
   for (auto it = heavy_.begin(); it != heavy_.end();) it = seen.count(*it) ? std::next(it) : heavy_.erase(it);
+  for (auto it = cache_.begin(); it != cache_.end();) it = seen.count(it->first) ? std::next(it) : cache_.erase(it);
+  auto givenUp = [&](const Entry& entry) {
+    const auto cached = cache_.find(entry.file);
+    return entry.stamp && cached != cache_.end() && cached->second.givenUp && cached->second.stamp == *entry.stamp;
+  };
 
-  // Files whose last read ran out of their own steps or time are read after the others, so that
-  // they cannot take every call's steps from the rest.
+  // One reader program for the call, started for the first file that is not in memory.
+  CalendarReaderProcess reader(reader_, calendar_.timeZoneId(), stopwatch_);
+  bool callOver = false;
+  bool noReader = false;
+  // Files whose last read ran out of their own steps, and files given up, are read after the
+  // others, so that they cannot take the call's steps or time from the rest.
   const std::set<fs::path> heavy = heavy_;
   try {
   for (const bool heavyPass : {false, true}) {
     for (auto& entry : files) {
-      if ((heavy.count(entry.file) != 0) != heavyPass) continue;
-      const auto stamp = stampOf(entry.file);
+      const bool wasGivenUp = givenUp(entry);
+      if ((wasGivenUp || heavy.count(entry.file) != 0) != heavyPass) continue;
       const auto cached = cache_.find(entry.file);
-      if (stamp && cached != cache_.end() && cached->second.stamp == *stamp && cached->second.from <= from &&
-          to <= cached->second.to)
+      if (entry.stamp && cached != cache_.end() && cached->second.stamp == *entry.stamp &&
+          cached->second.from <= from && to <= cached->second.to) {
+        entry.cached = true;
         continue;
+      }
+      if (noReader || callOver || stopwatch_() >= callEnds) {
+        callOver = !noReader;
+        continue;
+      }
+      if (!reader.start(callEnds)) {
+        log->error("calendar reader not started: {}", Log::priv(reader.startError()));
+        noReader = true;
+        continue;
+      }
       // Read once, for a week more than asked, so that the next windows come from memory while
       // the file stays as it is. A file with an event cut at `maxInstances`, or given up for
       // lack of steps, holds as far as that event's occurrences are known; one whose steps ran
-      // out because the call's did (shared with other files), or whose time ran out, is not kept.
+      // out because the call's did (shared with other files) is not kept.
       const Date until = std::max(to, from + cachedAhead);
       const std::size_t budget = std::min(maxStepsPerFile, callLeft);
-      const double fileStarted = stopwatch_();
-      Reader reader(calendar_, from, until, budget, budget < maxStepsPerFile, [&] {
-        const double now = stopwatch_();
-        return now - fileStarted > maxSecondsPerFile || now - callStarted > maxSecondsPerCall;
-      });
-      reader.readFile(entry.file, entry.info);
-      callLeft -= std::min(callLeft, reader.steps());
-      lastSteps_ += reader.steps();
-      // A read cut short by the call's steps says nothing new about the file.
-      if (reader.late() || (reader.gaveUp() && !reader.starved())) heavy_.insert(entry.file);
-      else if (!reader.gaveUp()) heavy_.erase(entry.file);
-      // A file changed in the last seconds may change again within the same time stamp (file
-      // times are coarse), so it is kept only once it has been still for a while.
-      if (stamp && !reader.starved() && !reader.late() && settled(*stamp, settled_)) {
-        cache_.insert_or_assign(entry.file,
-                                CachedFile{*stamp, from, std::min(until, reader.coverage()), reader.take()});
+      const double started = stopwatch_();
+      const double fileEnds = std::min(started + maxSecondsPerFile, callEnds);
+      ++lastReads_;
+      auto result = reader.read({entry.file.string(), from, until, budget, budget < maxStepsPerFile, wasGivenUp}, fileEnds);
+      for (const auto& line : result.warnings) log->warn("{}", line);
+      using Status = CalendarReaderProcess::Result::Status;
+      if (result.status == Status::read) {
+        const auto& outcome = result.outcome;
+        const auto steps = static_cast<std::size_t>(std::min<std::uint64_t>(outcome.steps, budget));
+        callLeft -= std::min(callLeft, steps);
+        lastSteps_ += steps;
+        // A read cut short by the call's steps says nothing new about the file.
+        if (outcome.gaveUp && !outcome.starved) heavy_.insert(entry.file);
+        else if (!outcome.gaveUp) heavy_.erase(entry.file);
+        // A file given up keeps what its single events gave; a file changed in the last seconds
+        // may change again within the same time stamp (file times are coarse), so it is kept
+        // only once it has been still for a while.
+        if (entry.stamp && (wasGivenUp || (!outcome.starved && settled(*entry.stamp, settled_)))) {
+          cache_.insert_or_assign(entry.file, CachedFile{*entry.stamp, from, std::min(until, outcome.coverage),
+                                                         std::move(result.occurrences), wasGivenUp});
+          entry.cached = true;
+        } else {
+          cache_.erase(entry.file);
+          entry.read = std::move(result.occurrences);
+        }
+        continue;
+      }
+      // The call's time ran out with this file, before the file's own: it is read again next time.
+      if (result.status == Status::late && started + maxSecondsPerFile > callEnds) {
+        callOver = true;
+        if (!wasGivenUp) cache_.erase(entry.file);
+        entry.cached = false;
+        if (result.singlesDone) entry.read = std::move(result.occurrences);
+        continue;
+      }
+      // The file took its time, or ended the reader: given up until it changes. Its single
+      // events count when they were all read; else nothing of it does.
+      if (!wasGivenUp && result.status == Status::late)
+        log->warn("calendar: a file took more than {} s and is given up until it changes: {}", maxSecondsPerFile,
+                  Log::priv(entry.file.string()));
+      else if (!wasGivenUp)
+        log->warn("calendar: a file ended the calendar reader and is given up until it changes: {}",
+                  Log::priv(entry.file.string()));
+      heavy_.erase(entry.file);
+      std::vector<Occurrence> singles;
+      if (result.singlesDone) singles = std::move(result.occurrences);
+      constexpr double forever = std::numeric_limits<double>::infinity();
+      if (entry.stamp) {
+        cache_.insert_or_assign(entry.file, CachedFile{*entry.stamp, result.singlesDone ? from : Date(-forever),
+                                                       result.singlesDone ? until : Date(forever), std::move(singles),
+                                                       true});
+        entry.cached = true;
       } else {
-        cache_.erase(entry.file);
-        entry.read = reader.take();
+        entry.read = std::move(singles);
       }
     }
   }
   } catch (const std::exception& e) {
-    Log::category("calendar")->warn("calendar files unreadable: {}", Log::priv(e.what()));
+    log->warn("calendar files unreadable: {}", Log::priv(e.what()));
   }
+  if (callOver) log->warn("calendar: the read took its {} s; the files left are read next time", maxSecondsPerCall);
 
   std::vector<CalendarTrigger::Event> events;
   for (const auto& entry : files) {
     const auto cached = cache_.find(entry.file);
-    for (const auto& o : cached != cache_.end() ? cached->second.occurrences : entry.read) {
+    for (const auto& o : entry.cached && cached != cache_.end() ? cached->second.occurrences : entry.read) {
       const Date at = o.event.start;
       if (!(at < to && (at >= from || at + o.length > from))) continue;
       events.push_back(o.event);
@@ -904,7 +253,6 @@ std::vector<CalendarTrigger::Event> EventKitCalendar::events(Date from, Date to)
       events.back().isBirthday = entry.info.isBirthday;
     }
   }
-  for (auto it = cache_.begin(); it != cache_.end();) it = seen.count(it->first) ? std::next(it) : cache_.erase(it);
   std::stable_sort(events.begin(), events.end(),
                    [](const auto& a, const auto& b) { return a.start < b.start; });
   return events;

@@ -15,8 +15,10 @@ class CalendarSource {
   virtual CalendarAccess authorization() const = 0;
   /// Asks the user; throws when the answer cannot be kept.
   virtual void requestAccess() = 0;
-  /// The occurrences that overlap [from, to), by start; none without access.
-  virtual std::vector<CalendarTrigger::Event> events(Date from, Date to) const = 0;
+  /// The occurrences that overlap [from, to), by start; none unless `access` is granted. The
+  /// caller reads the access on its own thread and hands it over, so a read on a worker touches
+  /// no store of that thread.
+  virtual std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess access) const = 0;
 };
 
 /// The access as the calendar peek knows it: granted is full, refused is denied.

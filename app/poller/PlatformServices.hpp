@@ -40,11 +40,15 @@ class NotifierAlerts final : public AlertNotifier {
 /// It owns both, so that a read under way on the executor keeps them.
 class FolderCalendarSource final : public CalendarSource {
  public:
-  FolderCalendarSource(std::filesystem::path folder, const std::filesystem::path& storeRoot, Calendar calendar)
-      : access_(storeRoot), calendar_(std::move(folder), access_, std::move(calendar)) {}
+  /// `reader` is the calendar reader program.
+  FolderCalendarSource(std::filesystem::path folder, const std::filesystem::path& storeRoot, Calendar calendar,
+                       std::filesystem::path reader)
+      : access_(storeRoot), calendar_(std::move(folder), access_, std::move(calendar), std::move(reader)) {}
   CalendarAccess authorization() const override { return calendar_.authorization(); }
   void requestAccess() override { calendar_.requestAccess(); }
-  std::vector<CalendarTrigger::Event> events(Date from, Date to) const override { return calendar_.events(from, to); }
+  std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess access) const override {
+    return calendar_.events(from, to, access);
+  }
 
  private:
   CalendarAccessFile access_;

@@ -325,7 +325,7 @@ class Poller {
   void triggerCalendarFullCharge(Date now);
   // The calendar's reads on the executor and their results back on the poller's thread.
   void decideTonight(Date now, const std::vector<CalendarTrigger::Event>& events);
-  void readPeek(Date now);
+  void readPeek(Date now, CalendarAccess access);
   void takePeek(std::optional<Date> readAt, std::uint64_t asked, const std::vector<CalendarTrigger::Event>& events);
   void checkSmartTopUp(const BatterySnapshot& reading, Date now);
   void beginCalendarFullCharge(const CalendarTrigger::Event& event, Date now, int limit);

@@ -69,12 +69,14 @@ void Poller::checkCalendarTonight(Date now) {
   if (!limit) return;
   services_.settings.setValue(kCheckedDay, today);
 
-  // The calendar is read on the executor; the decision is taken when its events come back.
+  // The calendar is read on the executor, with the access read here; the decision is taken when
+  // its events come back.
   auto source = services_.calendarSource;
   if (!source) return decideTonight(now, {});
+  const CalendarAccess access = source->authorization();
   inBackground(
-      [source, now]() -> std::function<void(Poller&)> {
-        auto events = source->events(now, now + CalendarTrigger::lookAhead);
+      [source, now, access]() -> std::function<void(Poller&)> {
+        auto events = source->events(now, now + CalendarTrigger::lookAhead, access);
         return [now, events = std::move(events)](Poller& poller) { poller.decideTonight(now, events); };
       },
       [now](Poller& poller) { poller.decideTonight(now, {}); });
@@ -116,10 +118,10 @@ void Poller::peekCalendar(Date now, bool forced) {
     return;
   }
   peekedAt_ = now;
-  readPeek(now);
+  readPeek(now, access);
 }
 
-void Poller::readPeek(Date now) {
+void Poller::readPeek(Date now, CalendarAccess access) {
   // One read at a time: a peek asked for meanwhile is read once this one is back.
   if (peekReading_) {
     peekAgain_ = true;
@@ -129,8 +131,8 @@ void Poller::readPeek(Date now) {
   auto source = services_.calendarSource;
   const std::uint64_t asked = peekAsked_;
   inBackground(
-      [source, now, asked]() -> std::function<void(Poller&)> {
-        auto events = source->events(now, now + CalendarTrigger::peekLookAhead);
+      [source, now, asked, access]() -> std::function<void(Poller&)> {
+        auto events = source->events(now, now + CalendarTrigger::peekLookAhead, access);
         return [now, asked, events = std::move(events)](Poller& poller) { poller.takePeek(now, asked, events); };
       },
       [](Poller& poller) { poller.takePeek(std::nullopt, 0, {}); });

@@ -65,7 +65,8 @@ struct TidecapApp::Parts {
       : settings(suite),
         notifier(platform.notifications, suite),
         alerts(notifier),
-        calendar(std::make_shared<FolderCalendarSource>(calendarFolder(), platform.storeRoot, Calendar::current())),
+        calendar(std::make_shared<FolderCalendarSource>(calendarFolder(), platform.storeRoot, Calendar::current(),
+                                                        platform.calendarReader)),
         instances([&app](const InstanceChannel::Request& request) { app.handle(request); },
                   [&app](const InstanceChannel::Request::Intent& intent) { return app.answerIntent(intent); }) {}
 

@@ -64,6 +64,8 @@ class TidecapApp {
     PanelEnergyCard::MonitorFactory energyMonitors;
     /// The storage root (its lock is held by the caller).
     std::filesystem::path storeRoot;
+    /// The calendar reader program (`calendarReaderProgram()`).
+    std::filesystem::path calendarReader;
     /// Whether windows can be shown; without, the poller runs alone.
     bool views = true;
   };

@@ -29,6 +29,7 @@
 #include "model/AppInfo.hpp"
 #include "model/Clock.hpp"
 #include "platform/EnergyMonitor.hpp"
+#include "platform/EventKitCalendar.hpp"
 #include "platform/InstanceChannel.hpp"
 #include "platform/InstanceLock.hpp"
 #include "platform/LimitSwitch.hpp"
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
             return std::make_shared<EnergyMonitor>(std::make_unique<RusageEnergySource>(), clock, std::move(hooks));
           },
       .storeRoot = root,
+      .calendarReader = calendarReaderProgram(),
       .views = views,
   });
 

@@ -86,7 +86,8 @@ std::vector<Date> readerWalk(const OccurrenceCase& c) {
   TempDir dir;
   dir.write("c/r.ics", fileFor(c));
   GrantedCalendar access;
-  EventKitCalendar reader(dir.path, access, kUserCalendar, 0);
+  // Without the bounds of time (the stopwatch stands still): the steps alone bound the reader.
+  EventKitCalendar reader(dir.path, access, kUserCalendar, ZERITH_CALENDAR_READER, 0, [] { return 0.0; });
   std::vector<Date> starts;
   for (const auto& e : reader.events(c.from, c.to)) starts.push_back(e.start);
   return starts;

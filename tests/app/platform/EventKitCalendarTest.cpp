@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
 #include "platform/EventKitCalendar.hpp"
+#include "platform/Log.hpp"
 #include "TempDir.hpp"
 
 namespace fs = std::filesystem;
@@ -15,6 +19,7 @@ namespace {
 
 const Calendar kBerlin = Calendar::gregorian("Europe/Berlin");
 const Calendar kNewYork = Calendar::gregorian("America/New_York");
+const fs::path kReader = ZERITH_CALENDAR_READER;
 Date utc(const char* text) { return *Date::fromISO8601(text); }
 
 std::string ics(const std::string& body) {
@@ -31,10 +36,41 @@ class MemoryAccess final : public CalendarAccessSetting {
   CalendarAccess access;
 };
 
+/// A steady clock running `speed` times faster than the real one: the bounds of a file and of a
+/// call come that much sooner.
+EventKitCalendar::Stopwatch fastStopwatch(double speed) {
+  return [speed] {
+    return speed * std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  };
+}
+
+/// A stopwatch that stands still: the tests of steps run whatever the machine's load, without the
+/// bounds of time.
+const EventKitCalendar::Stopwatch kStill = [] { return 0.0; };
+
+/// A rule that libical walks for ever: begun before the calendar's change to Gregorian, with a
+/// count, so that it is walked from its start.
+const std::string kEndless = "DTSTART:15821001T090000Z\r\nRRULE:FREQ=MONTHLY;COUNT=2;BYDAY=1FR;BYMONTHDAY=15\r\n";
+
+/// The processes this thread started that still exist (or wait to be reaped).
+std::string childrenOfThisThread() {
+  std::ifstream in("/proc/self/task/" + std::to_string(::gettid()) + "/children");
+  std::string pids;
+  std::getline(in, pids);
+  return pids;
+}
+
+/// The lines of this run that give a file up.
+std::size_t givenUpLines() {
+  std::size_t n = 0;
+  for (const auto& line : Log::recent()) n += line.message.find("given up until it changes") != std::string::npos;
+  return n;
+}
+
 struct Fixture {
   TempDir dir;
   MemoryAccess access{CalendarAccess::granted};
-  EventKitCalendar reader{dir.path, access, kBerlin};
+  EventKitCalendar reader{dir.path, access, kBerlin, kReader};
 };
 
 TEST(EventKitCalendar, AccessIsOurOwnSetting) {
@@ -43,7 +79,7 @@ TEST(EventKitCalendar, AccessIsOurOwnSetting) {
   EXPECT_EQ(file.load(), CalendarAccess::notAsked);
   TempDir calendars;
   calendars.write("Work/a.ics", ics(vevent("UID:a\r\nSUMMARY:Train\r\nDTSTART:20260505T080000Z\r\n")));
-  EventKitCalendar reader(calendars.path, file, kBerlin);
+  EventKitCalendar reader(calendars.path, file, kBerlin, kReader);
   const Date from = utc("2026-05-05T00:00:00Z");
   EXPECT_EQ(reader.peekAccess(), CalendarPeek::Access::notAsked);
   EXPECT_TRUE(reader.events(from, from + 86400).empty());
@@ -115,7 +151,7 @@ TEST(EventKitCalendar, TimeZonesOfTheFile) {
 TEST(EventKitCalendar, RepeatingEventsAcrossDaylightSaving) {
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
-  EventKitCalendar reader(dir.path, access, kNewYork);
+  EventKitCalendar reader(dir.path, access, kNewYork, kReader);
   // Every day at 8:00 in New York since January, one day left out and one moved.
   dir.write("c/r.ics",
             ics(vevent("UID:daily\r\nSUMMARY:Train\r\nDTSTART;TZID=America/New_York:20260105T080000\r\n"
@@ -188,7 +224,7 @@ TEST(EventKitCalendar, JumpsKeepTheStepsOfTheRule) {
 TEST(EventKitCalendar, WorkIsBoundedPerEventFileAndCall) {
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
-  EventKitCalendar reader(dir.path, access, kBerlin, 0);
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill);
   const Date from = utc("2026-05-05T00:00:00Z");
   std::string seconds;
   for (int i = 0; i < 6; ++i)
@@ -225,8 +261,8 @@ TEST(EventKitCalendar, WhatAFileGaveIsKeptUntilTheFileChanges) {
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
   // Files count as still at once, so that what they gave is kept from the first read.
-  EventKitCalendar reader(dir.path, access, kBerlin, 0);
-  auto fresh = [&](Date from, Date to) { return EventKitCalendar(dir.path, access, kBerlin).events(from, to); };
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0);
+  auto fresh = [&](Date from, Date to) { return EventKitCalendar(dir.path, access, kBerlin, kReader).events(from, to); };
   auto old = [&](const fs::path& file) {
     fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
   };
@@ -283,7 +319,7 @@ TEST(EventKitCalendar, AnAllDayEventRepeatingWithinADayListsEachDay) {
 TEST(EventKitCalendar, AFileGivenUpForLackOfStepsIsReadAgainLater) {
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
-  EventKitCalendar reader(dir.path, access, kBerlin, 0);
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill);
   const auto file = dir.write("c/s.ics", ics(vevent("UID:s\r\nSUMMARY:x\r\nDTSTART:20260504T000000Z\r\n"
                                                     "RRULE:FREQ=SECONDLY;BYDAY=SA\r\n")));
   fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
@@ -293,45 +329,100 @@ TEST(EventKitCalendar, AFileGivenUpForLackOfStepsIsReadAgainLater) {
   const auto later = reader.events(friday, friday + 172'800);
   ASSERT_EQ(later.size(), EventKitCalendar::maxInstances);
   EXPECT_EQ(later.front().start, utc("2026-05-09T00:00:00Z"));
-  EXPECT_EQ(later, EventKitCalendar(dir.path, access, kBerlin).events(friday, friday + 172'800));
+  EXPECT_EQ(later, EventKitCalendar(dir.path, access, kBerlin, kReader, 0, kStill).events(friday, friday + 172'800));
 }
 
-// The time a file takes is bounded as a whole: once it has run out, its repeating events are
-// given up (single events still count), and the file is read again at the next call. Rules
-// whose set-up in libical searches for thousands of years are left out before libical sees
-// them, as libical would give them nothing.
+// The time a file takes is bounded as a whole: once it has run out, the file is given up until
+// it changes: its single events still count, its repeating events do not, and it is not read
+// again. Rules whose set-up in libical searches for thousands of years are left out before
+// libical sees them, as libical would give them nothing.
 TEST(EventKitCalendar, AFileTakesABoundedTime) {
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
-  double now = 0;
-  double tick = 0;
-  EventKitCalendar reader(dir.path, access, kBerlin, 0, [&] { return now += tick; });
-  const auto file =
-      dir.write("c/a.ics", ics(vevent("UID:one\r\nSUMMARY:once\r\nDTSTART:20260505T150000Z\r\n") +
-                               vevent("UID:never\r\nSUMMARY:never\r\nDTSTART:20260101T090000Z\r\n"
-                                      "RRULE:FREQ=MONTHLY;BYDAY=-1MO;BYSETPOS=3\r\n") +
-                               vevent("UID:never2\r\nSUMMARY:never\r\nDTSTART:20260101T090000Z\r\n"
-                                      "RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYSETPOS=32\r\n") +
-                               vevent("UID:daily\r\nSUMMARY:daily\r\nDTSTART:20260101T090000Z\r\nRRULE:FREQ=DAILY\r\n") +
-                               vevent("UID:hourly\r\nSUMMARY:hourly\r\nDTSTART:20260101T093000Z\r\n"
-                                      "RRULE:FREQ=HOURLY;INTERVAL=5\r\n")));
-  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, fastStopwatch(2));
+  const std::string events = vevent("UID:one\r\nSUMMARY:once\r\nDTSTART:20260505T150000Z\r\n") +
+                             vevent("UID:never\r\nSUMMARY:never\r\nDTSTART:20260101T090000Z\r\n"
+                                    "RRULE:FREQ=MONTHLY;BYDAY=-1MO;BYSETPOS=3\r\n") +
+                             vevent("UID:never2\r\nSUMMARY:never\r\nDTSTART:20260101T090000Z\r\n"
+                                    "RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYSETPOS=32\r\n") +
+                             vevent("UID:daily\r\nSUMMARY:daily\r\nDTSTART:20260101T090000Z\r\nRRULE:FREQ=DAILY\r\n") +
+                             vevent("UID:hourly\r\nSUMMARY:hourly\r\nDTSTART:20260101T093000Z\r\n"
+                                    "RRULE:FREQ=HOURLY;INTERVAL=5\r\n");
+  // A rule that libical walks for ever, among them: the file's time runs out on it.
+  dir.write("c/a.ics", ics(events + vevent("UID:endless\r\nSUMMARY:endless\r\n" + kEndless)));
   const Date from = utc("2026-05-05T00:00:00Z");
   auto titles = [&] {
     std::multiset<std::string> found;
     for (const auto& e : reader.events(from, from + 86'400)) found.insert(e.title);
     return found;
   };
-  // Each look at the clock finds another half second gone: the file's second is over before
-  // its repeating events are read.
-  tick = 0.5;
   EXPECT_EQ(titles(), (std::multiset<std::string>{"once"}));
-  tick = 0;
+  EXPECT_EQ(titles(), (std::multiset<std::string>{"once"}));
+  EXPECT_EQ(reader.lastReads(), 0u);
+  dir.write("c/a.ics", ics(events));
   const auto all = titles();
   EXPECT_EQ(all.count("once"), 1u);
   EXPECT_EQ(all.count("never"), 0u);
   EXPECT_EQ(all.count("daily"), 1u);
   EXPECT_EQ(all.count("hourly"), 5u);
+}
+
+// No calendar file holds a read beyond its bound, nor costs another file its events: a rule that
+// libical walks for ever (begun before the Gregorian calendar, with a count) and rules it searches
+// for seconds before it finds they never occur are ended at their file's bound, and the trip of
+// an ordinary calendar read after them is found in the same read. A file given up is logged once
+// and read no more while it stays as it is: only its single events are read again, for later
+// windows; changed, it is read as any other.
+TEST(EventKitCalendar, NoFileHoldsAReadBeyondItsBound) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  // The real pace: the reader program's starts count against the call's time too.
+  const auto stopwatch = fastStopwatch(1);
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, stopwatch);
+  const std::string singles = vevent("UID:dinner\r\nSUMMARY:Dinner\r\nDTSTART:20260505T180000Z\r\n") +
+                              vevent("UID:concert\r\nSUMMARY:Concert\r\nDTSTART:20260514T180000Z\r\n");
+  dir.write("a-shared/endless.ics", ics(singles + vevent("UID:endless\r\nSUMMARY:Review\r\n" + kEndless)));
+  std::string monthDays;
+  for (int day = 8; day <= 31; ++day) {
+    if (day > 8) monthDays += ',';
+    monthDays += std::to_string(day);
+  }
+  dir.write("a-shared/never.ics",
+            ics(vevent("UID:n1\r\nSUMMARY:Review\r\nDTSTART:20260105T090000Z\r\n"
+                       "RRULE:FREQ=MONTHLY;BYDAY=1MO,1TU,1WE,1TH,1FR,1SA,1SU;BYMONTHDAY=" + monthDays + "\r\n") +
+                vevent("UID:n2\r\nSUMMARY:Review\r\nDTSTART:20260105T090000Z\r\n"
+                       "RRULE:FREQ=MONTHLY;BYDAY=1MO;BYMONTHDAY=15\r\n")));
+  dir.write("work/trip.ics", ics(vevent("UID:flight\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
+  Log::clearRecent();
+  auto titles = [&](Date from) {
+    std::vector<std::string> found;
+    for (const auto& e : reader.events(from, from + 172'800)) found.push_back(e.title);
+    return found;
+  };
+  const Date from = utc("2026-05-05T00:00:00Z");
+  const double started = stopwatch();
+  EXPECT_EQ(titles(from), (std::vector<std::string>{"Dinner", "Flight to Oslo"}));
+  // Within the call's bound, and the moment it takes to end the reader program.
+  EXPECT_LT(stopwatch() - started, EventKitCalendar::maxSecondsPerCall + 0.5);
+  EXPECT_EQ(reader.lastReads(), 3u);
+  EXPECT_EQ(childrenOfThisThread(), "");  // every reader program killed and reaped
+  EXPECT_EQ(givenUpLines(), 2u);
+
+  EXPECT_EQ(titles(from + 3600), (std::vector<std::string>{"Dinner", "Flight to Oslo"}));
+  EXPECT_EQ(reader.lastReads(), 0u);
+  // A later window reads the single events of the files given up, and nothing else of them.
+  EXPECT_EQ(titles(from + 9 * 86'400), (std::vector<std::string>{"Concert"}));
+  EXPECT_EQ(reader.lastReads(), 3u);
+  EXPECT_EQ(reader.lastSteps(), 0u);
+  EXPECT_EQ(givenUpLines(), 2u);
+
+  // Changed, the file is read whole again.
+  dir.write("a-shared/endless.ics", ics(singles + vevent("UID:endless\r\nSUMMARY:Review\r\n"
+                                                         "DTSTART:20260501T090000Z\r\nRRULE:FREQ=DAILY\r\n")));
+  EXPECT_EQ(titles(from), (std::vector<std::string>{"Review", "Dinner", "Flight to Oslo", "Review"}));
+  EXPECT_EQ(reader.lastReads(), 3u);  // and the other two, for this window again
+  EXPECT_EQ(givenUpLines(), 2u);
+  EXPECT_EQ(childrenOfThisThread(), "");
 }
 
 }  // namespace

@@ -201,9 +201,9 @@ class FakeCalendar final : public CalendarSource {
   void requestAccess() override {
     if (access == CalendarAccess::notAsked) access = CalendarAccess::granted;
   }
-  std::vector<CalendarTrigger::Event> events(Date from, Date to) const override {
+  std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess given) const override {
     ++reads;
-    if (access != CalendarAccess::granted) return {};
+    if (given != CalendarAccess::granted) return {};
     std::vector<CalendarTrigger::Event> found;
     for (const auto& event : stored) {
       const Date end = event.start + (event.isAllDay ? 86'400.0 : 3'600.0);

@@ -233,6 +233,7 @@ class AppRig {
               return std::make_shared<EnergyMonitor>(std::make_unique<RusageEnergySource>(), clock, std::move(hooks));
             },
         .storeRoot = folder_.path / "store",
+        .calendarReader = ZERITH_CALENDAR_READER,
         .views = views_,
     });
     app->launch(links);

@@ -296,6 +296,88 @@ TEST(TidecapApp, AHeavyCalendarIsReadAwayFromTheEventLoop) {
   EXPECT_TRUE(app.poller().plans()->trip.is<Plans::Trip::Found>());
 }
 
+/// A calendar file of the rig's calendar folder.
+void writeCalendarFile(AppRig& rig, const std::string& name, const std::string& events) {
+  const auto file = rig.root() / "calendars" / name;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" << events
+                                        << "END:VCALENDAR\r\n";
+}
+
+std::string calendarEvent(const std::string& uid, const std::string& title, const std::string& lines) {
+  return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + title + "\r\n" + lines +
+         "END:VEVENT\r\n";
+}
+
+std::vector<std::string> peekTitles(TidecapApp& app) {
+  std::vector<std::string> titles;
+  if (app.poller().state().calendarPeek)
+    for (const auto& event : app.poller().state().calendarPeek->events) titles.push_back(event.title);
+  return titles;
+}
+
+// No calendar file holds the application's reading, nor costs another calendar its trip: a rule
+// that libical walks for ever and rules it searches for seconds are ended at their file's bound
+// and given up (logged once, and read no more while the files stay as they are), and the trip
+// of an ordinary calendar read after them is found by the same peek, and by the next ones.
+TEST(TidecapApp, ACalendarFileThatNeverEndsCostsTheOthersNothing) {
+  AppRig rig;
+  writeCalendarFile(rig, "a-shared/endless.ics",
+                    calendarEvent("endless", "Review",
+                                  "DTSTART:15821001T090000Z\r\nRRULE:FREQ=MONTHLY;COUNT=2;BYDAY=1FR;BYMONTHDAY=15\r\n"));
+  std::string monthDays;
+  for (int day = 8; day <= 31; ++day) {
+    if (day > 8) monthDays += ',';
+    monthDays += std::to_string(day);
+  }
+  writeCalendarFile(rig, "a-shared/never.ics",
+                    calendarEvent("n1", "Review",
+                                  "DTSTART:20260105T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=1MO,1TU,1WE,1TH,1FR,1SA,1SU;"
+                                  "BYMONTHDAY=" + monthDays + "\r\n") +
+                        calendarEvent("n2", "Review",
+                                      "DTSTART:20260105T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=1MO;BYMONTHDAY=15\r\n"));
+  writeCalendarFile(rig, "work/trip.ics", calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n"));
+  rig.shared().set("calendar.fullCharge", true);
+  CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
+  Log::clearRecent();
+  auto givenUp = [] {
+    std::size_t n = 0;
+    for (const auto& line : Log::recent()) n += line.message.find("given up until it changes") != std::string::npos;
+    return n;
+  };
+
+  TidecapApp& app = rig.launch();
+  rig.runJobs();
+  EXPECT_EQ(peekTitles(app), std::vector<std::string>{"Flight to Oslo"});
+  ASSERT_TRUE(app.poller().plans());
+  EXPECT_TRUE(app.poller().plans()->trip.is<Plans::Trip::Found>());
+  EXPECT_EQ(givenUp(), 2u);
+
+  // The next peek finds the trip again, and gives nothing up again.
+  const Date first = app.poller().state().calendarPeek->readAt;
+  rig.advance(1800);
+  rig.runJobs();
+  EXPECT_GT(app.poller().state().calendarPeek->readAt, first);
+  EXPECT_EQ(peekTitles(app), std::vector<std::string>{"Flight to Oslo"});
+  EXPECT_EQ(givenUp(), 2u);
+}
+
+// The read on the executor takes the access the loop read when it asked for the read, and reads
+// no store of the loop's: an answer stored meanwhile counts from the next look on.
+TEST(TidecapApp, TheCalendarIsReadWithTheAccessTheLoopRead) {
+  AppRig rig;
+  writeCalendarFile(rig, "work/trip.ics", calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n"));
+  rig.shared().set("calendar.fullCharge", true);
+  CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
+  TidecapApp& app = rig.launch();
+  ASSERT_GT(rig.executor.pending(), 0u);
+  CalendarAccessFile(rig.root() / "store").save(CalendarAccess::refused);
+  rig.runJobs();
+  ASSERT_TRUE(app.poller().state().calendarPeek);
+  EXPECT_EQ(app.poller().state().calendarPeek->access, CalendarPeek::Access::full);
+  EXPECT_EQ(peekTitles(app), std::vector<std::string>{"Flight to Oslo"});
+}
+
 TEST(TidecapApp, TheEnergyTabOffersNoQuitForTheAppInFront) {
   AppRig rig;
   TidecapApp& app = rig.launch();
