@@ -44,6 +44,7 @@
 #include "shell/Shell.hpp"
 #include "shell/model/Intents.hpp"
 #include "visual/views/BundledFonts.hpp"
+#include "visual/views/ScreenFit.hpp"
 
 namespace {
 
@@ -424,7 +425,10 @@ void TidecapApp::showCapture() {
     capture_->setWindowTitle(QStringLiteral("Reason codes"));
     capture_->setObjectName(QStringLiteral("capture"));
   }
+  const bool made = !capture_->isVisible() && !capture_->testAttribute(Qt::WA_Moved);
   capture_->show();
+  // First opened in the middle of the screen's free area, and never past its edges.
+  if (made) capture_->setGeometry(ScreenFit::centred(*capture_, capture_->size()));
   capture_->raise();
   Activation::apply(*capture_);
 }

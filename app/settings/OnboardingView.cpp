@@ -116,17 +116,19 @@ QPushButton* textLink(const std::string& content) {
   return button;
 }
 
-/// The bell on its gradient disc.
+/// The bell on its gradient disc, with room round it for its glow and no more: the alerts
+/// step with its denied note needs every point of the window's height.
 class BellBadge : public QWidget {
  public:
-  BellBadge() { setFixedSize(64 + 40, 64 + 40); }
+  static constexpr int kGlow = 14;
+  BellBadge() { setFixedSize(64 + 2 * kGlow, 64 + 2 * kGlow); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc(20, 20, 64, 64);
-    for (int i = 16; i > 0; i -= 2) {
+    const QRectF disc(kGlow, kGlow, 64, 64);
+    for (int i = kGlow; i > 0; i -= 2) {
       QColor glow = qtColour(Accent::holding.top);
       glow.setAlphaF(0.75 * 0.06);
       p.setPen(Qt::NoPen);
@@ -451,7 +453,7 @@ QWidget* OnboardingView::makeContent() {
     case Step::alerts: {
       auto* bell = new BellBadge;
       column->addWidget(bell, 0, centre);
-      column->addSpacing(2);
+      column->addSpacing(22 - BellBadge::kGlow);  // the title 22 below the disc
       column->addWidget(title(Words::alertsTitle()));
       column->addSpacing(10);
       column->addWidget(lead(Words::alertsBody()), 0, centre);

@@ -1,7 +1,6 @@
 #include "settings/OnboardingWindow.hpp"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
@@ -9,6 +8,7 @@
 #include "platform/Log.hpp"
 #include "platform/SettingsSuite.hpp"
 #include "texts/MeaningOnboarding.hpp"
+#include "visual/views/ScreenFit.hpp"
 
 namespace {
 constexpr std::string_view doneKey = "onboarding.done";
@@ -106,12 +106,18 @@ void OnboardingWindow::show(const OnboardingState& state) {
       // Close after the click that finished has returned.
       QTimer::singleShot(0, window_.get(), [this] { close(); });
     });
-    layout->addWidget(host_);
-    window_->setFixedSize(560, 500);
-    if (const auto* screen = QGuiApplication::primaryScreen()) {
-      const QRect area = screen->availableGeometry();
-      window_->move(area.center() - QPoint(280, 250));
-    }
+    // In the middle of the screen's free area; where the screen is smaller than the view, the
+    // window is as large as the area and the view scrolls inside it.
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(host_);
+    layout->addWidget(scroll);
+    const QSize view(560, 500);
+    host_->setFixedSize(view);
+    const QRect placed = ScreenFit::centred(*window_, view);
+    window_->setFixedSize(placed.size());
+    window_->setGeometry(placed);
   }
   window_->show();
   window_->raise();

@@ -22,6 +22,7 @@
 #include "visual/Palette.hpp"
 #include "visual/views/Icons.hpp"
 #include "visual/views/QtColour.hpp"
+#include "visual/views/ScreenFit.hpp"
 
 namespace {
 QString q(const std::string& text) { return QString::fromStdString(text); }
@@ -210,17 +211,19 @@ void SettingsWindow::fit() {
   std::optional<int> visible;
   if (context_.actions.visibleScreenHeight) visible = context_.actions.visibleScreenHeight();
   else if (const QScreen* screen = QGuiApplication::primaryScreen()) visible = screen->availableGeometry().height();
-  window_->setFixedHeight(SettingsRules::settingsWindowHeight(view_->contentHeight(kWidth), visible));
+  const int height = SettingsRules::settingsWindowHeight(view_->contentHeight(kWidth), visible);
+  // Grown for another tab, it stays on the screen: moved up as far as it takes, shorter
+  // where the screen is, and the tab scrolls.
+  const QRect placed = ScreenFit::inside(*window_, QSize(kWidth, height));
+  window_->setFixedHeight(placed.height());
+  if (placed.topLeft() != window_->geometry().topLeft()) window_->setGeometry(placed);
 }
 
 void SettingsWindow::centre() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
   // The window's own area, as the dashboard places its own; the desktop's frame goes round it.
-  window_->setGeometry(area.x() + std::max(0, (area.width() - window_->width()) / 2),
-                       area.y() + std::max(0, (area.height() - window_->height()) / 2), window_->width(),
-                       window_->height());
+  const QRect placed = ScreenFit::centred(*window_, window_->size());
+  window_->setFixedHeight(placed.height());
+  window_->setGeometry(placed);
 }
 
 void SettingsWindow::setInputs(const SettingsInputs& inputs) {

@@ -3,7 +3,8 @@
 // follows "settings.tab" both ways. Made on first show and kept; closing hides it. It is 500
 // wide and as high as the shown tab needs, up to the screen; a taller tab scrolls. Its title
 // is the shown tab's. It first opens in the middle of the screen's free area, as the dashboard
-// does, and later where it was left.
+// does, and later where it was left; grown for another tab, it moves up as far as it takes to
+// stay on the screen.
 
 #include <QTabWidget>
 #include <QWidget>
@@ -82,7 +83,7 @@ class SettingsWindow {
   SettingsView* view() const { return view_; }
 
  private:
-  /// Sizes the window to the shown tab and names it after it.
+  /// Sizes the window to the shown tab, inside the screen's free area, and names it after it.
   void fit();
   /// Moves the window to the middle of the primary screen's free area.
   void centre();

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "visual/Palette.hpp"
+#include "visual/WindowFit.hpp"
 #include "visual/views/BundledFonts.hpp"
 #include "visual/views/Icons.hpp"
 #include "visual/views/QtColour.hpp"
@@ -66,7 +67,11 @@ void StandIn::place() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
-  move(area.right() + 1 - width() - kScreenGap, area.top() + kScreenGap);
+  // At the top right of the free area; a long label keeps it on the screen all the same.
+  const Rect free{double(area.x()), double(area.y()), double(area.width()), double(area.height())};
+  const Rect placed = WindowFit::inside(
+      Rect{free.right() - width() - kScreenGap, free.y + kScreenGap, double(width()), double(height())}, free);
+  move(int(placed.x), int(placed.y));
 }
 
 void StandIn::paintEvent(QPaintEvent*) {

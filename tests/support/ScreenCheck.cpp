@@ -410,6 +410,17 @@ void checkTexts(QWidget& root, const QImage& grab, const ScreenMarks& marks, std
       out.push_back(says("marked as cut while moving, but no such text is cut: ", quoted(marks.cutWhileMoving[i])));
 }
 
+/// A window lower than its texts need at its width: wrapped lines are squeezed or pushed past
+/// its bottom edge, and the user sees them cut.
+void checkWindow(QWidget& root, std::vector<std::string>& out) {
+  QLayout* layout = root.layout();
+  if (!root.isWindow() || !root.isVisible() || !layout || !layout->hasHeightForWidth()) return;
+  const int needed = layout->minimumHeightForWidth(root.width());
+  if (needed > root.height() + 1)
+    out.push_back(says("window ", nameOf(&root), " needs ", needed, " px of height at its width of ", root.width(),
+                       " px but has ", root.height(), " px: its texts are cut at its edge"));
+}
+
 void checkSwitches(QWidget& root, const QImage& grab, std::vector<std::string>& out) {
   for (const GlowSwitch* s : ScreenCheck::switches(root)) {
     if (s != &root && !s->isVisibleTo(&root)) continue;
@@ -525,6 +536,7 @@ double contrast(const QColor& a, const QColor& b) {
 std::vector<std::string> problems(QWidget& root, const QImage& grab, const ScreenMarks& marks) {
   std::vector<std::string> out;
   checkTexts(root, grab, marks, out);
+  checkWindow(root, out);
   checkSwitches(root, grab, out);
   checkScrolling(root, out);
   return out;

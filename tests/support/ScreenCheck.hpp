@@ -3,6 +3,7 @@
 // picture it rendered, and finds
 //  - a text that does not fit: its widget needs more height at its width than it has, or
 //    some of its letters fall outside the widget or one of its visible ancestors;
+//  - a shown window lower than its texts need at its width, so they are cut at its edge;
 //  - a text that is laid out but not drawn: the picture shows nothing where its letters go;
 //  - a text whose colour, over what is painted behind it, has a contrast ratio under 4.5:1
 //    (3:1 for large text: 24 px, or bold from 18.66 px), measured as the web's

@@ -1,6 +1,6 @@
 #include "widget/model/WidgetPlacement.hpp"
 
-#include <algorithm>
+#include "visual/WindowFit.hpp"
 
 namespace WidgetPlacement {
 
@@ -18,11 +18,7 @@ Rect place(Window window, double width, double height, const Rect& area) {
       y = area.y + controlTop;
       break;
   }
-  // Inside the area as far as it goes: never past its right or bottom edge, never before its
-  // top left corner.
-  x = std::max(area.x, std::min(x, area.right() - width));
-  y = std::max(area.y, std::min(y, area.bottom() - height));
-  return Rect{x, y, width, height};
+  return WindowFit::inside(Rect{x, y, width, height}, area);
 }
 
 }  // namespace WidgetPlacement

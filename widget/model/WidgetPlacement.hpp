@@ -17,8 +17,8 @@ inline constexpr double familyHeight = 170;
 /// How far the toggle stays below the area's top: clear of the stand-in's row.
 inline constexpr double controlTop = 40;
 
-/// The frame of `window`, `width` by `height`, in `area`. Where the area is too small the
-/// window keeps its size and starts at the area's top left corner.
+/// The frame of `window`, `width` by `height`, in `area`, kept inside it as every window is
+/// (WindowFit): where the area is too small, the area's size from its top left corner.
 Rect place(Window window, double width, double height, const Rect& area);
 
 }  // namespace WidgetPlacement

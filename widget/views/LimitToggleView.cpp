@@ -1,5 +1,7 @@
 #include "widget/views/LimitToggleView.hpp"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -13,6 +15,7 @@
 #include "visual/views/BundledFonts.hpp"
 #include "visual/views/Icons.hpp"
 #include "visual/views/QtColour.hpp"
+#include "visual/views/ScreenFit.hpp"
 #include "widget/model/WidgetLook.hpp"
 
 namespace {
@@ -115,7 +118,20 @@ void LimitToggleView::reload() {
   button_->setChecked(on_);
   state_->setText(QString::fromStdString(on_ ? Meaning::on() : Meaning::off()));
   static_cast<StateSymbol*>(symbol_)->setOn(on_);
-  adjustSize();
+  fitHeight();
+}
+
+void LimitToggleView::fitHeight() {
+  // As high as its texts need at its width (a refusal runs over several lines), inside the
+  // screen's free area: grown on the screen, it moves up as far as it takes.
+  QLayout* column = layout();
+  column->invalidate();
+  const int needed = std::max(column->totalMinimumSize().height(), column->hasHeightForWidth()
+                                                                        ? column->totalHeightForWidth(width())
+                                                                        : column->totalSizeHint().height());
+  const QRect placed = ScreenFit::inside(*this, QSize(width(), needed));
+  setFixedHeight(placed.height());
+  if (isWindow() && isVisible() && placed.topLeft() != geometry().topLeft()) setGeometry(placed);
 }
 
 QString LimitToggleView::message() const { return message_->isHidden() ? QString() : message_->text(); }

@@ -2,7 +2,8 @@
 // The limit toggle as a small window: its title, its state (what the application last
 // published) and, after a switch that did not happen, the sentence why, word for word.
 // A tap writes the request and waits for the answer on timers, so the window stays live;
-// taps that overlap each wait for the answer to their own request.
+// taps that overlap each wait for the answer to their own request. The window is as high as
+// its texts need whenever they change.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,6 +41,8 @@ class LimitToggleView : public QWidget {
  private:
   struct Pending;
   void finished(Pending* pending);
+  /// Takes the height its texts need, on the screen.
+  void fitHeight();
 
   std::function<bool()> value_;
   std::function<std::unique_ptr<ControlWait>(bool on)> start_;

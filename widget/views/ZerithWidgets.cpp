@@ -62,7 +62,6 @@ LimitToggleView& ZerithWidgets::control() {
       [this] { return LimitValue::current(read(), clock_.now()); },
       [this](bool on) { return std::make_unique<ControlWait>(controlSettings_, post, on, clock_.now()); });
   toggle_->setWindowTitle(QString::fromStdString(Meaning::Control::title()));
-  toggle_->adjustSize();
   placeOnScreen(*toggle_, WidgetPlacement::Window::control);
   reloads_ = std::make_unique<QtSignalListener>(CrossSignal::controlReload, [this] { toggle_->reload(); });
   return *toggle_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "visual/WindowFit.hpp"
+
 namespace {
 
 std::optional<int> whole(const Json& j, const char* key) {
@@ -11,6 +13,11 @@ std::optional<int> whole(const Json& j, const char* key) {
   const double value = it->get<double>();
   if (!std::isfinite(value) || value != std::floor(value) || std::abs(value) > 1e6) return std::nullopt;
   return static_cast<int>(value);
+}
+
+DashboardFrame wholeFrame(const Rect& r) {
+  return DashboardFrame{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                        static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
 }
 
 }  // namespace
@@ -33,11 +40,13 @@ DashboardFrame DashboardFrame::place(const std::optional<DashboardFrame>& saved,
     for (const auto& screen : screens) {
       const double overlapX = std::min<double>(frame.x + frame.width, screen.right()) - std::max<double>(frame.x, screen.x);
       const double overlapY = std::min<double>(frame.y + onScreenStrip, screen.bottom()) - std::max<double>(frame.y, screen.y);
-      if (overlapX >= onScreenStrip && overlapY >= onScreenStrip / 2) return frame;
+      // Put back whole on that screen, as every window stays on its screen.
+      if (overlapX >= onScreenStrip && overlapY >= onScreenStrip / 2)
+        return wholeFrame(WindowFit::inside(Rect{double(frame.x), double(frame.y), double(frame.width),
+                                                 double(frame.height)},
+                                            screen));
     }
   }
   const Rect screen = screens.empty() ? Rect{0, 0, defaultWidth, defaultHeight} : screens.front();
-  return DashboardFrame{static_cast<int>(std::round(screen.centreX() - defaultWidth / 2)),
-                        static_cast<int>(std::round(screen.centreY() - defaultHeight / 2)),
-                        static_cast<int>(defaultWidth), static_cast<int>(defaultHeight)};
+  return wholeFrame(WindowFit::centred(defaultWidth, defaultHeight, screen));
 }

@@ -29,6 +29,7 @@ struct DashboardFrame {
   static std::optional<DashboardFrame> read(const std::optional<Json>& saved);
   Json json() const;
   /// The frame to open with: the saved one (grown to the minimum size) when its top strip
-  /// lies on one of `screens`, else the default size centred on the first screen.
+  /// lies on one of `screens`, moved whole onto that screen, else the default size centred on
+  /// the first screen; never larger than its screen.
   static DashboardFrame place(const std::optional<DashboardFrame>& saved, const std::vector<Rect>& screens);
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "visual/WindowFit.hpp"
+
 namespace PanelPlacement {
 
 Rect frame(const std::optional<Rect>& anchor, const Rect& available, double height) {
@@ -13,9 +15,7 @@ Rect frame(const std::optional<Rect>& anchor, const Rect& available, double heig
     out.x = available.right() - out.width;
     out.y = available.y;
   }
-  out.x = std::clamp(out.x, available.x, available.right() - out.width);
-  out.y = std::clamp(out.y, available.y, available.bottom() - out.height);
-  return out;
+  return WindowFit::inside(out, available);
 }
 
 double maxHeight(std::optional<double> availableHeight) {

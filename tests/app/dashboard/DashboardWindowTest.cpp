@@ -104,6 +104,9 @@ TEST(DashboardWindow, PlacingASavedFrame) {
       {"too small: grown to the minimum", DashboardFrame{100, 100, 300, 200}, {100, 100, 680, 460}},
       {"on a screen that is gone", DashboardFrame{4000, 100, 800, 600}, {580, 280, 760, 520}},
       {"title bar above every screen", DashboardFrame{100, -300, 800, 600}, {580, 280, 760, 520}},
+      {"past its screen's bottom right: moved back onto it", DashboardFrame{1500, 700, 800, 600},
+       {1120, 480, 800, 600}},
+      {"taller than its screen: as tall as the screen", DashboardFrame{2000, 100, 800, 1200}, {2000, 0, 800, 1024}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 
 #include "dashboard/Dashboard.hpp"
 #include "dashboard/DashboardHost.hpp"
@@ -254,6 +255,51 @@ TEST(TidecapApp, TheSettingsWindowOpensInTheMiddleLikeTheDashboard) {
   settings->hide();
   app.openSettings();
   EXPECT_EQ(settings->pos(), moved);
+}
+
+// Sent to another, taller tab by a link or a click on its tab, the settings window stays on
+// the screen: it moves up as far as it takes, and the tab shows down to its last card. (The
+// test's screen is the offscreen one, 800 points high: General grown from About's place in its
+// middle would run 120 points past its bottom.)
+TEST(TidecapApp, TheSettingsWindowStaysOnTheScreenWhenATabMakesItGrow) {
+  AppRig rig;
+  TidecapApp& app = rig.launch({"zerith://settings/about"});
+  ASSERT_NE(app.settings()->window(), nullptr);
+  QWidget* settings = app.settings()->window();
+  SettingsView* view = app.settings()->view();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const int aboutHeight = settings->height();
+  const struct {
+    const char* way;
+    std::function<void()> toGeneral;
+  } ways[] = {
+      {"a link", [&app] { app.delegate().openURLs({"zerith://settings/general"}); }},
+      {"a click on its tab",
+       [view] {
+         QTabBar* tabs = view->tabBar();
+         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(static_cast<int>(SettingsTab::general)).center());
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    view->setCurrentIndex(static_cast<int>(SettingsTab::about));
+    rig.settle();
+    // Left low on the screen by the user, as far down as the small tab lets it.
+    settings->move(settings->x(), screen.bottom() + 1 - aboutHeight);
+    rig.settle();
+    way.toGeneral();
+    ASSERT_TRUE(rig.waitFor([&] { return view->tab() == SettingsTab::general && settings->height() > aboutHeight; }));
+    EXPECT_TRUE(screen.contains(settings->frameGeometry()))
+        << settings->frameGeometry().y() << "+" << settings->frameGeometry().height() << " on " << screen.height();
+    // The last card, the update check, is in view at the end of the page.
+    QScrollArea* page = view->page(SettingsTab::general);
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    auto* updates = page->findChild<QPushButton*>("checkForUpdates");
+    ASSERT_NE(updates, nullptr);
+    const QRect seen(updates->mapTo(settings, QPoint(0, 0)), updates->size());
+    EXPECT_TRUE(settings->rect().contains(seen)) << seen.y() << "+" << seen.height() << " in " << settings->height();
+  }
+  saveScreen(*settings, "app-settings-general-on-a-small-screen");
 }
 
 // A calendar that takes long to read never holds up the event loop: the application reads it

@@ -301,7 +301,7 @@ TEST(SettingsWindow, TabFollowsTheStoredKeyBothWaysAndShowMakesOneWindow) {
 // title names the tab.
 TEST(SettingsWindow, IsAsHighAsTheShownTabUpToTheScreen) {
   SettingsFixture f;
-  f.context.actions.visibleScreenHeight = [] { return std::optional<int>(900); };
+  f.context.actions.visibleScreenHeight = [] { return std::optional<int>(700); };
   f.settings.set("calendar.fullCharge", true);
   f.settings.set("settings.tab", "about");
   SettingsWindow window(f.context);
@@ -317,8 +317,8 @@ TEST(SettingsWindow, IsAsHighAsTheShownTabUpToTheScreen) {
   QApplication::processEvents();
   EXPECT_EQ(top->windowTitle().toStdString(), Meaning::Settings::tabFullCharge());
   const int needed = window.view()->contentHeight(500);
-  ASSERT_GT(needed, 852);  // taller than the screen leaves room for
-  EXPECT_EQ(top->height(), 852);
+  ASSERT_GT(needed, 652);  // taller than the screen leaves room for
+  EXPECT_EQ(top->height(), 652);
   // The tab scrolls down to its last row.
   QScrollArea* page = window.view()->page(SettingsTab::fullCharge);
   EXPECT_EQ(page->verticalScrollBar()->maximum(), page->widget()->height() - page->viewport()->height());
@@ -327,6 +327,6 @@ TEST(SettingsWindow, IsAsHighAsTheShownTabUpToTheScreen) {
   window.view()->setCurrentIndex(static_cast<int>(SettingsTab::about));
   QApplication::processEvents();
   EXPECT_EQ(top->height(), about);
-  EXPECT_LT(about, 852);
+  EXPECT_LT(about, 652);
   EXPECT_EQ(top->width(), 500);
 }

@@ -316,8 +316,8 @@ TEST(WidgetPlacement, EachWindowHasItsOwnPlaceInTheFreeArea) {
            Case{"on a screen that does not start at 0", Window::control, 240, 96, right, {2944, 40, 240, 96}},
            Case{"medium on a low screen: as low as it fits", Window::medium, 364, 170, {0, 0, 800, 300},
                 {16, 130, 364, 170}},
-           Case{"larger than the area: at its top left", Window::control, 240, 96, {100, 50, 200, 60},
-                {100, 50, 240, 96}},
+           Case{"larger than the area: the area, from its top left", Window::control, 240, 96, {100, 50, 200, 60},
+                {100, 50, 200, 60}},
        }) {
     EXPECT_EQ(WidgetPlacement::place(c.window, c.width, c.height, c.area), c.expected) << c.what;
   }

@@ -4,12 +4,16 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
+#include <QTest>
 
 #include "app/platform/TempDir.hpp"
+#include "model/ControlRequest.hpp"
 #include "model/Formatting.hpp"
 #include "support/LocaleScope.hpp"
 #include "support/QtApp.hpp"
+#include "texts/MeaningAlertSettings.hpp"
 #include "widget/views/ZerithWidgets.hpp"
 
 TEST(ZerithWidgets, FiguresAreWrittenInTheUsersLocale) {
@@ -58,4 +62,50 @@ TEST(ZerithWidgets, EachWindowOpensInItsOwnPlace) {
     EXPECT_TRUE(screen.contains(frames[i])) << i;
     for (int j = i + 1; j < 3; ++j) EXPECT_FALSE(frames[i].intersects(frames[j])) << i << " and " << j;
   }
+}
+
+// The toggle's window takes the height its texts need whenever they change: the application's
+// refusal, three lines under the toggle, shows whole, and the window shrinks back when the
+// refusal goes. Grown, it stays on the screen, at its place under the top panel.
+TEST(ZerithWidgets, TheTogglesWindowTakesTheHeightOfItsRefusal) {
+  TempDir store;
+  SettingsSuite settings(store.path / "defaults.json");
+  ManualClock clock(Date(1'800'000'000));
+  ZerithWidgets widgets(settings, store.path, clock);
+  LimitToggleView& toggle = widgets.control();
+  toggle.show();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const int plain = toggle.height();
+  const auto needed = [&toggle] { return toggle.layout()->totalHeightForWidth(toggle.width()); };
+
+  toggle.toggle();
+  const auto request = settings.value(ControlRequest::requestKey);
+  ASSERT_TRUE(request);
+  Json answer = *request;
+  answer[std::string(ControlRequest::refusalKey)] = Meaning::Intents::cantSwitch();
+  settings.set(ControlRequest::appliedKey, answer);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !toggle.message().isEmpty(); }, 10'000));
+  EXPECT_EQ(toggle.message().toStdString(), Meaning::Intents::cantSwitch());
+  EXPECT_GT(toggle.height(), plain);
+  EXPECT_EQ(toggle.height(), needed());
+  EXPECT_EQ(toggle.frameGeometry().top(), screen.top() + 40);
+  EXPECT_TRUE(screen.contains(toggle.frameGeometry()));
+  // The window as it stands on the screen, before saveScreen sizes it for its picture.
+  QImage shown(toggle.size(), QImage::Format_ARGB32_Premultiplied);
+  shown.fill(Qt::black);
+  toggle.render(&shown);
+  const auto problems = ScreenCheck::problems(toggle, shown);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  saveScreen(toggle, "widget-toggle-refused");
+
+  // Switched elsewhere: the refusal no longer applies and goes.
+  WidgetSnapshot snapshot;
+  snapshot.at = clock.now();
+  snapshot.percent = 61;
+  snapshot.limit = 80;
+  store.write("snapshot.json", Json(snapshot).dump());
+  toggle.reload();
+  ASSERT_TRUE(toggle.message().isEmpty());
+  EXPECT_EQ(toggle.height(), plain);
+  saveScreen(toggle, "widget-toggle-on");
 }

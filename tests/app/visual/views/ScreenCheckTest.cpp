@@ -128,6 +128,41 @@ TEST(ScreenCheck, FindsWrappedTextWithTooLittleHeight) {
   }
 }
 
+// A window that keeps the height it had before a longer text came: the text is cut at the
+// window's edge, wherever its layout squeezes.
+TEST(ScreenCheck, FindsAWindowLowerThanItsTextNeeds) {
+  const QString text = "Zerith can't switch the limit on this Mac right now. Use System Settings > Battery.";
+  for (const bool roomy : {false, true}) {
+    QWidget window;
+    window.setFixedWidth(240);
+    window.setAutoFillBackground(true);
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, QColor(30, 30, 40));
+    window.setPalette(dark);
+    auto* column = new QVBoxLayout(&window);
+    for (const QString& line : {QString("Charge limit"), text}) {
+      auto* l = new QLabel(line, &window);
+      l->setFont(BundledFonts::font(Fonts::body));
+      l->setWordWrap(true);
+      QPalette p = l->palette();
+      p.setColor(QPalette::WindowText, Qt::white);
+      l->setPalette(p);
+      column->addWidget(l);
+    }
+    window.show();
+    window.resize(240, roomy ? column->totalHeightForWidth(240) : 60);
+    column->activate();
+    QImage grab(window.size(), QImage::Format_ARGB32_Premultiplied);
+    grab.fill(Qt::black);
+    window.render(&grab);
+    const auto problems = ScreenCheck::problems(window, grab);
+    EXPECT_EQ(mentions(problems, "window QWidget needs"), !roomy) << roomy << (problems.empty() ? "" : problems[0]);
+    if (roomy) {
+      EXPECT_TRUE(problems.empty()) << problems[0];
+    }
+  }
+}
+
 TEST(ScreenCheck, FindsLettersOutsideTheWidget) {
   // "January" drawn from 50 px in an 80 px wide view runs out of it on the right.
   for (const auto& [x, cut] : {std::pair{50.0, true}, std::pair{4.0, false}}) {
