@@ -1,6 +1,6 @@
 // The view tests run one QApplication on the offscreen platform (unless the caller picks
-// another, as under a private X server) with a private runtime folder, so they need no
-// display and no session.
+// another, as under a private X server), so they need no display and no session; their
+// runtime folder is the one support/private-home.sh gives every test.
 #include "QtApp.hpp"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <QLayout>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <cstdlib>
 #include <memory>
@@ -28,8 +27,6 @@ class QtApp : public testing::Environment {
   void SetUp() override {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("QT_MEDIA_BACKEND", "gstreamer", 0);
-    runtime_ = std::make_unique<QTemporaryDir>();
-    ::setenv("XDG_RUNTIME_DIR", runtime_->path().toLocal8Bit().constData(), 1);
     static int argc = 1;
     static char name[] = "zerith-test";
     static char* argv[] = {name, nullptr};
@@ -39,7 +36,6 @@ class QtApp : public testing::Environment {
   void TearDown() override { app_.reset(); }
 
  private:
-  std::unique_ptr<QTemporaryDir> runtime_;
   std::unique_ptr<QApplication> app_;
 };
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The real application under a private X server, on a copy of the demo battery: a link to a
 # dashboard tab shows one window, and later links and a plain start bring back that same one.
+# Its home, XDG and runtime folders are the ones tests/support/private-home.sh gives it.
 #   app-under-x.sh <Zerith> <demo sys folder> <work folder>
 set -euo pipefail
 zerith=$1
 demo=$2
 work=$3
+: "${XDG_RUNTIME_DIR:?runs through tests/support/private-home.sh}"
 rm -rf "$work"
-mkdir -p "$work"/{home,config,cache,data,store}
-install -d -m 700 "$work/runtime"
+mkdir -p "$work/store"
 cp -R "$demo" "$work/sys"
 exec {fd}>"$work/display"
 Xvfb -displayfd "$fd" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -18,10 +19,7 @@ trap '[ -n "$app" ] && kill "$app" 2>/dev/null; kill "$xvfb" 2>/dev/null || true
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=$(head -n1 "$work/display")
 [ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-  XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" \
-  ZERITH_SYSFS_ROOT="$work/sys" ZERITH_STORE_ROOT="$work/store"
-unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb ZERITH_SYSFS_ROOT="$work/sys" ZERITH_STORE_ROOT="$work/store"
 
 # The top-level windows on screen, one id a line.
 viewable() {

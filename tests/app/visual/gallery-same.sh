@@ -8,8 +8,6 @@ work=$2
 rm -rf "$work"
 mkdir -p "$work"
 export QT_MEDIA_BACKEND=gstreamer
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 QT_QPA_PLATFORM=offscreen "$gallery" "$work/offscreen" >/dev/null
 
