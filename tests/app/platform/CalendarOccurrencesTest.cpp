@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CalendarFileReader.hpp"
 #include "platform/EventKitCalendar.hpp"
 #include "TempDir.hpp"
 
@@ -27,12 +28,6 @@ const char* const kBerlinZone =
     "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nTZNAME:CET\r\n"
     "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n"
     "END:VTIMEZONE\r\n";
-
-class GrantedCalendar final : public CalendarAccessSetting {
- public:
-  CalendarAccess load() override { return CalendarAccess::granted; }
-  void save(CalendarAccess) override {}
-};
 
 struct OccurrenceCase {
   std::string rule;
@@ -84,12 +79,27 @@ std::vector<Date> libicalWalk(const OccurrenceCase& c) {
 
 std::vector<Date> readerWalk(const OccurrenceCase& c) {
   TempDir dir;
-  dir.write("c/r.ics", fileFor(c));
-  GrantedCalendar access;
-  // Without the bounds of time (the stopwatch stands still): the steps alone bound the reader.
-  EventKitCalendar reader(dir.path, access, kUserCalendar, ZERITH_CALENDAR_READER, 0, [] { return 0.0; });
+  const auto file = dir.write("c/r.ics", fileFor(c));
+  // The walk the reader program makes of one file with a file's own steps, here in this process
+  // (the table is too long for a program started per case), with the window the application
+  // then keeps.
+  CalendarReading::Request request;
+  request.file = file.string();
+  request.from = c.from;
+  request.to = c.to;
+  request.budget = EventKitCalendar::maxStepsPerFile;
+  std::vector<CalendarReading::Occurrence> read;
+  CalendarFileReader::Sink sink;
+  sink.occurrence = [&](const CalendarReading::Occurrence& o) { read.push_back(o); };
+  sink.singlesDone = [] {};
+  sink.warning = [](const std::string&) {};
+  CalendarFileReader::read(request, kUserCalendar, sink);
   std::vector<Date> starts;
-  for (const auto& e : reader.events(c.from, c.to)) starts.push_back(e.start);
+  for (const auto& o : read) {
+    const Date at = o.event.start;
+    if (at < c.to && (at >= c.from || at + o.length > c.from)) starts.push_back(at);
+  }
+  std::stable_sort(starts.begin(), starts.end());
   return starts;
 }
 
