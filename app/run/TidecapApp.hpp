@@ -44,7 +44,9 @@ class SettingsWindow;
 
 class TidecapApp {
  public:
-  /// What the application is built over. The references outlive it.
+  /// What the application is built over. The references outlive it. Work on the executor may
+  /// end after it and holds none of them but `profiles` (the Low Power Mode switch), which quit
+  /// keeps until that work is over.
   struct Platform {
     const Clock& clock;
     Scheduler& scheduler;

@@ -1,0 +1,31 @@
+// The application's executor: work on threads of its own, and quit's wait for it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+
+#include "platform/ThreadExecutor.hpp"
+
+// Quit waits for the work under way, but not for ever: work that does not end is left behind
+// once the bound is over, and the wait says so. Work counts as ended once what it held is let go.
+TEST(ThreadExecutor, FinishWaitsForTheWorkUnderWayWithinItsBound) {
+  ThreadExecutor executor;
+  EXPECT_TRUE(executor.finish(0));
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  std::atomic<int> ended{0};
+  auto held = std::make_shared<int>(0);
+  std::weak_ptr<int> heldByWork = held;
+  executor.run([gate, &ended, held = std::move(held)] {
+    gate.wait();
+    ++ended;
+  });
+  executor.run([&ended] { ++ended; });
+  EXPECT_FALSE(executor.finish(0.05));
+  EXPECT_FALSE(heldByWork.expired());
+  release.set_value();
+  EXPECT_TRUE(executor.finish(60));
+  EXPECT_EQ(ended.load(), 2);
+  EXPECT_TRUE(heldByWork.expired());
+}
