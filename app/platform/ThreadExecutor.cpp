@@ -26,6 +26,18 @@ void ThreadExecutor::run(std::function<void()> work) {
   }).detach();
 }
 
+std::shared_ptr<void> ThreadExecutor::hold() {
+  {
+    std::lock_guard lock(running_->mutex);
+    ++running_->count;
+  }
+  // The token keeps the count alive, not the executor: it may be let go after the executor is gone.
+  return std::shared_ptr<void>(nullptr, [running = running_](void*) {
+    std::lock_guard lock(running->mutex);
+    if (--running->count == 0) running->idle.notify_all();
+  });
+}
+
 bool ThreadExecutor::finish(double seconds) {
   std::unique_lock lock(running_->mutex);
   const auto bound = std::chrono::duration<double>(seconds > 0 ? seconds : 0);

@@ -14,6 +14,9 @@ class ThreadExecutor final : public Executor {
   /// Waits until no work runs, `seconds` at most; true when none runs. Work still running then
   /// (a call that never returns) is left to itself.
   bool finish(double seconds);
+  /// Counts work under way on a thread of another's (a view's sampling loop) until the token it
+  /// returns is let go: `finish` waits for it as for the executor's own work.
+  std::shared_ptr<void> hold();
 
  private:
   struct Running {

@@ -47,6 +47,21 @@
 
 namespace {
 
+/// A sampler whose loop quit waits for: it keeps its place in the executor's count while it lives.
+class HeldFeed final : public EnergyFeed {
+ public:
+  HeldFeed(std::unique_ptr<EnergyFeed> feed, std::shared_ptr<void> held) : feed_(std::move(feed)), held_(std::move(held)) {}
+  ~HeldFeed() override {
+    feed_.reset();  // let go of the count only once the sampler is gone
+    held_.reset();
+  }
+  void run(std::stop_token stop, const Publish& publish) override { feed_->run(std::move(stop), publish); }
+
+ private:
+  std::unique_ptr<EnergyFeed> feed_;
+  std::shared_ptr<void> held_;
+};
+
 /// How long quit waits for work on workers (a tool, a device read) before it leaves it behind.
 constexpr double quitWaitSeconds = 3;
 
@@ -168,12 +183,22 @@ int main(int argc, char** argv) {
       .background = [](PowerSwitches& switches) -> std::shared_ptr<BackgroundSources> {
         return std::make_shared<PlatformBackground>(std::make_unique<BlueZReader>(), &switches);
       },
-      .energyFeed = [&clock] { return monitorFeed(clock); },
+      // The views' sampling loops read the clock and the process sampler on threads of their
+      // own and end after the views: each sampler holds its place in the executor's count, so
+      // that quit waits for its loop before the clock goes.
+      .energyFeed = [&clock, &executor]() -> std::unique_ptr<EnergyFeed> {
+        return std::make_unique<HeldFeed>(monitorFeed(clock), executor.hold());
+      },
       .energyMonitors =
-          [&clock](PanelEnergyCard::Publish publish) {
+          [&clock, &executor](PanelEnergyCard::Publish publish) {
             EnergyMonitor::Hooks hooks;
             hooks.publish = std::move(publish);
-            return std::make_shared<EnergyMonitor>(std::make_unique<RusageEnergySource>(), clock, std::move(hooks));
+            return std::shared_ptr<EnergyMonitor>(
+                new EnergyMonitor(std::make_unique<RusageEnergySource>(), clock, std::move(hooks)),
+                [held = executor.hold()](EnergyMonitor* monitor) mutable {
+                  delete monitor;
+                  held.reset();
+                });
           },
       .storeRoot = root,
       .views = views,
@@ -192,7 +217,8 @@ int main(int argc, char** argv) {
   log->info("running on {}", root.string());
   QCoreApplication::exec();
 
-  // The windows and the poller go first. Work still running on a worker holds none of them,
+  // The windows and the poller go first (the energy views stop their loops without waiting for
+  // a sample under way). Work still running on a worker holds none of them,
   // but may still use the services above (the profiles client) and the process's own (the
   // logs): it gets a moment to end. What is stuck past it is left behind, and the process
   // ends without destroying anything it may still use.

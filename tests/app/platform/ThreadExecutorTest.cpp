@@ -4,6 +4,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "platform/ThreadExecutor.hpp"
 
@@ -28,4 +29,23 @@ TEST(ThreadExecutor, FinishWaitsForTheWorkUnderWayWithinItsBound) {
   EXPECT_TRUE(executor.finish(60));
   EXPECT_EQ(ended.load(), 2);
   EXPECT_TRUE(heldByWork.expired());
+}
+
+// A loop on a thread of another's (a view's sampler) keeps its place in the count while it holds
+// its token: quit waits for it as for the executor's own work. The token may outlive the executor.
+TEST(ThreadExecutor, FinishWaitsForWhatHoldsItsPlace) {
+  ThreadExecutor executor;
+  auto held = executor.hold();
+  executor.run([] {});
+  EXPECT_FALSE(executor.finish(0.05));
+  std::thread([held = std::move(held)]() mutable { held.reset(); }).join();
+  EXPECT_TRUE(executor.finish(60));
+
+  std::shared_ptr<void> late;
+  {
+    ThreadExecutor gone;
+    late = gone.hold();
+    EXPECT_FALSE(gone.finish(0));
+  }
+  late.reset();
 }
