@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "dashboard/model/DesktopEntries.hpp"
+#include "platform/Inbox.hpp"
 #include "visual/Palette.hpp"
 #include "visual/views/Icons.hpp"
 #include "visual/views/QtColour.hpp"
@@ -29,24 +30,40 @@ Store& store() {
   return s;
 }
 
+/// The indexing thread's way back to the event loop: a child of the application object that
+/// closes its inbox as it goes, so the thread never reaches an application object that is gone.
+class IndexDesk : public QObject {
+ public:
+  explicit IndexDesk(QObject* application)
+      : QObject(application), inbox_(std::make_shared<Inbox>([this](std::function<void()> work) {
+          QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+        })) {}
+  ~IndexDesk() override { inbox_->close(); }
+  std::shared_ptr<Inbox> inbox() const { return inbox_; }
+
+ private:
+  std::shared_ptr<Inbox> inbox_;
+};
+
 void startIndex(std::vector<std::filesystem::path> dirs) {
   Store& s = store();
+  auto* application = QCoreApplication::instance();
+  if (!application) return;
   s.started = true;
   const int generation = ++s.generation;
-  std::thread([dirs = std::move(dirs), generation] {
+  // One desk per index, let go once its result is in (or the application goes first).
+  auto* desk = new IndexDesk(application);
+  std::thread([dirs = std::move(dirs), generation, inbox = desk->inbox(), desk] {
     auto icons = std::make_shared<std::map<std::string, std::string>>(DesktopEntries::icons(dirs));
-    auto* app = QCoreApplication::instance();
-    if (!app) return;
-    QMetaObject::invokeMethod(
-        app,
-        [icons, generation] {
-          Store& s = store();
-          if (generation != s.generation) return;  // a newer index replaced it
-          s.icons = std::move(*icons);
-          s.cache.clear();
-          emit AppIconIndexSignal::instance().ready();
-        },
-        Qt::QueuedConnection);
+    inbox->post([icons, generation, desk] {
+      // Runs on the loop through the desk, so only while the desk lives.
+      desk->deleteLater();
+      Store& s = store();
+      if (generation != s.generation) return;  // a newer index replaced it
+      s.icons = std::move(*icons);
+      s.cache.clear();
+      emit AppIconIndexSignal::instance().ready();
+    });
   }).detach();
 }
 

@@ -25,8 +25,9 @@ struct DashboardEnvironment {
   bool reduceTransparency = false;
   /// Makes the Energy tab's sampler (the energy monitor over this machine's processes).
   EnergyFeedFactory energyFeed = [] {
-    static const SystemClock clock;
-    return monitorFeed(clock);
+    // Never destroyed: a loop still ending as the process exits may read it.
+    static const Clock* clock = new SystemClock;
+    return monitorFeed(*clock);
   };
   /// The frontmost application's identifier; nothing where it is unknown.
   std::function<std::optional<std::string>()> frontmost = nullptr;

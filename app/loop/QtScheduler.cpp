@@ -47,8 +47,16 @@ struct QtScheduler::Impl {
   }
 };
 
-QtScheduler::QtScheduler() : impl_(std::make_unique<Impl>()) {}
-QtScheduler::~QtScheduler() = default;
+QtScheduler::QtScheduler()
+    : impl_(std::make_unique<Impl>()),
+      inbox_(std::make_shared<Inbox>([context = &impl_->context](std::function<void()> work) {
+        QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+      })) {}
+
+QtScheduler::~QtScheduler() {
+  // No worker reaches the context once the inbox is closed; what waits in the queue dies with it.
+  inbox_->close();
+}
 
 Scheduler::TimerId QtScheduler::every(double seconds, std::function<void()> work) {
   return impl_->start(seconds, true, std::move(work));
@@ -60,6 +68,6 @@ Scheduler::TimerId QtScheduler::after(double seconds, std::function<void()> work
 
 void QtScheduler::cancel(TimerId timer) { impl_->drop(timer); }
 
-void QtScheduler::post(std::function<void()> work) {
-  QMetaObject::invokeMethod(&impl_->context, std::move(work), Qt::QueuedConnection);
-}
+void QtScheduler::post(std::function<void()> work) { inbox_->post(std::move(work)); }
+
+std::shared_ptr<Inbox> QtScheduler::inbox() { return inbox_; }

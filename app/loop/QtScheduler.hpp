@@ -17,10 +17,12 @@ class QtScheduler final : public Scheduler {
   TimerId every(double seconds, std::function<void()> work) override;
   TimerId after(double seconds, std::function<void()> work) override;
   void cancel(TimerId timer) override;
-  /// Thread-safe; work posted after the scheduler is gone is dropped.
+  /// Thread-safe; work queued when the scheduler goes is dropped.
   void post(std::function<void()> work) override;
+  std::shared_ptr<Inbox> inbox() override;
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  std::shared_ptr<Inbox> inbox_;
 };

@@ -25,9 +25,10 @@ using PanelKit::qs;
 
 namespace {
 
+/// Never destroyed: a loop still ending as the process exits may read it.
 const Clock& wallClock() {
-  static const SystemClock clock;
-  return clock;
+  static const Clock* clock = new SystemClock;
+  return *clock;
 }
 
 /// An app's name on one line, ending in an ellipsis where the row has no room for all of it.
@@ -91,13 +92,19 @@ QWidget* note(const std::string& icon, const std::string& text, const std::strin
 }  // namespace
 
 PanelEnergyCard::PanelEnergyCard(SettingsSuite& suite, MonitorFactory factory, QWidget* parent, AnimationClock clock)
-    : QWidget(parent), suite_(suite), hidden_(std::make_shared<std::atomic<bool>>(true)), clock_(std::move(clock)) {
-  QPointer<PanelEnergyCard> self(this);
-  Publish publish = [self](std::function<void()> change) {
+    : QWidget(parent),
+      suite_(suite),
+      relay_(std::make_shared<Relay>()),
+      hidden_(std::make_shared<std::atomic<bool>>(true)),
+      clock_(std::move(clock)) {
+  relay_->card = this;
+  Publish publish = [relay = relay_](std::function<void()> change) {
     // From the worker: apply on the main thread, then redraw; dropped once the card is gone.
-    if (!self) return;
+    std::lock_guard guard(relay->lock);
+    if (!relay->card) return;
+    QPointer<PanelEnergyCard> self(relay->card);
     QMetaObject::invokeMethod(
-        self.data(),
+        relay->card,
         [self, change = std::move(change)] {
           change();
           if (self) self->refresh();
@@ -139,11 +146,16 @@ PanelEnergyCard::PanelEnergyCard(SettingsSuite& suite, MonitorFactory factory, Q
 }
 
 PanelEnergyCard::~PanelEnergyCard() {
-  // Going away (the application quits): wait for the loop, so nothing samples after us.
+  {
+    std::lock_guard guard(relay_->lock);
+    relay_->card = nullptr;
+  }
+  // The loop ends on its own once it sees the stop; nothing here waits for a sample or a listing
+  // under way. It holds the monitor, which keeps what it reads.
   hidden_->store(true);
   if (worker_.joinable()) {
     worker_.request_stop();
-    worker_.join();
+    worker_.detach();
   }
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <optional>
 #include <thread>
@@ -69,7 +70,14 @@ class PanelEnergyCard : public QWidget {
  private:
   void start();
 
+  /// Hands the monitor's changes to the event loop while the card lives.
+  struct Relay {
+    std::mutex lock;
+    PanelEnergyCard* card = nullptr;
+  };
+
   SettingsSuite& suite_;
+  std::shared_ptr<Relay> relay_;
   std::shared_ptr<EnergyMonitor> monitor_;
   std::shared_ptr<std::atomic<bool>> hidden_;
   std::shared_ptr<std::atomic<int>> live_ = std::make_shared<std::atomic<int>>(0);

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <thread>
-
 #include "model/AppInfo.hpp"
 #include "platform/Log.hpp"
 #include "texts/MeaningPower.hpp"
@@ -13,9 +11,13 @@ struct PowerSwitches::Shared {
   PowerSwitches* owner = nullptr;
 };
 
-PowerSwitches::PowerSwitches(SleepInhibitor& inhibitor, PowerProfiles& profiles,
+PowerSwitches::PowerSwitches(SleepInhibitor& inhibitor, PowerProfiles& profiles, Executor& executor,
                              std::function<void(std::function<void()>)> runOnMain)
-    : inhibitor_(inhibitor), profiles_(profiles), runOnMain_(std::move(runOnMain)), shared_(std::make_shared<Shared>()) {
+    : inhibitor_(inhibitor),
+      profiles_(profiles),
+      executor_(executor),
+      runOnMain_(std::move(runOnMain)),
+      shared_(std::make_shared<Shared>()) {
   shared_->owner = this;
   if (!runOnMain_) runOnMain_ = [](std::function<void()> task) { task(); };
   readLowPower();
@@ -95,8 +97,8 @@ void PowerSwitches::setLowPower(bool on) {
   std::weak_ptr<Shared> weak = shared_;
   PowerProfiles* profiles = &profiles_;
   auto runOnMain = runOnMain_;
-  std::thread([weak, profiles, target, runOnMain] {
-    // The profiles object outlives the switches (both belong to the controller).
+  executor_.run([weak, profiles, target, runOnMain] {
+    // The profiles object outlives the executor's work (quit waits for it).
     const std::string failure = profiles->setActive(target);
     runOnMain([weak, failure] {
       auto shared = weak.lock();
@@ -110,5 +112,5 @@ void PowerSwitches::setLowPower(bool on) {
       }
       self.changed();
     });
-  }).detach();
+  });
 }

@@ -3,8 +3,8 @@
 // "idle" inhibitor lock, held as long as its descriptor is open) and Low Power Mode
 // (the power-profiles daemon's "power-saver" profile). A missing or refusing service is
 // written to the log with its reason; what the rows show stays what the switches hold.
-// Used on the main thread; only the profile switch runs in the background, and its result
-// comes back through `runOnMain`.
+// Used on the main thread; only the profile switch runs in the background, on the executor, and
+// its result comes back through `runOnMain`.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +12,7 @@
 
 #include "model/BatterySnapshot.hpp"
 #include "model/Date.hpp"
+#include "platform/Executor.hpp"
 #include "rules/KeepAwake.hpp"
 
 /// logind's "Inhibit" (org.freedesktop.login1.Manager).
@@ -50,8 +51,9 @@ class PowerSwitches {
   static constexpr const char* lowPowerProfile = "power-saver";
   static constexpr const char* normalProfile = "balanced";
 
-  /// `runOnMain` hands a result back to the main thread; by default it runs it at once.
-  PowerSwitches(SleepInhibitor& inhibitor, PowerProfiles& profiles,
+  /// The profile switch runs on `executor` (the profiles object must outlive its work);
+  /// `runOnMain` hands a result back to the main thread, and by default runs it at once.
+  PowerSwitches(SleepInhibitor& inhibitor, PowerProfiles& profiles, Executor& executor,
                 std::function<void(std::function<void()>)> runOnMain = nullptr);
   ~PowerSwitches();
   PowerSwitches(const PowerSwitches&) = delete;
@@ -88,6 +90,7 @@ class PowerSwitches {
 
   SleepInhibitor& inhibitor_;
   PowerProfiles& profiles_;
+  Executor& executor_;
   std::function<void(std::function<void()>)> runOnMain_;
   std::shared_ptr<Shared> shared_;
   std::optional<KeepAwake> keepAwake_;

@@ -4,6 +4,9 @@
 // the test moves its clock.
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+#include "platform/Inbox.hpp"
 
 class Scheduler {
  public:
@@ -17,6 +20,10 @@ class Scheduler {
   virtual TimerId after(double seconds, std::function<void()> work) = 0;
   /// Stops a timer; an unknown or finished one is no error.
   virtual void cancel(TimerId timer) = 0;
-  /// Queues `work` to run on the owning thread after its current work. Callable from any thread.
+  /// Queues `work` to run on the owning thread after its current work. Callable from any thread
+  /// while the scheduler lives.
   virtual void post(std::function<void()> work) = 0;
+  /// The same queue for work that may end after the scheduler (a job on a worker): the job keeps
+  /// the inbox, never the scheduler, and what it posts once the scheduler is gone is dropped.
+  virtual std::shared_ptr<Inbox> inbox() = 0;
 };

@@ -507,7 +507,7 @@ class Poller {
   void refreshBluetooth(Date now);
   void applyBluetoothRead(const std::optional<BackgroundSources::BluetoothRead>& read);
   void bluetoothReadFailed();
-  void applyDeviceRead(const std::vector<DeviceBattery>& fresh, double seconds);
+  void applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds);
   void applyWiFiAnswer(bool ok, const std::string& name, const std::string& id);
   std::vector<AccessoryBattery> mergedAccessories();
   void sampleDrain(std::optional<std::string> frontmost, bool frontKnown);

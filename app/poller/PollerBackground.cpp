@@ -9,11 +9,11 @@ BackgroundSources& Poller::background() const {
 }
 
 void Poller::inBackground(std::function<std::function<void(Poller&)>()> work, std::function<void(Poller&)> failed) {
-  // The job holds the scheduler (which outlives the poller) and a weak token, never the poller:
-  // a result that arrives after the poller is gone is dropped.
-  auto& scheduler = services_.scheduler;
+  // The job holds the scheduler's inbox and a weak token, never the poller or the scheduler
+  // (either may be gone before the work ends): a result that arrives after them is dropped.
+  auto inbox = services_.scheduler.inbox();
   auto log = log_;
-  services_.executor.run([&scheduler, log, weak = std::weak_ptr<Token>(token_), work = std::move(work),
+  services_.executor.run([inbox = std::move(inbox), log, weak = std::weak_ptr<Token>(token_), work = std::move(work),
                           failed = std::move(failed)]() mutable {
     std::function<void(Poller&)> apply;
     try {
@@ -25,7 +25,7 @@ void Poller::inBackground(std::function<std::function<void(Poller&)>()> work, st
       log->error("background work failed");
       apply = failed;
     }
-    scheduler.post([weak, apply = std::move(apply)] {
+    inbox->post([weak, apply = std::move(apply)] {
       if (auto token = weak.lock(); token && apply) apply(*token->poller);
     });
   });

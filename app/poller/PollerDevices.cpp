@@ -71,16 +71,15 @@ void Poller::startDeviceRead(Date now) {
   devicesReadAt_ = now;
   readingDevices_ = true;
   auto sources = services_.background;
-  const Clock& clock = services_.clock;
   inBackground(
-      [sources, &clock]() -> std::function<void(Poller&)> {
+      [sources]() -> std::function<void(Poller&)> {
         const auto started = std::chrono::steady_clock::now();
         std::vector<Json> replies;
         if (sources) replies = sources->readDevices(deviceWait);
-        const Date at = clock.now();
         std::vector<DeviceBattery> fresh;
         for (const auto& reply : replies) {
-          auto readings = MobileDeviceReply::parse(reply.is_object() ? reply : Json::object(), at);
+          // Stamped when the read comes back (`applyDeviceRead`).
+          auto readings = MobileDeviceReply::parse(reply.is_object() ? reply : Json::object(), Date(0));
           fresh.insert(fresh.end(), readings.begin(), readings.end());
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -89,8 +88,10 @@ void Poller::startDeviceRead(Date now) {
       [](Poller& poller) { poller.applyDeviceRead({}, 0); });
 }
 
-void Poller::applyDeviceRead(const std::vector<DeviceBattery>& fresh, double seconds) {
+void Poller::applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds) {
   const Date now = services_.clock.now();
+  // Seen as the read comes back: the worker never reads the clock, which may be gone before it ends.
+  for (auto& device : fresh) device.seenAt = now;
   log_->info("devices: read {} in {:.1f} s", fresh.size(), seconds);
   readingDevices_ = false;
   state_.lookingForDevices = false;

@@ -40,12 +40,14 @@ void Poller::checkHeat(const BatterySnapshot& snapshot, Date now) {
 
 void Poller::heatPass(std::shared_ptr<HeatLook> look) {
   auto sources = services_.background;
-  const Clock& clock = services_.clock;
+  // The pass samples as it starts; its time is read here, as the worker never reads the clock
+  // (which may be gone before the work ends).
+  const Date at = services_.clock.now();
   inBackground(
-      [sources, &clock, look]() -> std::function<void(Poller&)> {
+      [sources, at, look]() -> std::function<void(Poller&)> {
         // The look is touched by one pass at a time: the next starts only after this one came back.
         look->reads.push_back(sources ? sources->heatSample() : std::vector<ProcessEnergy>{});
-        look->at.push_back(clock.now());
+        look->at.push_back(at);
         GPUTimeSource::Reading gpu;
         if (sources) gpu = sources->gpuSample();
         if (gpu.busy) look->busy.push_back(*gpu.busy);

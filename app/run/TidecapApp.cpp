@@ -94,8 +94,9 @@ struct TidecapApp::Parts {
 
 TidecapApp::TidecapApp(Platform platform)
     : platform_(std::move(platform)),
-      switches_(platform_.inhibitor, platform_.profiles,
-                [&scheduler = platform_.scheduler](std::function<void()> work) { scheduler.post(std::move(work)); }),
+      // The profile switch hands its result back from the executor, through the scheduler's inbox.
+      switches_(platform_.inhibitor, platform_.profiles, platform_.executor,
+                [inbox = platform_.scheduler.inbox()](std::function<void()> work) { inbox->post(std::move(work)); }),
       standard_(SharedDefaults::standardFile(SharedDefaults::currentSuiteInputs())) {
   note(Wiring::gaps("TidecapApp::Platform", platform_));
   parts_ = std::make_unique<Parts>(*this, platform_);

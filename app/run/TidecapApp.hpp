@@ -44,7 +44,9 @@ class SettingsWindow;
 
 class TidecapApp {
  public:
-  /// What the application is built over. The references outlive it.
+  /// What the application is built over. The references outlive it. Work on the executor may
+  /// end after it and holds none of them but `profiles` (the Low Power Mode switch), which quit
+  /// keeps until that work is over.
   struct Platform {
     const Clock& clock;
     Scheduler& scheduler;
@@ -59,7 +61,9 @@ class TidecapApp {
     DisplayPreferencesSource& display;
     /// The poller's background sources, made once over the power switches.
     std::function<std::shared_ptr<BackgroundSources>(PowerSwitches&)> background;
-    /// The Energy tab's sampler and the panel energy card's monitor.
+    /// The Energy tab's sampler and the panel energy card's monitor. Their loops may end after
+    /// the views that started them, with the sampler they hold: what a sampler reads must last
+    /// until it is let go.
     EnergyFeedFactory energyFeed;
     PanelEnergyCard::MonitorFactory energyMonitors;
     /// The storage root (its lock is held by the caller).

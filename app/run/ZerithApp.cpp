@@ -2,7 +2,8 @@
 // when none runs yet). Takes the storage root's lock and runs `TidecapApp` over this machine:
 // the poller and, with a display, the shell (status item, panel, menu) and its windows. Without
 // DISPLAY and WAYLAND_DISPLAY (and no QT_QPA_PLATFORM) the poller runs without windows. Runs
-// until SIGTERM, SIGINT, SIGHUP or Quit, then runs the quit reaction and exits 0. When another
+// until SIGTERM, SIGINT, SIGHUP or Quit, then runs the quit reaction, closes its windows, gives
+// the work still running on workers `quitWaitSeconds` to end, and exits 0. When another
 // one holds the lock, hands it the links (or "reopen") and exits 0, or exits 1 when it does not
 // answer within two seconds. A program of its own so that `Zerith --mcp` never loads Qt.
 #include <fcntl.h>
@@ -35,6 +36,7 @@
 #include "platform/LimitSwitch.hpp"
 #include "platform/Log.hpp"
 #include "platform/StoreRoot.hpp"
+#include "platform/ThreadExecutor.hpp"
 #include "platform/dbus/BlueZReader.hpp"
 #include "platform/dbus/DesktopPreferences.hpp"
 #include "platform/dbus/FreedesktopNotifications.hpp"
@@ -42,10 +44,27 @@
 #include "platform/dbus/PowerProfilesClient.hpp"
 #include "poller/PlatformBackground.hpp"
 #include "poller/PlatformServices.hpp"
-#include "poller/ThreadExecutor.hpp"
 #include "run/TidecapApp.hpp"
 
 namespace {
+
+/// A sampler whose loop quit waits for: it keeps its place in the executor's count while it lives.
+class HeldFeed final : public EnergyFeed {
+ public:
+  HeldFeed(std::unique_ptr<EnergyFeed> feed, std::shared_ptr<void> held) : feed_(std::move(feed)), held_(std::move(held)) {}
+  ~HeldFeed() override {
+    feed_.reset();  // let go of the count only once the sampler is gone
+    held_.reset();
+  }
+  void run(std::stop_token stop, const Publish& publish) override { feed_->run(std::move(stop), publish); }
+
+ private:
+  std::unique_ptr<EnergyFeed> feed_;
+  std::shared_ptr<void> held_;
+};
+
+/// How long quit waits for work on workers (a tool, a device read) before it leaves it behind.
+constexpr double quitWaitSeconds = 3;
 
 // The quit signals reach the event loop through this pipe: the handler only writes the
 // signal's number, the loop reads it.
@@ -151,7 +170,7 @@ int main(int argc, char** argv) {
     display = std::make_unique<DesktopPreferences>(executor, scheduler);
   else
     display = std::make_unique<NoDisplay>();
-  TidecapApp app(TidecapApp::Platform{
+  auto app = std::make_unique<TidecapApp>(TidecapApp::Platform{
       .clock = clock,
       .scheduler = scheduler,
       .executor = executor,
@@ -165,12 +184,22 @@ int main(int argc, char** argv) {
       .background = [](PowerSwitches& switches) -> std::shared_ptr<BackgroundSources> {
         return std::make_shared<PlatformBackground>(std::make_unique<BlueZReader>(), &switches);
       },
-      .energyFeed = [&clock] { return monitorFeed(clock); },
+      // The views' sampling loops read the clock and the process sampler on threads of their
+      // own and end after the views: each sampler holds its place in the executor's count, so
+      // that quit waits for its loop before the clock goes.
+      .energyFeed = [&clock, &executor]() -> std::unique_ptr<EnergyFeed> {
+        return std::make_unique<HeldFeed>(monitorFeed(clock), executor.hold());
+      },
       .energyMonitors =
-          [&clock](PanelEnergyCard::Publish publish) {
+          [&clock, &executor](PanelEnergyCard::Publish publish) {
             EnergyMonitor::Hooks hooks;
             hooks.publish = std::move(publish);
-            return std::make_shared<EnergyMonitor>(std::make_unique<RusageEnergySource>(), clock, std::move(hooks));
+            return std::shared_ptr<EnergyMonitor>(
+                new EnergyMonitor(std::make_unique<RusageEnergySource>(), clock, std::move(hooks)),
+                [held = executor.hold()](EnergyMonitor* monitor) mutable {
+                  delete monitor;
+                  held.reset();
+                });
           },
       .storeRoot = root,
       .calendarReader = calendarReaderProgram(),
@@ -183,11 +212,24 @@ int main(int argc, char** argv) {
     while (::read(quitPipe[0], &number, 1) == 1) {
     }
     quitEvents.setEnabled(false);
-    app.quit("signal " + std::to_string(static_cast<int>(number)));
+    app->quit("signal " + std::to_string(static_cast<int>(number)));
   });
 
-  app.launch(std::vector<std::string>(argv + 1, argv + argc));
+  app->launch(std::vector<std::string>(argv + 1, argv + argc));
   log->info("running on {}", root.string());
   QCoreApplication::exec();
+
+  // The windows and the poller go first (the energy views stop their loops without waiting for
+  // a sample under way). Work still running on a worker holds none of them,
+  // but may still use the services above (the profiles client) and the process's own (the
+  // logs): it gets a moment to end. What is stuck past it is left behind, and the process
+  // ends without destroying anything it may still use.
+  app.reset();
+  display.reset();
+  if (!executor.finish(quitWaitSeconds)) {
+    log->warn("work on a worker still running {:g} s after quit: left behind", quitWaitSeconds);
+    log->flush();
+    std::_Exit(0);
+  }
   return 0;
 }

@@ -161,12 +161,13 @@ struct DesktopPreferences::Impl : std::enable_shared_from_this<DesktopPreference
   }
 
   /// GNOME's values from the tool, only where no portal passes them on. The tool runs on the
-  /// executor; its answer is taken on the event loop unless a later run was asked for.
+  /// executor; its answer is taken on the event loop unless a later run was asked for. The run
+  /// holds the scheduler's inbox, not the scheduler: it may end after quit.
   void askGsettings() {
     if (portalAnswered || places.gsettings.empty()) return;
     const unsigned request = ++toolRequests;
     std::weak_ptr<Impl> self = weak_from_this();
-    executor.run([self, request, tool = places.gsettings, &scheduler = scheduler] {
+    executor.run([self, request, tool = places.gsettings, inbox = scheduler.inbox()] {
       auto ask = [&tool](std::string_view schema, std::string_view key) -> std::optional<bool> {
         const auto out = runCommand(tool, {"get", std::string(schema), std::string(key)}, kToolTimeoutSeconds);
         return out ? DesktopAppearanceFiles::gsettingsBoolean(*out) : std::nullopt;
@@ -174,7 +175,7 @@ struct DesktopPreferences::Impl : std::enable_shared_from_this<DesktopPreference
       using namespace DesktopAppearanceFiles;
       const auto animations = ask(gnomeInterface, enableAnimationsKey);
       const auto highContrast = ask(gnomeAccessibility, highContrastKey);
-      scheduler.post([self, request, animations, highContrast] {
+      inbox->post([self, request, animations, highContrast] {
         const auto impl = self.lock();
         if (!impl || request != impl->toolRequests || impl->portalAnswered) return;
         impl->fallback.enableAnimations = animations;

@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "loop/QtScheduler.hpp"
-#include "poller/ThreadExecutor.hpp"
+#include "platform/ThreadExecutor.hpp"
 
 TEST(PollerOnTheLoop, ABluetoothReadOnAWorkerIsAppliedOnTheLoopThread) {
   int argc = 1;

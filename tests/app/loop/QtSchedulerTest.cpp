@@ -79,3 +79,19 @@ TEST(QtScheduler, WorkPostedAfterTheSchedulerIsGoneIsDropped) {
   QCoreApplication::sendPostedEvents();
   EXPECT_FALSE(ran);
 }
+
+// A worker keeps the scheduler's inbox, never the scheduler: what it posts once the scheduler is
+// gone is dropped.
+TEST(QtScheduler, WorkAWorkerPostsThroughTheInboxAfterTheSchedulerIsGoneIsDropped) {
+  QtApp app;
+  bool ran = false;
+  std::shared_ptr<Inbox> inbox;
+  {
+    QtScheduler scheduler;
+    inbox = scheduler.inbox();
+  }
+  std::thread([&] { inbox->post([&] { ran = true; }); }).join();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_FALSE(ran);
+}

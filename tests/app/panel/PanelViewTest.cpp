@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include <QActionGroup>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -476,6 +479,58 @@ TEST(PanelInsightCard, OnlyTheSmartOfferOpensOnAClick) {
   // The answers go through the latest action.
   card.decline()->click();
   EXPECT_EQ(calls.back(), "no");
+}
+
+// The card going away (the panel closing at quit) waits for no listing or sample under way: the
+// loop sees the stop and ends on its own with the monitor it holds, and what it publishes after
+// the card is gone reaches nothing.
+TEST(PanelEnergyCard, GoingAwayWaitsForNoPassUnderWay) {
+  TempDir dir;
+  dir.write("proc/.keep", "");
+  SettingsSuite suite{dir.path / "defaults.json"};
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool entered = false;
+    bool open = false;
+    bool openedInTime = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  std::weak_ptr<EnergyMonitor> monitor;
+  const auto proc = dir.path / "proc";
+  auto card = std::make_unique<PanelEnergyCard>(suite, [gate, proc, &monitor](PanelEnergyCard::Publish publish) {
+    EnergyMonitor::Hooks hooks;
+    hooks.sleep = [](double, std::stop_token stop) { return !stop.stop_requested(); };
+    // The first pass's listing hangs until the test lets it go (five seconds at most).
+    hooks.listing = [gate]() -> std::optional<std::string> {
+      std::unique_lock guard(gate->lock);
+      gate->entered = true;
+      gate->changed.notify_all();
+      gate->openedInTime = gate->changed.wait_for(guard, std::chrono::seconds(5), [&] { return gate->open; });
+      return std::string();
+    };
+    hooks.publish = std::move(publish);
+    static const SystemClock clock;
+    auto made = std::make_shared<EnergyMonitor>(std::make_unique<RusageEnergySource>(proc, proc), clock, std::move(hooks));
+    monitor = made;
+    return made;
+  });
+  card->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    std::lock_guard guard(gate->lock);
+    return gate->entered;
+  }, 20000));
+  card.reset();
+  {
+    std::lock_guard guard(gate->lock);
+    gate->open = true;
+    EXPECT_FALSE(monitor.expired());  // the loop still holds it
+  }
+  gate->changed.notify_all();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.expired(); }, 20000));
+  QCoreApplication::processEvents();
+  std::lock_guard guard(gate->lock);
+  EXPECT_TRUE(gate->openedInTime);
 }
 
 TEST(PanelEnergyCard, SamplesOnlyWhileShownAndOpensAgainWithItsRates) {

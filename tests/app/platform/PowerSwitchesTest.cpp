@@ -10,6 +10,7 @@
 
 #include "platform/Log.hpp"
 #include "platform/PowerSwitches.hpp"
+#include "platform/ThreadExecutor.hpp"
 #include "texts/MeaningPower.hpp"
 
 namespace {
@@ -101,9 +102,10 @@ bool loggedSwitches(const std::string& text) {
 struct PowerSwitchesTest : testing::Test {
   FakeInhibitor inhibitor;
   FakeProfiles profiles;
+  ThreadExecutor executor;
   MainQueue main;
   std::unique_ptr<PowerSwitches> switches;
-  void SetUp() override { switches = std::make_unique<PowerSwitches>(inhibitor, profiles, main.poster()); }
+  void SetUp() override { switches = std::make_unique<PowerSwitches>(inhibitor, profiles, executor, main.poster()); }
 };
 
 TEST_F(PowerSwitchesTest, KeepAwakeForAnHourEndsAtItsEnd) {
@@ -193,8 +195,9 @@ TEST(PowerSwitchesNoDaemon, ReadsOffLogsOnceAndAFlipFailsWithTheCatalogText) {
   profiles.profile = std::nullopt;
   profiles.failure = "org.freedesktop.DBus.Error.ServiceUnknown: no daemon";
   Log::clearRecent();
+  ThreadExecutor executor;
   MainQueue main;
-  PowerSwitches switches(inhibitor, profiles, main.poster());
+  PowerSwitches switches(inhibitor, profiles, executor, main.poster());
   EXPECT_FALSE(switches.lowPower());
   EXPECT_FALSE(switches.lowPowerError());
   switches.setLowPower(true);

@@ -3,6 +3,8 @@
 // its clock, an executor run step by step, a charge limit, a settings store, a notifier and
 // a battery that the test sets.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -11,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -23,9 +26,22 @@
 #include "poller/Poller.hpp"
 
 /// Timers fire in time order while `advance` moves the clock; posted work runs after each.
+/// Work posted to a scheduler that is gone ends the program with a message: work that may end
+/// after the scheduler posts through its inbox, which drops it then.
 class FakeScheduler final : public Scheduler {
  public:
-  explicit FakeScheduler(ManualClock& clock) : clock_(clock) {}
+  explicit FakeScheduler(ManualClock& clock)
+      : clock_(clock), inbox_(std::make_shared<Inbox>([this](std::function<void()> work) { queue(std::move(work)); })) {
+    std::lock_guard lock(livingMutex());
+    living().insert(this);
+  }
+  ~FakeScheduler() override {
+    inbox_->close();
+    std::lock_guard lock(livingMutex());
+    living().erase(this);
+  }
+  FakeScheduler(const FakeScheduler&) = delete;
+  FakeScheduler& operator=(const FakeScheduler&) = delete;
 
   TimerId every(double seconds, std::function<void()> work) override {
     return add(seconds, seconds, std::move(work));
@@ -35,9 +51,17 @@ class FakeScheduler final : public Scheduler {
   }
   void cancel(TimerId timer) override { timers_.erase(timer); }
   void post(std::function<void()> work) override {
-    std::lock_guard lock(mutex_);
-    posted_.push_back(std::move(work));
+    {
+      // Looked up by address only: nothing of a scheduler that is gone is read.
+      std::lock_guard lock(livingMutex());
+      if (!living().count(this)) {
+        std::fputs("work posted to a scheduler that is gone\n", stderr);
+        std::abort();
+      }
+    }
+    queue(std::move(work));
   }
+  std::shared_ptr<Inbox> inbox() override { return inbox_; }
 
   /// Runs the queued calls, including those they queue.
   void runPosted() {
@@ -84,12 +108,25 @@ class FakeScheduler final : public Scheduler {
     timers_[++lastId_] = Timer{clock_.now() + seconds, interval, std::move(work)};
     return lastId_;
   }
+  void queue(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(work));
+  }
+  static std::set<const FakeScheduler*>& living() {
+    static std::set<const FakeScheduler*> schedulers;
+    return schedulers;
+  }
+  static std::mutex& livingMutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
 
   ManualClock& clock_;
   std::map<TimerId, Timer> timers_;
   TimerId lastId_ = 0;
   std::mutex mutex_;
   std::deque<std::function<void()>> posted_;
+  std::shared_ptr<Inbox> inbox_;
 };
 
 /// Holds started work until the test runs it.
@@ -105,6 +142,8 @@ class FakeExecutor final : public Executor {
     return true;
   }
   std::size_t pending() const { return queued_.size(); }
+  /// Hands the started work over, as it would go on running on its threads past its owner.
+  std::deque<std::function<void()>> takeAll() { return std::exchange(queued_, {}); }
 
  private:
   std::deque<std::function<void()>> queued_;

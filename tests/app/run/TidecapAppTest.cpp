@@ -498,6 +498,23 @@ TEST(TidecapApp, TheDesktopsFirstAnswerReachesTheViewsAfterTheStart) {
   EXPECT_TRUE(app.dashboard()->environment().reduceMotion);
 }
 
+// Work still running on a worker at quit (GNOME's tool, the poller's reads) ends after the
+// application, its scheduler and its clock are gone: it hands nothing back to them (the rig's
+// scheduler ends the program on a post that reaches it then).
+TEST(TidecapApp, WorkThatEndsAfterQuitHandsNothingBack) {
+  TempDir tools;
+  const auto ran = tools.path / "ran";
+  auto rig = std::make_unique<AppRig>(Start{.gsettings = tools.script("gsettings", "echo run >> '" + ran.string() + "'\necho false")});
+  TidecapApp& app = rig->launch();
+  app.poller().lookForDevices();
+  app.quit("test");
+  auto running = rig->executor.takeAll();
+  ASSERT_GE(running.size(), 2u);
+  rig.reset();
+  for (auto& work : running) work();
+  EXPECT_TRUE(std::filesystem::exists(ran));
+}
+
 TEST(TidecapApp, TheCaptureWindowShowsTheReadingOfNow) {
   AppRig rig;
   TidecapApp& app = rig.launch();
@@ -706,7 +723,8 @@ TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
   // A flip asks the daemon; it fails, and the row says so in the warning colour until the next attempt.
   lowPower->toggle()->click();
   EXPECT_FALSE(lowPower->toggle()->isEnabled());  // busy
-  ASSERT_TRUE(rig.waitFor([&] { return !app.switches().switchingLowPower(); }));
+  rig.runJobs();  // the switch runs on the executor
+  ASSERT_FALSE(app.switches().switchingLowPower());
   EXPECT_TRUE(lowPower->toggle()->isEnabled());
   EXPECT_FALSE(lowPower->toggle()->isChecked());
   ASSERT_TRUE(lowPower->detailView()->isVisible());
@@ -727,7 +745,8 @@ TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
   // The next attempt clears the line while it runs.
   lowPower->toggle()->click();
   EXPECT_FALSE(lowPower->detailView()->isVisible());
-  ASSERT_TRUE(rig.waitFor([&] { return !app.switches().switchingLowPower(); }));
+  rig.runJobs();  // the switch runs on the executor
+  ASSERT_FALSE(app.switches().switchingLowPower());
 }
 
 TEST(TidecapApp, AFailedLowPowerFixFromTheHeatCardShowsOnTheLowPowerRow) {
@@ -744,7 +763,8 @@ TEST(TidecapApp, AFailedLowPowerFixFromTheHeatCardShowsOnTheLowPowerRow) {
     if (b->text().toStdString() == Meaning::Heat::button(HeatFix::lowPower())) fix = b;
   ASSERT_NE(fix, nullptr);
   fix->click();
-  ASSERT_TRUE(rig.waitFor([&] { return !app.switches().switchingLowPower(); }));
+  rig.runJobs();  // the switch runs on the executor
+  ASSERT_FALSE(app.switches().switchingLowPower());
   ASSERT_EQ(app.switches().lowPowerError(), Meaning::lowPowerFailed());
   LowPowerRow* lowPower = panel.lowPowerRow();
   ASSERT_TRUE(lowPower->isVisible());

@@ -21,8 +21,8 @@
 #include "BusFixture.hpp"
 #include "app/platform/TempDir.hpp"
 #include "loop/QtScheduler.hpp"
+#include "platform/ThreadExecutor.hpp"
 #include "platform/dbus/DesktopPreferences.hpp"
-#include "poller/ThreadExecutor.hpp"
 
 namespace {
 
