@@ -144,12 +144,10 @@ struct Cell {
     if (!limit || !ownFull) return std::nullopt;
     return static_cast<double>(*ownFull) * static_cast<double>(*limit) / 100.0;
   }
-  // Where the charge stops, in the battery's own unit: the end threshold while the battery is
-  // below it, else full.
+  // Where the charge stops, in the battery's own unit: the end threshold in force, else full.
   std::optional<double> ownTarget() const {
     if (!ownFull) return std::nullopt;
-    const auto target = ownLimit();
-    return target && ownNow && static_cast<double>(*ownNow) < *target ? *target : static_cast<double>(*ownFull);
+    return ownLimit().value_or(static_cast<double>(*ownFull));
   }
   // At or above the end threshold in force: charging on from here reaches no point where it
   // stops, so no time to it is known.
@@ -159,17 +157,16 @@ struct Cell {
     const auto p = percent();
     return p && *p >= static_cast<double>(*limit);
   }
-  // The share of the way to full that ends at the threshold: 1 without a threshold in force or
-  // at or above it.
+  // The share of the way to full that ends at the threshold, for a battery below it (not
+  // `pastLimit`): 1 without a threshold in force.
   double shareToLimit() const {
     if (!limit) return 1;
     if (ownNow && ownFull && *ownNow < *ownFull) {
       const double now = static_cast<double>(*ownNow), full = static_cast<double>(*ownFull);
-      const double target = *ownLimit();
-      return now < target ? (target - now) / (full - now) : 1;
+      return (*ownLimit() - now) / (full - now);
     }
     const auto p = percent();
-    if (!p || *p >= static_cast<double>(*limit)) return 1;
+    if (!p) return 1;
     return (static_cast<double>(*limit) - *p) / (100.0 - *p);
   }
 };
@@ -428,9 +425,8 @@ void describeMany(const std::vector<Cell>& cells, Json& p, Json& batteryData, Js
     double missing = 0;
     for (const auto& c : cells) {
       if (!c.ownFull || !c.ownNow || *c.ownFull <= 0) continue;
-      const double full = static_cast<double>(*c.ownFull);
-      const double target = c.ownLimit().value_or(full);
-      missing += std::max(0.0, target - static_cast<double>(*c.ownNow)) / full * *c.energyFull;
+      missing += std::max(0.0, *c.ownTarget() - static_cast<double>(*c.ownNow)) / static_cast<double>(*c.ownFull) *
+                 *c.energyFull;
     }
     if (auto m = minutes(missing / charge)) p["AvgTimeToFull"] = *m;
   } else if (!charging && drain > 0) {
