@@ -10,6 +10,7 @@
 #include "model/AppInfo.hpp"
 #include "visual/Palette.hpp"
 #include "visual/views/QtColour.hpp"
+#include "visual/views/ScreenFit.hpp"
 #include "platform/Log.hpp"
 
 DashboardWindow::DashboardWindow(DashboardSource& source, SettingsSuite& frames, DashboardEnvironment environment)
@@ -65,14 +66,9 @@ void DashboardWindow::create() {
   host_->setPalette(dark);
 
   std::vector<Rect> screens;
-  for (auto* screen : QGuiApplication::screens()) {
-    const QRect r = screen->availableGeometry();
-    screens.push_back(Rect{double(r.x()), double(r.y()), double(r.width()), double(r.height())});
-  }
-  if (auto* primary = QGuiApplication::primaryScreen()) {
-    const QRect r = primary->availableGeometry();
-    screens.insert(screens.begin(), Rect{double(r.x()), double(r.y()), double(r.width()), double(r.height())});
-  }
+  for (auto* screen : QGuiApplication::screens()) screens.push_back(ScreenFit::rectOf(screen->availableGeometry()));
+  if (auto* primary = QGuiApplication::primaryScreen())
+    screens.insert(screens.begin(), ScreenFit::rectOf(primary->availableGeometry()));
   const auto frame = DashboardFrame::place(DashboardFrame::read(frames_.value(DashboardFrame::settingsKey)), screens);
   host_->setGeometry(frame.x, frame.y, frame.width, frame.height);
 

@@ -14,6 +14,7 @@
 #include "shell/model/PanelPlacement.hpp"
 #include "visual/Palette.hpp"
 #include "visual/views/QtColour.hpp"
+#include "visual/views/ScreenFit.hpp"
 
 namespace {
 
@@ -25,8 +26,6 @@ QScreen* screenOf(const std::optional<QRect>& anchor) {
     if (QScreen* screen = QGuiApplication::screenAt(anchor->center())) return screen;
   return QGuiApplication::primaryScreen();
 }
-
-Rect toRect(const QRect& r) { return {double(r.x()), double(r.y()), double(r.width()), double(r.height())}; }
 
 }  // namespace
 
@@ -80,8 +79,8 @@ void PanelWindow::place(const std::optional<QRect>& anchor) {
   layout()->activate();
   content_->resize(contentWidth, wanted);
   if (const QScreen* screen = screenOf(anchor)) {
-    const Rect frame = PanelPlacement::frame(anchor ? std::optional(toRect(*anchor)) : std::nullopt,
-                                             toRect(screen->availableGeometry()), height);
+    const Rect frame = PanelPlacement::frame(anchor ? std::optional(ScreenFit::rectOf(*anchor)) : std::nullopt,
+                                             ScreenFit::rectOf(screen->availableGeometry()), height);
     move(int(frame.x), int(frame.y));
   }
 }

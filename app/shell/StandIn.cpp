@@ -12,6 +12,7 @@
 #include "visual/views/BundledFonts.hpp"
 #include "visual/views/Icons.hpp"
 #include "visual/views/QtColour.hpp"
+#include "visual/views/ScreenFit.hpp"
 
 namespace {
 constexpr int kHeight = 26;
@@ -66,9 +67,8 @@ void StandIn::setLabel(const MenuBarLabelView& label) {
 void StandIn::place() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QRect area = screen->availableGeometry();
   // At the top right of the free area; a long label keeps it on the screen all the same.
-  const Rect free{double(area.x()), double(area.y()), double(area.width()), double(area.height())};
+  const Rect free = ScreenFit::rectOf(screen->availableGeometry());
   const Rect placed = WindowFit::inside(
       Rect{free.right() - width() - kScreenGap, free.y + kScreenGap, double(width()), double(height())}, free);
   move(int(placed.x), int(placed.y));

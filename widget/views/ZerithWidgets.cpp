@@ -8,6 +8,7 @@
 #include "model/Formatting.hpp"
 #include "platform/CrossSignal.hpp"
 #include "texts/MeaningWidget.hpp"
+#include "visual/views/ScreenFit.hpp"
 #include "widget/model/LimitValue.hpp"
 #include "widget/model/WidgetPlacement.hpp"
 
@@ -19,9 +20,8 @@ void post() { CrossSignal::post(CrossSignal::controlRequest); }
 void placeOnScreen(QWidget& window, WidgetPlacement::Window which) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QRect free = screen->availableGeometry();
-  const Rect area{double(free.x()), double(free.y()), double(free.width()), double(free.height())};
-  const Rect frame = WidgetPlacement::place(which, window.width(), window.height(), area);
+  const Rect frame = WidgetPlacement::place(which, window.width(), window.height(),
+                                            ScreenFit::rectOf(screen->availableGeometry()));
   window.move(int(frame.x), int(frame.y));
 }
 

@@ -8,13 +8,20 @@
 
 #include "visual/WindowFit.hpp"
 
-namespace {
+namespace ScreenFit {
 
 Rect rectOf(const QRect& r) { return Rect{double(r.x()), double(r.y()), double(r.width()), double(r.height())}; }
 
 QRect qtRectOf(const Rect& r) {
   return QRect(int(std::lround(r.x)), int(std::lround(r.y)), int(std::lround(r.width)), int(std::lround(r.height)));
 }
+
+}  // namespace ScreenFit
+
+namespace {
+
+using ScreenFit::qtRectOf;
+using ScreenFit::rectOf;
 
 /// The desktop's frame round a shown window; none is known before it is shown.
 WindowFit::Frame frameOf(const QWidget& window) {

@@ -11,6 +11,11 @@ class QWidget;
 
 namespace ScreenFit {
 
+/// A rectangle of Qt's as the placement rules take it.
+Rect rectOf(const QRect& r);
+/// A rectangle of the placement rules as Qt takes it, on whole points.
+QRect qtRectOf(const Rect& r);
+
 /// The free area (less the desktop's panels) of the screen `window` stands on, the primary
 /// screen's for a window not shown yet; none without a screen.
 std::optional<Rect> freeArea(const QWidget& window);
