@@ -6,23 +6,11 @@
 ThreadExecutor::ThreadExecutor() : running_(std::make_shared<Running>()) {}
 
 void ThreadExecutor::run(std::function<void()> work) {
-  {
-    std::lock_guard lock(running_->mutex);
-    ++running_->count;
-  }
-  std::thread([running = running_, work = std::move(work)]() mutable {
-    // Counted out however the work ends, and only once what it held is let go.
-    struct Done {
-      Running& running;
-      ~Done() {
-        std::lock_guard lock(running.mutex);
-        if (--running.count == 0) running.idle.notify_all();
-      }
-    } done{*running};
-    {
-      auto held = std::move(work);
-      held();
-    }
+  // Counted out however the work ends, and only once what it held is let go: the work goes
+  // before the thread lets go of its place.
+  std::thread([held = hold(), work = std::move(work)]() mutable {
+    auto job = std::move(work);
+    job();
   }).detach();
 }
 
