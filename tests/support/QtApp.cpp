@@ -47,6 +47,9 @@ QImage saveScreen(QWidget& widget, const QString& name, const ScreenMarks& marks
   // The screen as it would be painted: styles applied, and every layout worked out afresh
   // (a widget that was never on screen keeps sizes cached from before its rows came and went).
   widget.ensurePolished();
+  // What was asked of the widgets and waits in the queue is done first: a widget added to a
+  // shown layout is shown by a queued call.
+  QCoreApplication::sendPostedEvents();
   // A switch caught sliding is drawn between its sides: slides on the real clock end first (a
   // test that drives its own clock moves them itself). A device picture's intro ends on a
   // timer, and so does an onboarding step's entry fade ("settling" while they run), so a

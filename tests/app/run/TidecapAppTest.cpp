@@ -651,6 +651,11 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadCannotBeSwitched) {
     EXPECT_THAT(texts, testing::Not(testing::Contains(Meaning::Onboarding::checkAllGood())));
     if (tool) {
       saveScreen(*app.onboarding()->window(), "app-onboarding-read-only-limit");
+      // The step is pictured, not the window without it.
+      bool pictured = false;
+      for (auto* label : view->findChildren<QLabel*>())
+        pictured = pictured || (text(label) == Meaning::Compat::noLimit() && label->isVisible());
+      EXPECT_TRUE(pictured);
     }
 
     // The Alerts tab: the exact reason, and the settings button where there is a tool.

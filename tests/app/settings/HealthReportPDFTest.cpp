@@ -215,7 +215,10 @@ TEST(ReportExport, SaveDialogWithTheCheckbox) {
     EXPECT_EQ(dialog.serialBox()->isEnabled(), c.readable);
     EXPECT_EQ(dialog.serialBox()->text().toStdString(), Meaning::Report::includeSerial());
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
-    dialog.setDirectory(QDir::tempPath());  // the same folder on every machine
+    // An empty folder of the test's own home, the same on every machine whatever else is there.
+    const QString folder = QDir::homePath() + QStringLiteral("/Documents");
+    QDir().mkpath(folder);
+    dialog.setDirectory(folder);
     // Without a readable serial number the checkbox is off, greyed out on purpose.
     ScreenMarks marks;
     if (!c.readable) marks.lowContrast << QString::fromStdString(Meaning::Report::includeSerial());
