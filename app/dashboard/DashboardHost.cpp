@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "dashboard/model/DashboardFrame.hpp"
+#include "visual/views/ScreenFit.hpp"
 
 DashboardHost::DashboardHost(DashboardSource& source, DashboardState& state, const DashboardEnvironment& environment,
                              QWidget* parent)
@@ -67,7 +68,16 @@ void DashboardHost::refreshOnce() {
                                           .level = level,
                                           .selectedEvent = state_.selectedEvent,
                                           .visible = state_.visible});
-  // Nothing is cut off: the window is never shorter than the sidebar needs.
+  // Nothing is cut off: the window is never shorter than the sidebar needs, up to the free
+  // area of its screen; grown for it, the window stays inside that screen.
   const int height = std::max(static_cast<int>(DashboardFrame::minimumHeight), dashboard_->sidebarHeight());
-  if (minimumHeight() != height) setMinimumHeight(height);
+  if (asked_ == height) return;
+  asked_ = height;
+  if (!isWindow() || height <= this->height()) {
+    setMinimumHeight(height);
+    return;
+  }
+  const QRect placed = ScreenFit::inside(*this, QSize(width(), height));
+  setMinimumHeight(std::min(height, placed.height()));
+  if (placed != geometry()) setGeometry(placed);
 }

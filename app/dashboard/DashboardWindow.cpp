@@ -31,6 +31,12 @@ void DashboardWindow::show(DashboardTab tab, const std::optional<std::string>& s
   state_.tab = tab;
   state_.selectedEvent = selected;
   if (!host_) create();
+  // Opened again, it comes back where it was left, kept inside that screen; on the primary
+  // screen where that screen is gone.
+  else if (host_->isHidden()) {
+    const QRect placed = ScreenFit::inside(*host_, host_->size());
+    if (placed != host_->geometry()) host_->setGeometry(placed);
+  }
   if (host_->isMinimized()) host_->setWindowState(host_->windowState() & ~Qt::WindowMinimized);
   host_->show();
   host_->refresh();

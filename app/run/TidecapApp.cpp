@@ -427,6 +427,8 @@ void TidecapApp::showCapture() {
     capture_->setObjectName(QStringLiteral("capture"));
   }
   const bool made = !capture_->isVisible() && !capture_->testAttribute(Qt::WA_Moved);
+  // Opened again, where it was left, inside that screen (the primary one where it is gone).
+  if (!made && capture_->isHidden()) capture_->setGeometry(ScreenFit::inside(*capture_, capture_->size()));
   capture_->show();
   // First opened in the middle of the screen's free area, and never past its edges.
   if (made) capture_->setGeometry(ScreenFit::centred(*capture_, capture_->size()));

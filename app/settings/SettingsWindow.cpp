@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSocketNotifier>
 #include <QTabBar>
@@ -210,10 +209,10 @@ void SettingsWindow::fit() {
   window_->setWindowTitle(view_->tabText(view_->currentIndex()));
   std::optional<int> visible;
   if (context_.actions.visibleScreenHeight) visible = context_.actions.visibleScreenHeight();
-  else if (const QScreen* screen = QGuiApplication::primaryScreen()) visible = screen->availableGeometry().height();
+  else if (const auto area = ScreenFit::freeArea(*window_)) visible = static_cast<int>(area->height);
   const int height = SettingsRules::settingsWindowHeight(view_->contentHeight(kWidth), visible);
-  // Grown for another tab, it stays on the screen: moved up as far as it takes, shorter
-  // where the screen is, and the tab scrolls.
+  // Opened again or grown for another tab, it stays on the screen it was left on: moved up as
+  // far as it takes, shorter where the screen is, and the tab scrolls.
   const QRect placed = ScreenFit::inside(*window_, QSize(kWidth, height));
   window_->setFixedHeight(placed.height());
   if (placed.topLeft() != window_->geometry().topLeft()) window_->setGeometry(placed);

@@ -3,8 +3,8 @@
 // follows "settings.tab" both ways. Made on first show and kept; closing hides it. It is 500
 // wide and as high as the shown tab needs, up to the screen; a taller tab scrolls. Its title
 // is the shown tab's. It first opens in the middle of the screen's free area, as the dashboard
-// does, and later where it was left; grown for another tab, it moves up as far as it takes to
-// stay on the screen.
+// does, and later where it was left, on that screen (on the primary one where that screen is
+// gone); grown for another tab, it moves up as far as it takes to stay on its screen.
 
 #include <QTabWidget>
 #include <QWidget>

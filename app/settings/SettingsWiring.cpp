@@ -21,6 +21,7 @@
 #include "server/MCPServer.hpp"
 #include "settings/DiagnosticsSheet.hpp"
 #include "settings/model/Diagnostics.hpp"
+#include "visual/views/ScreenFit.hpp"
 
 namespace SettingsWiring {
 
@@ -93,6 +94,15 @@ SettingsActions actions(Poller& poller, const SettingsSuite& settings, const std
   a.peekCalendar = [&poller](bool) { poller.peekCalendarNow(); };
   a.activate = std::move(activate);
   a.diagnosticsReport = [&poller, &settings] { return Diagnostics::diagnosticsReport(poller, settings); };
+  // The free area of the screen the settings window stands on or was left on (the primary
+  // screen's before it first opens).
+  a.visibleScreenHeight = [parent]() -> std::optional<int> {
+    const QWidget* window = parent ? parent() : nullptr;
+    const auto area = window ? ScreenFit::freeArea(*window) : std::nullopt;
+    if (area) return static_cast<int>(area->height);
+    if (const auto* screen = QGuiApplication::primaryScreen()) return screen->availableGeometry().height();
+    return std::nullopt;
+  };
   a.showDiagnostics = [parent = std::move(parent)](const std::string& report, std::function<void()> closed) {
     auto* sheet = new DiagnosticsSheet(report, parent ? parent() : nullptr);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -100,10 +110,6 @@ SettingsActions actions(Poller& poller, const SettingsSuite& settings, const std
     sheet->open();
   };
   a.openURL = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
-  a.visibleScreenHeight = []() -> std::optional<int> {
-    if (const auto* screen = QGuiApplication::primaryScreen()) return screen->availableGeometry().height();
-    return std::nullopt;
-  };
   return a;
 }
 

@@ -24,4 +24,28 @@ Rect centred(double width, double height, const Rect& area, const Frame& frame) 
   return inside(wanted, area, frame);
 }
 
+std::optional<std::size_t> screenOf(const Rect& place, const std::vector<Screen>& screens) {
+  std::optional<std::size_t> found;
+  double most = 0;
+  for (std::size_t i = 0; i < screens.size(); ++i) {
+    const Rect& s = screens[i].whole;
+    const double across = std::min(place.right(), s.right()) - std::max(place.x, s.x);
+    const double down = std::min(place.bottom(), s.bottom()) - std::max(place.y, s.y);
+    if (across <= 0 || down <= 0) continue;
+    if (across * down > most) {
+      most = across * down;
+      found = i;
+    }
+  }
+  return found;
+}
+
+Rect onItsScreen(const Rect& wanted, const std::vector<Screen>& screens, const Frame& frame) {
+  if (screens.empty()) return wanted;
+  const Rect outer{wanted.x - frame.left, wanted.y - frame.top, wanted.width + frame.left + frame.right,
+                   wanted.height + frame.top + frame.bottom};
+  if (const auto on = screenOf(outer, screens)) return inside(wanted, screens[*on].free, frame);
+  return centred(wanted.width, wanted.height, screens.front().free, frame);
+}
+
 }  // namespace WindowFit

@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 #include <cstdlib>
 #include <memory>
@@ -91,5 +92,39 @@ QImage saveScreen(QWidget& widget, const QString& name, const ScreenMarks& marks
   image.save(dir + "/" + name + ".png");
   for (const auto& problem : ScreenCheck::problems(widget, image, marks))
     ADD_FAILURE() << "screen " << name.toStdString() << ": " << problem;
+  return image;
+}
+
+QImage saveDesktop(const QString& name, const std::vector<QWidget*>& windows) {
+  QRect desktop;
+  for (const QScreen* screen : QGuiApplication::screens()) desktop |= screen->geometry();
+  const double scale = desktop.width() > 2000 ? 0.5 : 1.0;
+  QImage image((QSizeF(desktop.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(scale, scale);
+    p.translate(-desktop.topLeft());
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      const QRect g = screen->geometry();
+      p.fillRect(g.adjusted(2, 2, -2, -2), QColor(0x3a, 0x40, 0x4a));
+      p.setPen(QColor(0xc8, 0xcc, 0xd4));
+      QFont font = p.font();
+      font.setPixelSize(28);
+      p.setFont(font);
+      p.drawText(g.adjusted(16, 0, -16, -12), Qt::AlignLeft | Qt::AlignBottom,
+                 QStringLiteral("%1  %2×%3").arg(screen->name()).arg(g.width()).arg(g.height()));
+    }
+    for (QWidget* window : windows) {
+      if (!window || !window->isVisible()) continue;
+      p.drawPixmap(window->geometry().topLeft(), window->grab());
+      p.setPen(QPen(QColor(0xff, 0x60, 0x40), 2));
+      p.drawRect(window->frameGeometry().adjusted(0, 0, -1, -1));
+    }
+  }
+  const QString dir = QStringLiteral(ZERITH_SCREENS_DIR);
+  QDir().mkpath(dir);
+  image.save(dir + "/" + name + ".png");
   return image;
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <vector>
 
 #include "support/ScreenCheck.hpp"
 
@@ -12,3 +13,9 @@ class QWidget;
 /// fault it finds fails the test. `marks` name what the screen shows on purpose.
 /// Returns the image.
 QImage saveScreen(QWidget& widget, const QString& name, const ScreenMarks& marks = {});
+
+/// Saves a picture of the whole desktop as `<build>/screens/<name>.png`, at half size where it
+/// is wide: every screen in its place, named with its size, and `windows` drawn where they
+/// stand, their frames outlined. It shows where windows go among several screens; the windows
+/// themselves are held to the screen check through saveScreen.
+QImage saveDesktop(const QString& name, const std::vector<QWidget*>& windows);

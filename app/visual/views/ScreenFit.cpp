@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "visual/WindowFit.hpp"
 
@@ -33,22 +34,37 @@ WindowFit::Frame frameOf(const QWidget& window) {
                           double(std::max(0, outer.bottom() - own.bottom()))};
 }
 
+/// The screens a window may stand on, the primary one first. A window never shown or placed
+/// has no place of its own yet: it goes to the primary screen.
+std::vector<WindowFit::Screen> screensFor(const QWidget& window) {
+  std::vector<WindowFit::Screen> screens;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary) return screens;
+  const auto add = [&screens](const QScreen* screen) {
+    screens.push_back(WindowFit::Screen{rectOf(screen->geometry()), rectOf(screen->availableGeometry())});
+  };
+  add(primary);
+  const bool placed =
+      window.isVisible() || window.testAttribute(Qt::WA_Moved) || window.testAttribute(Qt::WA_WState_Created);
+  if (!placed) return screens;
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen != primary) add(screen);
+  return screens;
+}
+
 }  // namespace
 
 namespace ScreenFit {
 
 std::optional<Rect> freeArea(const QWidget& window) {
-  const QScreen* screen = window.isVisible() ? window.screen() : nullptr;
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) return std::nullopt;
-  return rectOf(screen->availableGeometry());
+  const auto screens = screensFor(window);
+  if (screens.empty()) return std::nullopt;
+  return screens[WindowFit::screenOf(rectOf(window.frameGeometry()), screens).value_or(0)].free;
 }
 
 QRect inside(const QWidget& window, QSize size) {
   const QRect wanted(window.geometry().topLeft(), size);
-  const auto area = freeArea(window);
-  if (!area) return wanted;
-  return qtRectOf(WindowFit::inside(rectOf(wanted), *area, frameOf(window)));
+  return qtRectOf(WindowFit::onItsScreen(rectOf(wanted), screensFor(window), frameOf(window)));
 }
 
 QRect centred(const QWidget& window, QSize size) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "visual/WindowFit.hpp"
 
 namespace {
@@ -48,6 +50,36 @@ TEST(WindowFit, ACentredWindowTakesTheMiddleOnWholePoints) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(WindowFit::centred(c.width, c.height, kFree, c.frame), c.placed);
+  }
+}
+
+// A 1366 × 768 laptop, the primary screen, with a panel along its top, and a 1920 × 1080
+// monitor to its right.
+const std::vector<WindowFit::Screen> kTwoScreens{{{0, 0, 1366, 768}, kFree}, {{1366, 0, 1920, 1080}, {1366, 0, 1920, 1080}}};
+
+TEST(WindowFit, AWindowStaysOnTheScreenItStandsOnOrWasLeftOn) {
+  const struct {
+    const char* name;
+    Rect wanted;
+    std::vector<WindowFit::Screen> screens;
+    WindowFit::Frame frame;
+    Rect placed;
+  } cases[] = {
+      {"on the monitor: stays", {1666, 200, 500, 600}, kTwoScreens, {}, {1666, 200, 500, 600}},
+      {"past the monitor's bottom: moves up on it", {1666, 700, 500, 717}, kTwoScreens, {}, {1666, 363, 500, 717}},
+      {"with its frame", {1666, 700, 500, 717}, kTwoScreens, kTitled, {1666, 362, 500, 717}},
+      {"taller than the laptop, on the monitor: keeps its height", {1500, 100, 500, 900}, kTwoScreens, {},
+       {1500, 100, 500, 900}},
+      {"mostly on the monitor: moves onto it", {1200, 100, 500, 300}, kTwoScreens, {}, {1366, 100, 500, 300}},
+      {"mostly on the laptop: moves onto it", {1000, 100, 500, 300}, kTwoScreens, {}, {866, 100, 500, 300}},
+      {"on no screen (its screen is gone): the laptop's middle", {3400, 200, 500, 300}, kTwoScreens, {},
+       {433, 250, 500, 300}},
+      {"above every screen: the laptop's middle", {100, -400, 500, 300}, kTwoScreens, {}, {433, 250, 500, 300}},
+      {"no screen known: where it is", {3400, 200, 500, 300}, {}, {}, {3400, 200, 500, 300}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WindowFit::onItsScreen(c.wanted, c.screens, c.frame), c.placed);
   }
 }
 

@@ -1,0 +1,135 @@
+// The application's windows on screens other than the offscreen platform's one: the layouts
+// in tests/fixtures/screens, on which ctest runs each suite below (and TidecapApp's own
+// tests): a 1024×600 screen, and a 1366×768 laptop with a 1920×1080 monitor to its right.
+#include "app/run/AppRig.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+
+#include "dashboard/DashboardHost.hpp"
+#include "dashboard/DashboardWindow.hpp"
+#include "shell/model/AppDelegate.hpp"
+#include "settings/SettingsWindow.hpp"
+#include "support/QtApp.hpp"
+
+using app_rig::AppRig;
+
+namespace {
+
+/// Whether the process runs on `count` screens, the primary one `primary` large.
+bool screensAre(qsizetype count, QSize primary) {
+  return QGuiApplication::screens().size() == count && QGuiApplication::primaryScreen()->size() == primary;
+}
+
+/// Where a window stands, for a failure's message.
+std::string placeOf(const QWidget& window) {
+  const QRect g = window.frameGeometry();
+  return std::to_string(g.x()) + "," + std::to_string(g.y()) + " " + std::to_string(g.width()) + "×" +
+         std::to_string(g.height());
+}
+
+}  // namespace
+
+// Moved to the monitor and closed, a window opens again where it was left; grown there, it
+// stays inside the monitor. Only a window left on a screen that is gone comes to the laptop's
+// screen, the primary one, in its middle.
+TEST(TidecapAppOnTwoScreens, AWindowOpensAgainOnTheScreenItWasLeftOn) {
+  if (!screensAre(2, {1366, 768})) GTEST_SKIP() << "runs on tests/fixtures/screens/two-screens.json";
+  const QRect laptop = QGuiApplication::screens().at(0)->availableGeometry();
+  const QRect monitor = QGuiApplication::screens().at(1)->availableGeometry();
+  AppRig rig;
+  TidecapApp& app = rig.launch({"zerith://settings/about", "zerith://tab/health"});
+  QWidget* settings = app.settings()->window();
+  QWidget* dashboard = app.dashboard()->window();
+  ASSERT_NE(settings, nullptr);
+  ASSERT_NE(dashboard, nullptr);
+  for (const QWidget* window : {settings, dashboard})
+    EXPECT_TRUE(laptop.contains(window->frameGeometry())) << placeOf(*window);
+  const auto reopen = [&] {
+    app.delegate().openURLs({"zerith://settings/about", "zerith://tab/health"});
+    rig.settle();
+  };
+
+  // Left on the monitor, closed and opened again.
+  settings->move(1666, 200);
+  dashboard->move(2300, 300);
+  rig.settle();
+  saveDesktop("app-two-screens-left-on-the-monitor", {settings, dashboard});
+  settings->close();
+  dashboard->close();
+  rig.settle();
+  ASSERT_TRUE(settings->isHidden());
+  reopen();
+  EXPECT_EQ(settings->pos(), QPoint(1666, 200));
+  EXPECT_EQ(dashboard->pos(), QPoint(2300, 300));
+
+  // Low on the monitor, the settings window grows for General and stays inside the monitor.
+  const int aboutHeight = settings->height();
+  settings->move(1666, monitor.bottom() + 1 - aboutHeight);
+  rig.settle();
+  app.delegate().openURLs({"zerith://settings/general"});
+  ASSERT_TRUE(rig.waitFor([&] { return settings->height() > aboutHeight; }));
+  EXPECT_TRUE(monitor.contains(settings->frameGeometry())) << placeOf(*settings);
+  EXPECT_EQ(settings->x(), 1666);
+  saveDesktop("app-two-screens-grown-on-the-monitor", {settings, dashboard});
+  saveScreen(*settings, "app-settings-general-on-the-monitor");
+
+  // Left where a third screen stood, now unplugged: opened again in the middle of the laptop's.
+  settings->close();
+  dashboard->close();
+  rig.settle();
+  settings->move(3500, 200);
+  dashboard->move(3600, 100);
+  reopen();
+  for (const QWidget* window : {settings, dashboard}) {
+    SCOPED_TRACE(window->objectName().toStdString());
+    EXPECT_TRUE(laptop.contains(window->frameGeometry())) << placeOf(*window);
+    EXPECT_LE(std::abs(window->geometry().center().x() - laptop.center().x()), 1) << placeOf(*window);
+  }
+  saveDesktop("app-two-screens-screen-gone", {dashboard, settings});
+}
+
+// On a 1024×600 screen every window stays inside: the settings window is as high as the screen
+// lets it be and its tab scrolls to its last card; the dashboard, left low at its smallest and
+// grown for the sidebar, moves up to keep its bottom on the screen.
+TEST(TidecapAppOnASmallScreen, TheWindowsStayInsideTheScreen) {
+  if (!screensAre(1, {1024, 600})) GTEST_SKIP() << "runs on tests/fixtures/screens/small-screen.json";
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  AppRig rig;
+  TidecapApp& app = rig.launch({"zerith://settings/general"});
+  QWidget* settings = app.settings()->window();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(screen.contains(settings->frameGeometry())) << placeOf(*settings);
+  QScrollArea* page = app.settings()->view()->page(SettingsTab::general);
+  EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
+  page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+  auto* updates = page->findChild<QPushButton*>("checkForUpdates");
+  ASSERT_NE(updates, nullptr);
+  const QRect seen(updates->mapTo(settings, QPoint(0, 0)), updates->size());
+  EXPECT_TRUE(settings->rect().contains(seen)) << seen.y() << "+" << seen.height() << " in " << settings->height();
+  saveScreen(*settings, "app-settings-general-1024x600");
+  settings->close();
+
+  // The dashboard at its smallest, its bottom on the screen's, on the Now page, whose sidebar
+  // is the shortest; the Health page's sidebar adds the battery's percent and headline.
+  app.delegate().openURLs({"zerith://tab/now"});
+  rig.settle();
+  DashboardHost* dashboard = app.dashboard()->window();
+  ASSERT_NE(dashboard, nullptr);
+  dashboard->resize(dashboard->minimumSize());
+  dashboard->move(100, screen.bottom() + 1 - dashboard->height());
+  rig.settle();
+  const int before = dashboard->height();
+  app.delegate().openURLs({"zerith://tab/health"});
+  ASSERT_TRUE(rig.waitFor([&] { return dashboard->height() > before; }))
+      << "the sidebar asks for " << dashboard->dashboard()->sidebarHeight() << " of " << before;
+  EXPECT_TRUE(screen.contains(dashboard->frameGeometry())) << placeOf(*dashboard);
+  EXPECT_GE(dashboard->height(), dashboard->dashboard()->sidebarHeight());
+  saveDesktop("app-small-screen-dashboard-grown", {dashboard});
+}
