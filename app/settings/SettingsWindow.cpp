@@ -161,6 +161,13 @@ void SettingsView::activated() {
   if (fullCharge_) fullCharge_->calendar()->refreshStatus();
 }
 
+void SettingsView::setScrolls(bool scrolls) {
+  // The window says, having measured the tab at its whole width: a scroll area left to judge
+  // by itself judges at the width beside a scroll bar it already shows, where wrapped texts
+  // run taller, and keeps a scroll bar the tab no longer needs.
+  page(tab())->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
 SettingsTab SettingsView::tab() const { return kAllSettingsTabs.at(static_cast<std::size_t>(currentIndex())); }
 
 SettingsWindow::SettingsWindow(SettingsContext context) : context_(std::move(context)) {}
@@ -210,10 +217,12 @@ void SettingsWindow::fit() {
   std::optional<int> visible;
   if (context_.actions.visibleScreenHeight) visible = context_.actions.visibleScreenHeight();
   else if (const auto area = ScreenFit::freeArea(*window_)) visible = static_cast<int>(area->height);
-  const int height = SettingsRules::settingsWindowHeight(view_->contentHeight(kWidth), visible);
+  const int content = view_->contentHeight(kWidth);
+  const int height = SettingsRules::settingsWindowHeight(content, visible);
   // Opened again or grown for another tab, it stays on the screen it was left on: moved up as
   // far as it takes, shorter where the screen is, and the tab scrolls.
   const QRect placed = ScreenFit::inside(*window_, QSize(kWidth, height));
+  view_->setScrolls(placed.height() < content);
   window_->setFixedHeight(placed.height());
   if (placed.topLeft() != window_->geometry().topLeft()) window_->setGeometry(placed);
 }

@@ -37,6 +37,8 @@ class SettingsView : public QTabWidget {
   SettingsTab tab() const;
   /// The height the shown tab needs at `width`, its tab bar included.
   int contentHeight(int width) const;
+  /// Whether the shown tab scrolls: only where the window is lower than the tab needs.
+  void setScrolls(bool scrolls);
   /// The scroll area that holds a tab.
   QScrollArea* page(SettingsTab tab) const { return pages_[static_cast<std::size_t>(tab)]; }
   /// The shown tab changed, or its content's height did.

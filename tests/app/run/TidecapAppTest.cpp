@@ -302,6 +302,36 @@ TEST(TidecapApp, TheSettingsWindowStaysOnTheScreenWhenATabMakesItGrow) {
   saveScreen(*settings, "app-settings-general-on-a-small-screen");
 }
 
+// Each settings tab opens as high as it needs where the screen lets it, and scrolls only where
+// the window is lower than the tab (as on a small screen); scrolled to its end, its last row
+// shows whole. (Charge to 100% opened with a scroll bar and its last card cut, on a window as
+// high as the tab: its wrapped texts were measured beside the scroll bar.)
+TEST(TidecapApp, ASettingsTabScrollsOnlyWhereTheWindowIsLowerThanIt) {
+  AppRig rig;
+  TidecapApp& app = rig.launch({"zerith://settings/fullCharge"});
+  QWidget* settings = app.settings()->window();
+  SettingsView* view = app.settings()->view();
+  ASSERT_NE(settings, nullptr);
+  for (const SettingsTab tab :
+       {SettingsTab::fullCharge, SettingsTab::general, SettingsTab::alerts, SettingsTab::about}) {
+    SCOPED_TRACE(std::string(rawValue(tab)));
+    app.delegate().openURLs({"zerith://settings/" + std::string(rawValue(tab))});
+    ASSERT_TRUE(rig.waitFor([&] { return view->tab() == tab; }));
+    rig.settle();
+    QScrollArea* page = view->page(tab);
+    QScrollBar* bar = page->verticalScrollBar();
+    const int needed = view->contentHeight(settings->width());
+    const bool lower = settings->height() < needed;
+    EXPECT_EQ(bar->maximum() > 0, lower) << settings->height() << " for " << needed << ", scrolling " << bar->maximum();
+    EXPECT_EQ(bar->isVisible(), lower);
+    bar->setValue(bar->maximum());
+    const QWidget* form = page->widget()->layout()->itemAt(0)->widget();
+    ASSERT_NE(form, nullptr);
+    EXPECT_LE(form->mapTo(page->viewport(), QPoint(0, form->height())).y(), page->viewport()->height());
+    if (tab == SettingsTab::fullCharge) saveScreen(*settings, "app-settings-charge-to-100");
+  }
+}
+
 // A calendar that takes long to read never holds up the event loop: the application reads it
 // on its executor and answers meanwhile (a tick, the panel) with the last look it has; the
 // events come back to the plans once read. The file holds rules that libical searches for
