@@ -71,10 +71,8 @@ void DashboardHost::refreshOnce() {
   // Nothing is cut off: the window is never shorter than the sidebar needs, up to the free
   // area of its screen; grown for it, the window stays inside that screen.
   const int height = std::max(static_cast<int>(DashboardFrame::minimumHeight), dashboard_->sidebarHeight());
-  if (asked_ == height) return;
-  asked_ = height;
   if (!isWindow() || height <= this->height()) {
-    setMinimumHeight(height);
+    if (minimumHeight() != height) setMinimumHeight(height);
     return;
   }
   const QRect placed = ScreenFit::inside(*this, QSize(width(), height));

@@ -33,6 +33,4 @@ class DashboardHost : public QWidget {
   int builds_ = 0;
   bool refreshing_ = false;
   bool again_ = false;
-  /// The height the sidebar last asked of the window.
-  int asked_ = 0;
 };
