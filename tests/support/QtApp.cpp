@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -41,6 +42,18 @@ class QtApp : public testing::Environment {
 };
 
 [[maybe_unused]] testing::Environment* const kApp = testing::AddGlobalTestEnvironment(new QtApp);
+
+/// Where the screens are saved: `<build>/screens`, and in it a folder named after the screen
+/// layout file the offscreen platform was given, so that a test run again on another layout
+/// keeps its own pictures.
+QString screensDir() {
+  QString dir = QStringLiteral(ZERITH_SCREENS_DIR);
+  const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+  const qsizetype at = platform.indexOf(QStringLiteral("configfile="));
+  if (at >= 0) dir += "/" + QFileInfo(platform.mid(at + 11).section(':', 0, 0)).completeBaseName();
+  QDir().mkpath(dir);
+  return dir;
+}
 
 }  // namespace
 
@@ -87,9 +100,7 @@ QImage saveScreen(QWidget& widget, const QString& name, const ScreenMarks& marks
     p.fillRect(image.rect(), g);
   }
   widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-  const QString dir = QStringLiteral(ZERITH_SCREENS_DIR);
-  QDir().mkpath(dir);
-  image.save(dir + "/" + name + ".png");
+  image.save(screensDir() + "/" + name + ".png");
   for (const auto& problem : ScreenCheck::problems(widget, image, marks))
     ADD_FAILURE() << "screen " << name.toStdString() << ": " << problem;
   return image;
@@ -123,8 +134,6 @@ QImage saveDesktop(const QString& name, const std::vector<QWidget*>& windows) {
       p.drawRect(window->frameGeometry().adjusted(0, 0, -1, -1));
     }
   }
-  const QString dir = QStringLiteral(ZERITH_SCREENS_DIR);
-  QDir().mkpath(dir);
-  image.save(dir + "/" + name + ".png");
+  image.save(screensDir() + "/" + name + ".png");
   return image;
 }
