@@ -523,9 +523,13 @@ TEST(TidecapApp, TheCheckStepNamesTheSystemsFamilyOverItsRelease) {
   view->next();
   ASSERT_EQ(view->step(), Onboarding::Step::checkMac);
   std::vector<std::string> titles, values;
+  std::vector<QLabel*> valueLabels;
   for (auto* label : view->findChildren<QLabel*>()) {
     if (label->objectName() == "checkTitle") titles.push_back(text(label));
-    if (label->objectName() == "checkValue") values.push_back(text(label));
+    if (label->objectName() == "checkValue") {
+      values.push_back(text(label));
+      valueLabels.push_back(label);
+    }
   }
   ASSERT_EQ(titles.size(), 3u);
   ASSERT_EQ(values.size(), 3u);
@@ -533,6 +537,9 @@ TEST(TidecapApp, TheCheckStepNamesTheSystemsFamilyOverItsRelease) {
   EXPECT_EQ(titles[1], "Linux");
   EXPECT_EQ(values[1], SystemInfo::osVersion());
   saveScreen(*app.onboarding()->window(), "app-onboarding-check");
+  // The release has the rest of the line: "Debian GNU/Linux 12 (bookworm)" on one line.
+  const QLabel* release = valueLabels[1];
+  EXPECT_LT(release->height(), 2 * release->fontMetrics().lineSpacing()) << values[1];
 }
 
 TEST(TidecapApp, TheDesktopsReduceMotionAndTransparencyReachEveryView) {
