@@ -21,12 +21,27 @@ ShareBar::ShareBar(QWidget* parent, AnimationClock clock) : QWidget(parent), clo
 
 void ShareBar::setFraction(double fraction) {
   if (fraction == fraction_) return;
-  from_ = shownFraction();
+  const double shown = shownFraction();
   fraction_ = fraction;
-  startedAt_ = clock_();
-  if (!reduceMotion_ && isVisible()) timer_.start();
+  if (reduceMotion_ || !isVisible()) {
+    // A bar off the screen has shown no share to move from: it takes the new one at once, and
+    // its first paint shows it.
+    settle();
+  } else {
+    from_ = shown;
+    startedAt_ = clock_();
+    timer_.start();
+  }
   update();
 }
+
+void ShareBar::settle() {
+  timer_.stop();
+  from_ = fraction_;
+  startedAt_ = -1e9;
+}
+
+void ShareBar::hideEvent(QHideEvent*) { settle(); }
 
 void ShareBar::setTint(const Accent& tint) {
   if (tint == tint_) return;

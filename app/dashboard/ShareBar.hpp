@@ -7,7 +7,8 @@
 #include "visual/views/AnimationClock.hpp"
 
 /// An energy row's share of the largest draw shown: a capsule track and a fill in the row's
-/// accent, moving to a new share on the kit's spring (at once with reduce motion).
+/// accent, moving to a new share on the kit's spring (at once with reduce motion, and while the
+/// bar is not on the screen, so a new row's first paint shows its share).
 class ShareBar : public QWidget {
  public:
   /// Room above and below the bar for its glow; neighbours' spacing counts it in.
@@ -27,8 +28,12 @@ class ShareBar : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void hideEvent(QHideEvent*) override;
 
  private:
+  /// Ends the spring at the share it moves to.
+  void settle();
+
   AnimationClock clock_;
   double fraction_ = 0;
   double from_ = 0;

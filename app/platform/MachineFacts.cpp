@@ -39,13 +39,9 @@ std::optional<std::string> processorName(const std::filesystem::path& procRoot) 
 }
 
 std::string systemName() {
-  auto release = SystemInfo::readOsRelease("/etc/os-release");
-  if (!release) release = SystemInfo::readOsRelease("/usr/lib/os-release");
-  if (release) {
-    const auto name = release->find("NAME");
-    if (name != release->end() && !name->second.empty()) return name->second;
-  }
-  return SystemInfo::uname().sysname;
+  // Not os-release's NAME: the release shown beside it (PRETTY_NAME) starts with that already.
+  std::string name = SystemInfo::uname().sysname;
+  return name.empty() ? "Linux" : name;
 }
 
 }  // namespace MachineFacts

@@ -1,6 +1,6 @@
 #pragma once
 // Two facts the screens show of this machine: the processor's model name and the operating
-// system's name.
+// system's family.
 
 #include <filesystem>
 #include <optional>
@@ -14,7 +14,8 @@ std::optional<std::string> parseProcessorName(std::string_view cpuinfo);
 /// The processor's model name from "<procRoot>/cpuinfo".
 std::optional<std::string> processorName(const std::filesystem::path& procRoot);
 
-/// The system's name from os-release ("NAME"), else the kernel's name.
+/// The system's family, the kernel's name ("Linux"): the title over its release
+/// (SystemInfo::osVersion, "Debian GNU/Linux 12 (bookworm)") where the screens show both.
 std::string systemName();
 
 }  // namespace MachineFacts

@@ -150,12 +150,13 @@ struct Cell {
     return ownLimit().value_or(static_cast<double>(*ownFull));
   }
   // At or above the end threshold in force: charging on from here reaches no point where it
-  // stops, so no time to it is known.
+  // stops, so no time to it is known. Judged on the percent shown (the kernel's capacity, as a
+  // whole number): the charge counters may still read a little below the threshold where 81 %
+  // is shown, and a time of a few seconds to it would read "0 min".
   bool pastLimit() const {
     if (!limit) return false;
-    if (ownNow && ownFull && *ownFull > 0) return static_cast<double>(*ownNow) >= *ownLimit();
     const auto p = percent();
-    return p && *p >= static_cast<double>(*limit);
+    return p && *whole(*p) >= *limit;
   }
   // The share of the way to full that ends at the threshold, for a battery below it (not
   // `pastLimit`): 1 without a threshold in force.

@@ -95,12 +95,12 @@ QWidget* checkLine(bool ok, const std::string& titleText, const std::string& val
   name->setObjectName("checkTitle");
   name->setWordWrap(false);
   line->addWidget(name);
-  line->addStretch(1);
   line->addSpacing(8);
+  // The value takes the rest of the line, right-aligned, and wraps only where that is too short.
   auto* shown = text(q(value), Fonts::body, Palette::textSecondary);
   shown->setObjectName("checkValue");
   shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  line->addWidget(shown, 0);
+  line->addWidget(shown, 1);
   row->setAccessibleName(q(titleText + ", " + value));
   return row;
 }

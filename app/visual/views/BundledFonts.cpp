@@ -61,10 +61,10 @@ QFont BundledFonts::mono(double pixelSize) {
 }
 
 double BundledFonts::digitCell(const QFont& font) {
-  const QFontMetricsF m(font);
-  double widest = 0;
-  for (char d = '0'; d <= '9'; ++d) widest = std::max(widest, m.horizontalAdvance(QChar(d)));
-  return widest;
+  // The zero's advance, the width a font's tabular figures share. The widest digit would not
+  // do: the rounded face's 4 is a third wider than its other digits, and cells that wide
+  // leave a gap a space wide between two narrower ones ("6 2%").
+  return QFontMetricsF(font).horizontalAdvance(QChar('0'));
 }
 
 double BundledFonts::figuresWidth(const QFont& font, const QString& text) {

@@ -30,12 +30,13 @@ QFont icons(double pixelSize);
 /// The fixed-width font at a pixel size.
 QFont mono(double pixelSize);
 
-/// The width of the widest digit of `font`: digits drawn with `drawFigures` sit in cells this wide.
+/// The width of a figure of `font`, the zero's: digits drawn with `drawFigures` sit in cells
+/// this wide (a wider digit reaches into its side bearings).
 double digitCell(const QFont& font);
-/// The width `text` takes with every digit in a cell of the widest digit.
+/// The width `text` takes with every digit in a figure cell.
 double figuresWidth(const QFont& font, const QString& text);
-/// Draws `text` centred in `frame`, every digit centred in a cell of the widest digit, so
-/// changing figures do not shift (the font has no tabular-figures switch here).
+/// Draws `text` centred in `frame`, every digit centred in a figure cell, so changing figures
+/// do not shift (the font has no tabular-figures switch here).
 void drawFigures(QPainter& painter, const QRectF& frame, const QString& text);
 
 }  // namespace BundledFonts

@@ -1,7 +1,10 @@
 #include "visual/views/Icons.hpp"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <set>
 #include <string>
@@ -63,9 +66,40 @@ QPixmap Icons::pixmap(std::string_view name, int pixelSize, const QColor& colour
   return pm;
 }
 
+namespace {
+
+/// The symbol as `pixmap` draws it, in `colour`, with every point of its outline moved to the
+/// nearest whole pixel: the glyph's grid seldom meets the pixels' at a launcher's size (a
+/// 24-unit edge at 7 falls on 9.33 at 32 pixels), and an edge between two pixels is drawn
+/// half-tone on both.
+QPixmap onWholePixels(std::string_view name, int pixelSize, const QColor& colour) {
+  const auto entry = Symbols::find(name);
+  if (!entry) return Icons::pixmap(name, pixelSize, colour);
+  const QFont font = BundledFonts::icons(pixelSize);
+  const QString text = QString::fromUcs4(&entry->codePoint, 1);
+  // Placed as drawText centres it in the square: the advance across, the line down.
+  const QFontMetricsF metrics(font);
+  QPainterPath glyph;
+  glyph.addText((pixelSize - metrics.horizontalAdvance(text)) / 2,
+                (pixelSize - metrics.height()) / 2 + metrics.ascent(), font, text);
+  for (int i = 0; i < glyph.elementCount(); ++i) {
+    const QPainterPath::Element e = glyph.elementAt(i);
+    glyph.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+  }
+  QPixmap pm(pixelSize, pixelSize);
+  pm.setDevicePixelRatio(1);
+  pm.fill(Qt::transparent);
+  QPainter painter(&pm);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillPath(glyph, colour);
+  return pm;
+}
+
+}  // namespace
+
 QPixmap Icons::outlined(std::string_view name, int pixelSize) {
-  const QPixmap light = pixmap(name, pixelSize, QColor(245, 245, 247));
-  const QPixmap dark = pixmap(name, pixelSize, QColor(20, 20, 24, 220));
+  const QPixmap light = onWholePixels(name, pixelSize, QColor(245, 245, 247));
+  const QPixmap dark = onWholePixels(name, pixelSize, QColor(20, 20, 24, 220));
   const int width = std::max(1, (pixelSize + 16) / 32);
   QPixmap out(pixelSize, pixelSize);
   out.setDevicePixelRatio(1);

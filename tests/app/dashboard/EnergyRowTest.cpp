@@ -105,4 +105,34 @@ TEST(ShareBar, MovesOnTheSpringUnlessMotionIsReduced) {
   EXPECT_DOUBLE_EQ(still.shownFraction(), 0.4);
 }
 
+// A bar that was never on the screen has no share to move from: its first paint shows its
+// share. One hidden while its spring runs ends at the share it was moving to.
+TEST(ShareBar, OffTheScreenTakesItsShareAtOnce) {
+  double now = 100;
+  QWidget page;
+  page.resize(240, 40);
+  page.show();
+  ShareBar bar(nullptr, [&] { return now; });
+  bar.setFraction(0.6);
+  EXPECT_DOUBLE_EQ(bar.shownFraction(), 0.6);
+  bar.setParent(&page);
+  bar.setGeometry(0, 0, 200, 11);
+  bar.show();
+  EXPECT_DOUBLE_EQ(bar.shownFraction(), 0.6);
+
+  bar.setFraction(1);
+  now += 0.1;
+  EXPECT_LT(bar.shownFraction(), 1);
+  bar.hide();
+  EXPECT_DOUBLE_EQ(bar.shownFraction(), 1);
+  bar.show();
+  EXPECT_DOUBLE_EQ(bar.shownFraction(), 1);
+
+  // A row made for a page on the screen, before the page shows it.
+  EnergyRow row(editor(), {}, false, &page, [&] { return now; });
+  EXPECT_DOUBLE_EQ(row.bar()->shownFraction(), 1);
+  row.show();
+  EXPECT_DOUBLE_EQ(row.bar()->shownFraction(), 1);
+}
+
 }  // namespace

@@ -520,6 +520,14 @@ TEST(BatteryReader, TheTimeToFullEndsAtTheThresholdInForce) {
        {{"BAT0/charge_control_end_threshold", "62"}}, std::nullopt},
       {"the kernel's time above the threshold", "charge-laptop",
        {{"BAT0/time_to_full_now", "4080"}, {"BAT0/charge_control_end_threshold", "60"}}, std::nullopt},
+      // Past the threshold as the percent shown, while the charge counters still read below it
+      // (79 %, a time of 2 min to it, or 3 by the kernel's): no time.
+      {"81 % shown, the charge below 80 %", "charge-laptop",
+       {{"BAT0/capacity", "81"}, {"BAT0/charge_now", "4345000"}}, std::nullopt},
+      {"80 % shown, the charge below 80 %", "charge-laptop",
+       {{"BAT0/capacity", "80"}, {"BAT0/charge_now", "4345000"}}, std::nullopt},
+      {"the kernel's time, 81 % shown, the charge below 80 %", "charge-laptop",
+       {{"BAT0/capacity", "81"}, {"BAT0/charge_now", "4345000"}, {"BAT0/time_to_full_now", "3600"}}, std::nullopt},
       {"the kernel's time scaled to the threshold", "charge-laptop", {{"BAT0/time_to_full_now", "4080"}}, 32},
       {"the kernel's time without a threshold", "charge-laptop",
        {{"BAT0/time_to_full_now", "4080"}, {"BAT0/charge_control_end_threshold", ""}}, 68},

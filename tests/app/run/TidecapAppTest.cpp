@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -25,6 +27,7 @@
 #include "dashboard/AlertRow.hpp"
 #include "dashboard/AlertsPage.hpp"
 #include "dashboard/EnergyTab.hpp"
+#include "dashboard/ShareBar.hpp"
 #include "dashboard/TextBlock.hpp"
 #include "dashboard/WindowBackdrop.hpp"
 #include "model/AppInfo.hpp"
@@ -37,6 +40,7 @@
 #include "panel/PanelCards.hpp"
 #include "panel/SwitchRows.hpp"
 #include "platform/Log.hpp"
+#include "platform/SystemInfo.hpp"
 #include "settings/CaptureView.hpp"
 #include "settings/model/Diagnostics.hpp"
 #include "settings/FullChargeSettings.hpp"
@@ -481,6 +485,91 @@ TEST(TidecapApp, TheEnergyTabOffersNoQuitForTheAppInFront) {
     EXPECT_EQ(entry.message.find("org.example.Player"), std::string::npos) << entry.message;
   }
   EXPECT_TRUE(quit);
+}
+
+// Each new row's bar shows its share from its first paint: the top row full, the others their
+// share of it, every time the tab opens and when a new app enters the list.
+TEST(TidecapApp, TheEnergyTabsBarsShowTheirShareFromTheirFirstPaint) {
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  using Row = EnergyRanking::Row;
+  // Shows `rows`, of which those named in `fresh` enter the list, and pictures the tab.
+  bool reopened = false;
+  const auto show = [&](const std::vector<Row>& rows, const std::set<std::string>& fresh, const char* screen) {
+    auto* tab = dynamic_cast<EnergyTab*>(app.dashboard()->window()->dashboard()->page());
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(rig.waitFor([&] { return FakeEnergyFeed::send(*rig.energyFeed, {rows, rows, {}}); }));
+    ASSERT_TRUE(rig.waitFor([&] { return tab->rows().size() == rows.size(); }));
+    std::map<std::string, const ShareBar*> bars;
+    for (auto* row : tab->rows()) bars[row->row().name] = row->bar();
+    const auto share = [&](const Row& row) { return row.milliwatts / rows.front().milliwatts; };
+    for (const Row& row : rows) {
+      if (!fresh.contains(row.name)) continue;
+      EXPECT_DOUBLE_EQ(bars.at(row.name)->shownFraction(), share(row)) << row.name;
+    }
+    // As painted: each new fill ends at its share of the track. The track is a faint grey
+    // hairline; the fill is the row's accent, a strong colour. (A page that opens again fades in
+    // first.)
+    if (reopened) QTest::qWait(600);
+    QWidget& page = *tab;
+    const QImage image =
+        saveScreen(page, screen, {.lowContrast = {QString::fromStdString(Meaning::Energy::searchPrompt())}});
+    for (const Row& row : rows) {
+      if (!fresh.contains(row.name)) continue;
+      const ShareBar* bar = bars.at(row.name);
+      const QPoint at = bar->mapTo(&page, QPoint(0, bar->height() / 2));
+      int filled = 0;
+      for (int x = 0; x < bar->width(); ++x) {
+        const QColor c = image.pixelColor(at.x() + x, at.y());
+        if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60) filled = x + 1;
+      }
+      EXPECT_NEAR(filled, share(row) * bar->width(), 3) << row.name << " in " << screen;
+    }
+  };
+  app.openDashboard(DashboardTab::energy);
+  show({{"Editor", "org.example.Editor", 6200, 0.7, false}, {"Player", "org.example.Player", 2400, 0.3, false}},
+       {"Editor", "Player"}, "app-dashboard-energy-shares");
+  // A new app enters the list at the top; the others move to their new shares on the spring.
+  show({{"Compiler", std::nullopt, 9300, 0.5, false},
+        {"Editor", "org.example.Editor", 6200, 0.3, false},
+        {"Player", "org.example.Player", 2400, 0.1, false},
+        {"Mail", "org.example.Mail", 1200, 0.1, false}},
+       {"Compiler", "Mail"}, "app-dashboard-energy-shares-new-top");
+  // The tab opened again measures afresh: every row is new.
+  app.openDashboard(DashboardTab::now);
+  rig.settle();
+  app.openDashboard(DashboardTab::energy);
+  reopened = true;
+  show({{"Player", "org.example.Player", 5000, 0.6, false}, {"Mail", "org.example.Mail", 1500, 0.2, false}},
+       {"Player", "Mail"}, "app-dashboard-energy-shares-reopened");
+}
+
+// The first-run check's system row: the system's family as its title, over its release.
+TEST(TidecapApp, TheCheckStepNamesTheSystemsFamilyOverItsRelease) {
+  AppRig rig(Start{.onboarded = false});
+  TidecapApp& app = rig.launch();
+  ASSERT_NE(app.onboarding(), nullptr);
+  OnboardingView* view = app.onboarding()->host()->view();
+  view->next();
+  ASSERT_EQ(view->step(), Onboarding::Step::checkMac);
+  std::vector<std::string> titles, values;
+  std::vector<QLabel*> valueLabels;
+  for (auto* label : view->findChildren<QLabel*>()) {
+    if (label->objectName() == "checkTitle") titles.push_back(text(label));
+    if (label->objectName() == "checkValue") {
+      values.push_back(text(label));
+      valueLabels.push_back(label);
+    }
+  }
+  ASSERT_EQ(titles.size(), 3u);
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(titles[1], SystemInfo::uname().sysname);
+  EXPECT_EQ(titles[1], "Linux");
+  EXPECT_EQ(values[1], SystemInfo::osVersion());
+  saveScreen(*app.onboarding()->window(), "app-onboarding-check");
+  // The release has the rest of the line: "Debian GNU/Linux 12 (bookworm)" on one line.
+  const QLabel* release = valueLabels[1];
+  EXPECT_LT(release->height(), 2 * release->fontMetrics().lineSpacing()) << values[1];
 }
 
 TEST(TidecapApp, TheDesktopsReduceMotionAndTransparencyReachEveryView) {

@@ -110,7 +110,7 @@ TEST(SettingsScreens, OnboardingSteps) {
     in.limit = c.limit;
     in.notifications = c.notifications;
     in.chipName = "11th Gen Intel(R) Core(TM) i7-1165G7";
-    in.systemName = "Debian GNU/Linux";
+    in.systemName = "Linux";
     in.reduceMotion = true;
     OnboardingActions actions;
     actions.openBatterySettings = [] {};

@@ -100,3 +100,34 @@ TEST(DesktopIcon, IsTheTraysIconOfAFullBatteryAtEachSize) {
     EXPECT_GT(largestChannelDifference(image, StatusLabel::icon(charging, size).toImage()), 100) << size;
   }
 }
+
+// The icon's edges lie on whole pixels at each size: the outermost row and column on each side
+// are solid, not a half-tone fringe of an edge that falls between two pixels, and at the small
+// sizes only the rounded corners are half-tone.
+TEST(DesktopIcon, ItsOutlineLiesOnWholePixelsAtEachSize) {
+  for (int size : kLauncherIconSizes) {
+    const QImage image = QImage(QString::fromStdString(appIconFile(size).string())).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(size, size)) << size;
+    const auto alpha = [&](int x, int y) { return qAlpha(image.pixel(x, y)); };
+    // The most opaque pixel of a row (across) or a column (down).
+    const auto strongest = [&](int line, bool across) {
+      int most = 0;
+      for (int i = 0; i < size; ++i) most = std::max(most, across ? alpha(i, line) : alpha(line, i));
+      return most;
+    };
+    const auto outermost = [&](int from, int step, bool across) {
+      for (int line = from; line >= 0 && line < size; line += step)
+        if (strongest(line, across) > 0) return strongest(line, across);
+      return 0;
+    };
+    EXPECT_GE(outermost(0, 1, true), 200) << "top at " << size;
+    EXPECT_GE(outermost(size - 1, -1, true), 200) << "bottom at " << size;
+    EXPECT_GE(outermost(0, 1, false), 200) << "left at " << size;
+    EXPECT_GE(outermost(size - 1, -1, false), 200) << "right at " << size;
+    if (size > 32) continue;
+    int halfTone = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) halfTone += alpha(x, y) > 0 && alpha(x, y) < 200;
+    EXPECT_LE(halfTone, size / 2) << size;
+  }
+}

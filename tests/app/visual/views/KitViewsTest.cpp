@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QRawFont>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -30,9 +31,52 @@ TEST(BundledFonts, TokensUseTheBundledFamiliesAtPixelSizes) {
   }
   EXPECT_EQ(QFontInfo(BundledFonts::font(Fonts::label)).weight(), QFont::DemiBold);
   EXPECT_EQ(QFontInfo(BundledFonts::mono(12)).family(), "DejaVu Sans Mono");
-  // Digits sit in cells of the widest digit: "11" takes as much room as "88".
+  // Digits sit in cells of one width: "11" takes as much room as "88" and "44".
   const QFont section = BundledFonts::font(Fonts::section);
   EXPECT_DOUBLE_EQ(BundledFonts::figuresWidth(section, "11"), BundledFonts::figuresWidth(section, "88"));
+  EXPECT_DOUBLE_EQ(BundledFonts::figuresWidth(section, "44"), BundledFonts::figuresWidth(section, "88"));
+}
+
+/// The blank columns between the first two marks of `text` drawn in `font` by `draw`.
+template <class Draw>
+int gapAfterFirstMark(const QFont& font, const QString& text, Draw draw) {
+  QImage image(int(font.pixelSize()) * 4, int(font.pixelSize()) * 2, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    draw(p, QRectF(image.rect()), text);
+  }
+  const auto inked = [&](int x) {
+    for (int y = 0; y < image.height(); ++y)
+      if (qAlpha(image.pixel(x, y)) > 96) return true;
+    return false;
+  };
+  int x = 0;
+  while (x < image.width() && !inked(x)) ++x;
+  while (x < image.width() && inked(x)) ++x;
+  int gap = 0;
+  while (x < image.width() && !inked(x)) ++x, ++gap;
+  return gap;
+}
+
+// Figures of one width keep the spacing of the face: two digits of the rounded face (the
+// device tile's large percentage) stand no further apart than the font sets them plus a tenth
+// of the size, where cells of its widest digit (its wide 4) put a space between them ("6 2%").
+TEST(BundledFonts, FiguresOfOneWidthLeaveNoGapBetweenDigits) {
+  for (const FontToken& token : {Fonts::figure, Fonts::stat}) {
+    QFont font = BundledFonts::font(token);
+    font.setPixelSize(96);  // large, so that a fraction of the size is many pixels
+    for (const QString text : {"62%", "41%", "85%"}) {
+      const int own = gapAfterFirstMark(font, text, [](QPainter& p, const QRectF& frame, const QString& t) {
+        p.drawText(frame, Qt::AlignCenter, t);
+      });
+      const int figures = gapAfterFirstMark(font, text, BundledFonts::drawFigures);
+      EXPECT_LE(figures, own + 96 / 10) << text.toStdString() << " at " << token.size;
+    }
+  }
 }
 
 TEST(Icons, EverySymbolHasAGlyphInTheBundledFont) {
