@@ -2,7 +2,8 @@
 # scripts/run.sh started a second time while the first runs on the demo battery: the second hands
 # over to the running application and leaves build/demo-run/ (its copy of the battery and its
 # storage) as it is. Runs the scripts in a copy of the repository's layout whose build step is
-# the given, already built Zerith; without a display, so the application runs without windows.
+# the given, already built Zerith, in a folder whose name holds a space, a non-ASCII letter and
+# characters a shell would read; without a display, so the application runs without windows.
 #   run-hands-over.sh <source folder> <Zerith>
 set -euo pipefail
 source=$1
@@ -14,7 +15,7 @@ if has_battery; then
   echo "This machine has a battery: scripts/run.sh runs on it, not on the demo (skipped)."
   exit 77
 fi
-repository=$HOME/repository
+repository="$HOME/zé dir, it's @~ (1)/repository"
 mkdir -p "$repository/scripts" "$repository/build/app"
 cp "$source/scripts/run.sh" "$source/scripts/run-env.sh" "$repository/scripts/"
 echo ': # the build is made' >"$repository/scripts/build-zerith.sh"
