@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -46,24 +47,29 @@ int runApp(char** argv) {
   return 1;
 }
 
-constexpr const char* intentUsage =
-    "Usage: Zerith --intent charge-full [--hours N] [--json] [--notify] | --intent set-limit on|off [--json] "
-    "[--notify] | --intent battery-health [--json] [--notify]\n";
-
 /// The limit comes back after 1 to 24 hours at the latest.
 constexpr long long fewestHours = 1, mostHours = 24;
 
-constexpr const char* programUsage =
-    "Usage: Zerith [zerith://LINK...]\n"
-    "       Zerith --mcp\n"
-    "       Zerith --intent charge-full [--hours N] [--json] [--notify]   (N from 1 to 24; 8 without --hours)\n"
+/// The intents' forms, each line but the first indented under "Usage: ".
+constexpr const char* intentForms =
+    "Zerith --intent charge-full [--hours N] [--json] [--notify]   (N from 1 to 24; 8 without --hours)\n"
     "       Zerith --intent set-limit on|off [--json] [--notify]\n"
-    "       Zerith --intent battery-health [--json] [--notify]\n"
-    "       Zerith --version | --help\n"
-    "\n"
-    "Without an argument it runs the application, or opens the running one's dashboard; links open\n"
-    "in the running application. --mcp serves the Model Context Protocol on standard input and\n"
-    "output. An intent runs in the running application and prints its answer.\n";
+    "       Zerith --intent battery-health [--json] [--notify]\n";
+
+/// The whole usage, on standard output when asked for with --help, else on standard error.
+void printUsage(std::FILE* to) {
+  std::fputs("Usage: Zerith [zerith://LINK...]\n"
+             "       Zerith --mcp\n"
+             "       ",
+             to);
+  std::fputs(intentForms, to);
+  std::fputs("       Zerith --version | --help\n"
+             "\n"
+             "Without an argument it runs the application, or opens the running one's dashboard; links open\n"
+             "in the running application. --mcp serves the Model Context Protocol on standard input and\n"
+             "output. An intent runs in the running application and prints its answer.\n",
+             to);
+}
 
 /// A whole number written in decimal digits (with an optional minus sign), nothing else.
 std::optional<long long> wholeNumber(const char* text) {
@@ -79,7 +85,8 @@ std::optional<long long> wholeNumber(const char* text) {
 int runIntent(int argc, char** argv) {
   using Intent = InstanceChannel::Request::Intent;
   auto usage = [] {
-    std::fputs(intentUsage, stderr);
+    std::fputs("Usage: ", stderr);
+    std::fputs(intentForms, stderr);
     return 2;
   };
   if (argc < 3) return usage();
@@ -148,7 +155,7 @@ int main(int argc, char** argv) {
   if (wantsMCP(argc, argv)) runMCPServer();
   if (argc >= 2 && std::strcmp(argv[1], "--intent") == 0) return runIntent(argc, argv);
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(programUsage, stdout);
+    printUsage(stdout);
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
@@ -157,6 +164,17 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> urls;
   for (int i = 1; i < argc; ++i) {
+    // An option the program knows, given with other arguments or after them.
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "--version" || arg == "--intent") {
+      if (arg == "--intent")
+        std::fprintf(stderr, "%.*s: \"--intent\" comes first, followed by the intent and its options.\n", nameLength,
+                     AppInfo::name.data());
+      else
+        std::fprintf(stderr, "%.*s: \"%s\" takes no other argument.\n", nameLength, AppInfo::name.data(), argv[i]);
+      printUsage(stderr);
+      return 2;
+    }
     if (argv[i][0] == '-') {
       std::fprintf(stderr,
                    "%.*s: unknown argument \"%s\". Run it with no argument, with zerith:// links, \"--mcp\", "

@@ -45,4 +45,9 @@ find "$work/store" -type f 2>/dev/null | sed "s|$work/store/|  |" || true
 [ -d "$work/store" ] || echo "  (not created)"
 
 echo "== shared objects Zerith loads"
-ldd "$zerith" | awk '{ print "  " $1 }'
+# A static Zerith (the default) has no program interpreter, and ldd fails on it.
+if readelf --program-headers "$zerith" | grep -q 'INTERP'; then
+  ldd "$zerith" | awk '{ print "  " $1 }'
+else
+  echo "  none: it is linked statically"
+fi

@@ -4,7 +4,8 @@
 # own, which must be empty at the end: nothing is written outside the repository's build/.
 # For a machine without a battery, where scripts/run.sh runs the demo. It leaves out
 # scripts/test.sh (CI runs it) and the installation of the desktop entry into the real home
-# folder (it installs into its own instead). About a minute once build/ is built.
+# folder (it installs into its own instead). It removes build/demo-run/ first, so that its
+# scripts/run.sh starts on a fresh demo. About 20 seconds once build/ is built.
 #   scripts/readme-check.sh        (or: dbus-run-session -- scripts/readme-check.sh)
 set -uo pipefail
 cd "$(dirname "$0")/.."

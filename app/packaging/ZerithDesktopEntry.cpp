@@ -4,11 +4,11 @@
 // into the folder's hicolor/<N>x<N>/apps at the sizes launchers use. Run at build time.
 //   ZerithDesktopEntry <entry file> <command> [<icon folder>]
 // <command> starts every Exec line ("Zerith" for the packaged entry, the build's path for a
-// local install); it must be a plain path, since it goes into the Exec key unquoted.
+// local install), quoted and escaped as the Exec key asks, so the build may stand in a folder of
+// any name.
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <cctype>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -19,6 +19,7 @@
 #include <QPixmap>
 
 #include "model/AppInfo.hpp"
+#include "platform/LoginItem.hpp"
 #include "texts/MeaningIntents.hpp"
 #include "visual/views/BundledFonts.hpp"
 #include "visual/views/Icons.hpp"
@@ -34,13 +35,9 @@ struct Action {
   std::string symbol;
 };
 
-/// Characters the Exec key would need quoted or escaped.
-bool plainCommand(const std::string& command) {
-  if (command.empty()) return false;
-  for (char c : command)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '-' || c == '_' || c == '+'))
-      return false;
-  return true;
+/// An Exec value: the program, quoted where it needs it, then the arguments (plain words).
+std::string execLine(const std::string& program, std::string_view arguments) {
+  return LoginItem::escapeValue(LoginItem::quoteExecArgument(program) + " " + std::string(arguments));
 }
 
 /// The application's icon is the tray's (StatusLabel::icon) for a full battery that does not charge.
@@ -74,8 +71,8 @@ int main(int argc, char** argv) {
   }
   const fs::path entryFile = argv[1];
   const std::string command = argv[2];
-  if (!plainCommand(command)) {
-    std::fprintf(stderr, "ZerithDesktopEntry: the command must be a plain path: %s\n", argv[2]);
+  if (command.empty()) {
+    std::fprintf(stderr, "ZerithDesktopEntry: the command is empty\n");
     return 2;
   }
   const std::vector<Action> actions{
@@ -111,7 +108,7 @@ int main(int argc, char** argv) {
   out << "[Desktop Entry]\n"
       << "Type=Application\n"
       << "Name=" << AppInfo::name << "\n"
-      << "Exec=" << command << " %U\n"
+      << "Exec=" << execLine(command, "%U") << "\n"
       << "Icon=" << AppInfo::icon << "\n"
       << "Terminal=false\n"
       << "Categories=Utility;\n"
@@ -123,8 +120,8 @@ int main(int argc, char** argv) {
   for (const auto& a : actions) {
     out << "\n[Desktop Action " << a.id << "]\n"
         << "Name=" << a.name << "\n"
-        << "Exec=" << command << " " << a.arguments << "\n";
-    if (icons) out << "Icon=" << (*icons / ("zerith-" + a.id + ".png")).string() << "\n";
+        << "Exec=" << execLine(command, a.arguments) << "\n";
+    if (icons) out << "Icon=" << LoginItem::escapeValue((*icons / ("zerith-" + a.id + ".png")).string()) << "\n";
   }
   out.close();
   return out ? 0 : 1;

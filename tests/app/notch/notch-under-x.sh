@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the notch overlay's window tests under a private X server.
-#   notch-under-x.sh <test_app_notch> <work folder>
+#   notch-under-x.sh <test_app_notch_onx> <work folder>
 set -euo pipefail
 tests=$1
 work=$2

@@ -217,6 +217,7 @@ TEST(RunMode, IntentsFromTheCommandLine) {
     const auto run = runClient(env, dir.path, args);
     EXPECT_EQ(run.status, 2) << args.back();
     EXPECT_EQ(run.err.rfind("Usage: Zerith --intent ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("(N from 1 to 24; 8 without --hours)"), std::string::npos) << run.err;
   }
   EXPECT_FALSE(fs::exists(dir.path / "store"));  // a client never starts the application
   // Asked for, the usage goes to standard output and is no error.
@@ -259,6 +260,28 @@ TEST(RunMode, IntentsFromTheCommandLine) {
 
   app.signal(SIGTERM);
   EXPECT_EQ(app.wait(), 0) << app.stderrText;
+}
+
+TEST(RunMode, AKnownOptionWithOtherArgumentsIsNamedAsSuch) {
+  TempDir dir;
+  const auto env = fixtureRun(dir);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+      {{"--help", "extra"}, "Zerith: \"--help\" takes no other argument.\n"},
+      {{"--version", "--json"}, "Zerith: \"--version\" takes no other argument.\n"},
+      {{"zerith://tab/health", "--help"}, "Zerith: \"--help\" takes no other argument.\n"},
+      {{"zerith://tab/health", "--intent", "battery-health"},
+       "Zerith: \"--intent\" comes first, followed by the intent and its options.\n"},
+  };
+  for (const auto& [args, sentence] : cases) {
+    const auto run = runClient(env, dir.path, args);
+    EXPECT_EQ(run.status, 2) << args.front();
+    EXPECT_EQ(run.out, "");
+    // The sentence, then the whole usage.
+    EXPECT_EQ(run.err.rfind(sentence + "Usage: Zerith ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("Zerith --version | --help\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("unknown"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(dir.path / "store"));
 }
 
 TEST(RunMode, ATickReadsTheSettingsFileAtMostOnceAndSeesAnotherProcesssChange) {

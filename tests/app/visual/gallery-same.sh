@@ -11,12 +11,14 @@ export QT_MEDIA_BACKEND=gstreamer
 
 QT_QPA_PLATFORM=offscreen "$gallery" "$work/offscreen" >/dev/null
 
-# A fontconfig that knows no font folder: only the bundled fonts remain.
+# A fontconfig that knows no font folder: only the bundled fonts remain. Its cache folder's path
+# is XML text, with & and < written as entities.
 mkdir -p "$work/fontconfig"
+cache=$(printf '%s' "$work/fontconfig/cache" | sed 's/&/\&amp;/g; s/</\&lt;/g')
 cat >"$work/fontconfig/fonts.conf" <<CONF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig><cachedir>$work/fontconfig/cache</cachedir></fontconfig>
+<fontconfig><cachedir>$cache</cachedir></fontconfig>
 CONF
 FONTCONFIG_FILE="$work/fontconfig/fonts.conf" QT_QPA_PLATFORM=offscreen "$gallery" "$work/nofonts" >/dev/null
 

@@ -1,7 +1,7 @@
 // The status item on a real tray protocol: under a private X server and a private session bus
 // (the ctest entry "ShellTrayOnX" starts both), a fake StatusNotifierWatcher takes the item's
-// registration, and the test reads the item over the bus as a tray host does. Skipped on any
-// other platform.
+// registration, and the test reads the item over the bus as a tray host does. A program of its
+// own that only that entry runs; started by hand on another platform, it skips and says why.
 #include <gtest/gtest.h>
 
 // Before any Qt header: it names a member "signals".

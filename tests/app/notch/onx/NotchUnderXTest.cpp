@@ -1,5 +1,6 @@
 // The real window under a private X server (notch-under-x.sh starts one and sets
-// ZERITH_NOTCH_UNDER_X); skipped on the offscreen platform.
+// ZERITH_NOTCH_UNDER_X): a program of its own that only the ctest entry NotchUnderX runs;
+// started by hand on the offscreen platform, it skips and says why.
 // The poller's fakes name a member "signals": they come before any Qt header.
 #include "app/notch/model/NotchFakes.hpp"
 
