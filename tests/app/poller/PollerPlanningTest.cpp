@@ -131,6 +131,27 @@ TEST(PollerPlanning, TheEveningCheckRunsOnceADayAndWaitsForALimitThatIsOn) {
   EXPECT_TRUE(calendarSession(*poller));
 }
 
+// The evening check decides only on a read that reached every calendar file: a read cut short
+// by its bound leaves the day unchecked, and the next tick of the same evening reads again and
+// charges for the trip that the first read did not reach.
+TEST(PollerPlanning, TheEveningCheckDecidesOnlyOnACompleteRead) {
+  const std::string zone = "Europe/Berlin";
+  PollerRig rig;
+  tripRig(rig, zone, local(zone, 2027, 10, 31, 20));
+  rig.calendar.stored = {trip("train@1", "Train to Hamburg", local(zone, 2027, 11, 1, 9))};
+  rig.calendar.cutShort = 1;
+  auto poller = rig.make();
+  rig.runJobs();
+  EXPECT_FALSE(text(rig, "calendar.checkedDay"));
+  EXPECT_FALSE(poller->state().session);
+
+  rig.clock.set(local(zone, 2027, 10, 31, 20, 1));
+  poller->tick();
+  rig.runJobs();
+  EXPECT_EQ(text(rig, "calendar.checkedDay"), "2027-10-31");
+  EXPECT_TRUE(calendarSession(*poller));
+}
+
 // A peek reads at most every 1800 s; a changed calendar setting forces one; without access
 // the peek reads nothing, runs on every tick and keeps no time.
 TEST(PollerPlanning, ThePeekReadsEvery1800SecondsUnlessASettingChanged) {
