@@ -34,7 +34,8 @@ CalendarGivenUp::CalendarGivenUp(fs::path file) : file_(std::move(file)) {
   try {
     const auto json = nlohmann::json::parse(read.data);
     for (const auto& entry : json.value("events", nlohmann::json::array())) {
-      Event event{{entry.at("uid").get<std::string>(), entry.at("nth").get<std::uint32_t>()}, entry.at("at").get<double>()};
+      Event event{{entry.at("uid").get<std::string>(), entry.at("nth").get<std::uint32_t>()},
+                  entry.at("at").get<double>(), entry.value("suspect", false)};
       auto& list = events_[entry.at("file").get<std::string>()];
       if (list.size() < kMostEventsPerFile) list.push_back(std::move(event));
     }
@@ -56,8 +57,32 @@ std::vector<CalendarReading::EventKey> CalendarGivenUp::events(const fs::path& p
   const auto it = events_.find(path);
   if (it == events_.end()) return keys;
   for (const auto& event : it->second)
-    if (now < event.at + retryAfter) keys.push_back(event.key);
+    if (!event.suspect && now < event.at + retryAfter) keys.push_back(event.key);
   return keys;
+}
+
+std::vector<CalendarReading::EventKey> CalendarGivenUp::suspects(const fs::path& path) const {
+  std::vector<CalendarReading::EventKey> keys;
+  const auto it = events_.find(path);
+  if (it == events_.end()) return keys;
+  for (const auto& event : it->second)
+    if (event.suspect) keys.push_back(event.key);
+  return keys;
+}
+
+void CalendarGivenUp::addSuspect(const fs::path& path, const CalendarReading::EventKey& key, double now) {
+  auto& list = events_[path];
+  for (const auto& event : list)
+    if (event.key == key) return;
+  if (list.size() >= kMostEventsPerFile) list.erase(list.begin());
+  list.push_back({key, now, true});
+  save();
+}
+
+void CalendarGivenUp::clearSuspects(const fs::path& path) {
+  const auto it = events_.find(path);
+  if (it == events_.end()) return;
+  if (std::erase_if(it->second, [](const Event& event) { return event.suspect; }) > 0) save();
 }
 
 bool CalendarGivenUp::file(const fs::path& path, const Stamp& stamp, double now) const {
@@ -69,13 +94,14 @@ bool CalendarGivenUp::addEvent(const fs::path& path, const CalendarReading::Even
   auto& list = events_[path];
   for (auto& event : list)
     if (event.key == key) {
-      const bool again = now >= event.at + retryAfter;
+      const bool again = event.suspect || now >= event.at + retryAfter;
       event.at = now;
+      event.suspect = false;
       save();
       return again;
     }
   if (list.size() >= kMostEventsPerFile) list.erase(list.begin());
-  list.push_back({key, now});
+  list.push_back({key, now, false});
   save();
   return true;
 }
@@ -99,7 +125,11 @@ void CalendarGivenUp::save() {
   nlohmann::json events = nlohmann::json::array();
   for (const auto& [path, list] : events_)
     for (const auto& event : list)
-      events.push_back({{"file", path.string()}, {"uid", event.key.uid}, {"nth", event.key.nth}, {"at", event.at}});
+      events.push_back({{"file", path.string()},
+                        {"uid", event.key.uid},
+                        {"nth", event.key.nth},
+                        {"at", event.at},
+                        {"suspect", event.suspect}});
   nlohmann::json files = nlohmann::json::array();
   for (const auto& [path, version] : files_)
     files.push_back({{"file", path.string()}, {"stamp", version.stamp}, {"at", version.at}});

@@ -1,7 +1,7 @@
 #pragma once
 // What the calendar reading gave up, kept across runs so that a restart does not pay for it
-// again: events (by their file and key) whose work took longer than its bound twice, and file
-// versions whose parse did. An entry is tried again once it is `retryAfter` seconds old; a file
+// again: events (by their file and key) whose work took longer than its bound twice, events that
+// did so once and wait to be tried again, and file versions whose parse took its time twice. An entry is tried again once it is `retryAfter` seconds old; a file
 // version's entry lapses when the file changes. Kept in a small JSON file of the cache folder;
 // a file that cannot be read or written costs only the time of trying again.
 #include <array>
@@ -23,11 +23,17 @@ class CalendarGivenUp {
 
   /// The keys of the events of `path` given up and not due again at `now` (seconds since 1970).
   std::vector<CalendarReading::EventKey> events(const std::filesystem::path& path, double now) const;
+  /// The keys of the events of `path` that took their time once and wait to be tried again.
+  std::vector<CalendarReading::EventKey> suspects(const std::filesystem::path& path) const;
   /// Whether this version of the file was given up, and is not due again at `now`.
   bool file(const std::filesystem::path& path, const Stamp& stamp, double now) const;
 
   /// Records an event given up at `now`; false when it was already.
   bool addEvent(const std::filesystem::path& path, const CalendarReading::EventKey& key, double now);
+  /// Records an event that took its time once (unless it is given up).
+  void addSuspect(const std::filesystem::path& path, const CalendarReading::EventKey& key, double now);
+  /// Forgets the events of `path` that waited to be tried again: they were, and came through.
+  void clearSuspects(const std::filesystem::path& path);
   void addFile(const std::filesystem::path& path, const Stamp& stamp, double now);
   /// Forgets the files not in `present`.
   void keepOnly(const std::vector<std::filesystem::path>& present);
@@ -42,6 +48,7 @@ class CalendarGivenUp {
   struct Event {
     CalendarReading::EventKey key;
     double at = 0;
+    bool suspect = false;  // took its time once only
   };
   struct File {
     Stamp stamp{};

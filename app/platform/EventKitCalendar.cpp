@@ -222,16 +222,27 @@ EventKitCalendar::Outcome EventKitCalendar::take(Entry& entry, CalendarReaderPro
   callSteps -= std::min(callSteps, steps);
   lastSteps_ += steps;
   if (state) {
-    // The events given up for good, now known by their keys.
-    for (const auto& skipped : result.skipped)
-      if (state->givenUp.count(skipped.ordinal) && givenUpRecord_.addEvent(entry.file, skipped.key, wallNow()))
-        log->warn("calendar: an event took more than {} s twice and is given up: {}", maxSecondsPerEvent,
-                  Log::priv(entry.file.string()));
+    // The events left out, now known by their keys: those given up for good, and those that wait
+    // to be tried again (also those a run before this one left waiting).
+    const auto waiting = givenUpRecord_.suspects(entry.file);
+    for (const auto& skipped : result.skipped) {
+      if (state->givenUp.count(skipped.ordinal)) {
+        if (givenUpRecord_.addEvent(entry.file, skipped.key, wallNow()))
+          log->warn("calendar: an event took more than {} s twice and is given up: {}", maxSecondsPerEvent,
+                    Log::priv(entry.file.string()));
+      } else if (state->suspects.count(skipped.ordinal) ||
+                 std::find(waiting.begin(), waiting.end(), skipped.key) != waiting.end()) {
+        state->suspects.insert(skipped.ordinal);
+        state->retryDue = true;
+        givenUpRecord_.addSuspect(entry.file, skipped.key, wallNow());
+      }
+    }
     // A retry read through: the suspects it tried came through.
     if (retry) {
       state->suspects.clear();
       state->parseFailures = 0;
       state->retryDue = false;
+      givenUpRecord_.clearSuspects(entry.file);
     }
   }
   // A file changed in the last seconds may change again within the same time stamp (file times
@@ -283,6 +294,10 @@ EventKitCalendar::Outcome EventKitCalendar::readFile(Entry& entry, CalendarReade
       if (!retry) request.skipPlaces.insert(request.skipPlaces.end(), state->suspects.begin(), state->suspects.end());
     }
     request.skipKeys = givenUpRecord_.events(entry.file, wallNow());
+    if (!retry) {
+      const auto waiting = givenUpRecord_.suspects(entry.file);
+      request.skipKeys.insert(request.skipKeys.end(), waiting.begin(), waiting.end());
+    }
     const CalendarReaderProcess::Bounds bounds{maxSecondsPerEvent + parseSecondsPerMegabyte * megabytes,
                                                maxSecondsPerEvent, std::min(maxBytesPerFile, maxBytesPerCall - callBytes)};
     ++lastReads_;

@@ -390,7 +390,13 @@ TEST(EventKitCalendar, OneEventThatTakesItsTimeCostsOnlyItself) {
   auto read = reader->read(from, from + 86'400, CalendarAccess::granted);
   EXPECT_EQ(titlesOf(read.events), everything);
   EXPECT_TRUE(read.complete);
+  EXPECT_EQ(logLines("took its time"), 2u);
   EXPECT_EQ(logLines("given up"), 0u);  // tried once more before
+
+  // A restart before they were tried again does not pay for them again in its first read.
+  reader = std::make_unique<EventKitCalendar>(dir.path, access, kBerlin, kReader, 0, stopwatch, record);
+  EXPECT_EQ(titlesOf(reader->events(from, from + 86'400)), everything);
+  EXPECT_EQ(logLines("took its time"), 2u);
 
   // The next call tries the two events again, after the other files: given up, logged once.
   EXPECT_EQ(titlesOf(reader->events(from, from + 86'400)), everything);
@@ -405,6 +411,8 @@ TEST(EventKitCalendar, OneEventThatTakesItsTimeCostsOnlyItself) {
   EXPECT_EQ(titlesOf(restarted.events(from, from + 86'400)), everything);
   EXPECT_EQ(restarted.lastReads(), 2u);
   EXPECT_LT(stopwatch() - started, EventKitCalendar::maxSecondsPerEvent);
+  EXPECT_EQ(titlesOf(restarted.events(from, from + 86'400)), everything);
+  EXPECT_EQ(restarted.lastReads(), 0u);
   EXPECT_EQ(logLines("is given up"), 2u);
   EXPECT_EQ(logLines("took its time"), 2u);  // in the first read only
 }
@@ -496,6 +504,44 @@ TEST(EventKitCalendar, AFileAboveTheCapIsRefusedWithOneLine) {
     EXPECT_EQ(titlesOf(reader.events(from + call * 1800.0, from + 172'800)),
               (std::multiset<std::string>{"Flight to Oslo"}));
   EXPECT_EQ(logLines("larger than 64 MB"), 1u);
+}
+
+// Files whose read is never kept (an event with more than `maxInstances` occurrences in the
+// window, a time stamp ahead of the clock) take their turn with the others instead of going first
+// at every call: another calendar's trip behind them is found within a few calls. A time stamp
+// ahead of the clock no longer keeps a file unsettled for ever.
+TEST(EventKitCalendar, EveryFileHasItsTurn) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  std::string busy;
+  for (int i = 0; i < 3; ++i)
+    busy += vevent("UID:b" + std::to_string(i) + "\r\nSUMMARY:Ping\r\nDTSTART:20260505T000000Z\r\nRRULE:FREQ=MINUTELY\r\n");
+  for (int i = 0; i < 22; ++i) {
+    const auto file = dir.write("a-busy/" + std::to_string(100 + i) + ".ics", ics(busy));
+    fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::hours(24));
+  }
+  writeStill(dir, "z-work/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
+  // The call's four seconds in a fifth of one.
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, EventKitCalendar::settledAfter, fastStopwatch(20));
+  const Date from = utc("2026-05-05T00:00:00Z");
+  int calls = 0;
+  bool found = false;
+  while (!found && ++calls <= 30)
+    for (const auto& e : reader.events(from, from + 172'800)) found = found || e.title == "Flight to Oslo";
+  EXPECT_TRUE(found);
+  EXPECT_LE(calls, 10);
+
+  TempDir ahead;
+  const auto file = ahead.write("c/ahead.ics", ics(vevent("UID:a\r\nSUMMARY:Lunch\r\nDTSTART:20260505T120000Z\r\n")));
+  fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::hours(24));
+  EventKitCalendar aheadReader(ahead.path, access, kBerlin, kReader, EventKitCalendar::settledAfter, fastStopwatch(20));
+  std::vector<std::size_t> reads;
+  for (int call = 0; call < 4; ++call) {
+    EXPECT_EQ(aheadReader.events(from, from + 86'400).size(), 1u);
+    reads.push_back(aheadReader.lastReads());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // three seconds on its stopwatch
+  }
+  EXPECT_EQ(reads, (std::vector<std::size_t>{1, 1, 0, 0}));
 }
 
 // Whatever the reader program does, a call ends within its bound, hands back nothing it did not
