@@ -97,7 +97,11 @@ void peekUnchanged(benchmark::State& state, const TempDir& dir, Date now) {
   std::this_thread::sleep_for(std::chrono::duration<double>(EventKitCalendar::settledAfter + 0.5));
   EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
   std::size_t found = 0;
-  calendar.events(now, now + CalendarTrigger::peekLookAhead);
+  // The first peeks read the files (and try once more what took its time in the first).
+  for (int warm = 0; warm < 5; ++warm) {
+    calendar.events(now, now + CalendarTrigger::peekLookAhead);
+    if (warm > 0 && calendar.lastReads() == 0) break;
+  }
   int peek = 0;
   for (auto _ : state) {
     const Date from = now + (++peek % 96) * 1800.0;
@@ -204,12 +208,11 @@ const std::string kSpinningZone =
     "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0000\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:10000101T000030\r\n"
     "RRULE:FREQ=MINUTELY\r\nTZOFFSETFROM:+0000\r\nTZOFFSETTO:+0100\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
 
-/// Peeks, each 1800 s after the last, until one holds the trip (at most `most`); the calls it took.
-int callsToTrip(const EventKitCalendar& calendar, Date& now, int most, double& seconds) {
+/// Peeks over the same window until one holds the trip (at most `most`); the calls it took.
+int callsToTrip(const EventKitCalendar& calendar, Date now, int most, double& seconds) {
   const auto started = std::chrono::steady_clock::now();
   for (int call = 1; call <= most; ++call) {
     const auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
-    now = now + 1800.0;
     for (const auto& e : events)
       if (e.title == "Flight to Oslo") {
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -256,8 +259,7 @@ static void BM_CalendarPeek20MBCalendar(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
-    Date at = now;
-    calls = callsToTrip(calendar, at, 8, seconds);
+    calls = callsToTrip(calendar, now, 8, seconds);
   }
   state.counters["calls to trip (0: never)"] = calls;
   state.counters["s to trip"] = seconds;
@@ -308,7 +310,7 @@ static void BM_CalendarPeek200FilesOf50Hostile(benchmark::State& state) {
                                               EventKitCalendar::Stopwatch(), cache.path / "givenUp.json");
   };
   for (auto _ : state) {
-    Date at = now;
+    const Date at = now;
     cold = callsToTrip(*calendarAt(), at, 40, coldSeconds);
     // The first instance's later calls try again what took its time once, then give it up.
     {

@@ -86,6 +86,7 @@ void CalendarGivenUp::clearSuspects(const fs::path& path) {
 }
 
 bool CalendarGivenUp::file(const fs::path& path, const Stamp& stamp, double now) const {
+  if (files_.empty()) return false;
   const auto it = files_.find(path);
   return it != files_.end() && it->second.stamp == stamp && now < it->second.at + retryAfter;
 }
@@ -113,6 +114,7 @@ void CalendarGivenUp::addFile(const fs::path& path, const Stamp& stamp, double n
 }
 
 void CalendarGivenUp::keepOnly(const std::vector<fs::path>& present) {
+  if (events_.empty() && files_.empty()) return;
   const std::set<fs::path> keep(present.begin(), present.end());
   const std::size_t before = events_.size() + files_.size();
   std::erase_if(events_, [&](const auto& entry) { return !keep.count(entry.first); });

@@ -299,7 +299,8 @@ EventKitCalendar::Outcome EventKitCalendar::readFile(Entry& entry, CalendarReade
       request.skipKeys.insert(request.skipKeys.end(), waiting.begin(), waiting.end());
     }
     const CalendarReaderProcess::Bounds bounds{maxSecondsPerEvent + parseSecondsPerMegabyte * megabytes,
-                                               maxSecondsPerEvent, std::min(maxBytesPerFile, maxBytesPerCall - callBytes)};
+                                               retry ? maxSecondsPerEvent : firstTrySecondsPerEvent,
+                                               std::min(maxBytesPerFile, maxBytesPerCall - callBytes)};
     ++lastReads_;
     if (!reader.begin(request, bounds)) {
       reader.abandon();
@@ -362,6 +363,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   }
   givenUpRecord_.keepOnly(present);
   const double now = stopwatch_();
+  const double wall = wallNow();
   for (auto& entry : files) {
     if (!entry.stamp) continue;
     FileState& state = files_[entry.file];
@@ -373,7 +375,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
       state.lastRead = lastRead;
     }
     entry.state = &state;
-    if (givenUpRecord_.file(entry.file, state.stamp, wallNow())) {
+    if (givenUpRecord_.file(entry.file, state.stamp, wall)) {
       entry.done = true;  // given up until it changes: it gives nothing
       state.kept = false;
       state.occurrences.clear();
@@ -405,16 +407,17 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     if (!entry.done && &entry != slowEntry) order.push_back(&entry);
   auto tried = [](const Entry* e) { return e->state ? e->state->lastRead : 0; };
   std::stable_sort(order.begin(), order.end(), [&](const Entry* a, const Entry* b) { return tried(a) < tried(b); });
+  // What took its time in an earlier call is tried again in this one, once its file is read.
   std::vector<Entry*> retries;
   for (auto& entry : files)
-    if (entry.done && entry.state && entry.state->retryDue && entry.state->kept) retries.push_back(&entry);
+    if (entry.state && entry.state->retryDue && !entry.state->suspects.empty()) retries.push_back(&entry);
   std::stable_sort(retries.begin(), retries.end(), [&](const Entry* a, const Entry* b) { return tried(a) < tried(b); });
 
   try {
+    // Without what took its time: a file whose parse did is simply read again.
     for (Entry* entry : order) {
       if (noReader) break;
-      const bool retry = entry->state && entry->state->retryDue && !entry->state->kept;
-      if (readFile(*entry, process(readerProcess_), retry, from, until, callEnds, callSteps, callBytes) ==
+      if (readFile(*entry, process(readerProcess_), false, from, until, callEnds, callSteps, callBytes) ==
           Outcome::noReader)
         noReader = true;
     }
@@ -429,11 +432,12 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
         inFlight_.reset();
         if (take(*slowEntry, result, flight.retry, flight.from, flight.until, flight.budget, callSteps, callBytes) ==
             Outcome::again)
-          readFile(*slowEntry, process(readerProcess_), flight.retry, from, until, callEnds, callSteps, callBytes);
+          readFile(*slowEntry, process(readerProcess_), false, from, until, callEnds, callSteps, callBytes);
       }
     }
     for (Entry* entry : retries) {
       if (noReader || stopwatch_() >= callEnds) break;
+      if (!entry->done) continue;
       Entry again = *entry;  // what the retry gives replaces what was kept only when it reads through
       again.done = false;
       if (readFile(again, process(readerProcess_), true, from, until, callEnds, callSteps, callBytes) ==

@@ -65,6 +65,10 @@ class EventKitCalendar {
   /// set-up of some rules takes seconds that no step counts, and some never end. A call whose
   /// time has run out leaves the files it did not reach to the next one.
   static constexpr double maxSecondsPerEvent = 1;
+  /// Seconds an event may take the first time it is read: one that takes longer is left out and
+  /// tried again after the other files with `maxSecondsPerEvent`, so that files never read before
+  /// cannot hold the others for long, and nothing is given up for a short bound.
+  static constexpr double firstTrySecondsPerEvent = 0.25;
   static constexpr double maxSecondsPerCall = 4;
   /// Seconds a file's parse may take: a second, and this much per megabyte, which a slow laptop's
   /// parse of an ordinary calendar (meetings with attendees and alarms) stays well within.

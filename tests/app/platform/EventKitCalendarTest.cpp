@@ -636,6 +636,29 @@ TEST(EventKitCalendar, NoFileOfTheFolderHoldsTheRead) {
   }
 }
 
+// The reader program gets only its stream (as standard input and output) and a standard error
+// of its own, whatever this process holds open; it limits its address space and writes no core.
+TEST(EventKitCalendar, TheReaderHoldsOnlyWhatItNeeds) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "work/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
+  const int inherited = ::open(dir.path.c_str(), O_RDONLY);  // not close-on-exec
+  ASSERT_GE(inherited, 0);
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill);
+  EXPECT_EQ(reader.events(utc("2026-05-05T00:00:00Z"), utc("2026-05-07T00:00:00Z")).size(), 1u);
+  // The reader stays for the next call.
+  const auto children = childrenOf(::gettid());
+  ASSERT_EQ(children.size(), 1u);
+  const std::string proc = "/proc/" + std::to_string(children.front());
+  std::set<std::string> fds;
+  for (const auto& fd : fs::directory_iterator(proc + "/fd")) fds.insert(fd.path().filename().string());
+  EXPECT_EQ(fds, (std::set<std::string>{"0", "1", "2"}));
+  std::string limits = fileText(proc + "/limits");
+  EXPECT_NE(limits.find("Max core file size        0"), std::string::npos) << limits;
+  EXPECT_EQ(limits.find("Max address space         unlimited"), std::string::npos) << limits;
+  ::close(inherited);
+}
+
 // A read stops at `stop` (as the application quits): its reader is killed and the call returns.
 TEST(EventKitCalendar, AReadStopsAtQuit) {
   TempDir dir;

@@ -437,9 +437,9 @@ TEST(TidecapApp, TheEveningCheckChargesForATripBehindFilesThatTakeTheirTime) {
   rig.runJobs();
   rig.advance(*Date::fromISO8601("2026-05-05T18:59:30Z") - rig.clock.now());
   rig.runJobs();
-  // Invitations arrive, each in a zone that spins: five seconds of bounds, more than one read.
-  for (int i = 0; i < 5; ++i) {
-    const auto file = rig.root() / "calendars" / "a-invitations" / ("invite-" + std::to_string(i) + ".ics");
+  // Invitations arrive, each in a zone that spins: more bounds than one read has time for.
+  for (int i = 0; i < 16; ++i) {
+    const auto file = rig.root() / "calendars" / "a-invitations" / ("invite-" + std::to_string(100 + i) + ".ics");
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << spinningInvitationAfter("");
   }
