@@ -55,6 +55,7 @@ TEST(PollerPlanning, TheEveningCheckRunsFrom19To2259LocalAcrossDaylightSavingCha
       PollerRig rig;
       tripRig(rig, day.zone, local(day.zone, day.y, day.mo, day.d, time.h, time.mi));
       auto poller = rig.make();
+      rig.runJobs();  // the day is checked once the calendar read comes back
       const std::string key = Formatting::day(rig.clock.now(), Calendar::gregorian(day.zone));
       EXPECT_EQ(key, fmt::format("{:04}-{:02}-{:02}", day.y, day.mo, day.d));
       EXPECT_EQ(text(rig, "calendar.checkedDay"), time.checks ? std::optional(key) : std::nullopt);
