@@ -489,6 +489,35 @@ TEST(EventKitCalendar, NothingIsGivenUpForItsSize) {
   EXPECT_TRUE(read.complete);
 }
 
+// A parse longer than what is left of a call goes on in a reader of its own beside the other
+// files, and into the next call: the call ends in time, says it did not reach every file, and
+// the next one takes the large file's events up.
+TEST(EventKitCalendar, ALongParseGoesOnIntoTheNextCall) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  std::string meetings;
+  for (int i = 0; meetings.size() < 16u * 1024 * 1024; ++i)
+    meetings += vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting\r\nDTSTART:20250303T100000Z\r\nDESCRIPTION:" +
+                       std::string(600, 'x') + "\r\n");
+  writeStill(dir, "a/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
+  writeStill(dir, "b/large.ics", ics(meetings + vevent("UID:r\r\nSUMMARY:Review\r\nDTSTART:20260505T090000Z\r\n")));
+  std::atomic<double> now{0};  // the test moves the stopwatch: the call's time runs out during the parse
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, [&] { return now.load(); });
+  const Date from = utc("2026-05-05T00:00:00Z");
+  std::thread late([&] {
+    // After the trip's small file, within the large one's parse (far more than a fifth of a second).
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    now = EventKitCalendar::maxSecondsPerCall;
+  });
+  const auto first = reader.read(from, from + 172'800, CalendarAccess::granted);
+  late.join();
+  EXPECT_EQ(titlesOf(first.events), (std::multiset<std::string>{"Flight to Oslo"}));
+  EXPECT_FALSE(first.complete);
+  const auto second = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_EQ(titlesOf(second.events), (std::multiset<std::string>{"Review", "Flight to Oslo"}));
+  EXPECT_TRUE(second.complete);
+}
+
 // A file above the size cap is refused with one log line, however often it is asked for.
 TEST(EventKitCalendar, AFileAboveTheCapIsRefusedWithOneLine) {
   TempDir dir;
