@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "app/platform/TempDir.hpp"
@@ -96,7 +97,11 @@ void peekUnchanged(benchmark::State& state, const TempDir& dir, Date now) {
   std::this_thread::sleep_for(std::chrono::duration<double>(EventKitCalendar::settledAfter + 0.5));
   EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
   std::size_t found = 0;
-  calendar.events(now, now + CalendarTrigger::peekLookAhead);
+  // The first peeks read the files (and try once more what took its time in the first).
+  for (int warm = 0; warm < 5; ++warm) {
+    calendar.events(now, now + CalendarTrigger::peekLookAhead);
+    if (warm > 0 && calendar.lastReads() == 0) break;
+  }
   int peek = 0;
   for (auto _ : state) {
     const Date from = now + (++peek % 96) * 1800.0;
@@ -184,3 +189,139 @@ static void BM_CalendarPeekFilesThatNeverEndUnchanged(benchmark::State& state) {
   peekUnchanged(state, dir, now);
 }
 BENCHMARK(BM_CalendarPeekFilesThatNeverEndUnchanged)->Unit(benchmark::kMillisecond);
+
+// Calendars as they come from outside: a large one, and a folder in which some files are hostile.
+namespace {
+
+std::string benchEvent(const std::string& uid, const std::string& lines) {
+  return "BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nUID:" + uid + "\r\n" + lines + "END:VEVENT\r\n";
+}
+
+std::string benchFile(const std::string& body) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n" + body + "END:VCALENDAR\r\n";
+}
+
+/// A zone whose observances change every minute from the year 1000: converting a time in it
+/// walks them all.
+const std::string kSpinningZone =
+    "BEGIN:VTIMEZONE\r\nTZID:Spin\r\nBEGIN:STANDARD\r\nDTSTART:10000101T000000\r\nRRULE:FREQ=MINUTELY\r\n"
+    "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0000\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:10000101T000030\r\n"
+    "RRULE:FREQ=MINUTELY\r\nTZOFFSETFROM:+0000\r\nTZOFFSETTO:+0100\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+
+/// Peeks over the same window until one holds the trip (at most `most`); the calls it took.
+int callsToTrip(const EventKitCalendar& calendar, Date now, int most, double& seconds) {
+  const auto started = std::chrono::steady_clock::now();
+  for (int call = 1; call <= most; ++call) {
+    const auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
+    for (const auto& e : events)
+      if (e.title == "Flight to Oslo") {
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return call;
+      }
+  }
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return 0;  // not found
+}
+
+}  // namespace
+
+// An ordinary 20 MB calendar: 20,000 meetings in a zone of the file, with attendees and an alarm,
+// one of them the trip. Read cold, as at start and after every change of the file.
+static void BM_CalendarPeek20MBCalendar(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  std::string body =
+      "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
+      "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n"
+      "BEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+      "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+  std::string attendees;
+  for (int a = 0; a < 8; ++a)
+    attendees += fmt::format("ATTENDEE;CN=Person {0};ROLE=REQ-PARTICIPANT;PARTSTAT=ACCEPTED:mailto:person{0}@"
+                             "example.org\r\n",
+                             a);
+  for (int i = 0; body.size() < 20u * 1024 * 1024; ++i) {
+    const Date start = now + ((i * 7919) % 70080 - 35040) * 900.0;
+    const auto c = Calendar::gregorian("Europe/Berlin").components(start);
+    const std::string local = fmt::format("{:04}{:02}{:02}T{:02}{:02}00", c.year, c.month, c.day, c.hour, c.minute);
+    body += benchEvent(fmt::format("meeting-{}", i),
+                       fmt::format("SUMMARY:Meeting {}\r\nDTSTART;TZID=Europe/Berlin:{}\r\nDURATION:PT1H\r\n"
+                                   "ORGANIZER;CN=Boss:mailto:boss@example.org\r\n{}DESCRIPTION:Agenda to follow, "
+                                   "notes in the shared folder, dial-in as usual.\r\n"
+                                   "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\n"
+                                   "END:VALARM\r\n",
+                                   i, local, attendees));
+  }
+  body += benchEvent("trip", "SUMMARY:Flight to Oslo\r\nDTSTART:" + stamp(now + 7200.0) + "\r\n");
+  dir.write("work/calendar.ics", benchFile(body));
+  GrantedAccess access;
+  int calls = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
+    calls = callsToTrip(calendar, now, 8, seconds);
+  }
+  state.counters["calls to trip (0: never)"] = calls;
+  state.counters["s to trip"] = seconds;
+}
+BENCHMARK(BM_CalendarPeek20MBCalendar)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A folder of 200 files of which 50 are hostile (a rule libical walks for ever, a zone whose
+// observances change every minute, rules libical searches for seconds), sorted before the trip's
+// calendar: the peeks until the trip is found, cold and again after a restart of the application.
+static void BM_CalendarPeek200FilesOf50Hostile(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  std::string monthDays;
+  for (int day = 8; day <= 31; ++day) {
+    if (day > 8) monthDays += ',';
+    monthDays += std::to_string(day);
+  }
+  for (int i = 0; i < 50; ++i) {
+    const std::string ordinary = benchEvent(fmt::format("daily-{}", i), "SUMMARY:Standup\r\nDTSTART:" +
+                                                                            stamp(now - 86400.0 * 30) +
+                                                                            "\r\nRRULE:FREQ=DAILY\r\n");
+    std::string bad;
+    switch (i % 3) {
+      case 0: bad = benchEvent("endless", "SUMMARY:Review\r\nDTSTART:15821001T090000Z\r\n"
+                                          "RRULE:FREQ=MONTHLY;COUNT=2;BYDAY=1FR;BYMONTHDAY=15\r\n"); break;
+      case 1: bad = kSpinningZone + benchEvent("spin", "SUMMARY:Invitation\r\nDTSTART;TZID=Spin:20270115T100000\r\n"); break;
+      default:
+        bad = benchEvent("never", "SUMMARY:Review\r\nDTSTART:20260105T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=1MO,1TU,1WE,"
+                                  "1TH,1FR,1SA,1SU;BYMONTHDAY=" + monthDays + "\r\n");
+    }
+    dir.write(fmt::format("a-shared/hostile-{:02}.ics", i), benchFile(bad + ordinary));
+  }
+  for (int i = 0; i < 149; ++i)
+    dir.write(fmt::format("b-home/events-{:03}.ics", i),
+              benchFile(benchEvent(fmt::format("e-{}", i), "SUMMARY:Lunch\r\nDTSTART:" + stamp(now + i * 3600.0) + "\r\n") +
+                        benchEvent(fmt::format("w-{}", i), "SUMMARY:Review\r\nDTSTART:" + stamp(now - 86400.0 * 7) +
+                                                               "\r\nRRULE:FREQ=WEEKLY\r\n")));
+  dir.write("z-work/trip.ics", benchFile(benchEvent("trip", "SUMMARY:Flight to Oslo\r\nDTSTART:" +
+                                                              stamp(now + 7200.0) + "\r\n")));
+  std::this_thread::sleep_for(std::chrono::duration<double>(EventKitCalendar::settledAfter + 0.5));
+  GrantedAccess access;
+  int cold = 0, restarted = 0;
+  double coldSeconds = 0, restartedSeconds = 0;
+  TempDir cache;  // what was given up is kept here across the restart
+  auto calendarAt = [&] {
+    return std::make_unique<EventKitCalendar>(dir.path, access, Calendar::gregorian("Europe/Berlin"),
+                                              ZERITH_CALENDAR_READER, EventKitCalendar::settledAfter,
+                                              EventKitCalendar::Stopwatch(), cache.path / "givenUp.json");
+  };
+  for (auto _ : state) {
+    const Date at = now;
+    cold = callsToTrip(*calendarAt(), at, 40, coldSeconds);
+    // The first instance's later calls try again what took its time once, then give it up.
+    {
+      auto calendar = calendarAt();
+      for (int call = 0; call < 20; ++call) calendar->events(at, at + CalendarTrigger::peekLookAhead);
+    }
+    restarted = callsToTrip(*calendarAt(), at, 40, restartedSeconds);
+  }
+  state.counters["calls to trip, cold (0: never)"] = cold;
+  state.counters["s to trip, cold"] = coldSeconds;
+  state.counters["calls to trip, restarted"] = restarted;
+  state.counters["s to trip, restarted"] = restartedSeconds;
+}
+BENCHMARK(BM_CalendarPeek200FilesOf50Hostile)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -20,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const Calendar berlin = Calendar::gregorian("Europe/Berlin");
   const Date from(1'778'000'000);
   const CalendarReading::Request request{file.string(), from, from + 172'800, EventKitCalendar::maxStepsPerFile,
-                                         false, false};
-  const CalendarFileReader::Sink sink{[](const CalendarReading::Occurrence&) {}, [] {}, [](const std::string&) {}};
+                                         false, {}, {}};
+  const CalendarFileReader::Sink sink{[](const CalendarReading::Occurrence&) {},
+                                      [](const CalendarReading::Skipped&) {}, [](const std::string&) {},
+                                      [](std::int64_t) {}};
   const auto outcome = CalendarFileReader::read(request, berlin, sink);
   if (outcome.steps > EventKitCalendar::maxStepsPerFile) __builtin_trap();
   return 0;

@@ -16,7 +16,12 @@
 #include <set>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <libical/ical.h>
 #include <unicode/basictz.h>
@@ -220,13 +225,47 @@ class RuleClock {
   std::unique_ptr<icu::Calendar> calendar_;
 };
 
-std::optional<std::string> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream data;
-  data << in.rdbuf();
-  if (!in && !in.eof()) return std::nullopt;
-  return data.str();
+/// The file's text, when it is a regular file no larger than `maxFileBytes`; why not, else. NUL
+/// bytes are left out, as they would end libical's text where they stand.
+std::optional<std::string> readFile(const fs::path& path, std::string& why) {
+  // Not blocking on a FIFO or a device; what it is is judged on what was opened.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = "not a regular file";
+    return std::nullopt;
+  }
+  if (static_cast<std::uint64_t>(info.st_size) > CalendarReading::maxFileBytes) {
+    why = fmt::format("larger than {} MB", CalendarReading::maxFileBytes / (1024 * 1024));
+    return std::nullopt;
+  }
+  std::string data;
+  data.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[65'536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::strerror(errno);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    if (data.size() + static_cast<std::size_t>(n) > CalendarReading::maxFileBytes) {
+      why = "grew while read";
+      return std::nullopt;
+    }
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  data.erase(std::remove(data.begin(), data.end(), '\0'), data.end());
+  return data;
 }
 
 // Turns wall-clock times of one event into absolute dates: through the file's own
@@ -339,18 +378,22 @@ class Reader {
   /// Whether an event was given up for lack of steps.
   bool gaveUp() const { return warned_; }
 
-  /// Reads the file: its single events (and changed occurrences) first, then, unless
-  /// `singlesOnly`, its repeating events, each handed to the sink as soon as it is read.
-  void readFile(const fs::path& file, bool singlesOnly) {
-    const auto text = ::readFile(file);
+  /// Reads the file: its single events (and changed occurrences) first, then its repeating
+  /// events, each handed to the sink as soon as it is read. The sink hears of each event before
+  /// its work begins. The events asked to be left out are named back with their keys.
+  void readFile(const fs::path& file, const std::vector<std::uint32_t>& skipPlaces,
+                const std::vector<CalendarReading::EventKey>& skipKeys) {
+    sink_.unit(CalendarReading::Progress::parse);
+    std::string why;
+    const auto text = ::readFile(file, why);
     if (!text) {
-      sink_.warning(fmt::format("calendar file unreadable: {}", Log::priv(file.string())));
-      return sink_.singlesDone();
+      sink_.warning(fmt::format("calendar file not read ({}): {}", why, Log::priv(file.string())));
+      return;
     }
     Component root(icalparser_parse_string(text->c_str()));
     if (!root) {
       sink_.warning(fmt::format("calendar file not iCalendar: {}", Log::priv(file.string())));
-      return sink_.singlesDone();
+      return;
     }
     // A file is one VCALENDAR, or several VCALENDARs inside an XROOT.
     std::vector<icalcomponent*> calendars;
@@ -372,25 +415,65 @@ class Reader {
       for (auto* e = icalcomponent_get_first_component(vcalendar, ICAL_VEVENT_COMPONENT); e;
            e = icalcomponent_get_next_component(vcalendar, ICAL_VEVENT_COMPONENT))
         part.events.push_back(e);
+    }
+    const std::set<std::uint32_t> skip = leftOut(parts, skipPlaces, skipKeys);
+    // The places of changed occurrences are taken first: their zones' conversion is the event's.
+    std::uint32_t ordinal = 0;
+    for (auto& part : parts)
       for (auto* e : part.events) {
+        const std::uint32_t place = ordinal++;
         auto* prop = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY);
-        if (!prop) continue;
+        if (!prop || skip.count(place)) continue;
+        sink_.unit(place);
         const auto tt = icalproperty_get_datetime_with_component(prop, e);
         if (auto d = times_.date(tt, times_.zoneOf(prop, tt))) part.replaced[uid(e)].insert(d->secondsSince1970);
       }
-    }
     for (const bool repeating : {false, true}) {
-      if (repeating && singlesOnly) break;
-      std::uint32_t ordinal = 0;
+      ordinal = 0;
       for (const auto& part : parts)
-        for (auto* e : part.events) readEvent(e, ordinal++, repeating, part.replaced);
-      if (!repeating) sink_.singlesDone();
+        for (auto* e : part.events) {
+          const std::uint32_t place = ordinal++;
+          if (skip.count(place)) continue;
+          readEvent(e, place, repeating, part.replaced);
+        }
     }
+  }
+
+  /// The places of the events to leave out: those asked for by place, and those whose key is
+  /// asked for; each is named back to the sink with its key.
+  template <class Parts>
+  std::set<std::uint32_t> leftOut(const Parts& parts, const std::vector<std::uint32_t>& places,
+                                  const std::vector<CalendarReading::EventKey>& keys) {
+    std::set<std::uint32_t> skip;
+    if (places.empty() && keys.empty()) return skip;
+    const std::set<std::uint32_t> byPlace(places.begin(), places.end());
+    const std::set<CalendarReading::EventKey> byKey(keys.begin(), keys.end());
+    std::map<std::string, std::uint32_t> seen;  // events met so far per UID
+    std::uint32_t ordinal = 0;
+    for (const auto& part : parts)
+      for (auto* e : part.events) {
+        const std::uint32_t place = ordinal++;
+        CalendarReading::EventKey key{uid(e), 0};
+        key.nth = seen[key.uid]++;
+        if (!byPlace.count(place) && !byKey.count(key)) continue;
+        skip.insert(place);
+        sink_.skipped({place, std::move(key)});
+      }
+    return skip;
   }
 
   static std::string uid(icalcomponent* e) {
     const char* u = icalcomponent_get_uid(e);
     return u ? u : "";
+  }
+
+  /// A UID as an occurrence carries it: one longer than a title may be is cut, with a hash of
+  /// the whole so that two such UIDs stay apart.
+  static std::string shortId(const std::string& uid) {
+    if (uid.size() <= CalendarReading::maxTitleBytes) return uid;
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : uid) hash = (hash ^ c) * 1099511628211ull;
+    return CalendarReading::cut(uid, CalendarReading::maxTitleBytes - 17) + fmt::format("~{:016x}", hash);
   }
 
   /// Reads one event of the file if it is of the kind asked for: repeating or not.
@@ -401,6 +484,7 @@ class Reader {
     const bool isOverride = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr;
     const bool single = isOverride || (!rrule && !icalcomponent_get_first_property(e, ICAL_RDATE_PROPERTY));
     if (single == repeating) return;
+    sink_.unit(ordinal);
     auto* startProp = icalcomponent_get_first_property(e, ICAL_DTSTART_PROPERTY);
     if (!startProp) return;
     const icaltimetype dtstart = icalproperty_get_datetime_with_component(startProp, e);
@@ -418,9 +502,9 @@ class Reader {
 
     CalendarTrigger::Event base;
     const char* summary = icalcomponent_get_summary(e);
-    base.title = summary ? summary : "";
+    base.title = CalendarReading::cut(summary ? summary : "", CalendarReading::maxTitleBytes);
     base.isAllDay = dtstart.is_date != 0;
-    const std::string id = uid(e);
+    const std::string id = shortId(uid(e));
 
     auto add = [&](Date at) {
       if (!inWindow(at, length)) return;
@@ -733,7 +817,7 @@ class Reader {
 CalendarReading::Outcome CalendarFileReader::read(const CalendarReading::Request& request, const Calendar& user,
                                                   const Sink& sink) {
   Reader reader(user, request.from, request.to, static_cast<std::size_t>(request.budget), request.shared, sink);
-  reader.readFile(request.file, request.singlesOnly);
-  return {reader.steps(), reader.coverage(), reader.starved(), reader.gaveUp()};
+  reader.readFile(request.file, request.skipPlaces, request.skipKeys);
+  return {reader.steps(), reader.coverage(), reader.starved(), reader.gaveUp(), 0};
 }
 

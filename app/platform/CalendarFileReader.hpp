@@ -5,6 +5,7 @@
 // take seconds on some rules, or never return, so this runs only in the calendar reader program
 // (ZerithCalendarReader), which the application ends at its bound; the application itself
 // never calls it.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -16,10 +17,12 @@ namespace CalendarFileReader {
 /// Where a read hands what it finds, as it finds it.
 struct Sink {
   std::function<void(const CalendarReading::Occurrence&)> occurrence;
-  /// Every single event of the file (and every changed occurrence) has been handed over.
-  std::function<void()> singlesDone;
+  /// An event left out as the request asked.
+  std::function<void(const CalendarReading::Skipped&)> skipped;
   /// A line for the application's log.
   std::function<void(const std::string&)> warning;
+  /// What the read begins now: `CalendarReading::Progress::parse`, or an event by its place.
+  std::function<void(std::int64_t)> unit;
 };
 
 /// Reads `request.file`; floating and all-day times are placed in `user`.

@@ -52,6 +52,7 @@ class WireReader {
   }
   bool date(Date& value) { return number(value.secondsSince1970); }
   bool done() const { return at_ == in_.size(); }
+  std::size_t left() const { return in_.size() - at_; }
 
  private:
   std::string_view in_;
@@ -66,15 +67,26 @@ std::string frame(Kind kind, std::string_view body) {
   return w.take();
 }
 
+std::string cut(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return std::string(text);
+  std::size_t end = bytes;
+  // Back to the start of a character: continuation bytes are 10xxxxxx.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end));
+}
+
 std::string encode(const Request& request) {
-  return WireWriter()
-      .text(request.file)
+  WireWriter w;
+  w.text(request.file)
       .number(request.from.secondsSince1970)
       .number(request.to.secondsSince1970)
       .number(request.budget)
       .flag(request.shared)
-      .flag(request.singlesOnly)
-      .take();
+      .number(static_cast<std::uint32_t>(request.skipPlaces.size()));
+  for (auto place : request.skipPlaces) w.number(place);
+  w.number(static_cast<std::uint32_t>(request.skipKeys.size()));
+  for (const auto& key : request.skipKeys) w.text(key.uid).number(key.nth);
+  return w.take();
 }
 
 std::string encode(const Occurrence& o) {
@@ -94,16 +106,33 @@ std::string encode(const Outcome& outcome) {
       .number(outcome.coverage.secondsSince1970)
       .flag(outcome.starved)
       .flag(outcome.gaveUp)
+      .number(outcome.warningsLeftOut)
       .take();
+}
+
+std::string encode(const Skipped& skipped) {
+  return WireWriter().number(skipped.ordinal).text(skipped.key.uid).number(skipped.key.nth).take();
 }
 
 std::optional<Request> decodeRequest(std::string_view body) {
   WireReader r(body);
   Request request;
-  if (r.text(request.file) && r.date(request.from) && r.date(request.to) && r.number(request.budget) &&
-      r.flag(request.shared) && r.flag(request.singlesOnly) && r.done())
-    return request;
-  return std::nullopt;
+  std::uint32_t places = 0;
+  if (!(r.text(request.file) && r.date(request.from) && r.date(request.to) && r.number(request.budget) &&
+        r.flag(request.shared) && r.number(places)))
+    return std::nullopt;
+  // Each place takes four bytes: a count the body cannot hold is refused before anything is made.
+  if (places > r.left() / sizeof(std::uint32_t)) return std::nullopt;
+  request.skipPlaces.resize(places);
+  for (auto& place : request.skipPlaces)
+    if (!r.number(place)) return std::nullopt;
+  std::uint32_t keys = 0;
+  if (!r.number(keys) || keys > r.left() / (2 * sizeof(std::uint32_t))) return std::nullopt;
+  request.skipKeys.resize(keys);
+  for (auto& key : request.skipKeys)
+    if (!r.text(key.uid) || !r.number(key.nth)) return std::nullopt;
+  if (!r.done()) return std::nullopt;
+  return request;
 }
 
 std::optional<Occurrence> decodeOccurrence(std::string_view body) {
@@ -119,8 +148,15 @@ std::optional<Outcome> decodeOutcome(std::string_view body) {
   WireReader r(body);
   Outcome outcome;
   if (r.number(outcome.steps) && r.date(outcome.coverage) && r.flag(outcome.starved) && r.flag(outcome.gaveUp) &&
-      r.done())
+      r.number(outcome.warningsLeftOut) && r.done())
     return outcome;
+  return std::nullopt;
+}
+
+std::optional<Skipped> decodeSkipped(std::string_view body) {
+  WireReader r(body);
+  Skipped skipped;
+  if (r.number(skipped.ordinal) && r.text(skipped.key.uid) && r.number(skipped.key.nth) && r.done()) return skipped;
   return std::nullopt;
 }
 

@@ -19,6 +19,15 @@ class CalendarSource {
   /// caller reads the access on its own thread and hands it over, so a read on a worker touches
   /// no store of that thread.
   virtual std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess access) const = 0;
+  /// The events of a read and whether it reached every calendar file: one cut short by its
+  /// bound leaves files to the next read.
+  struct Read {
+    std::vector<CalendarTrigger::Event> events;
+    bool complete = true;
+  };
+  virtual Read read(Date from, Date to, CalendarAccess access) const { return {events(from, to, access), true}; }
+  /// From any thread, as the application quits: ends a read under way and every later one.
+  virtual void stop() {}
 };
 
 /// The access as the calendar peek knows it: granted is full, refused is denied.

@@ -43,12 +43,19 @@ class FolderCalendarSource final : public CalendarSource {
   /// `reader` is the calendar reader program.
   FolderCalendarSource(std::filesystem::path folder, const std::filesystem::path& storeRoot, Calendar calendar,
                        std::filesystem::path reader)
-      : access_(storeRoot), calendar_(std::move(folder), access_, std::move(calendar), std::move(reader)) {}
+      : access_(storeRoot),
+        calendar_(std::move(folder), access_, std::move(calendar), std::move(reader), EventKitCalendar::settledAfter, {},
+                  CalendarGivenUp::defaultFile()) {}
   CalendarAccess authorization() const override { return calendar_.authorization(); }
   void requestAccess() override { calendar_.requestAccess(); }
   std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess access) const override {
     return calendar_.events(from, to, access);
   }
+  Read read(Date from, Date to, CalendarAccess access) const override {
+    auto read = calendar_.read(from, to, access);
+    return {std::move(read.events), read.complete};
+  }
+  void stop() override { calendar_.stop(); }
 
  private:
   CalendarAccessFile access_;

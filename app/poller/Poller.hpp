@@ -436,6 +436,8 @@ class Poller {
   // so that only the latest one's read is published.
   std::optional<Date> peekedAt_;
   bool peekReading_ = false;
+  // Tonight's calendar read is under way on the executor.
+  bool eveningReading_ = false;
   bool peekAgain_ = false;
   std::uint64_t peekAsked_ = 0;
   std::vector<std::string> peekedSettings_;

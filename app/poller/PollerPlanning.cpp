@@ -67,19 +67,37 @@ void Poller::checkCalendarTonight(Date now) {
   // unchecked, so a later tick of the same evening tries again.
   auto limit = fullChargeStartLimit();
   if (!limit) return;
-  services_.settings.setValue(kCheckedDay, today);
 
   // The calendar is read on the executor, with the access read here; the decision is taken when
-  // its events come back.
+  // its events come back, and only on a read that reached every calendar file: the day is marked
+  // checked then. A read cut short leaves the day unchecked, so a later tick of the same evening
+  // reads the files left before it decides. One read at a time.
   auto source = services_.calendarSource;
-  if (!source) return decideTonight(now, {});
+  if (!source) {
+    services_.settings.setValue(kCheckedDay, today);
+    return decideTonight(now, {});
+  }
+  if (eveningReading_) return;
+  eveningReading_ = true;
   const CalendarAccess access = source->authorization();
   inBackground(
       [source, now, access]() -> std::function<void(Poller&)> {
-        auto events = source->events(now, now + CalendarTrigger::lookAhead, access);
-        return [now, events = std::move(events)](Poller& poller) { poller.decideTonight(now, events); };
+        auto read = source->read(now, now + CalendarTrigger::lookAhead, access);
+        return [now, read = std::move(read)](Poller& poller) {
+          poller.eveningReading_ = false;
+          if (!read.complete) {
+            poller.log_->info("calendar: tonight's read did not reach every file; it goes on at the next tick");
+            return;
+          }
+          poller.services_.settings.setValue(kCheckedDay, Formatting::day(now, poller.services_.calendar));
+          poller.decideTonight(now, read.events);
+        };
       },
-      [now](Poller& poller) { poller.decideTonight(now, {}); });
+      [now](Poller& poller) {
+        poller.eveningReading_ = false;
+        poller.services_.settings.setValue(kCheckedDay, Formatting::day(now, poller.services_.calendar));
+        poller.decideTonight(now, {});
+      });
 }
 
 void Poller::decideTonight(Date now, const std::vector<CalendarTrigger::Event>& events) {

@@ -230,6 +230,9 @@ TidecapApp::TidecapApp(Platform platform)
 }
 
 TidecapApp::~TidecapApp() {
+  // A calendar read under way on a worker ends now (its reader killed), so that quit need not
+  // wait for it.
+  if (parts_->calendar) parts_->calendar->stop();
   // The observers and the screens go before the poller they observe, the poller before the
   // services it was built from.
   settingsOpener() = nullptr;

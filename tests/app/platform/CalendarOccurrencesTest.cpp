@@ -91,7 +91,8 @@ std::vector<Date> readerWalk(const OccurrenceCase& c) {
   std::vector<CalendarReading::Occurrence> read;
   CalendarFileReader::Sink sink;
   sink.occurrence = [&](const CalendarReading::Occurrence& o) { read.push_back(o); };
-  sink.singlesDone = [] {};
+  sink.skipped = [](const CalendarReading::Skipped&) {};
+  sink.unit = [](std::int64_t) {};
   sink.warning = [](const std::string&) {};
   CalendarFileReader::read(request, kUserCalendar, sink);
   std::vector<Date> starts;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +11,9 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 
+#include "platform/CalendarReaderProcess.hpp"
 #include "platform/EventKitCalendar.hpp"
 #include "platform/Log.hpp"
 #include "TempDir.hpp"
@@ -58,13 +63,6 @@ std::string childrenOfThisThread() {
   std::string pids;
   std::getline(in, pids);
   return pids;
-}
-
-/// The lines of this run that give a file up.
-std::size_t givenUpLines() {
-  std::size_t n = 0;
-  for (const auto& line : Log::recent()) n += line.message.find("given up until it changes") != std::string::npos;
-  return n;
 }
 
 struct Fixture {
@@ -248,9 +246,9 @@ TEST(EventKitCalendar, WorkIsBoundedPerEventFileAndCall) {
     steps.push_back(reader.lastSteps());
     EXPECT_LE(steps.back(), EventKitCalendar::maxStepsPerCall) << call;
   }
-  // The first call runs out of steps before the file of seconds; the later ones read it first.
-  EXPECT_EQ(found, (std::vector<std::size_t>{0, 6 * EventKitCalendar::maxInstances, 6 * EventKitCalendar::maxInstances,
-                                             6 * EventKitCalendar::maxInstances}));
+  // The first call runs out of steps before the file of seconds, which then gives what it gave
+  // before; the later ones take the files in turn.
+  EXPECT_EQ(found, (std::vector<std::size_t>(4, 6 * EventKitCalendar::maxInstances)));
   // The files searching for February are read again: what they gave did not cover the window.
   EXPECT_GT(steps[3], EventKitCalendar::maxStepsPerFile);
 }
@@ -332,97 +330,381 @@ TEST(EventKitCalendar, AFileGivenUpForLackOfStepsIsReadAgainLater) {
   EXPECT_EQ(later, EventKitCalendar(dir.path, access, kBerlin, kReader, 0, kStill).events(friday, friday + 172'800));
 }
 
-// The time a file takes is bounded as a whole: once it has run out, the file is given up until
-// it changes: its single events still count, its repeating events do not, and it is not read
-// again. Rules whose set-up in libical searches for thousands of years are left out before
-// libical sees them, as libical would give them nothing.
-TEST(EventKitCalendar, AFileTakesABoundedTime) {
-  TempDir dir;
-  MemoryAccess access(CalendarAccess::granted);
-  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, fastStopwatch(2));
-  const std::string events = vevent("UID:one\r\nSUMMARY:once\r\nDTSTART:20260505T150000Z\r\n") +
-                             vevent("UID:never\r\nSUMMARY:never\r\nDTSTART:20260101T090000Z\r\n"
-                                    "RRULE:FREQ=MONTHLY;BYDAY=-1MO;BYSETPOS=3\r\n") +
-                             vevent("UID:never2\r\nSUMMARY:never\r\nDTSTART:20260101T090000Z\r\n"
-                                    "RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYSETPOS=32\r\n") +
-                             vevent("UID:daily\r\nSUMMARY:daily\r\nDTSTART:20260101T090000Z\r\nRRULE:FREQ=DAILY\r\n") +
-                             vevent("UID:hourly\r\nSUMMARY:hourly\r\nDTSTART:20260101T093000Z\r\n"
-                                    "RRULE:FREQ=HOURLY;INTERVAL=5\r\n");
-  // A rule that libical walks for ever, among them: the file's time runs out on it.
-  dir.write("c/a.ics", ics(events + vevent("UID:endless\r\nSUMMARY:endless\r\n" + kEndless)));
-  const Date from = utc("2026-05-05T00:00:00Z");
-  auto titles = [&] {
-    std::multiset<std::string> found;
-    for (const auto& e : reader.events(from, from + 86'400)) found.insert(e.title);
-    return found;
-  };
-  EXPECT_EQ(titles(), (std::multiset<std::string>{"once"}));
-  EXPECT_EQ(titles(), (std::multiset<std::string>{"once"}));
-  EXPECT_EQ(reader.lastReads(), 0u);
-  dir.write("c/a.ics", ics(events));
-  const auto all = titles();
-  EXPECT_EQ(all.count("once"), 1u);
-  EXPECT_EQ(all.count("never"), 0u);
-  EXPECT_EQ(all.count("daily"), 1u);
-  EXPECT_EQ(all.count("hourly"), 5u);
+const fs::path kHostile = fs::path(ZERITH_TEST_DATA) / "calendar" / "hostile";
+const fs::path kFakeReaders = fs::path(ZERITH_TEST_DATA) / "calendar" / "readers";
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// No calendar file holds a read beyond its bound, nor costs another file its events: a rule that
-// libical walks for ever (begun before the Gregorian calendar, with a count) and rules it searches
-// for seconds before it finds they never occur are ended at their file's bound, and the trip of
-// an ordinary calendar read after them is found in the same read. A file given up is logged once
-// and read no more while it stays as it is: only its single events are read again, for later
-// windows; changed, it is read as any other.
-TEST(EventKitCalendar, NoFileHoldsAReadBeyondItsBound) {
+/// The log lines of this run that hold `text`.
+std::size_t logLines(const std::string& text) {
+  std::size_t n = 0;
+  for (const auto& line : Log::recent()) n += line.message.find(text) != std::string::npos;
+  return n;
+}
+
+std::multiset<std::string> titlesOf(const std::vector<CalendarTrigger::Event>& events) {
+  std::multiset<std::string> titles;
+  for (const auto& e : events) titles.insert(e.title);
+  return titles;
+}
+
+/// A file of `events` last changed an hour ago, so that what it gives is kept at once.
+fs::path writeStill(const TempDir& dir, const std::string& name, const std::string& text) {
+  const auto file = dir.write(name, text);
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  return file;
+}
+
+const std::string kOrdinaryDay = vevent("UID:trip\r\nSUMMARY:Train to Basel\r\nDTSTART:20260101T070000Z\r\n"
+                                        "RRULE:FREQ=DAILY\r\n") +
+                                 vevent("UID:weekly\r\nSUMMARY:Team meeting\r\nDTSTART:20260106T090000Z\r\n"
+                                        "RRULE:FREQ=WEEKLY\r\n") +
+                                 vevent("UID:dentist\r\nSUMMARY:Dentist\r\nDTSTART:20260505T150000Z\r\n");
+
+// One event that takes its time costs nothing but itself: an invitation in a zone whose
+// observances change every minute since the year 1000 (its conversion spins), or a rule that
+// libical walks for ever, is ended at its bound, and a fresh reader reads the rest of its file
+// in the same call, a daily trip written before it included. It is tried once more after the
+// other files, then given up alone (logged once), and kept as given up in the cache folder, so
+// that neither a later call nor a restart pays for it again.
+TEST(EventKitCalendar, OneEventThatTakesItsTimeCostsOnlyItself) {
+  TempDir dir;
+  TempDir cache;
+  MemoryAccess access(CalendarAccess::granted);
+  const fs::path record = cache.path / "givenUp.json";
+  // Bounds four times sooner than the real ones.
+  const auto stopwatch = fastStopwatch(4);
+  auto calendarOf = [&] { return EventKitCalendar(dir.path, access, kBerlin, kReader, 0, stopwatch, record); };
+  std::string invitation = fileText(kHostile / "spinning-zone.ics");
+  invitation.insert(invitation.find("BEGIN:VEVENT"), kOrdinaryDay);
+  writeStill(dir, "home/calendar.ics", invitation);
+  writeStill(dir, "work/export.ics", ics(kOrdinaryDay + vevent("UID:endless\r\nSUMMARY:Review\r\n" + kEndless)));
+  Log::clearRecent();
+  const Date from = utc("2026-05-05T00:00:00Z");
+  const std::multiset<std::string> everything{"Train to Basel", "Train to Basel", "Team meeting", "Team meeting",
+                                              "Dentist", "Dentist"};
+  auto reader = std::make_unique<EventKitCalendar>(dir.path, access, kBerlin, kReader, 0, stopwatch, record);
+  auto read = reader->read(from, from + 86'400, CalendarAccess::granted);
+  EXPECT_EQ(titlesOf(read.events), everything);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(logLines("took its time"), 2u);
+  EXPECT_EQ(logLines("given up"), 0u);  // tried once more before
+
+  // A restart before they were tried again does not pay for them again in its first read.
+  reader = std::make_unique<EventKitCalendar>(dir.path, access, kBerlin, kReader, 0, stopwatch, record);
+  EXPECT_EQ(titlesOf(reader->events(from, from + 86'400)), everything);
+  EXPECT_EQ(logLines("took its time"), 2u);
+
+  // The next call tries the two events again, after the other files: given up, logged once.
+  EXPECT_EQ(titlesOf(reader->events(from, from + 86'400)), everything);
+  EXPECT_EQ(logLines("is given up"), 2u);
+  EXPECT_EQ(titlesOf(reader->events(from, from + 86'400)), everything);
+  EXPECT_EQ(reader->lastReads(), 0u);
+
+  // After a restart the files are read again, without the two events: nothing takes its time.
+  reader.reset();
+  const double started = stopwatch();
+  auto restarted = calendarOf();
+  EXPECT_EQ(titlesOf(restarted.events(from, from + 86'400)), everything);
+  EXPECT_EQ(restarted.lastReads(), 2u);
+  EXPECT_LT(stopwatch() - started, EventKitCalendar::maxSecondsPerEvent);
+  EXPECT_EQ(titlesOf(restarted.events(from, from + 86'400)), everything);
+  EXPECT_EQ(restarted.lastReads(), 0u);
+  EXPECT_EQ(logLines("is given up"), 2u);
+  EXPECT_EQ(logLines("took its time"), 2u);  // in the first read only
+}
+
+/// The processes a thread started that still run.
+std::vector<pid_t> childrenOf(pid_t thread) {
+  std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/children");
+  std::vector<pid_t> pids;
+  for (pid_t pid; in >> pid;) pids.push_back(pid);
+  return pids;
+}
+
+// An event whose reader was ended from outside (the OOM killer, a user's kill) or that took its
+// time once is not given up: the rest of its file is read at once by a fresh reader, and the
+// event is given up only when it takes its time again when tried later.
+TEST(EventKitCalendar, AnEventIsGivenUpOnlyWhenItFailsAgain) {
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
-  // The real pace: the reader program's starts count against the call's time too.
-  const auto stopwatch = fastStopwatch(1);
-  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, stopwatch);
-  const std::string singles = vevent("UID:dinner\r\nSUMMARY:Dinner\r\nDTSTART:20260505T180000Z\r\n") +
-                              vevent("UID:concert\r\nSUMMARY:Concert\r\nDTSTART:20260514T180000Z\r\n");
-  dir.write("a-shared/endless.ics", ics(singles + vevent("UID:endless\r\nSUMMARY:Review\r\n" + kEndless)));
-  std::string monthDays;
-  for (int day = 8; day <= 31; ++day) {
-    if (day > 8) monthDays += ',';
-    monthDays += std::to_string(day);
-  }
-  dir.write("a-shared/never.ics",
-            ics(vevent("UID:n1\r\nSUMMARY:Review\r\nDTSTART:20260105T090000Z\r\n"
-                       "RRULE:FREQ=MONTHLY;BYDAY=1MO,1TU,1WE,1TH,1FR,1SA,1SU;BYMONTHDAY=" + monthDays + "\r\n") +
-                vevent("UID:n2\r\nSUMMARY:Review\r\nDTSTART:20260105T090000Z\r\n"
-                       "RRULE:FREQ=MONTHLY;BYDAY=1MO;BYMONTHDAY=15\r\n")));
-  dir.write("work/trip.ics", ics(vevent("UID:flight\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
+  std::atomic<double> now{0};  // the test moves the stopwatch
+  writeStill(dir, "home/calendar.ics", ics(kOrdinaryDay + vevent("UID:endless\r\nSUMMARY:Review\r\n" + kEndless)));
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, [&] { return now.load(); });
   Log::clearRecent();
-  auto titles = [&](Date from) {
-    std::vector<std::string> found;
-    for (const auto& e : reader.events(from, from + 172'800)) found.push_back(e.title);
-    return found;
-  };
   const Date from = utc("2026-05-05T00:00:00Z");
-  const double started = stopwatch();
-  EXPECT_EQ(titles(from), (std::vector<std::string>{"Dinner", "Flight to Oslo"}));
-  // Within the call's bound, and the moment it takes to end the reader program.
-  EXPECT_LT(stopwatch() - started, EventKitCalendar::maxSecondsPerCall + 0.5);
-  EXPECT_EQ(reader.lastReads(), 3u);
-  EXPECT_EQ(childrenOfThisThread(), "");  // every reader program killed and reaped
-  EXPECT_EQ(givenUpLines(), 2u);
+  const std::multiset<std::string> ordinary{"Train to Basel", "Team meeting", "Dentist"};
+  // Reads on a thread of its own while `meanwhile` acts on that thread's reader programs.
+  auto readWhile = [&](auto meanwhile) {
+    std::atomic<pid_t> thread{0};
+    EventKitCalendar::Read read;
+    std::thread worker([&] {
+      thread = ::gettid();
+      read = reader.read(from, from + 86'400, CalendarAccess::granted);
+      thread = -1;
+    });
+    while (thread == 0) std::this_thread::yield();
+    while (thread > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (thread > 0) meanwhile(thread.load());
+    }
+    worker.join();
+    return read;
+  };
 
-  EXPECT_EQ(titles(from + 3600), (std::vector<std::string>{"Dinner", "Flight to Oslo"}));
-  EXPECT_EQ(reader.lastReads(), 0u);
-  // A later window reads the single events of the files given up, and nothing else of them.
-  EXPECT_EQ(titles(from + 9 * 86'400), (std::vector<std::string>{"Concert"}));
-  EXPECT_EQ(reader.lastReads(), 3u);
-  EXPECT_EQ(reader.lastSteps(), 0u);
-  EXPECT_EQ(givenUpLines(), 2u);
+  // Killed from outside while it walks the endless rule: the rest of the file is read.
+  const auto first = readWhile([](pid_t thread) {
+    for (pid_t pid : childrenOf(thread)) ::kill(pid, SIGKILL);
+  });
+  EXPECT_EQ(titlesOf(first.events), ordinary);
+  EXPECT_TRUE(first.complete);
+  EXPECT_EQ(logLines("given up"), 0u);
 
-  // Changed, the file is read whole again.
-  dir.write("a-shared/endless.ics", ics(singles + vevent("UID:endless\r\nSUMMARY:Review\r\n"
-                                                         "DTSTART:20260501T090000Z\r\nRRULE:FREQ=DAILY\r\n")));
-  EXPECT_EQ(titles(from), (std::vector<std::string>{"Review", "Dinner", "Flight to Oslo", "Review"}));
-  EXPECT_EQ(reader.lastReads(), 3u);  // and the other two, for this window again
-  EXPECT_EQ(givenUpLines(), 2u);
+  // Tried again later, it takes its time again: now it is given up, and logged once.
+  const auto second = readWhile([&](pid_t) { now = now + 2; });
+  EXPECT_EQ(titlesOf(second.events), ordinary);
+  EXPECT_EQ(logLines("is given up"), 1u);
+}
+
+// A file's parse has time in proportion to its size: an ordinary large calendar is read whole,
+// trip included, where a second for the whole file gave it up.
+TEST(EventKitCalendar, NothingIsGivenUpForItsSize) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  std::string meetings;
+  for (int i = 0; meetings.size() < 8u * 1024 * 1024; ++i)
+    meetings += vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting\r\nDTSTART:2025" +
+                       (i % 2 ? "0303" : "0404") + "T100000Z\r\nDESCRIPTION:" + std::string(600, 'x') +
+                       "\r\nATTENDEE;CN=Someone:mailto:someone@example.org\r\n");
+  writeStill(dir, "work/calendar.ics",
+             ics(meetings + vevent("UID:trip\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
+  // Bounds four times sooner than the real ones: a second for the file's parse was a quarter.
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, fastStopwatch(4));
+  const Date from = utc("2026-05-05T00:00:00Z");
+  const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+  EXPECT_TRUE(read.complete);
+}
+
+// A parse longer than what is left of a call goes on in a reader of its own beside the other
+// files, and into the next call: the call ends in time, says it did not reach every file, and
+// the next one takes the large file's events up.
+TEST(EventKitCalendar, ALongParseGoesOnIntoTheNextCall) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  std::string meetings;
+  for (int i = 0; meetings.size() < 16u * 1024 * 1024; ++i)
+    meetings += vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting\r\nDTSTART:20250303T100000Z\r\nDESCRIPTION:" +
+                       std::string(600, 'x') + "\r\n");
+  writeStill(dir, "a/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
+  writeStill(dir, "b/large.ics", ics(meetings + vevent("UID:r\r\nSUMMARY:Review\r\nDTSTART:20260505T090000Z\r\n")));
+  std::atomic<double> now{0};  // the test moves the stopwatch: the call's time runs out during the parse
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, [&] { return now.load(); });
+  const Date from = utc("2026-05-05T00:00:00Z");
+  std::thread late([&] {
+    // After the trip's small file, within the large one's parse (far more than a fifth of a second).
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    now = EventKitCalendar::maxSecondsPerCall;
+  });
+  const auto first = reader.read(from, from + 172'800, CalendarAccess::granted);
+  late.join();
+  EXPECT_EQ(titlesOf(first.events), (std::multiset<std::string>{"Flight to Oslo"}));
+  EXPECT_FALSE(first.complete);
+  const auto second = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_EQ(titlesOf(second.events), (std::multiset<std::string>{"Review", "Flight to Oslo"}));
+  EXPECT_TRUE(second.complete);
+}
+
+// A file above the size cap is refused with one log line, however often it is asked for.
+TEST(EventKitCalendar, AFileAboveTheCapIsRefusedWithOneLine) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  const auto big = writeStill(dir, "work/huge.ics", ics(vevent("UID:a\r\nSUMMARY:Flight\r\nDTSTART:20260506T060000Z\r\n")));
+  fs::resize_file(big, CalendarReading::maxFileBytes + 1);
+  fs::last_write_time(big, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  writeStill(dir, "work/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill);
+  Log::clearRecent();
+  const Date from = utc("2026-05-05T00:00:00Z");
+  for (int call = 0; call < 3; ++call)
+    EXPECT_EQ(titlesOf(reader.events(from + call * 1800.0, from + 172'800)),
+              (std::multiset<std::string>{"Flight to Oslo"}));
+  EXPECT_EQ(logLines("larger than 64 MB"), 1u);
+}
+
+// Files whose read is never kept (an event with more than `maxInstances` occurrences in the
+// window, a time stamp ahead of the clock) take their turn with the others instead of going first
+// at every call: another calendar's trip behind them is found within a few calls. A time stamp
+// ahead of the clock no longer keeps a file unsettled for ever.
+TEST(EventKitCalendar, EveryFileHasItsTurn) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  std::string busy;
+  for (int i = 0; i < 3; ++i)
+    busy += vevent("UID:b" + std::to_string(i) + "\r\nSUMMARY:Ping\r\nDTSTART:20260505T000000Z\r\nRRULE:FREQ=MINUTELY\r\n");
+  for (int i = 0; i < 22; ++i) {
+    const auto file = dir.write("a-busy/" + std::to_string(100 + i) + ".ics", ics(busy));
+    fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::hours(24));
+  }
+  writeStill(dir, "z-work/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
+  // The call's four seconds in a fifth of one.
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, EventKitCalendar::settledAfter, fastStopwatch(20));
+  const Date from = utc("2026-05-05T00:00:00Z");
+  int calls = 0;
+  bool found = false;
+  while (!found && ++calls <= 30)
+    for (const auto& e : reader.events(from, from + 172'800)) found = found || e.title == "Flight to Oslo";
+  EXPECT_TRUE(found);
+  EXPECT_LE(calls, 10);
+
+  TempDir ahead;
+  const auto file = ahead.write("c/ahead.ics", ics(vevent("UID:a\r\nSUMMARY:Lunch\r\nDTSTART:20260505T120000Z\r\n")));
+  fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::hours(24));
+  EventKitCalendar aheadReader(ahead.path, access, kBerlin, kReader, EventKitCalendar::settledAfter, fastStopwatch(20));
+  std::vector<std::size_t> reads;
+  for (int call = 0; call < 4; ++call) {
+    EXPECT_EQ(aheadReader.events(from, from + 86'400).size(), 1u);
+    reads.push_back(aheadReader.lastReads());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // three seconds on its stopwatch
+  }
+  EXPECT_EQ(reads, (std::vector<std::size_t>{1, 1, 0, 0}));
+}
+
+// Whatever the reader program does, a call ends within its bound, hands back nothing it did not
+// read, leaves the files to the next call, and leaves no process behind: a reader that crashes,
+// ends at once, answers with garbage or with a message larger than any, never answers, or floods
+// the application with warnings (kept few, counted, and cut; past the bytes a file may say, the
+// file is given up until it changes).
+TEST(EventKitCalendar, AReaderThatMisbehavesCostsABoundedCall) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "work/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
+  const Date from = utc("2026-05-05T00:00:00Z");
+  for (const char* name : {"crashes.sh", "exits.sh", "garbage.sh", "oversized.sh", "hangs.sh", "floods.sh"}) {
+    SCOPED_TRACE(name);
+    Log::clearRecent();
+    const auto stopwatch = fastStopwatch(8);  // the call's four seconds in half a second
+    const double started = stopwatch();
+    {
+      EventKitCalendar reader(dir.path, access, kBerlin, kFakeReaders / name, 0, stopwatch);
+      const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+      EXPECT_TRUE(read.events.empty());
+      EXPECT_EQ(read.complete, std::string(name) == "floods.sh");
+      EXPECT_LT(stopwatch() - started, EventKitCalendar::maxSecondsPerCall + 1);
+    }
+    std::size_t longest = 0;
+    for (const auto& line : Log::recent()) longest = std::max(longest, line.message.size());
+    EXPECT_LT(longest, 2 * CalendarReading::maxWarningBytes);
+    EXPECT_LE(Log::recent().size(), CalendarReading::maxWarningsPerFile + 8);
+  }
+  // Every reader killed is reaped once it has ended.
+  CalendarReaderProcess::reapEnded();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  CalendarReaderProcess::reapEnded();
   EXPECT_EQ(childrenOfThisThread(), "");
+}
+
+// Without the reader program the log says why, and nothing is read.
+TEST(EventKitCalendar, AMissingReaderIsNamedInTheLog) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "work/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
+  const auto notExecutable = dir.write("bin/reader", "#!/bin/sh\n");
+  const Date from = utc("2026-05-05T00:00:00Z");
+  const std::pair<fs::path, const char*> cases[] = {{dir.path / "bin" / "none", "not found"},
+                                                     {notExecutable, "not executable"}};
+  for (const auto& [program, why] : cases) {
+    Log::clearRecent();
+    EventKitCalendar reader(dir.path, access, kBerlin, program, 0, kStill);
+    EXPECT_TRUE(reader.events(from, from + 172'800).empty());
+    EXPECT_EQ(logLines(std::string("calendar reader not started: ") + program.string() + ": " + why), 1u) << why;
+  }
+}
+
+// No file of the folder holds the read: side files are read only when they are regular files,
+// without waiting on them, and only their first line up to a short length; a title is cut to
+// what a screen shows; a NUL byte costs nothing but itself.
+TEST(EventKitCalendar, NoFileOfTheFolderHoldsTheRead) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  const std::string trip = vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n");
+  writeStill(dir, "fifo/trip.ics", ics(trip));
+  ASSERT_EQ(::mkfifo((dir.path / "fifo" / "displayname").c_str(), 0600), 0);
+  writeStill(dir, "zero/trip.ics", ics(trip));
+  fs::create_symlink("/dev/zero", dir.path / "zero" / "displayname");
+  writeStill(dir, "long/trip.ics",
+             ics(vevent("UID:l\r\nSUMMARY:" + std::string(100'000, 'x') + "\r\nDTSTART:20260506T060000Z\r\n")));
+  dir.write("long/displayname", std::string(1'000'000, 'y') + "\n");
+  writeStill(dir, "nul/trip.ics", ics(vevent("UID:n\r\nSUMMARY:Train\r\nDTSTART:20260506T070000Z\r\n") +
+                                      std::string("X-NOTE:a\0b\r\n", 12) + trip));
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill);
+  std::atomic<bool> done{false};
+  std::vector<CalendarTrigger::Event> events;
+  std::thread worker([&] {
+    events = reader.events(utc("2026-05-05T00:00:00Z"), utc("2026-05-07T00:00:00Z"));
+    done = true;
+  });
+  for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const bool inTime = done;
+  // A read stuck on the FIFO goes on once someone writes to it.
+  if (!inTime) ::close(::open((dir.path / "fifo" / "displayname").c_str(), O_WRONLY | O_NONBLOCK));
+  worker.join();
+  ASSERT_TRUE(inTime);
+  std::map<std::string, std::vector<std::string>> byCalendar;
+  for (const auto& e : events) byCalendar[e.calendarTitle.substr(0, 8)].push_back(e.title.substr(0, 8));
+  EXPECT_EQ(byCalendar["fifo"], std::vector<std::string>{"Flight t"});
+  EXPECT_EQ(byCalendar["zero"], std::vector<std::string>{"Flight t"});
+  EXPECT_EQ(byCalendar["yyyyyyyy"], std::vector<std::string>{"xxxxxxxx"});
+  EXPECT_EQ(byCalendar["nul"], (std::vector<std::string>{"Flight t", "Train"}));
+  for (const auto& e : events) {
+    EXPECT_LE(e.title.size(), CalendarReading::maxTitleBytes);
+    EXPECT_LE(e.calendarTitle.size(), CalendarReading::maxTitleBytes);
+  }
+}
+
+// The reader program gets only its stream (as standard input and output) and a standard error
+// of its own, whatever this process holds open; it limits its address space and writes no core.
+TEST(EventKitCalendar, TheReaderHoldsOnlyWhatItNeeds) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "work/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
+  const int inherited = ::open(dir.path.c_str(), O_RDONLY);  // not close-on-exec
+  ASSERT_GE(inherited, 0);
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill);
+  EXPECT_EQ(reader.events(utc("2026-05-05T00:00:00Z"), utc("2026-05-07T00:00:00Z")).size(), 1u);
+  // The reader stays for the next call.
+  const auto children = childrenOf(::gettid());
+  ASSERT_EQ(children.size(), 1u);
+  const std::string proc = "/proc/" + std::to_string(children.front());
+  std::set<std::string> fds;
+  for (const auto& fd : fs::directory_iterator(proc + "/fd")) fds.insert(fd.path().filename().string());
+  EXPECT_EQ(fds, (std::set<std::string>{"0", "1", "2"}));
+  std::string limits = fileText(proc + "/limits");
+  EXPECT_NE(limits.find("Max core file size        0"), std::string::npos) << limits;
+  EXPECT_EQ(limits.find("Max address space         unlimited"), std::string::npos) << limits;
+  ::close(inherited);
+}
+
+// A read stops at `stop` (as the application quits): its reader is killed and the call returns.
+TEST(EventKitCalendar, AReadStopsAtQuit) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "home/calendar.ics", ics(vevent("UID:endless\r\nSUMMARY:Review\r\n" + kEndless)));
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill);  // no bound ends it
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    reader.events(utc("2026-05-05T00:00:00Z"), utc("2026-05-07T00:00:00Z"));
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done);
+  const auto stopped = std::chrono::steady_clock::now();
+  reader.stop();
+  worker.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(500));
 }
 
 }  // namespace

@@ -235,6 +235,9 @@ class FakeCalendar final : public CalendarSource {
   CalendarAccess access = CalendarAccess::notAsked;
   std::vector<CalendarTrigger::Event> stored;
   mutable int reads = 0;
+  /// The next evening reads (of `CalendarTrigger::lookAhead`) this many are cut short by their
+  /// bound: they reach none of `stored`.
+  mutable int cutShort = 0;
 
   CalendarAccess authorization() const override { return access; }
   void requestAccess() override {
@@ -243,12 +246,20 @@ class FakeCalendar final : public CalendarSource {
   std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess given) const override {
     ++reads;
     if (given != CalendarAccess::granted) return {};
+    if (cutShort > 0 && to - from == CalendarTrigger::lookAhead) {
+      --cutShort;
+      return {};
+    }
     std::vector<CalendarTrigger::Event> found;
     for (const auto& event : stored) {
       const Date end = event.start + (event.isAllDay ? 86'400.0 : 3'600.0);
       if (end > from && event.start < to) found.push_back(event);
     }
     return found;
+  }
+  Read read(Date from, Date to, CalendarAccess given) const override {
+    const bool complete = cutShort == 0 || to - from != CalendarTrigger::lookAhead || given != CalendarAccess::granted;
+    return {events(from, to, given), complete};
   }
 };
 

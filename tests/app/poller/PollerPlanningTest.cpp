@@ -55,6 +55,7 @@ TEST(PollerPlanning, TheEveningCheckRunsFrom19To2259LocalAcrossDaylightSavingCha
       PollerRig rig;
       tripRig(rig, day.zone, local(day.zone, day.y, day.mo, day.d, time.h, time.mi));
       auto poller = rig.make();
+      rig.runJobs();  // the day is checked once the calendar read comes back
       const std::string key = Formatting::day(rig.clock.now(), Calendar::gregorian(day.zone));
       EXPECT_EQ(key, fmt::format("{:04}-{:02}-{:02}", day.y, day.mo, day.d));
       EXPECT_EQ(text(rig, "calendar.checkedDay"), time.checks ? std::optional(key) : std::nullopt);
@@ -128,6 +129,27 @@ TEST(PollerPlanning, TheEveningCheckRunsOnceADayAndWaitsForALimitThatIsOn) {
   poller->tick();
   rig.runJobs();
   EXPECT_EQ(text(rig, "calendar.checkedDay"), "2027-11-01");
+  EXPECT_TRUE(calendarSession(*poller));
+}
+
+// The evening check decides only on a read that reached every calendar file: a read cut short
+// by its bound leaves the day unchecked, and the next tick of the same evening reads again and
+// charges for the trip that the first read did not reach.
+TEST(PollerPlanning, TheEveningCheckDecidesOnlyOnACompleteRead) {
+  const std::string zone = "Europe/Berlin";
+  PollerRig rig;
+  tripRig(rig, zone, local(zone, 2027, 10, 31, 20));
+  rig.calendar.stored = {trip("train@1", "Train to Hamburg", local(zone, 2027, 11, 1, 9))};
+  rig.calendar.cutShort = 1;
+  auto poller = rig.make();
+  rig.runJobs();
+  EXPECT_FALSE(text(rig, "calendar.checkedDay"));
+  EXPECT_FALSE(poller->state().session);
+
+  rig.clock.set(local(zone, 2027, 10, 31, 20, 1));
+  poller->tick();
+  rig.runJobs();
+  EXPECT_EQ(text(rig, "calendar.checkedDay"), "2027-10-31");
   EXPECT_TRUE(calendarSession(*poller));
 }
 

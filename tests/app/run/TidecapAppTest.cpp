@@ -396,50 +396,98 @@ std::vector<std::string> peekTitles(TidecapApp& app) {
   return titles;
 }
 
-// No calendar file holds the application's reading, nor costs another calendar its trip: a rule
-// that libical walks for ever and rules it searches for seconds are ended at their file's bound
-// and given up (logged once, and read no more while the files stay as they are), and the trip
-// of an ordinary calendar read after them is found by the same peek, and by the next ones.
-TEST(TidecapApp, ACalendarFileThatNeverEndsCostsTheOthersNothing) {
+/// The log lines of this run that hold `text`.
+std::size_t calendarLogLines(const std::string& text) {
+  std::size_t n = 0;
+  for (const auto& line : Log::recent()) n += line.message.find(text) != std::string::npos;
+  return n;
+}
+
+/// The invitation of the fixtures whose zone's observances change every minute since the year
+/// 1000, with `events` before it in the same file.
+std::string spinningInvitationAfter(const std::string& events) {
+  std::ifstream in(std::filesystem::path(ZERITH_TEST_DATA) / "calendar" / "hostile" / "spinning-zone.ics",
+                   std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  text.insert(text.find("BEGIN:VEVENT"), events);
+  return text;
+}
+
+// No calendar event holds the application's reading, nor costs its own calendar or another its
+// trip: an invitation in a zone that spins while its time is converted, in the trip's own file
+// after the trip, and a rule that libical walks for ever, beside an ordinary repeating event, are
+// each ended at their bound; the rest of their files is read in the same peek, which finds the
+// trip. The next peek tries the two events once more and gives them up, logged once; after a
+// restart they are not tried again.
+TEST(TidecapApp, ACalendarEventThatNeverEndsCostsNothingButItself) {
   AppRig rig;
+  const std::string trip = calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n");
+  std::filesystem::create_directories(rig.root() / "calendars" / "home");
+  std::ofstream(rig.root() / "calendars" / "home" / "calendar.ics", std::ios::binary) << spinningInvitationAfter(trip);
   writeCalendarFile(rig, "a-shared/endless.ics",
                     calendarEvent("endless", "Review",
-                                  "DTSTART:15821001T090000Z\r\nRRULE:FREQ=MONTHLY;COUNT=2;BYDAY=1FR;BYMONTHDAY=15\r\n"));
-  std::string monthDays;
-  for (int day = 8; day <= 31; ++day) {
-    if (day > 8) monthDays += ',';
-    monthDays += std::to_string(day);
-  }
-  writeCalendarFile(rig, "a-shared/never.ics",
-                    calendarEvent("n1", "Review",
-                                  "DTSTART:20260105T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=1MO,1TU,1WE,1TH,1FR,1SA,1SU;"
-                                  "BYMONTHDAY=" + monthDays + "\r\n") +
-                        calendarEvent("n2", "Review",
-                                      "DTSTART:20260105T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=1MO;BYMONTHDAY=15\r\n"));
-  writeCalendarFile(rig, "work/trip.ics", calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n"));
+                                  "DTSTART:15821001T090000Z\r\nRRULE:FREQ=MONTHLY;COUNT=2;BYDAY=1FR;BYMONTHDAY=15\r\n") +
+                        calendarEvent("standup", "Standup", "DTSTART:20260504T200000Z\r\nRRULE:FREQ=DAILY\r\n"));
   rig.shared().set("calendar.fullCharge", true);
   CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
   Log::clearRecent();
-  auto givenUp = [] {
-    std::size_t n = 0;
-    for (const auto& line : Log::recent()) n += line.message.find("given up until it changes") != std::string::npos;
-    return n;
-  };
 
   TidecapApp& app = rig.launch();
   rig.runJobs();
-  EXPECT_EQ(peekTitles(app), std::vector<std::string>{"Flight to Oslo"});
+  EXPECT_EQ(peekTitles(app), (std::vector<std::string>{"Standup", "Flight to Oslo", "Standup"}));
   ASSERT_TRUE(app.poller().plans());
   EXPECT_TRUE(app.poller().plans()->trip.is<Plans::Trip::Found>());
-  EXPECT_EQ(givenUp(), 2u);
+  EXPECT_EQ(calendarLogLines("took its time"), 2u);
+  EXPECT_EQ(calendarLogLines("is given up"), 0u);
 
-  // The next peek finds the trip again, and gives nothing up again.
-  const Date first = app.poller().state().calendarPeek->readAt;
+  // The next peek tries them again: given up, each logged once, and the trip still found.
   rig.advance(1800);
   rig.runJobs();
-  EXPECT_GT(app.poller().state().calendarPeek->readAt, first);
-  EXPECT_EQ(peekTitles(app), std::vector<std::string>{"Flight to Oslo"});
-  EXPECT_EQ(givenUp(), 2u);
+  EXPECT_EQ(peekTitles(app), (std::vector<std::string>{"Standup", "Flight to Oslo", "Standup"}));
+  EXPECT_EQ(calendarLogLines("is given up"), 2u);
+  rig.advance(1800);
+  rig.runJobs();
+  EXPECT_EQ(calendarLogLines("is given up"), 2u);
+
+  // A restart reads the files again, without the two events.
+  rig.app.reset();
+  Log::clearRecent();
+  TidecapApp& again = rig.launch();
+  rig.runJobs();
+  EXPECT_EQ(peekTitles(again), (std::vector<std::string>{"Standup", "Flight to Oslo", "Standup"}));
+  EXPECT_EQ(calendarLogLines("took its time"), 0u);
+}
+
+// The evening check charges for tomorrow's trip even when new files that take their time lie
+// before the trip's calendar: the first read is cut short by its bound and decides nothing (the
+// day stays unchecked); the next tick reads the files left and starts the full charge.
+TEST(TidecapApp, TheEveningCheckChargesForATripBehindFilesThatTakeTheirTime) {
+  AppRig rig;
+  writeCalendarFile(rig, "work/trip.ics", calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n"));
+  rig.shared().set("calendar.fullCharge", true);
+  CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
+  rig.setBattery(57, true);
+  TidecapApp& app = rig.launch();
+  rig.runJobs();
+  rig.advance(*Date::fromISO8601("2026-05-05T18:59:30Z") - rig.clock.now());
+  rig.runJobs();
+  // Invitations arrive, each in a zone that spins: more bounds than one read has time for.
+  for (int i = 0; i < 16; ++i) {
+    const auto file = rig.root() / "calendars" / "a-invitations" / ("invite-" + std::to_string(100 + i) + ".ics");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << spinningInvitationAfter("");
+  }
+  // The evening (in the tests' zone, UTC) begins: its check reads first.
+  rig.advance(Poller::tickInterval);
+  rig.runJobs();
+  EXPECT_FALSE(rig.shared().value("calendar.checkedDay"));
+  EXPECT_FALSE(app.poller().state().session);
+
+  rig.advance(Poller::tickInterval);
+  rig.runJobs();
+  EXPECT_TRUE(rig.shared().value("calendar.checkedDay"));
+  ASSERT_TRUE(app.poller().state().session);
+  EXPECT_TRUE(app.poller().state().session->origin.is<FullChargeSession::Origin::Calendar>());
 }
 
 // The read on the executor takes the access the loop read when it asked for the read, and reads
