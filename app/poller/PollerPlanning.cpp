@@ -81,21 +81,21 @@ void Poller::checkCalendarTonight(Date now) {
   eveningReading_ = true;
   const CalendarAccess access = source->authorization();
   inBackground(
-      [source, now, access]() -> std::function<void(Poller&)> {
+      [source, now, today, access]() -> std::function<void(Poller&)> {
         auto read = source->read(now, now + CalendarTrigger::lookAhead, access);
-        return [now, read = std::move(read)](Poller& poller) {
+        return [now, today, read = std::move(read)](Poller& poller) {
           poller.eveningReading_ = false;
           if (!read.complete) {
             poller.log_->info("calendar: tonight's read did not reach every file; it goes on at the next tick");
             return;
           }
-          poller.services_.settings.setValue(kCheckedDay, Formatting::day(now, poller.services_.calendar));
+          poller.services_.settings.setValue(kCheckedDay, today);
           poller.decideTonight(now, read.events);
         };
       },
-      [now](Poller& poller) {
+      [now, today](Poller& poller) {
         poller.eveningReading_ = false;
-        poller.services_.settings.setValue(kCheckedDay, Formatting::day(now, poller.services_.calendar));
+        poller.services_.settings.setValue(kCheckedDay, today);
         poller.decideTonight(now, {});
       });
 }
