@@ -7,6 +7,7 @@
 # builds them (as fuzz_replay, with g++).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/folder-check.sh
 cmake --preset fuzz >/dev/null
 if [ $# -gt 0 ]; then
   cmake --build --preset fuzz --target "${@/#/fuzz_}"
