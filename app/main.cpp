@@ -80,16 +80,24 @@ std::optional<long long> wholeNumber(const char* text) {
   return value;
 }
 
+/// The options that are each a mode of their own, taking no other argument.
+bool isMode(std::string_view arg) {
+  return arg == "--mcp" || arg == "--help" || arg == "--version" || arg == "--intent";
+}
+
 /// `Zerith --intent …`: sends one intent to the running application and prints its answer. No
-/// Qt, no poller, no lock; it never starts the application.
+/// Qt, no poller, no lock; it never starts the application. A bad command line is refused with
+/// one line saying what is wrong, then the intents' usage.
 int runIntent(int argc, char** argv) {
   using Intent = InstanceChannel::Request::Intent;
-  auto usage = [] {
+  auto usage = [](const std::string& wrong) {
+    std::fprintf(stderr, "%.*s: %s\n", nameLength, AppInfo::name.data(), wrong.c_str());
     std::fputs("Usage: ", stderr);
     std::fputs(intentForms, stderr);
     return 2;
   };
-  if (argc < 3) return usage();
+  auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
+  if (argc < 3) return usage("\"--intent\" needs an intent: charge-full, set-limit or battery-health.");
   const std::string name = argv[2];
   Intent intent;
   bool json = false;
@@ -98,15 +106,15 @@ int runIntent(int argc, char** argv) {
     intent.kind = Intent::Kind::chargeFull;
   } else if (name == "set-limit") {
     intent.kind = Intent::Kind::setLimit;
-    if (argc < 4) return usage();
+    if (argc < 4) return usage("\"set-limit\" needs on or off.");
     const std::string state = argv[3];
-    if (state != "on" && state != "off") return usage();
+    if (state != "on" && state != "off") return usage("\"set-limit\" takes on or off, not " + quoted(state) + ".");
     intent.on = state == "on";
     i = 4;
   } else if (name == "battery-health") {
     intent.kind = Intent::Kind::batteryHealth;
   } else {
-    return usage();
+    return usage("unknown intent " + quoted(name) + ".");
   }
   for (; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -114,12 +122,20 @@ int runIntent(int argc, char** argv) {
       json = true;
     } else if (arg == "--notify" && !intent.notify) {
       intent.notify = true;
-    } else if (arg == "--hours" && intent.kind == Intent::Kind::chargeFull && !intent.hours && i + 1 < argc) {
+    } else if (arg == "--hours" && intent.kind == Intent::Kind::chargeFull && !intent.hours) {
+      if (i + 1 == argc) return usage("\"--hours\" needs a number of hours.");
       const auto hours = wholeNumber(argv[++i]);
-      if (!hours || *hours < fewestHours || *hours > mostHours) return usage();
+      if (!hours || *hours < fewestHours || *hours > mostHours)
+        return usage("\"--hours\" takes a whole number from 1 to 24, not " + quoted(argv[i]) + ".");
       intent.hours = *hours;
+    } else if (arg == "--json" || arg == "--notify" || arg == "--intent" || (arg == "--hours" && intent.hours)) {
+      return usage(quoted(arg) + " is given twice.");
+    } else if (isMode(arg)) {
+      return usage(quoted(arg) + " takes no other argument.");
+    } else if (arg == "--hours") {
+      return usage("\"--hours\" goes only with charge-full.");
     } else {
-      return usage();
+      return usage("unknown argument " + quoted(arg) + " for " + name + ".");
     }
   }
   const auto reply = InstanceChannel::send(InstanceChannel::currentSocket(),
@@ -166,7 +182,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     // An option the program knows, given with other arguments or after them.
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "--version" || arg == "--intent") {
+    if (isMode(arg)) {
       if (arg == "--intent")
         std::fprintf(stderr, "%.*s: \"--intent\" comes first, followed by the intent and its options.\n", nameLength,
                      AppInfo::name.data());

@@ -176,13 +176,13 @@ status=$?
 app=
 check "Ctrl-C ends scripts/run.sh's application" 0 "$status" "$(tail -n 3 "$scratch/run.log")" '.'
 
-# Nothing of the application's or the commands' beside it in the home folder.
-check "nothing written to the home folder" 0 0 "$(cd "$HOME" && find . -mindepth 1 | head -n 10)" ""
-
 # The gallery.
 run "cmake --build build --target ZerithGallery && QT_QPA_PLATFORM=offscreen build/app/ZerithGallery build/screens/gallery" \
   0 '.' sh -c 'cmake --build build --target ZerithGallery >/dev/null && QT_QPA_PLATFORM=offscreen build/app/ZerithGallery build/screens/gallery'
 check "build/screens/gallery holds the PNGs" 0 0 "$(find build/screens/gallery -name '*.png' | wc -l) PNG files" '^[1-9][0-9]* PNG'
+
+# Nothing of the application's, the commands' beside it or the gallery's in the home folder.
+check "nothing written to the home folder" 0 0 "$(cd "$HOME" && find . -mindepth 1 | head -n 10)" ""
 
 # Nothing new in the repository outside build/.
 check "nothing new in the repository outside build/" 0 0 \

@@ -269,6 +269,12 @@ bool RusageEnergySource::isOwnExecutable(const std::string& path) {
 
 std::pair<std::string, std::optional<std::string>> RusageEnergySource::identify(const std::string& path,
                                                                                  const std::string& cgroup) {
+  return identify(path, cgroup, lastComponent(path));
+}
+
+std::pair<std::string, std::optional<std::string>> RusageEnergySource::identify(const std::string& path,
+                                                                                 const std::string& cgroup,
+                                                                                 const std::string& process) {
   // This program's own processes, whatever unit they run in (a terminal's or an editor's, when
   // started from there).
   if (isOwnExecutable(path)) return {std::string(AppInfo::name), std::string(AppInfo::bundleId)};
@@ -281,7 +287,7 @@ std::pair<std::string, std::optional<std::string>> RusageEnergySource::identify(
     return {std::string(AppInfo::name), std::string(AppInfo::bundleId)};
   if (unit.appId) return {desktopName(unit.desktopNames).value_or(*unit.appId), unit.appId};
   if (!path.starts_with("/usr/local/") && (unit.system || systemPath(path))) return {Meaning::Energy::system(), std::nullopt};
-  return {lastComponent(path), std::nullopt};
+  return {process, std::nullopt};
 }
 
 std::string RusageEnergySource::readCgroup(std::int32_t pid) {
@@ -312,14 +318,24 @@ std::optional<RusageEnergySource::Owner> RusageEnergySource::ownerLocked(std::in
   std::string path = utf8Repaired(link.native());
   // A binary replaced by an upgrade still runs; its link says so.
   if (path.ends_with(" (deleted)")) path.resize(path.size() - 10);
+  // A program run from memory (memfd_create, then exec) has no file: its link reads
+  // "/memfd:<name> (deleted)", a name chosen by whoever made it, which may hold slashes and
+  // names no program. Such a process goes by its process name.
+  const bool fromMemory = path.starts_with("/memfd:");
+  const std::string process = fromMemory && !comm.empty() ? comm : lastComponent(path);
   const std::string cgroup = readCgroup(pid);
-  // The same executable can belong to different applications, so the unit is part of the key.
+  // The same executable can belong to different applications, so the unit is part of the key,
+  // and for a program from memory its process name.
   std::string key = path;
   key.push_back('\0');
   key += cgroup;
+  if (fromMemory) {
+    key.push_back('\0');
+    key += process;
+  }
   if (auto found = owners_.find(key); found != owners_.end()) return found->second;
-  auto [name, bundleId] = identify(path, cgroup);
-  Owner owner{std::move(name), std::move(bundleId), lastComponent(path), path};
+  auto [name, bundleId] = identify(path, cgroup, process);
+  Owner owner{std::move(name), std::move(bundleId), process, path};
   if (owners_.size() >= kOwnerCacheLimit) owners_.clear();
   owners_.emplace(std::move(key), owner);
   return owner;

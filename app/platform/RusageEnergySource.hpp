@@ -49,7 +49,7 @@ class RusageEnergySource {
   struct Owner {
     std::string name;                     // display name ("macOS itself" for the system)
     std::optional<std::string> bundleId;  // the application's id; absent for system and bare executables
-    std::string process;                  // executable file name
+    std::string process;                  // executable file name; a program run from memory's process name
     std::string path;                     // executable path (empty for kernel threads)
     bool operator==(const Owner&) const = default;
   };
@@ -71,7 +71,11 @@ class RusageEnergySource {
   std::optional<Owner> owner(std::int32_t pid);
 
   /// The naming rule: the owner's name and identifier for an executable path and the
-  /// process's cgroup path (the "0::" line of /proc/<pid>/cgroup).
+  /// process's cgroup path (the "0::" line of /proc/<pid>/cgroup). `process` is the name a
+  /// process outside an application goes by: its executable's file name, or for a program run
+  /// from memory its process name.
+  static std::pair<std::string, std::optional<std::string>> identify(const std::string& path, const std::string& cgroup,
+                                                                      const std::string& process);
   static std::pair<std::string, std::optional<std::string>> identify(const std::string& path,
                                                                       const std::string& cgroup);
   /// Whether an executable path is this program's: what this process runs (/proc/self/exe), or

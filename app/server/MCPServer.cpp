@@ -52,9 +52,14 @@ bool handle(std::string_view line, int output, std::string_view version, const M
 }  // namespace
 
 bool wantsMCP(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i)
-    if (argv[i] && std::strcmp(argv[i], "--mcp") == 0) return true;
-  return false;
+  bool mcp = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!argv[i]) continue;
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "--version" || arg == "--intent" || arg.starts_with("zerith:")) return false;
+    mcp = mcp || arg == "--mcp";
+  }
+  return mcp;
 }
 
 std::string applicationVersion() {

@@ -11,7 +11,10 @@
 #include "platform/JSONFileStore.hpp"
 #include "platform/StoreRoot.hpp"
 
-/// True when an argument after the program name is exactly "--mcp".
+/// True when an argument after the program name is exactly "--mcp", anywhere among arguments
+/// of other programs (a launcher's own), and none of them is another request of Zerith's: a
+/// mode of its own ("--help", "--version", "--intent") or a "zerith:" link, which would go
+/// unanswered while the server runs. Such a mix is refused as a bad command line.
 bool wantsMCP(int argc, const char* const* argv);
 
 /// The application version the server reports, "?" when the build carries none.

@@ -2,6 +2,9 @@
 // name, each state of the card, buttons, switch, glyph, bolt and backdrop, and the first
 // frame of each ambient movie — so the kit can be looked at without running the app.
 //   ZerithGallery [folder]      (default: screens/gallery in the build folder, beside app/)
+// It writes nothing outside the build folder and the folder it is given: GStreamer, which plays
+// the movies, keeps its plugin registry in cache/ of the build folder (unless GST_REGISTRY_1_0
+// or GST_REGISTRY names one), not in the home folder's cache.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +14,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -262,6 +267,12 @@ bool movies() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!std::getenv("GST_REGISTRY_1_0") && !std::getenv("GST_REGISTRY")) {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+      ::setenv("GST_REGISTRY_1_0", (self.parent_path().parent_path() / "cache/gstreamer-registry.bin").c_str(), 1);
+  }
   QApplication app(argc, argv);
   if (!BundledFonts::install()) {
     std::fprintf(stderr, "The bundled fonts did not load\n");

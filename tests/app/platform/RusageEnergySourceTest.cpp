@@ -235,6 +235,34 @@ TEST_F(RusageEnergySourceTest, UnitIdsThatAreNoDesktopFile) {
   EXPECT_EQ(seen[12].name, "../applications/evil");
 }
 
+// A program run from memory has no file: its link reads "/memfd:<name> (deleted)", a name that
+// names no program and may hold slashes. It goes by its process name; two processes from memory
+// files of one name keep their own; within an application's unit the application owns it.
+TEST_F(RusageEnergySourceTest, ProgramsRunFromMemoryGoByTheirProcessName) {
+  const std::string firefoxScope = "/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.mozilla.firefox-4242.scope";
+  proc.add(10, "bwrap-helper", 1, 5, 50, "/memfd:sealed-91173221a7ea (deleted)");
+  proc.add(11, "zeal-sync", 1, 5, 50, "/memfd:sealed-91173221a7ea (deleted)");
+  proc.add(12, "runc:[2:INIT]", 1, 5, 50, "/memfd:runc_cloned:/proc/self/exe (deleted)");
+  proc.add(13, "forkserver", 1, 5, 50, "/memfd:sealed-91173221a7ea (deleted)", firefoxScope);
+  RusageEnergySource source(proc.root, dir.path / "sys");
+  auto seen = byPid(source.sample());
+  const std::map<int, std::pair<std::string, std::string>> expected{
+      {10, {"bwrap-helper", "bwrap-helper"}},
+      {11, {"zeal-sync", "zeal-sync"}},
+      {12, {"runc:[2:INIT]", "runc:[2:INIT]"}},
+      {13, {"Firefox", "forkserver"}},
+  };
+  for (const auto& [pid, names] : expected) {
+    ASSERT_TRUE(seen.contains(pid)) << pid;
+    EXPECT_EQ(seen[pid].name, names.first) << pid;
+    EXPECT_EQ(seen[pid].process, names.second) << pid;
+  }
+  EXPECT_EQ(seen[10].bundleId, std::nullopt);
+  EXPECT_EQ(seen[13].bundleId, "org.mozilla.firefox");
+  EXPECT_EQ(source.owner(11), (RusageEnergySource::Owner{"zeal-sync", std::nullopt, "zeal-sync",
+                                                         "/memfd:sealed-91173221a7ea"}));
+}
+
 TEST(RusageEnergySourceListing, VisitsAtMostTheListingLimit) {
   // Thousands of small files: in memory where the machine has a shared-memory folder, as /proc is.
   std::random_device random;

@@ -203,20 +203,32 @@ TEST(RunMode, IntentsFromTheCommandLine) {
     EXPECT_EQ(run.err, notRunning) << args[1];
     EXPECT_EQ(run.out, "");
   }
-  for (const auto& args : std::vector<std::vector<std::string>>{{"--intent"},
-                                                                {"--intent", "launch"},
-                                                                {"--intent", "set-limit"},
-                                                                {"--intent", "set-limit", "maybe"},
-                                                                {"--intent", "charge-full", "--hours", "8.5"},
-                                                                {"--intent", "charge-full", "--hours", "eight"},
-                                                                {"--intent", "charge-full", "--hours", "30"},
-                                                                {"--intent", "charge-full", "--hours", "25"},
-                                                                {"--intent", "charge-full", "--hours", "0"},
-                                                                {"--intent", "charge-full", "--hours", "-1"},
-                                                                {"--intent", "battery-health", "--hours", "2"}}) {
+  // A bad command line: one line saying what is wrong, then the intents' usage.
+  const std::string hoursRange = "Zerith: \"--hours\" takes a whole number from 1 to 24, not ";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> bad{
+      {{"--intent"}, "Zerith: \"--intent\" needs an intent: charge-full, set-limit or battery-health."},
+      {{"--intent", "launch"}, "Zerith: unknown intent \"launch\"."},
+      {{"--intent", "set-limit"}, "Zerith: \"set-limit\" needs on or off."},
+      {{"--intent", "set-limit", "maybe"}, "Zerith: \"set-limit\" takes on or off, not \"maybe\"."},
+      {{"--intent", "charge-full", "--hours", "8.5"}, hoursRange + "\"8.5\"."},
+      {{"--intent", "charge-full", "--hours", "eight"}, hoursRange + "\"eight\"."},
+      {{"--intent", "charge-full", "--hours", "30"}, hoursRange + "\"30\"."},
+      {{"--intent", "charge-full", "--hours", "25"}, hoursRange + "\"25\"."},
+      {{"--intent", "charge-full", "--hours", "0"}, hoursRange + "\"0\"."},
+      {{"--intent", "charge-full", "--hours", "-1"}, hoursRange + "\"-1\"."},
+      {{"--intent", "charge-full", "--hours"}, "Zerith: \"--hours\" needs a number of hours."},
+      {{"--intent", "charge-full", "--hours", "2", "--hours", "3"}, "Zerith: \"--hours\" is given twice."},
+      {{"--intent", "battery-health", "--json", "--json"}, "Zerith: \"--json\" is given twice."},
+      {{"--intent", "battery-health", "--hours", "2"}, "Zerith: \"--hours\" goes only with charge-full."},
+      {{"--intent", "battery-health", "--quiet"}, "Zerith: unknown argument \"--quiet\" for battery-health."},
+      {{"--intent", "charge-full", "--mcp"}, "Zerith: \"--mcp\" takes no other argument."},
+      {{"--intent", "set-limit", "on", "--help"}, "Zerith: \"--help\" takes no other argument."},
+  };
+  for (const auto& [args, sentence] : bad) {
     const auto run = runClient(env, dir.path, args);
-    EXPECT_EQ(run.status, 2) << args.back();
-    EXPECT_EQ(run.err.rfind("Usage: Zerith --intent ", 0), 0u) << run.err;
+    EXPECT_EQ(run.status, 2) << sentence;
+    EXPECT_EQ(run.out, "") << sentence;
+    EXPECT_EQ(run.err.rfind(sentence + "\nUsage: Zerith --intent ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find("(N from 1 to 24; 8 without --hours)"), std::string::npos) << run.err;
   }
   EXPECT_FALSE(fs::exists(dir.path / "store"));  // a client never starts the application
@@ -271,6 +283,11 @@ TEST(RunMode, AKnownOptionWithOtherArgumentsIsNamedAsSuch) {
       {{"zerith://tab/health", "--help"}, "Zerith: \"--help\" takes no other argument.\n"},
       {{"zerith://tab/health", "--intent", "battery-health"},
        "Zerith: \"--intent\" comes first, followed by the intent and its options.\n"},
+      // The server is a mode of its own too: beside another request it would leave that one
+      // unanswered (standard input is empty here, so a server would end at once with 0).
+      {{"--help", "--mcp"}, "Zerith: \"--help\" takes no other argument.\n"},
+      {{"--mcp", "--version"}, "Zerith: \"--mcp\" takes no other argument.\n"},
+      {{"zerith://tab/health", "--mcp"}, "Zerith: \"--mcp\" takes no other argument.\n"},
   };
   for (const auto& [args, sentence] : cases) {
     const auto run = runClient(env, dir.path, args);

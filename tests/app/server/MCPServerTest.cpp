@@ -47,6 +47,8 @@ struct Server {
 
 }  // namespace
 
+// "--mcp" serves anywhere among other programs' arguments (a launcher's own), but not beside
+// another request of Zerith's: another mode or a link.
 TEST(MCPServerArguments, OnlyTheExactSwitchServes) {
   struct Case {
     std::vector<const char*> argv;
@@ -54,13 +56,17 @@ TEST(MCPServerArguments, OnlyTheExactSwitchServes) {
   };
   const std::vector<Case> cases = {
       {{"Zerith", "--mcp"}, true},          {{"Zerith", "--verbose", "x", "--mcp"}, true},
-      {{"Zerith", "--mcp", "--version"}, true}, {{"Zerith"}, false},
+      {{"Zerith", "--mcp", "--quiet"}, true}, {{"Zerith"}, false},
       {{"Zerith", "--MCP"}, false},         {{"Zerith", "-mcp"}, false},
       {{"Zerith", "---mcp"}, false},        {{"Zerith", "--mcp "}, false},
       {{"Zerith", "--mcp=1"}, false},       {{"--mcp"}, false},  // the program name is no argument
+      {{"Zerith", "--mcp", "--version"}, false}, {{"Zerith", "--help", "--mcp"}, false},
+      {{"Zerith", "--intent", "charge-full", "--mcp"}, false},
+      {{"Zerith", "zerith://tab/health", "--mcp"}, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(wantsMCP(static_cast<int>(c.argv.size()), c.argv.data()), c.serves) << c.argv.back();
+    EXPECT_EQ(wantsMCP(static_cast<int>(c.argv.size()), c.argv.data()), c.serves)
+        << c.argv.front() << " … " << c.argv.back();
 }
 
 // The switch after other arguments still serves; blank lines are skipped; a request with
