@@ -12,6 +12,7 @@ if(NOT "${CMAKE_SOURCE_DIR}${CMAKE_BINARY_DIR}" MATCHES "${zerith_depfile_stops}
   return()
 endif()
 file(RELATIVE_PATH zerith_source_seen "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}")
+string(REGEX REPLACE "/$" "" zerith_source_seen "${zerith_source_seen}")
 if(zerith_source_seen STREQUAL "")
   set(zerith_source_seen .)
 endif()
