@@ -22,6 +22,8 @@
 #include <QTabBar>
 
 #include "dashboard/Dashboard.hpp"
+#include "dashboard/DeviceStrip.hpp"
+#include "dashboard/DeviceVisual.hpp"
 #include "dashboard/DashboardHost.hpp"
 #include "dashboard/DashboardWindow.hpp"
 #include "dashboard/EnergyRow.hpp"
@@ -861,7 +863,11 @@ TEST(TidecapApp, ChargingTowardTheThresholdTakesTheTimeToIt) {
   for (auto* widget : app.dashboard()->window()->findChildren<QWidget*>())
     if (auto* block = dynamic_cast<TextBlock*>(widget)) shown = shown || block->text().toStdString() == expected;
   EXPECT_TRUE(shown) << "the Now tab";
+  // Opening the dashboard closed the panel, whose device pictures are still on their way in:
+  // the picture is of them settled, the frame the check sees too.
   saveScreen(panel, "app-panel-time-to-limit");
+  ASSERT_FALSE(panel.deviceStrip()->visuals().empty());
+  for (const DeviceVisual* visual : panel.deviceStrip()->visuals()) EXPECT_TRUE(visual->settled());
 }
 
 // Still charging at 85 % with the 80 % threshold in force: the battery will not reach the
