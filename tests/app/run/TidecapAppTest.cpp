@@ -778,7 +778,10 @@ TEST(TidecapApp, ThePowerCardOpensAgainWithTheRatesItHad) {
   ASSERT_EQ(card.rowLabels().size(), 1u);
   EXPECT_TRUE(card.rowLabels().front().startsWith("Compiler, ")) << card.rowLabels().front().toStdString();
   EXPECT_EQ(status(), "");
-  saveScreen(card, "app-panel-power-card-again");
+  // The panel scrolled to its end, where the card shows whole.
+  if (panel.scrolls())
+    panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
+  saveScreen(panel, "app-panel-power-card-again");
 }
 
 // The widget reloads when the application says it wrote a new snapshot, wherever the runtime
