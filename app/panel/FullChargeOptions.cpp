@@ -180,10 +180,25 @@ FullChargeOptions::FullChargeOptions(int limit, DetailLevel level, const FullCha
                                      QWidget* parent, AnimationClock clock)
     : QWidget(parent), level_(level), choice_(stored), startAction_(std::move(start)), cancelAction_(std::move(cancel)) {
   auto* column = new QVBoxLayout(this);
-  PanelKit::tighten(column, 14, 12, 14, 12, 0);
-  column->addWidget(PanelKit::label(qs(Meaning::FullChargeOptions::title()), Fonts::label, Palette::text));
+  PanelKit::tighten(column, 14, 12, 14 - PillButton::kGlowMargin, 12 - PillButton::kGlowMargin, 0);
+  // The pill buttons keep room for their glow, which overlaps the block's padding: the column is
+  // padded for their capsules, and everything above them keeps that room on the right too, so
+  // every control ends on one line, the card's padding from its edge.
+  const auto beforeButtons = [column](QWidget* w) {
+    if (QLayout* inner = w->layout()) {
+      QMargins m = inner->contentsMargins();
+      m.setRight(m.right() + PillButton::kGlowMargin);
+      inner->setContentsMargins(m);
+    } else {
+      QMargins m = w->contentsMargins();
+      m.setRight(m.right() + PillButton::kGlowMargin);
+      w->setContentsMargins(m);
+    }
+    column->addWidget(w);
+  };
+  beforeButtons(PanelKit::label(qs(Meaning::FullChargeOptions::title()), Fonts::label, Palette::text));
   column->addSpacing(3);
-  column->addWidget(
+  beforeButtons(
       PanelKit::label(qs(Meaning::FullChargeOptions::intro(limit, level)), Fonts::caption, Palette::textSecondary, true));
   column->addSpacing(8);
   if (level == DetailLevel::technical) {
@@ -210,9 +225,9 @@ FullChargeOptions::FullChargeOptions(int limit, DetailLevel level, const FullCha
       choice_.hours = hours;
       sync();
     };
-    column->addWidget(unplug_);
-    column->addWidget(full_);
-    column->addWidget(timer_);
+    beforeButtons(unplug_);
+    beforeButtons(full_);
+    beforeButtons(timer_);
   }
   auto* buttons = new QHBoxLayout;
   PanelKit::tighten(buttons, 0, 12 - PillButton::kGlowMargin, 0, 0, 0);
@@ -223,9 +238,7 @@ FullChargeOptions::FullChargeOptions(int limit, DetailLevel level, const FullCha
   start_ = new PillButton(qs(Meaning::FullChargeOptions::start(level)), true);
   buttons->addWidget(cancel_);
   buttons->addWidget(start_);
-  // The pill buttons keep room for their glow: let it overlap the block's padding.
   column->addLayout(buttons);
-  column->setContentsMargins(14, 12, 14 - PillButton::kGlowMargin, 12 - PillButton::kGlowMargin);
   connect(cancel_, &QAbstractButton::clicked, this, [this] { pressCancel(); });
   connect(start_, &QAbstractButton::clicked, this, [this] { pressStart(); });
   sync();

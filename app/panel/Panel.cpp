@@ -861,7 +861,10 @@ void Panel::fitHeight() {
   const int width = static_cast<int>(PanelPlan::kWidth);
   const int content = mainLayout_->hasHeightForWidth() ? mainLayout_->totalHeightForWidth(width)
                                                        : mainLayout_->totalSizeHint().height();
-  const double limit = plan_.scrollLimit;
+  // The footer stays below the scroll view, within the panel's height: with the reason-code row
+  // it needs more than the room kept for it, and the scroll view gives up the difference.
+  const int footer = footer_->isHidden() ? 0 : footer_->sizeHint().height();
+  const double limit = std::min(plan_.scrollLimit, std::max(0.0, inputs_.maxHeight - footer));
   if (content > limit) {
     // Beside the bar the column is narrower, and its wrapped lines need more height than at the
     // full width: the column is given that height (with the bar always on, the scroll view

@@ -175,7 +175,7 @@ void PanelEnergyCard::showEvent(QShowEvent* e) {
 
 void PanelEnergyCard::hideEvent(QHideEvent* e) {
   // The loop stays, taking no samples while the card is away: shown again, the card keeps
-  // the rates it had until the first pass after its return, which covers the whole gap.
+  // the rates it had until the loop has ranked what runs after its return.
   hidden_->store(true);
   QWidget::hideEvent(e);
 }

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "platform/Log.hpp"
+#include "platform/SocketAddress.hpp"
 
 namespace fs = std::filesystem;
 
@@ -43,15 +44,6 @@ std::optional<fs::path> nameFolder(std::string_view name, const fs::path& root) 
   auto folder = root / std::string(name);
   if (!ownFolder(folder)) return std::nullopt;
   return folder;
-}
-
-bool address(const fs::path& path, sockaddr_un& out) {
-  std::memset(&out, 0, sizeof out);
-  out.sun_family = AF_UNIX;
-  const auto& text = path.native();
-  if (text.size() >= sizeof out.sun_path) return false;
-  std::memcpy(out.sun_path, text.c_str(), text.size());
-  return true;
 }
 
 }  // namespace
@@ -96,11 +88,13 @@ void post(std::string_view name, const fs::path& root) {
   for (fs::directory_iterator it(*folder, error), end; !error && it != end; it.increment(error)) {
     const auto& path = it->path();
     if (path.extension() != kSuffix) continue;
-    sockaddr_un to{};
-    if (!address(path, to)) continue;
-    const char byte = 0;
-    if (::sendto(fd, &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0)
+    const auto to = SocketAddress::of(path);
+    if (!to) {
+      logger()->warn("signal {} not posted to {}: no address reaches it", name, path.string());
       continue;
+    }
+    const char byte = 0;
+    if (::sendto(fd, &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL, to->get(), to->size()) >= 0) continue;
     // Nobody listens there any more: the socket was left behind by a process that ended.
     if (errno == ECONNREFUSED) ::unlink(path.c_str());
     // EAGAIN: that listener has signals waiting already; anything else: skip it.
@@ -116,16 +110,16 @@ Listener::Listener(std::string_view name, std::function<void()> callback, const 
   std::random_device random;
   socket_ = *folder / (std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" +
                        std::to_string(random()) + std::string(kSuffix));
-  sockaddr_un at{};
-  if (!address(socket_, at)) {
-    logger()->warn("signal {} not listened to: path too long", name);
+  const auto at = SocketAddress::of(socket_);
+  if (!at) {
+    logger()->warn("signal {} not listened to: no address reaches {}", name, socket_.string());
     socket_.clear();
     return;
   }
   fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   const int on = 1;
   if (fd_ < 0 || ::setsockopt(fd_, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0 ||
-      ::bind(fd_, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0) {
+      ::bind(fd_, at->get(), at->size()) != 0) {
     logger()->warn("signal {} not listened to: {}", name, std::strerror(errno));
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

@@ -70,9 +70,20 @@ void EnergyMonitor::loop(std::stop_token stop, const std::function<bool()>* isPa
   double pause = 2;
   while (true) {
     if (!hooks_.sleep(pause, stop)) return;
-    // While the panel is closed: no samples and no tool runs; the next ranking covers the gap.
-    while (isPanelHidden && (*isPanelHidden)()) {
-      if (!hooks_.sleep(5, stop)) return;
+    if (isPanelHidden && (*isPanelHidden)()) {
+      // While the panel is closed: no samples and no tool runs.
+      do {
+        if (!hooks_.sleep(5, stop)) return;
+      } while ((*isPanelHidden)());
+      // Back on screen, the rates published before stay until a ranking of what runs now. One
+      // against the sample from before the close would leave out every process started since
+      // (a build's compilers all are) and spread the rest over the closed time, often to
+      // nothing at all.
+      previous = source_->sample();
+      then = clock_.now();
+      if (stop.stop_requested()) return;
+      pause = 2;
+      continue;
     }
     auto current = source_->sample();
     if (stop.stop_requested()) return;

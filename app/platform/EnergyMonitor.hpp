@@ -36,7 +36,8 @@ class EnergyMonitor {
 
   /// The energy tab's loop: rankings every 5 seconds (the first after 2).
   void run(std::stop_token stop);
-  /// The panel card's loop: as `run`, but samples only while the panel is on screen.
+  /// The panel card's loop: as `run`, but samples only while the panel is on screen. Back on
+  /// screen it samples afresh and ranks 2 seconds later, the rates it had standing meanwhile.
   void runWhileVisible(std::stop_token stop, const std::function<bool()>& isPanelHidden);
   /// The rows of what keeps the machine awake, named after their applications.
   std::vector<AwakeHolders::Row> readAwake();

@@ -14,21 +14,13 @@
 #include "model/Sha256.hpp"
 #include "platform/CrossSignal.hpp"
 #include "platform/Log.hpp"
+#include "platform/SocketAddress.hpp"
 #include "platform/StoreRoot.hpp"
 
 namespace fs = std::filesystem;
 
 namespace InstanceChannel {
 namespace {
-
-bool address(const fs::path& path, sockaddr_un& out) {
-  std::memset(&out, 0, sizeof out);
-  out.sun_family = AF_UNIX;
-  const auto& text = path.native();
-  if (text.empty() || text.size() >= sizeof out.sun_path) return false;
-  std::memcpy(out.sun_path, text.c_str(), text.size());
-  return true;
-}
 
 int millisecondsLeft(std::chrono::steady_clock::time_point end) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
@@ -153,15 +145,15 @@ bool peerIsThisUser(int fd) {
 Reply send(const fs::path& socket, std::string_view line, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                            std::chrono::duration<double>(seconds));
-  sockaddr_un to{};
-  if (!address(socket, to)) return {};
+  const auto to = SocketAddress::of(socket);
+  if (!to) return {};
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return {};
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+  if (::connect(fd, to->get(), to->size()) != 0) {
     // A listener whose queue is full still runs: wait for it like for an answer.
     if (errno != EAGAIN && errno != EINPROGRESS) return {};
     pollfd writable{fd, POLLOUT, 0};

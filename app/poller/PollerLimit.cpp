@@ -26,6 +26,14 @@ void Poller::setLimit(bool on) {
     alertLimitUnavailable(text);
     showError(Meaning::couldntChangeLimit());
   }
+  // Switched back on by this application during a full charge: the charge is over now. Left to
+  // the readings, it would go on through its first 30 seconds (meant for a limit that still reads
+  // on just after the start), and every screen would say it charges to 100% meanwhile.
+  if (on && state_.session && readLimit().is<LimitState::On>()) {
+    state_.session.reset();
+    deleteSessionFile();
+    log_->info("full charge ended: {}", rawValue(FullChargeSession::RestoreReason::limitBackOn));
+  }
   notify();
   tick();
 }

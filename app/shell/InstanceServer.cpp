@@ -6,6 +6,13 @@
 #include <QVariant>
 #include <exception>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "platform/Log.hpp"
 
 namespace {
@@ -20,14 +27,39 @@ InstanceServer::InstanceServer(std::function<void(InstanceChannel::Request)> han
   connect(server_, &QLocalServer::newConnection, this, &InstanceServer::accept);
 }
 
-InstanceServer::~InstanceServer() = default;
+InstanceServer::~InstanceServer() { server_->close(); }
 
 bool InstanceServer::listen(const std::filesystem::path& socket) {
   if (!InstanceChannel::prepare(socket)) return false;
-  if (!server_->listen(QString::fromStdString(socket.string()))) {
-    Log::category("instance")->warn("cannot listen at {}: {}", socket.string(), server_->errorString().toStdString());
+  const auto log = Log::category("instance");
+  auto at = SocketAddress::of(socket);
+  if (!at) {
+    log->warn("cannot listen at {}: no address reaches it", socket.string());
     return false;
   }
+  if (!at->throughFolder()) {
+    if (!server_->listen(QString::fromStdString(socket.string()))) {
+      log->warn("cannot listen at {}: {}", socket.string(), server_->errorString().toStdString());
+      return false;
+    }
+    return true;
+  }
+  // Too deep for an address of its own: bound here through its folder, then handed over.
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0 || ::bind(fd, at->get(), at->size()) != 0 || ::chmod(socket.c_str(), 0600) != 0 ||
+      ::listen(fd, SOMAXCONN) != 0) {
+    log->warn("cannot listen at {}: {}", socket.string(), std::strerror(errno));
+    if (fd >= 0) ::close(fd);
+    ::unlink(socket.c_str());
+    return false;
+  }
+  if (!server_->listen(fd)) {
+    log->warn("cannot listen at {}: {}", socket.string(), server_->errorString().toStdString());
+    ::close(fd);
+    ::unlink(socket.c_str());
+    return false;
+  }
+  boundAt_ = std::move(at);
   return true;
 }
 

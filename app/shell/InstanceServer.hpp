@@ -5,9 +5,11 @@
 #include <QObject>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/InstanceChannel.hpp"
+#include "platform/SocketAddress.hpp"
 
 class QLocalServer;
 class QLocalSocket;
@@ -33,4 +35,7 @@ class InstanceServer : public QObject {
   std::function<void(InstanceChannel::Request)> handle_;
   std::function<std::string(const InstanceChannel::Request::Intent&)> perform_;
   QLocalServer* server_;
+  /// A socket whose path is too long for an address is bound through its folder, held open
+  /// while the server listens so that closing removes the socket through it too.
+  std::optional<SocketAddress> boundAt_;
 };

@@ -67,12 +67,14 @@ QImage saveScreen(QWidget& widget, const QString& name, const ScreenMarks& marks
   // A switch caught sliding is drawn between its sides: slides on the real clock end first (a
   // test that drives its own clock moves them itself). A device picture's intro ends on a
   // timer, and so does an onboarding step's entry fade ("settling" while they run), so a
-  // caption or a page is pictured as it stays, not half faded in.
+  // caption or a page is pictured as it stays, not half faded in. What the picture shows counts
+  // also where the window is away (the panel closes when the dashboard opens): its movements go on
+  // behind, and the picture and the check's own painting would catch them at two moments.
   const auto sliding = [&widget] {
     for (const GlowSwitch* s : ScreenCheck::switches(widget))
-      if (s->sliding() && s->isVisible()) return true;
+      if (s->sliding() && s->isVisibleTo(&widget)) return true;
     for (const QWidget* w : widget.findChildren<QWidget*>())
-      if (w->property("settling").toBool() && w->isVisible()) return true;
+      if (w->property("settling").toBool() && w->isVisibleTo(&widget)) return true;
     return false;
   };
   for (QDeadlineTimer deadline(3000); sliding() && !deadline.hasExpired();)

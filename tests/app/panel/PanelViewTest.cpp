@@ -168,6 +168,28 @@ TEST(Panel, FullChargeOptionsStartOncePerPressAndCloseFirst) {
   EXPECT_TRUE(h.panel->options()->choice().untilUnplug);
 }
 
+// In the options (Technical), the hours stepper ends where the Start button's capsule ends, the
+// card's padding from its edge, as every control of the card does.
+TEST(Panel, TheOptionsControlsEndOnOneLine) {
+  PanelHarness h;
+  PanelInputs in = h.wired(resting());
+  in.level = DetailLevel::technical;
+  h.panel->setInputs(in);
+  h.panel->setChoosing(true);
+  h.panel->show();
+  QCoreApplication::processEvents();
+  FullChargeOptions* options = h.panel->options();
+  ASSERT_TRUE(options);
+  QWidget* card = h.panel->limitCard();
+  const auto rightOf = [card](const QWidget* w, const QRectF& r) { return w->mapTo(card, r.topRight()).x(); };
+  const double stepper = rightOf(options->stepper(), QRectF(options->stepper()->rect()));
+  EXPECT_DOUBLE_EQ(stepper, rightOf(options->startButton(), options->startButton()->capsule()));
+  EXPECT_DOUBLE_EQ(card->width() - stepper, 14);
+  // The boxes' rows end there too.
+  for (const CheckRow* row : {options->unplugRow(), options->fullRow(), options->timerRow()})
+    EXPECT_DOUBLE_EQ(rightOf(row, QRectF(row->layout()->contentsRect())), stepper);
+}
+
 TEST(Panel, OptionsKeysAndPickOne) {
   PanelHarness h;
   for (auto key : {"fullCharge.unplug", "fullCharge.whenFull", "fullCharge.timer"}) h.suite.set(key, false);
@@ -366,9 +388,19 @@ PanelInputs tall(PanelHarness& h) {
 TEST(Panel, ContentOverItsLimitScrollsInsideExactlyThatHeight) {
   PanelHarness h;
   PanelInputs in = tall(h);
+  const auto openCapture = in.openCapture;
+  in.openCapture = nullptr;
   h.panel->setInputs(in);
   EXPECT_TRUE(h.panel->scrolls());
   EXPECT_EQ(h.panel->scrollArea()->height(), 330);
+  // The reason-code row makes the footer higher than the room kept for it: the scroll view
+  // gives up the difference, so that the panel stays within its 400.
+  in.openCapture = openCapture;
+  h.panel->setInputs(in);
+  ASSERT_TRUE(h.panel->debugButton()->isVisibleTo(h.panel.get()));
+  EXPECT_TRUE(h.panel->scrolls());
+  EXPECT_LT(h.panel->scrollArea()->height(), 330);
+  EXPECT_EQ(h.panel->scrollArea()->height() + h.panel->footer()->sizeHint().height(), 400);
   in.maxHeight = 2000;
   h.panel->setInputs(in);
   EXPECT_FALSE(h.panel->scrolls());

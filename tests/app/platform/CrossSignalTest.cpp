@@ -149,3 +149,26 @@ TEST(CrossSignal, TheRootIsTheRuntimeFolderElseAFolderOfTheUserInTmp) {
   EXPECT_EQ(rootFor(std::nullopt, "/tmp", 1000), fs::path("/tmp/zerith-signals-1000"));
   EXPECT_EQ(rootFor(fs::path("relative"), "/var/tmp", 42), fs::path("/var/tmp/zerith-signals-42"));
 }
+
+// A signal folder deeper than a socket's address holds (108 bytes): listening and posting
+// reach the socket through its folder, and only this user's folder is used as before.
+TEST(CrossSignal, AFolderDeeperThanAnAddressHoldsStillCarriesThePost) {
+  TempDir dir;
+  const auto root = dir.path / std::string(120, 'd') / "signals";
+  fs::create_directories(root.parent_path());
+  int told = 0;
+  Listener listener(widgetReload, [&] { ++told; }, root);
+  ASSERT_GE(listener.fd(), 0);
+  ASSERT_EQ(socketsIn(root / std::string(widgetReload)), 1u);
+  EXPECT_GT(fs::directory_iterator(root / std::string(widgetReload))->path().native().size(), 108u);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    post(widgetReload, root);
+    ::_exit(0);
+  }
+  ASSERT_EQ(exitCode(child), 0);
+  ASSERT_TRUE(readable(listener.fd()));
+  EXPECT_TRUE(listener.dispatch());
+  EXPECT_EQ(told, 1);
+}

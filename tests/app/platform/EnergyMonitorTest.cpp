@@ -62,6 +62,10 @@ class EnergyMonitorTest : public testing::Test {
       ticks += static_cast<std::uint64_t>(seconds * 100);
       proc.add(200, "firefox", 1, ticks, 5, "/usr/lib/firefox/firefox",
                "/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.mozilla.firefox-1.scope");
+      if (compilerTicks) {
+        *compilerTicks += static_cast<std::uint64_t>(seconds * 100);
+        proc.add(400, "cc1plus", 1, *compilerTicks, 500, "/usr/lib/gcc/x86_64-linux-gnu/12/cc1plus");
+      }
       if (static_cast<int>(sleeps.size()) >= sleepsBeforeStop) stop.request_stop();
       return !token.stop_requested();
     };
@@ -83,6 +87,8 @@ class EnergyMonitorTest : public testing::Test {
   FakeProc proc{dir};
   ManualClock clock{Date(1'780'000'000)};
   std::uint64_t ticks = 0;
+  /// A compiler keeping a core busy from its start on; none until the test starts it.
+  std::optional<std::uint64_t> compilerTicks;
   std::vector<double> sleeps;
   int listings = 0;
   int publications = 0;
@@ -119,16 +125,26 @@ TEST_F(EnergyMonitorTest, MeasuringUntilTheFirstRankingAndStopsWithoutPublishing
   EXPECT_TRUE(m->readAwake().empty());
 }
 
-TEST_F(EnergyMonitorTest, PanelLoopSkipsWhileClosedAndCoversTheGap) {
+// Back on screen the panel's loop ranks what runs now: a compiler started while the panel was
+// closed is in its first ranking, at its own rate over the seconds since the panel came back.
+TEST_F(EnergyMonitorTest, PanelLoopSkipsWhileClosedAndRanksAfreshOnReturn) {
   std::stop_source stop;
-  auto m = monitor(stop, 4);
+  auto m = monitor(stop, 5);
   int checks = 0;
-  m->runWhileVisible(stop.get_token(), [&] { return ++checks <= 2; });  // closed for two checks
-  EXPECT_EQ(sleeps, (std::vector<double>{2, 5, 5, 5}));
+  m->runWhileVisible(stop.get_token(), [&] {
+    if (++checks == 1) compilerTicks = 0;  // it starts while the panel is closed
+    return checks <= 2;  // closed for two checks
+  });
+  // Closed for two checks, then a fresh sample and the first ranking 2 s after it.
+  EXPECT_EQ(sleeps, (std::vector<double>{2, 5, 5, 2, 5}));
   EXPECT_EQ(listings, 2);  // at start, and after the one ranking
   ASSERT_TRUE(m->rows());
-  // The ranking averages over the 12 s since the first sample: still one core at 2 W.
-  EXPECT_NEAR(m->rows()->front().milliwatts, 2000, 1e-6);
+  ASSERT_EQ(m->rows()->size(), 2u);
+  // Each keeps one core busy: 2 W, over the 2 s since the panel came back.
+  EXPECT_EQ(m->rows()->at(0).name, "Firefox");
+  EXPECT_NEAR(m->rows()->at(0).milliwatts, 2000, 1e-6);
+  EXPECT_EQ(m->rows()->at(1).name, "cc1plus");
+  EXPECT_NEAR(m->rows()->at(1).milliwatts, 2000, 1e-6);
 }
 
 }  // namespace

@@ -21,11 +21,15 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,6 +152,18 @@ class FrontBackground final : public PlatformBackground {
   bool knowsFrontmost() override { return true; }
 };
 
+/// The panel energy card's loop, let go one pass at a time by the test (`AppRig::energyPass`):
+/// each of its sleeps waits until the test ends it. Not driven, a sleep ends the loop, and the
+/// card measures on no further.
+struct EnergyPasses {
+  std::mutex lock;
+  std::condition_variable_any changed;
+  bool driven = false;
+  bool waiting = false;  // the loop sleeps
+  int slept = 0;         // sleeps begun
+  int allowed = 0;       // sleeps the test ended that the loop has not left yet
+};
+
 /// What a rig starts from.
 struct Start {
   bool views = true;
@@ -227,7 +243,18 @@ class AppRig {
         .energyMonitors =
             [this](PanelEnergyCard::Publish publish) {
               EnergyMonitor::Hooks hooks;
-              hooks.sleep = [](double, std::stop_token) { return false; };
+              hooks.sleep = [passes = energyPasses](double, std::stop_token stop) {
+                std::unique_lock guard(passes->lock);
+                if (!passes->driven) return false;
+                ++passes->slept;
+                passes->waiting = true;
+                passes->changed.notify_all();
+                const bool ended = passes->changed.wait(guard, stop, [&] { return passes->allowed > 0; });
+                passes->waiting = false;
+                if (!ended) return false;
+                --passes->allowed;
+                return true;
+              };
               hooks.listing = [] { return std::optional<std::string>(); };
               hooks.publish = std::move(publish);
               return std::make_shared<EnergyMonitor>(std::make_unique<RusageEnergySource>(), clock, std::move(hooks));
@@ -282,6 +309,27 @@ class AppRig {
               "/user.slice/user-1000.slice/user@1000.service/app.slice/app-" + id + "-77.scope");
   }
 
+  /// Ends the sleep the panel energy card's loop waits in, the clock moved `seconds` meanwhile,
+  /// and waits until the loop sleeps again, its pass (a sample, a ranking) handed to the card.
+  /// False when the loop sleeps neither before nor after within 5 s.
+  /// `meanwhile` runs while the loop sleeps (it may change the processes).
+  bool energyPass(double seconds, const std::function<void()>& meanwhile = {}) {
+    EnergyPasses& passes = *energyPasses;
+    std::unique_lock guard(passes.lock);
+    if (!passes.changed.wait_for(guard, std::chrono::seconds(5), [&] { return passes.waiting; })) return false;
+    guard.unlock();
+    if (meanwhile) meanwhile();
+    advance(seconds);
+    guard.lock();
+    const int slept = passes.slept;
+    ++passes.allowed;
+    passes.changed.notify_all();
+    const bool back = passes.changed.wait_for(guard, std::chrono::seconds(5), [&] { return passes.slept > slept; });
+    guard.unlock();
+    settle();
+    return back;
+  }
+
   /// Waits (with the event loop running) until `condition` holds; false after 5 s.
   template <class Condition>
   bool waitFor(Condition condition) {
@@ -308,6 +356,7 @@ class AppRig {
   FakeProfiles profiles;
   RecordingServer notifications;
   std::shared_ptr<FakeEnergyFeed::Shared> energyFeed = std::make_shared<FakeEnergyFeed::Shared>();
+  std::shared_ptr<EnergyPasses> energyPasses = std::make_shared<EnergyPasses>();
   std::unique_ptr<FakeProc> proc;
   std::shared_ptr<FrontBackground> background;
   std::unique_ptr<DesktopPreferences> display;

@@ -274,6 +274,32 @@ TEST(RunMode, IntentsFromTheCommandLine) {
   EXPECT_EQ(app.wait(), 0) << app.stderrText;
 }
 
+// A runtime folder whose path is longer than a socket's address holds: the running application
+// still listens there, so a later start hands its link over and an intent gets its answer.
+TEST(RunMode, ALaterStartReachesTheApplicationUnderADeepRuntimeFolder) {
+  TempDir dir;
+  auto env = fixtureRun(dir);
+  const fs::path runtime = dir.path / ("run-" + std::string(120, 'r'));
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  env["XDG_RUNTIME_DIR"] = runtime.string();
+
+  Running app(env);
+  ASSERT_TRUE(app.waitFor("running on", 30)) << app.stderrText;
+  Running second(env, ZERITH_EXECUTABLE, {"zerith://settings/about"});
+  EXPECT_EQ(second.wait(), 0) << second.stderrText;
+  EXPECT_EQ(waitForSetting(dir.path / "store", "settings.tab"), Json("about"));
+  const auto health = runClient(env, dir.path, {"--intent", "battery-health"});
+  EXPECT_EQ(health.status, 0) << health.err;
+  EXPECT_FALSE(health.out.empty());
+
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait(), 0) << app.stderrText;
+  // The socket went with it.
+  for (const auto& entry : fs::directory_iterator(runtime / "zerith-signals"))
+    EXPECT_NE(entry.path().extension(), ".sock") << entry.path();
+}
+
 TEST(RunMode, AKnownOptionWithOtherArgumentsIsNamedAsSuch) {
   TempDir dir;
   const auto env = fixtureRun(dir);

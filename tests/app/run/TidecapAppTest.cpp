@@ -18,9 +18,12 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTabBar>
 
 #include "dashboard/Dashboard.hpp"
+#include "dashboard/DeviceStrip.hpp"
+#include "dashboard/DeviceVisual.hpp"
 #include "dashboard/DashboardHost.hpp"
 #include "dashboard/DashboardWindow.hpp"
 #include "dashboard/EnergyRow.hpp"
@@ -30,6 +33,7 @@
 #include "dashboard/ShareBar.hpp"
 #include "dashboard/TextBlock.hpp"
 #include "dashboard/WindowBackdrop.hpp"
+#include "ledgers/FullChargeSession.hpp"
 #include "model/AppInfo.hpp"
 #include "model/BatteryService.hpp"
 #include "model/DetailLevel.hpp"
@@ -39,6 +43,7 @@
 #include "platform/CalendarAccess.hpp"
 #include "panel/PanelCards.hpp"
 #include "panel/SwitchRows.hpp"
+#include "platform/InstanceChannel.hpp"
 #include "platform/Log.hpp"
 #include "platform/SystemInfo.hpp"
 #include "settings/CaptureView.hpp"
@@ -50,12 +55,14 @@
 #include "shell/PanelHost.hpp"
 #include "shell/PanelWindow.hpp"
 #include "shell/Shell.hpp"
+#include "shell/model/Intents.hpp"
 #include "shell/model/PanelHostFields.hpp"
 #include "support/QtApp.hpp"
 #include "texts/MeaningCompat.hpp"
 #include "texts/MeaningEnergy.hpp"
 #include "texts/MeaningOnboarding.hpp"
 #include "texts/MeaningHeat.hpp"
+#include "texts/MeaningIntents.hpp"
 #include "texts/MeaningPower.hpp"
 #include "visual/Accent.hpp"
 #include "visual/views/QtColour.hpp"
@@ -63,6 +70,7 @@
 #include "visual/views/GlowSwitch.hpp"
 #include "widget/model/SnapshotReader.hpp"
 #include "widget/views/WidgetServices.hpp"
+#include "widget/views/ZerithWidgets.hpp"
 #include "visual/views/PillButton.hpp"
 
 using app_rig::AppRig;
@@ -729,6 +737,119 @@ TEST(TidecapApp, TheWidgetKeepsUpWhileItsFileCannotBeSaved) {
             47);
 }
 
+// The panel's power card measures only while the panel is open. Opened again, it shows the
+// rates it had until it has ranked what runs now, never that nothing uses power: here the app
+// it listed ended while the panel was closed, and a compiler that started meanwhile works on.
+TEST(TidecapApp, ThePowerCardOpensAgainWithTheRatesItHad) {
+  AppRig rig;
+  rig.energyPasses->driven = true;
+  std::uint64_t editor = 1000, compiler = 0;
+  rig.runApp(4100, "org.example.Editor", "Editor", editor);
+  TidecapApp& app = rig.launch();
+  Panel& panel = openPanel(app);
+  PanelEnergyCard& card = *panel.energyCard();
+  const auto status = [&card] { return card.statusView()->isVisible() ? text(card.statusView()) : std::string(); };
+  EXPECT_EQ(status(), Meaning::Energy::measuring());
+  // The editor keeps a core busy for the first 2 s.
+  ASSERT_TRUE(rig.energyPass(2, [&] { rig.runApp(4100, "org.example.Editor", "Editor", editor += 200); }));
+  const std::vector<QString> rates = card.rowLabels();
+  ASSERT_EQ(rates.size(), 1u);
+  EXPECT_TRUE(rates.front().startsWith("Editor, ")) << rates.front().toStdString();
+  EXPECT_EQ(status(), "");
+
+  app.shell()->panel().hide();
+  ASSERT_TRUE(rig.energyPass(5, [&] {
+    rig.proc->remove(4100);
+    rig.runApp(4200, "org.example.Compiler", "Compiler", compiler);
+  }));
+  for (int pass = 0; pass < 6; ++pass)
+    ASSERT_TRUE(rig.energyPass(5, [&] { rig.runApp(4200, "org.example.Compiler", "Compiler", compiler += 500); }));
+
+  app.shell()->panel().open(std::nullopt);
+  rig.settle();
+  EXPECT_EQ(card.rowLabels(), rates);
+  EXPECT_EQ(status(), "");
+  // The loop sees the panel back after its wait.
+  ASSERT_TRUE(rig.energyPass(5, [&] { rig.runApp(4200, "org.example.Compiler", "Compiler", compiler += 500); }));
+  EXPECT_EQ(card.rowLabels(), rates);
+  EXPECT_EQ(status(), "");
+  // Then what runs now.
+  ASSERT_TRUE(rig.energyPass(2, [&] { rig.runApp(4200, "org.example.Compiler", "Compiler", compiler += 200); }));
+  ASSERT_EQ(card.rowLabels().size(), 1u);
+  EXPECT_TRUE(card.rowLabels().front().startsWith("Compiler, ")) << card.rowLabels().front().toStdString();
+  EXPECT_EQ(status(), "");
+  // The panel scrolled to its end, where the card shows whole.
+  if (panel.scrolls())
+    panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
+  saveScreen(panel, "app-panel-power-card-again");
+}
+
+// The widget reloads when the application says it wrote a new snapshot, wherever the runtime
+// folder lies: here one whose path alone is longer than a socket's address may be.
+TEST(TidecapApp, TheWidgetFollowsTheBatteryUnderADeepRuntimeFolder) {
+  AppRig rig(Start{.views = false});
+  const std::filesystem::path runtime = rig.root() / ("run-" + std::string(120, 'r'));
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  struct RuntimeScope {
+    std::string before = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    explicit RuntimeScope(const std::filesystem::path& folder) { ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1); }
+    ~RuntimeScope() { ::setenv("XDG_RUNTIME_DIR", before.c_str(), 1); }
+  } scope(runtime);
+  rig.launch();
+  ZerithWidgets widgets(rig.shared(), rig.root() / "store", rig.clock);
+  BatteryWidgetView& view = widgets.battery(BatteryWidgetView::Family::small);
+  // The view builds its labels anew for each entry.
+  const auto charge = [&view] { return text(view.findChild<QLabel*>("charge")); };
+  EXPECT_EQ(charge(), Formatting::percent(62));
+  rig.setBattery(47, true);
+  rig.advance(WidgetSnapshot::throttle);
+  EXPECT_TRUE(rig.waitFor([&] { return charge() == Formatting::percent(47); })) << charge();
+  // The application's socket for later starts lies there too.
+  EXPECT_TRUE(std::filesystem::is_socket(InstanceChannel::currentSocket())) << InstanceChannel::currentSocket();
+}
+
+// Switching the limit on during a full charge ends it at once: the answer, the panel's
+// headline, the widget's snapshot and the health report's summary all say the limit holds,
+// also in the first seconds of the charge, not "Charging to 100% for now" until a later tick.
+TEST(TidecapApp, TheLimitSwitchedOnDuringAFullChargeShowsAtOnce) {
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  Panel& panel = openPanel(app);
+  using Intent = InstanceChannel::Request::Intent;
+  // What the instance socket hands the running application.
+  const auto answer = [&](Intent::Kind kind, std::optional<long long> hours = {}, std::optional<bool> on = {}) {
+    return Json::parse(
+        Intents::answer(Intent{kind, hours, on, false}, rig.shared(), rig.clock.now(), Calendar::current()));
+  };
+  const auto widgetHeadline = [&] {
+    return SnapshotReader::read(snapshotSources(rig.root() / "store", rig.shared())).value_or(WidgetSnapshot{}).headline;
+  };
+  const auto summary = [&] {
+    return answer(Intent::Kind::batteryHealth)["entity"]["headline"].get<std::string>();
+  };
+  const std::string holding = text(panel.headlineView());
+  EXPECT_EQ(widgetHeadline(), holding);
+
+  for (const double after : {10.0, 2 * FullChargeSession::settle}) {
+    ASSERT_TRUE(answer(Intent::Kind::chargeFull, 2)["ok"].get<bool>());
+    rig.settle();
+    const std::string charging = text(panel.headlineView());
+    EXPECT_NE(charging, holding);
+    EXPECT_EQ(widgetHeadline(), charging);
+    EXPECT_EQ(summary(), charging);
+    rig.advance(after);
+
+    const Json on = answer(Intent::Kind::setLimit, std::nullopt, true);
+    EXPECT_EQ(on["text"].get<std::string>(), Meaning::Intents::limit(LimitState::on(80), false)) << on.dump();
+    EXPECT_FALSE(app.poller().state().session) << after;
+    rig.settle();
+    EXPECT_EQ(text(panel.headlineView()), holding) << after;
+    EXPECT_EQ(widgetHeadline(), holding) << after;
+    EXPECT_EQ(summary(), holding) << after;
+  }
+}
+
 // Charging at 62 % toward the 80 % threshold: the estimate is the time to the threshold, where
 // the battery stops, in the panel's sentence and the dashboard's.
 TEST(TidecapApp, ChargingTowardTheThresholdTakesTheTimeToIt) {
@@ -745,7 +866,11 @@ TEST(TidecapApp, ChargingTowardTheThresholdTakesTheTimeToIt) {
   for (auto* widget : app.dashboard()->window()->findChildren<QWidget*>())
     if (auto* block = dynamic_cast<TextBlock*>(widget)) shown = shown || block->text().toStdString() == expected;
   EXPECT_TRUE(shown) << "the Now tab";
+  // Opening the dashboard closed the panel, whose device pictures are still on their way in:
+  // the picture is of them settled, the frame the check sees too.
   saveScreen(panel, "app-panel-time-to-limit");
+  ASSERT_FALSE(panel.deviceStrip()->visuals().empty());
+  for (const DeviceVisual* visual : panel.deviceStrip()->visuals()) EXPECT_TRUE(visual->settled());
 }
 
 // Still charging at 85 % with the 80 % threshold in force: the battery will not reach the
@@ -981,6 +1106,47 @@ TEST(TidecapApp, AScrolledPanelFadesAtItsBottomEdge) {
   // At the end of the column nothing lies below: no edge.
   panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
   EXPECT_FALSE(edge->isVisible());
+}
+
+// At the Technical level the footer has the reason-code row too. A panel higher than its screen
+// then scrolls in one place, its column, with its own slim bar; the footer stays below it, and
+// the window itself does not scroll: a wheel moves the column alone.
+TEST(TidecapApp, APanelWithReasonCodesScrollsInOnePlace) {
+  AppRig rig(Start{.hot = true});
+  rig.setBattery(55, false);
+  rig.shared().set(std::string(kDetailLevelKey), std::string(rawValue(DetailLevel::technical)));
+  TidecapApp& app = rig.launch();
+  app.standard().set(PanelHostFields::debugCaptureKey, true);
+  runHeatLook(rig, app_rig::unusedPid(5));
+  Panel& panel = openPanel(app);
+  QWidget& window = *panel.window();
+  ASSERT_TRUE(panel.debugButton()->isVisible());
+  ASSERT_TRUE(panel.scrolls());
+  const auto shownBars = [&window] {
+    std::vector<QScrollBar*> shown;
+    for (QScrollBar* bar : window.findChildren<QScrollBar*>())
+      if (bar->isVisible()) shown.push_back(bar);
+    return shown;
+  };
+  EXPECT_EQ(shownBars(), std::vector<QScrollBar*>{panel.scrollArea()->verticalScrollBar()});
+  EXPECT_LE(window.height(), window.screen()->availableGeometry().height());
+  EXPECT_EQ(panel.height(), window.height());
+  const auto placeOf = [&window](const QWidget* w) { return w->mapTo(&window, QPoint(0, 0)); };
+  const QPoint footer = placeOf(panel.footer());
+  EXPECT_LE(footer.y() + panel.footer()->height(), window.height());
+  const QPoint hero = placeOf(panel.section(PanelPlan::Section::hero));
+
+  QWidget* viewport = panel.scrollArea()->viewport();
+  const QPoint at = viewport->rect().center();
+  QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(viewport, &wheel);
+  rig.settle();
+  EXPECT_GT(panel.scrollArea()->verticalScrollBar()->value(), 0);
+  EXPECT_LT(placeOf(panel.section(PanelPlan::Section::hero)).y(), hero.y());
+  EXPECT_EQ(placeOf(panel.footer()), footer);
+  EXPECT_EQ(placeOf(&panel), QPoint(0, 0));
+  saveScreen(window, "app-panel-reason-codes-scrolled");
 }
 
 // The open panel takes the height of what it shows whenever that changes, not at the next

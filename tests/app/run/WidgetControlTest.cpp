@@ -28,7 +28,7 @@ std::string firstWord(const fs::path& file) {
   return value;
 }
 
-/// A runtime folder with a short path (socket paths are limited to 108 bytes), removed after.
+/// A runtime folder of its own under the system's temporary folder, removed after.
 struct RuntimeFolder {
   fs::path path;
   RuntimeFolder() {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "support/QtApp.hpp"
@@ -214,4 +215,32 @@ TEST(ScreenCheck, FindsAPageThatScrollsIntoEmptySpace) {
     EXPECT_EQ(mentions(problems, "past its last content"), tall > 0)
         << tall << " " << area.verticalScrollBar()->maximum() << " " << page->height() << (problems.empty() ? "" : problems[0]);
   }
+}
+
+// A window that went away is pictured as it would show: the capture waits for what settles in
+// it, as it does on screen, so the picture and the check see one frame.
+TEST(ScreenCheck, ACaptureWaitsForWhatSettlesInAWindowThatWentAway) {
+  QWidget window;
+  window.setFixedWidth(200);
+  auto* column = new QVBoxLayout(&window);
+  // Fading in: faint until it settles.
+  auto* label = new QLabel(QStringLiteral("Half way"));
+  label->setFont(BundledFonts::font(Fonts::body));
+  const auto ink = [label](const QColor& colour) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+  };
+  ink(QColor(255, 255, 255, 40));
+  label->setProperty("settling", true);
+  column->addWidget(label);
+  window.show();
+  window.hide();
+  QTimer::singleShot(50, label, [label, ink] {
+    label->setText(QStringLiteral("Settled"));
+    ink(qtColour(Palette::text));
+    label->setProperty("settling", false);
+  });
+  saveScreen(window, "screen-check-settled-while-away");
+  EXPECT_EQ(label->text(), QStringLiteral("Settled"));
 }
