@@ -227,7 +227,8 @@ TEST(MCPServerTools, ASessionSpeaksOfThisComputer) {
               "Zerith reads this computer's battery and the energy apps use, on this computer only. Every tool is "
               "read-only.");
     std::map<std::string, std::string> described;
-    for (const auto& tool : Json::parse(lines[1])["result"]["tools"])
+    const Json list = Json::parse(lines[1]);
+    for (const auto& tool : list["result"]["tools"])
       described[tool["name"].get<std::string>()] = tool["description"].get<std::string>();
     EXPECT_TRUE(described["get_battery_status"].starts_with("This computer's battery right now: ")) << tree;
     EXPECT_TRUE(described["list_app_usage"].ends_with("since the computer was last unplugged.")) << tree;
