@@ -131,12 +131,31 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"devices.add.step1",
      "Connect it to this Mac with a cable once and tap Trust on it.",
      "Connect it to this computer with a cable once and tap Trust on it."},
+    {"devices.add.step2",
+     "In Finder, select it and turn on “Show this iPhone when on Wi-Fi” (on an iPad it says iPad).",
+     "Then press “Show it on Wi-Fi” here while it's still on the cable."},
+    {"devices.footer",
+     "An iPhone or iPad shows up when it's on the same Wi-Fi and set to show on Wi-Fi in Finder. Its Apple "
+     "Watch comes with it. Checked every 15 minutes.",
+     "An iPhone or iPad shows up when it's on the same Wi-Fi and set to show on Wi-Fi. Its Apple Watch comes "
+     "with it. Checked every 15 minutes."},
+    {"devices.quietNote",
+     "%@ isn't answering on Wi-Fi, so the number on its tile is from its last reading. It's read again when "
+     "it's awake on this Wi-Fi and set to show on Wi-Fi in Finder.",
+     "%@ isn't answering on Wi-Fi, so the number on its tile is from its last reading. It's read again when "
+     "it's awake on this Wi-Fi and set to show on Wi-Fi."},
     {"devices.subtitle",
      "Your iPhone, iPad and Apple Watch, plus the mice, keyboards and headphones connected to this Mac.",
      "Your iPhone, iPad and Apple Watch, plus the mice, keyboards and headphones connected to this computer."},
     {"devices.thisMac",
      "This Mac",
      "This computer"},
+    {"devices.wifi.detail",
+     "It isn't set to show on Wi-Fi. The button turns on that setting on the device itself, the same one as "
+     "the checkbox in Finder. After that %@ reads it without the cable, and Finder shows it on Wi-Fi too. You "
+     "can turn it off in Finder at any time.",
+     "It isn't set to show on Wi-Fi. The button turns on that setting on the device itself. After that %@ "
+     "reads it without the cable."},
     {"diagnostics.caption",
      "Opens an email to %@ with the app version, your Mac model and %@'s own log since it last opened. You see "
      "it first. No names go with it.",

@@ -2,7 +2,7 @@
 // The one place where the texts name this computer and its system.
 //
 // The texts were first written for a Mac. On Linux, every text that names the Mac, macOS, Apple
-// silicon or System Settings, or says what macOS does, reads as this file gives it, in one
+// silicon, System Settings or Finder, or says what macOS does, reads as this file gives it, in one
 // vocabulary:
 //
 //   the Mac                          the computer ("Your computer", "this computer")
@@ -14,6 +14,7 @@
 //                                    limit and the power profiles; docs/charge-limit-access.md
 //                                    gives the file itself)
 //   System Settings > other panes    the desktop's notification or autostart settings
+//   Finder's "Show this iPhone when on Wi-Fi"   the devices' own "Show it on Wi-Fi" button
 //
 // Catalog texts keep their key, their placeholders and every translation: only the English
 // default changes, when the entry registers (`Meaning::Entry`). Texts outside the catalog take

@@ -44,6 +44,7 @@ TEST(PlatformWords, TheMatcherFindsTheMacAndNotAMachine) {
       {"the machine's load", false},             {"Machine learning", false},
       {"mac address", false},                    {"macsmc-battery", false},
       {"Apple Watch and AppleCare+", false},     {"Settings > Alerts", false},
+      {"set to show on Wi-Fi in Finder", true},  {"Find an app", false},
   };
   for (const auto& [text, names] : cases) EXPECT_EQ(macWord(text).has_value(), names) << text;
 }
