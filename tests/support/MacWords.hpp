@@ -7,7 +7,8 @@
 #include <string>
 
 inline std::optional<std::string> macWord(const std::string& text) {
-  static const std::regex words(R"(\b(iMac|Mac|MacBook|macOS|OS X|Finder)\b|Apple silicon|System Settings|System Preferences)");
+  static const std::regex words(
+      R"(\b(iMac|Mac|MacBook|macOS|OS X|Finder)\b|Apple silicon|System Settings|System Preferences)");
   std::smatch hit;
   if (!std::regex_search(text, hit, words)) return std::nullopt;
   return hit.str();

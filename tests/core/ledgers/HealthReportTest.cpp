@@ -93,7 +93,8 @@ TEST(HealthReport, TheMachineRowsStateOnlyWhatIsKnown) {
     std::vector<Row> rows;  // after the cycle count
   } cases[] = {
       {"LENOVO 21CB", "21CB", "Debian GNU/Linux", "Debian GNU/Linux 12 (bookworm) (6.1.0-18-amd64)",
-       {{"Computer", "LENOVO 21CB", "21CB"}, {"Debian GNU/Linux", "Debian GNU/Linux 12 (bookworm) (6.1.0-18-amd64)", {}}}},
+       {{"Computer", "LENOVO 21CB", "21CB"},
+        {"Debian GNU/Linux", "Debian GNU/Linux 12 (bookworm) (6.1.0-18-amd64)", {}}}},
       {"Framework Laptop", "Framework Laptop", "Fedora Linux", "Fedora Linux 40",
        {{"Computer", "Framework Laptop", {}}, {"Fedora Linux", "Fedora Linux 40", {}}}},
       {std::nullopt, "21CB", "Linux", "Linux 6.8.0", {{"Computer", "21CB", {}}, {"Linux", "Linux 6.8.0", {}}}},

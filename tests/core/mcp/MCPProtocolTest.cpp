@@ -167,7 +167,9 @@ TEST(MCPRespond, InitializeOffersALegacyVersionOnly) {
   EXPECT_EQ(reply, Json::parse(R"({"jsonrpc":"2.0","id":"init","result":{
       "protocolVersion":"2025-11-25","capabilities":{"tools":{}},
       "serverInfo":{"name":"Zerith","version":"1.4.0"},
-      "instructions":"Zerith reads this computer's battery and the energy apps use, on this computer only. Every tool is read-only."}})"));
+      "instructions":
+        "Zerith reads this computer's battery and the energy apps use, on this computer only. Every tool is read-only."
+      }})"));
 }
 
 TEST(MCPRespond, ModernModeAddsServerInfoToSuccessOnly) {

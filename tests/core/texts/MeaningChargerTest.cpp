@@ -87,8 +87,8 @@ TEST(MeaningCharger, SimpleCardAndCaption) {
       {ChargerVerdict::tooSmall, 70, std::nullopt,
        "Your computer wants 70 W, so it charges slowly and drains during heavy work."},
       {ChargerVerdict::fallbackSeen, std::nullopt, 96,
-       "Zerith doesn't know what this computer model wants, but the biggest charger you've used gave 96 W, so this one is "
-       "small for it."},
+       "Zerith doesn't know what this computer model wants, but the biggest charger you've used gave 96 W, so this "
+       "one is small for it."},
       {ChargerVerdict::unknown, std::nullopt, 96,
        "Zerith doesn't know what this computer wants yet, so it watches whether the battery keeps up."},
   };
@@ -97,8 +97,8 @@ TEST(MeaningCharger, SimpleCardAndCaption) {
   EXPECT_EQ(Meaning::chargerCard(adapter(15, true), ChargerVerdict::slow, "MacBook Air", "Mac14,2", 30, std::nullopt,
                                  std::nullopt, simple)
                 .detail,
-            "This wireless charger gives 15 W. Your computer wants 30 W, so it charges slowly and may lose ground during "
-            "heavy work.");
+            "This wireless charger gives 15 W. Your computer wants 30 W, so it charges slowly and may lose ground "
+            "during heavy work.");
 }
 
 TEST(MeaningCharger, PowerStatUsesTheCaptionOnlyWithoutAWarning) {

@@ -129,7 +129,8 @@ TEST(MeaningHeadline, DetailByPhase) {
       {"holding, technical", plugged(77, false, LimitState::on(80)), technical, kAtLimit,
        "Your computer runs on the charger and the battery rests. Not charging: at the limit (code 16777216)."},
       {"holding, simple", plugged(77, false, LimitState::on(80)), simple, kAtLimit,
-       "That's the healthiest place for it. Your computer runs on the charger and the battery rests. A nap, not a strike."},
+       "That's the healthiest place for it. Your computer runs on the charger and the battery rests. A nap, not a "
+       "strike."},
       {"holding, simple, serious heat", holdingHot, simple, kAtLimit,
        "That's the healthiest place for it. Your computer runs on the charger and the battery rests."},
       {"paused below the limit, technical", plugged(76, false, LimitState::on(80)), technical, kNone,

@@ -11,7 +11,8 @@ TEST(MeaningOnboarding, CheckLeadPrefersTheReportsMessage) {
   Compatibility::Report blocked;
   blocked.message = "This computer can't use the limit.";
   const Compatibility::Report clear;
-  const std::string allGood = "Everything's ready. Your computer stops charging at the limit and the battery rests there.";
+  const std::string allGood = "Everything's ready. Your computer stops charging at the limit and the battery rests "
+      "there.";
   const std::string off =
       "The charge limit is off, so the battery fills to 100% while plugged in. Turn it on to let it rest.";
   EXPECT_EQ(O::checkLead(blocked, true), "This computer can't use the limit.");

@@ -57,8 +57,8 @@ TEST(MeaningPlans, TripLineByStateWindowAndPlug) {
         "unplug."}},
       {Trip::found(conference, W::beforeEvening), true, simple,
        {"Trip tomorrow",
-        "Found “Conference” tomorrow. Tonight after 7 PM it charges to 100%, as long as your computer is plugged in. "
-        "Back to 80% when you unplug."}},
+        "Found “Conference” tomorrow. Tonight after 7 PM it charges to 100%, as long as your computer is plugged "
+        "in. Back to 80% when you unplug."}},
       {Trip::found(flight, W::beforeEvening), true, technical,
        {"Trip tomorrow",
         "“Flight” tomorrow at 8:00 AM. Full charge window 7 to 11 PM while plugged in, limit 80% restored on unplug "

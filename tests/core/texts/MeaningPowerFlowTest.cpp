@@ -144,13 +144,15 @@ TEST(MeaningPowerFlow, PowerLineWithTheInputUnknown) {
   // The weak-charger alert says it in words, where a known input gives "28 W in, 31 W used".
   const auto alert = Meaning::weakChargerAlert(unreported(-4, 60, weak));
   EXPECT_EQ(alert.title, "This charger can't keep up");
-  EXPECT_EQ(alert.detail, "Your 60 W charger can't keep up with your computer, so the battery drains while plugged in.");
+  EXPECT_EQ(alert.detail,
+            "Your 60 W charger can't keep up with your computer, so the battery drains while plugged in.");
   // A load reported without the input still names the computer's use.
   auto loadOnly = unreported(-4, 60, weak);
   loadOnly.macUsesW = 31.2;
   loadOnly.loadKnown = true;
   EXPECT_EQ(Meaning::weakChargerAlert(loadOnly).detail,
-            "Your 60 W charger can't keep up with the 31 W your computer is using, so the battery drains while plugged in.");
+            "Your 60 W charger can't keep up with the 31 W your computer is using, so the battery drains while "
+            "plugged in.");
 }
 
 TEST(MeaningPowerFlow, PowerSource) {

@@ -63,7 +63,8 @@ std::string failure(const std::function<IntentResult()>& run) {
   return "(no failure)";
 }
 
-const std::string kCantSwitch = "Zerith can't switch the limit on this computer right now. Use the desktop's power settings.";
+const std::string kCantSwitch = "Zerith can't switch the limit on this computer right now. Use the desktop's power "
+    "settings.";
 
 }  // namespace
 
