@@ -1,6 +1,6 @@
 #pragma once
 // One snapshot of the energy every other process has used since it started, with who owns
-// each process (an application, macOS itself, or a bare executable) and its AI agent.
+// each process (an application, the system itself, or a bare executable) and its AI agent.
 //
 // Linux has no per-process energy counter. A process's energy is its processor time
 // (utime + stime of /proc/<pid>/stat) times a power per busy core, accumulated sample by
@@ -14,7 +14,7 @@
 // Owners are decided per process, once per pid and start time (names read from units and
 // processes are made valid UTF-8 as they come in):
 // - kernel threads, and processes of systemd's system slice, init scope or the user
-//   manager's session, background and init units, are the system ("macOS itself");
+//   manager's session, background and init units, are the system ("Linux itself");
 // - a process in an application's unit (app-[<launcher>-]<id>-<random>.scope,
 //   app-[<launcher>-]<id>[@<random>].service, snap.<name>.<app>...) belongs to that
 //   application: its identifier is the desktop-file id, its name the entry's Name=;
@@ -47,7 +47,7 @@ class RusageEnergySource {
  public:
   /// Who owns a process.
   struct Owner {
-    std::string name;                     // display name ("macOS itself" for the system)
+    std::string name;                     // display name ("Linux itself" for the system)
     std::optional<std::string> bundleId;  // the application's id; absent for system and bare executables
     std::string process;                  // executable file name; a program run from memory's process name
     std::string path;                     // executable path (empty for kernel threads)

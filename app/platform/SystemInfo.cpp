@@ -8,6 +8,7 @@
 
 #include "platform/Roots.hpp"
 #include "platform/Utf8.hpp"
+#include "texts/PlatformWords.hpp"
 
 namespace fs = std::filesystem;
 
@@ -132,9 +133,13 @@ std::optional<std::string> machine(const fs::path& sysfsRoot) {
   return product;
 }
 
-std::string modelIdentifier(const fs::path& sysfsRoot) { return model(sysfsRoot).value_or("Mac"); }
+std::string modelIdentifier(const fs::path& sysfsRoot) {
+  return model(sysfsRoot).value_or(std::string(PlatformWords::computerName.onLinux));
+}
 
-std::string machineName(const fs::path& sysfsRoot) { return machine(sysfsRoot).value_or("Mac"); }
+std::string machineName(const fs::path& sysfsRoot) {
+  return machine(sysfsRoot).value_or(std::string(PlatformWords::computerName.onLinux));
+}
 
 Compatibility::Report compatibility(std::optional<bool> limitSupported, std::string realOsVersion) {
   auto report = Compatibility::check("arm64", {26, 4, 0}, limitSupported);

@@ -43,9 +43,9 @@ std::optional<std::string> model(const std::filesystem::path& sysfsRoot);
 /// Vendor and product name, else the product name; nothing where the firmware does not say.
 std::optional<std::string> machine(const std::filesystem::path& sysfsRoot);
 
-/// The model identifier: the DMI product name, else "Mac".
+/// The model identifier: the DMI product name, else "Computer" (`PlatformWords::computerName`).
 std::string modelIdentifier(const std::filesystem::path& sysfsRoot);
-/// The machine's name: vendor and product name, else the model identifier, else "Mac".
+/// The machine's name: vendor and product name, else the model identifier, else "Computer".
 std::string machineName(const std::filesystem::path& sysfsRoot);
 
 /// The compatibility report of this kind of machine. Its processor and system version say

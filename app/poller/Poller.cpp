@@ -23,9 +23,10 @@ std::string describe(const LimitAvailability& control) {
   return "available";
 }
 
+// What the check rests on here: whether this process may write the batteries' charge threshold
+// (the processor and system version it was fed stand in no way).
 std::string describe(const Compatibility::Report& report) {
-  return fmt::format("appleSilicon={} osAtLeast={} limitSupported={} osVersion=\"{}\" message={}",
-                     report.appleSilicon, report.macOSAtLeast26_4,
+  return fmt::format("thresholdWritable={} osVersion=\"{}\" message={}",
                      report.limitSupported ? (*report.limitSupported ? "true" : "false") : "unknown",
                      report.osVersion, report.message ? "\"" + *report.message + "\"" : "none");
 }

@@ -66,6 +66,7 @@
 #include "rules/LimitWatchdog.hpp"
 #include "rules/LowBatteryRule.hpp"
 #include "rules/WeakChargerRule.hpp"
+#include "texts/PlatformWords.hpp"
 
 /// What the poller is built from. The references must outlive the poller.
 struct PollerServices {
@@ -94,8 +95,8 @@ struct PollerServices {
   std::shared_ptr<CalendarSource> calendarSource;
   /// The machine's model identifier and name, read once at launch.
   struct Mac {
-    std::string model = "Mac";
-    std::string name = "Mac";
+    std::string model{PlatformWords::computerName.onLinux};
+    std::string name{PlatformWords::computerName.onLinux};
   } mac;
 };
 

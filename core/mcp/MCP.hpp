@@ -15,6 +15,7 @@
 #include "model/Json.hpp"
 #include "model/WidgetSnapshot.hpp"
 #include "rules/EnergyRanking.hpp"
+#include "texts/PlatformWords.hpp"
 
 namespace MCP {
 
@@ -28,10 +29,9 @@ inline constexpr std::array<std::string_view, 5> supported{modern, legacy[0], le
 /// The version "initialize" answers when the client asks for none of `legacy`.
 inline constexpr std::string_view initializeFallback = "2025-11-25";
 inline constexpr std::string_view serverName = "Zerith";
-inline constexpr std::string_view instructions =
-    "Zerith reads this Mac's battery and the energy apps use, on this Mac only. Every tool is read-only.";
+inline constexpr std::string_view instructions = PlatformWords::mcpInstructions.onLinux;
 /// The text of every tool when the battery cannot be read.
-inline constexpr std::string_view noBattery = R"({"error":"This Mac has no battery Zerith can read."})";
+inline constexpr std::string_view noBattery = PlatformWords::mcpNoBattery.onLinux;
 
 /// One tool of "tools/list". None takes arguments; all are read-only.
 struct Tool {
@@ -42,12 +42,9 @@ struct Tool {
 
 /// The four tools, in the order "tools/list" gives them.
 inline constexpr std::array<Tool, 4> tools{{
-    {"get_battery_status",
-     "This Mac's battery right now: percent, charging, the charge limit, time left, and watts in and out."},
+    {"get_battery_status", PlatformWords::mcpStatusTool.onLinux},
     {"get_battery_health", "The battery's health: capacity against new, and charge cycles."},
-    {"list_app_usage",
-     "Which apps and AI agents are using power now (percent of a full battery per hour and watts, processor "
-     "energy only, over 3 seconds), and how many points of battery each used since the Mac was last unplugged."},
+    {"list_app_usage", PlatformWords::mcpAppUsageTool.onLinux},
     {"list_agent_usage",
      "The same as list_app_usage, for AI agents only (Claude, Claude Code, Codex, Cursor and others Zerith "
      "knows)."},

@@ -46,7 +46,7 @@ struct DrainRule {
   std::vector<Tick> ticks;                  // oldest first
   std::map<std::string, Date> lastAlert;    // per process key
 
-  /// Process keys never named: the system's row ("macOS itself") and this program.
+  /// Process keys never named: the system's row ("Linux itself") and this program.
   static std::set<std::string> excluded();
   /// A process's key: its app's identifier, else its name.
   static std::string key(const ProcessEnergy& process);

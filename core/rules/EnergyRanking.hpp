@@ -1,6 +1,6 @@
 #pragma once
 // What is using power: two energy snapshots turned into one row per application, per AI
-// coding agent and one for macOS itself, with the small rules the energy screens use.
+// coding agent and one for the system itself, with the small rules the energy screens use.
 #include <array>
 #include <optional>
 #include <string>
@@ -21,7 +21,7 @@ namespace EnergyRanking {
 
 /// One row of a ranking.
 struct Row {
-  /// Application, agent, "macOS itself", executable or catch-all name.
+  /// Application, agent, "Linux itself", executable or catch-all name.
   std::string name;
   /// The application's identifier; for an agent the first identifier of its catalog entry.
   std::optional<std::string> bundleId;

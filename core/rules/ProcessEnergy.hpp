@@ -8,7 +8,7 @@
 
 struct ProcessEnergy {
   std::int32_t pid = 0;
-  /// Display name of the owner: an app's name, "macOS itself", or the executable's file name.
+  /// Display name of the owner: an app's name, "Linux itself", or the executable's file name.
   std::string name;
   /// Identifier of the owning application, when there is one.
   std::optional<std::string> bundleId;

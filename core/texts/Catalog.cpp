@@ -9,6 +9,7 @@
 
 #include "model/Formatting.hpp"
 #include "model/Locale.hpp"
+#include "texts/PlatformWords.hpp"
 
 namespace Meaning {
 namespace {
@@ -143,7 +144,9 @@ std::vector<std::string> lookupChain() {
 
 }  // namespace
 
-Entry::Entry(const char* k, const char* e) : key(k), english(e) { registry().push_back(this); }
+Entry::Entry(const char* k, const char* e) : key(k), english(PlatformWords::english(k, e)) {
+  registry().push_back(this);
+}
 
 const std::vector<const Entry*>& allEntries() { return registry(); }
 

@@ -10,7 +10,8 @@
 //   return Meaning::localized(kLowTitle, {Formatting::percent(20)});   // "%@"
 //   return Meaning::localized(kWakes, {3LL});                           // "%lld"
 //
-// Every entry registers itself, so `Meaning::allEntries()` lists the whole catalog.
+// Every entry registers itself, so `Meaning::allEntries()` lists the whole catalog. A text that
+// names the Mac or macOS registers with its Linux wording from `PlatformWords` (texts/PlatformWords.hpp).
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -29,6 +30,7 @@ struct Line {
 
 /// One catalog text: a literal key and its English default, in format form where
 /// values are inserted ("%@" a text, "%lld" a whole number, "%%" a literal percent).
+/// `english` is the default on this system: the given one, or its Linux wording.
 struct Entry {
   const char* key;
   const char* english;

@@ -3,6 +3,7 @@
 #include "model/AppInfo.hpp"
 #include "model/Formatting.hpp"
 #include "texts/MeaningNow.hpp"
+#include "texts/PlatformWords.hpp"
 
 namespace {
 
@@ -42,7 +43,6 @@ MEANING_TEXT(kDone, "onboarding.done", "Start using %@");
 
 // Not looked up: the same in every language.
 constexpr const char* kChipNo = "Intel";
-constexpr const char* kMacOS = "macOS";
 
 std::string appName() { return std::string(AppInfo::name); }
 
@@ -65,7 +65,7 @@ std::string checkLimitOff() { return localized(kCheckLimitOff); }
 std::string chip() { return localized(kChip); }
 std::string chipYes() { return localized(kChipAppleSilicon); }
 std::string chipNo() { return kChipNo; }
-std::string macOS() { return kMacOS; }
+std::string macOS() { return std::string(PlatformWords::systemName.onLinux); }
 std::string limit() { return localized(kLimit); }
 std::string limitValue(const LimitState& state) {
   if (auto on = state.as<LimitState::On>()) return localized(kLimitOnAt, {Formatting::percent(on->percent)});

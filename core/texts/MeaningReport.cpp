@@ -3,6 +3,7 @@
 #include "model/AppInfo.hpp"
 #include "model/Formatting.hpp"
 #include "texts/MeaningOnboarding.hpp"
+#include "texts/PlatformWords.hpp"
 
 namespace {
 
@@ -57,9 +58,6 @@ MEANING_TEXT(kDiagnosticsFooter, "diagnostics.footer",
 // The log lines the report carries at most.
 constexpr long long kDiagnosticsLogLines = 200;
 
-// Not looked up: the same in every language.
-constexpr const char* kMac = "Mac";
-
 std::string appName() { return std::string(AppInfo::name); }
 
 }  // namespace
@@ -75,7 +73,7 @@ std::string designCapacity() { return localized(kDesign); }
 std::string notReported() { return localized(kNotReported); }
 std::string cycleCount() { return localized(kCycleCount); }
 std::string serialNumber() { return localized(kSerialNumber); }
-std::string mac() { return kMac; }
+std::string mac() { return std::string(PlatformWords::computerName.onLinux); }
 std::string healthTitleUnknown() { return localized(kHealthTitleUnknown); }
 std::string definition() { return localized(kDefinition); }
 std::string highChargeCaption() { return localized(kHighChargeCaption); }
@@ -106,7 +104,7 @@ std::string fileName(const std::string& day) { return localized(kFileName, {appN
 std::string healthUnknown() { return localized(kHealthUnknown); }
 
 namespace Diagnostics {
-std::string mac() { return kMac; }
+std::string mac() { return Report::mac(); }
 std::string limitSwitch() { return localized(kLimitSwitch); }
 std::string limit() { return Onboarding::limit(); }
 std::string level() { return localized(kDetailLevel); }

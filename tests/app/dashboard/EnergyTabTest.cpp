@@ -179,7 +179,7 @@ TEST(EnergyTab, QuitOnlyOnHoverOverAnAppThatMayBeQuit) {
   EXPECT_TRUE(rows[0]->quitButton()->isVisible());
   rows[0]->quitButton()->click();
   EXPECT_EQ(h.quits, std::vector<std::string>{"org.example.Editor"});
-  // The app in front, macOS itself and the catch-all row are never offered.
+  // The app in front, Linux itself and the catch-all row are never offered.
   for (size_t i : {1, 3, 4}) {
     rows[i]->setHovered(true);
     EXPECT_FALSE(rows[i]->quitButton()->isVisible()) << i;

@@ -73,7 +73,7 @@ TEST(NowPage, PluggedInWithTheInputUnknown) {
     DetailLevel level;
     const char* sentence;
   };
-  for (const auto& c : {Case{DetailLevel::simple, "The charger runs the Mac and fills the battery."},
+  for (const auto& c : {Case{DetailLevel::simple, "The charger runs the computer and fills the battery."},
                         Case{DetailLevel::technical, "Charger input not reported; 33 W to the battery."}}) {
     DashboardRig rig;
     rig.source.current = fixtures::dataOf(unreported(fixtures::pluggedReading(62, std::nullopt)));

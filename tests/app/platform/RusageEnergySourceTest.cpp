@@ -70,7 +70,7 @@ TEST_F(RusageEnergySourceTest, NamesOwnersAndAgentsOfALinuxDesktop) {
   EXPECT_FALSE(seen.contains(410));  // used nothing
   for (int pid : {2, 30, 100, 120, 130}) {
     ASSERT_TRUE(seen.contains(pid)) << pid;
-    EXPECT_EQ(seen[pid].name, "macOS itself") << pid;
+    EXPECT_EQ(seen[pid].name, "Linux itself") << pid;
     EXPECT_EQ(seen[pid].bundleId, std::nullopt) << pid;
   }
   EXPECT_EQ(seen[30].process, "kworker/0:1-events");
@@ -300,9 +300,9 @@ TEST(RusageEnergySourceIdentify, ReadsApplicationUnits) {
        "org.gnome.TextEditor", "org.gnome.TextEditor"},
       {"/snap/firefox/1/usr/lib/firefox/firefox", "/user.slice/user-1000.slice/user@1000.service/app.slice/snap.firefox.firefox-1a2b.scope",
        "firefox", "firefox"},
-      {"/usr/sbin/cupsd", "/user.slice/user-1000.slice/session-2.scope", "macOS itself", std::nullopt},
+      {"/usr/sbin/cupsd", "/user.slice/user-1000.slice/session-2.scope", "Linux itself", std::nullopt},
       {"/usr/local/sbin/thing", "/system.slice/thing.service", "thing", std::nullopt},
-      {"/home/a/bin/tool", "/system.slice/tool.service", "macOS itself", std::nullopt},
+      {"/home/a/bin/tool", "/system.slice/tool.service", "Linux itself", std::nullopt},
       {"/home/a/bin/tool", "/user.slice/user-1000.slice/session-2.scope", "tool", std::nullopt},
       // This application, from a terminal or from its desktop entry: its own identity, which the
       // heat check, the drain rule and the usage ledger leave out.

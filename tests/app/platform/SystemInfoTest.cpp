@@ -25,9 +25,9 @@ TEST(SystemInfo, DmiStrings) {
   EXPECT_EQ(SystemInfo::modelIdentifier(dir.path), "20XW0055GE");
   EXPECT_EQ(SystemInfo::machineName(dir.path), "LENOVO 20XW0055GE");
 
-  TempDir none;  // no DMI table: the names fall back to "Mac"
-  EXPECT_EQ(SystemInfo::modelIdentifier(none.path), "Mac");
-  EXPECT_EQ(SystemInfo::machineName(none.path), "Mac");
+  TempDir none;  // no DMI table: the names fall back to "Computer"
+  EXPECT_EQ(SystemInfo::modelIdentifier(none.path), "Computer");
+  EXPECT_EQ(SystemInfo::machineName(none.path), "Computer");
   none.write(id + "product_name", "XPS 13 9310\n");
   EXPECT_EQ(SystemInfo::machineName(none.path), "XPS 13 9310");
 }
@@ -72,7 +72,7 @@ TEST(SystemInfo, CompatibilityRestsOnTheLimit) {
   EXPECT_FALSE(works.watchOnly());
   EXPECT_EQ(SystemInfo::compatibility(std::nullopt, "x").message, std::nullopt);
   EXPECT_EQ(SystemInfo::compatibility(false, "x").message,
-            "This Mac doesn't offer a charge limit in System Settings, so Zerith can only watch it.");
+            "This computer doesn't let its charge limit be switched from here, so Zerith can only watch it.");
 }
 
 // MARK: the log probe

@@ -31,6 +31,24 @@ struct SessionRig : PollerRig {
 
 }  // namespace
 
+// The start's log line says what the check rests on here: whether the threshold may be written.
+TEST(PollerEvaluate, TheStartLogSaysWhetherTheThresholdIsWritable) {
+  for (const bool available : {true, false}) {
+    PollerRig rig;
+    if (!available) rig.limit.unavailableReason = "No write access";
+    Log::clearRecent();
+    auto poller = rig.make();
+    std::vector<std::string> lines;
+    for (const auto& entry : Log::recent())
+      if (entry.category == "poller" && entry.message.starts_with("compatibility: ")) lines.push_back(entry.message);
+    ASSERT_EQ(lines.size(), 1u) << available;
+    EXPECT_TRUE(lines[0].starts_with(available ? "compatibility: thresholdWritable=true osVersion="
+                                               : "compatibility: thresholdWritable=unknown osVersion="))
+        << lines[0];
+    EXPECT_EQ(lines[0].find("appleSilicon"), std::string::npos) << lines[0];
+  }
+}
+
 TEST(PollerEvaluate, SessionEndsByUnplugAndTheLimitComesBack) {
   SessionRig rig;
   ASSERT_TRUE(rig.poller->state().session);

@@ -20,6 +20,7 @@
 #include "model/WidgetSnapshot.hpp"
 #include "platform/JSONFileStore.hpp"
 #include "server/MCPServer.hpp"
+#include "support/MacWords.hpp"
 
 namespace {
 
@@ -210,7 +211,34 @@ TEST(MCPServerTools, WithoutABatteryEveryToolSaysSo) {
   const auto lines = result.lines();
   ASSERT_EQ(lines.size(), 4u) << result.out;
   for (const auto& line : lines)
-    EXPECT_EQ(toolText(line), Json::parse(R"({"error":"This Mac has no battery Zerith can read."})")) << line;
+    EXPECT_EQ(toolText(line), Json::parse(R"({"error":"This computer has no battery Zerith can read."})")) << line;
+}
+
+// What an agent is told about the machine names this computer and its system as they are:
+// the instructions, every tool's description and every answer, with a battery and without.
+TEST(MCPServerTools, ASessionSpeaksOfThisComputer) {
+  const std::string session =
+      std::string(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})") +
+      "\n" + R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})" + "\n" + call(3, "get_battery_status") + "\n" +
+      call(4, "get_battery_health") + "\n" + call(5, "list_app_usage") + "\n" + call(6, "list_agent_usage") + "\n";
+  for (const char* tree : {"charge-laptop", "no-battery"}) {
+    Server server;
+    server.sysfs = kFixtures + tree;
+    const auto result = server.run(session);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const auto lines = result.lines();
+    ASSERT_EQ(lines.size(), 6u) << result.out;
+    EXPECT_EQ(macWord(result.out), std::nullopt) << tree << ": " << result.out;
+    EXPECT_EQ(Json::parse(lines[0])["result"]["instructions"],
+              "Zerith reads this computer's battery and the energy apps use, on this computer only. Every tool is "
+              "read-only.");
+    std::map<std::string, std::string> described;
+    const Json list = Json::parse(lines[1]);
+    for (const auto& tool : list["result"]["tools"])
+      described[tool["name"].get<std::string>()] = tool["description"].get<std::string>();
+    EXPECT_TRUE(described["get_battery_status"].starts_with("This computer's battery right now: ")) << tree;
+    EXPECT_TRUE(described["list_app_usage"].ends_with("since the computer was last unplugged.")) << tree;
+  }
 }
 
 // What an agent reads on trees that stand for real machines (each tree's SOURCE says which): on

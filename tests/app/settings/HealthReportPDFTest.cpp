@@ -103,7 +103,7 @@ TEST(HealthReportPDF, UnknownHealthAndTooFewPoints) {
 }
 
 // The report as the export makes it on this machine: the system row is labelled with the
-// system's own name, and a machine whose firmware names no model has no "Mac" row at all.
+// system's own name, and a machine whose firmware names no model has no "Computer" row at all.
 TEST(ReportExport, TheMachineRowsComeFromTheMachine) {
   QTemporaryDir sysfs;
   ::setenv("ZERITH_SYSFS_ROOT", sysfs.path().toUtf8().constData(), 1);
@@ -113,7 +113,7 @@ TEST(ReportExport, TheMachineRowsComeFromTheMachine) {
     return out;
   };
   const auto without = labels();
-  EXPECT_EQ(std::count(without.begin(), without.end(), "Mac"), 0);
+  EXPECT_EQ(std::count(without.begin(), without.end(), "Computer"), 0);
   EXPECT_EQ(std::count(without.begin(), without.end(), "macOS"), 0);
   EXPECT_EQ(without.back(), MachineFacts::systemName());
   QDir(sysfs.path()).mkpath("class/dmi/id");
@@ -124,7 +124,8 @@ TEST(ReportExport, TheMachineRowsComeFromTheMachine) {
   vendor.close();
   product.close();
   const auto report = ReportExport::makeHealthReport(yearOfData(), std::nullopt);
-  const auto mac = std::find_if(report.figures.begin(), report.figures.end(), [](const auto& r) { return r.label == "Mac"; });
+  const auto mac =
+      std::find_if(report.figures.begin(), report.figures.end(), [](const auto& r) { return r.label == "Computer"; });
   ASSERT_NE(mac, report.figures.end());
   EXPECT_EQ(mac->value, "LENOVO 21CB");
   EXPECT_EQ(mac->note, "21CB");

@@ -151,7 +151,7 @@ TEST(Shell, ANoReadingPanelIsTheLoneSentenceButTheMenuKeepsItsEntries) {
   auto shell = launched(rig);
   shell->togglePanel();
   auto& content = dynamic_cast<PlaceholderPanel&>(shell->panel().content());
-  EXPECT_EQ(content.shownText(), "No battery found on this Mac.");
+  EXPECT_EQ(content.shownText(), "No battery found on this computer.");
   EXPECT_EQ(shell->statusItem().standIn()->label().symbol(), "battery.0percent");
   EXPECT_EQ(texts(shell->menuActions()), (QStringList{"Zerith", "Open Zerith", "Settings", "Quit"}));
   saveScreen(shell->panel(), "shell-panel-no-battery");

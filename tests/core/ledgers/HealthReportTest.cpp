@@ -45,7 +45,7 @@ TEST(HealthReport, FreshInstallWithoutHistory) {
                            {"Full charge capacity", "4,300 mAh", {}},
                            {"Design capacity", "5,000 mAh", {}},
                            {"Cycle count", "1,234 of 1,000", {}},
-                           {"Mac", "MacBook Air", "Mac15,12"},
+                           {"Computer", "MacBook Air", "Mac15,12"},
                            {"macOS", "26.4", {}},
                        }));
   EXPECT_TRUE(r.chart.empty());
@@ -56,7 +56,7 @@ TEST(HealthReport, FreshInstallWithoutHistory) {
   EXPECT_EQ(r.limitLine, "Charge limit in use: 80%. Zerith has watched this battery since March 10, 2026.");
   EXPECT_EQ(r.fileName, "Zerith battery health report 2026-03-10.pdf");
   EXPECT_EQ(r.footer,
-            "Generated on this Mac by Zerith 1.4.2 (Quorvane LLC). Figures are read from the battery controller.");
+            "Generated on this computer by Zerith 1.4.2 (Quorvane LLC). Figures are read from the battery controller.");
 }
 
 TEST(HealthReport, MissingFiguresAndSerial) {
@@ -65,7 +65,7 @@ TEST(HealthReport, MissingFiguresAndSerial) {
   s.designCycleCount = 0;
   auto r = build(s, {}, {}, "C02XY");
   EXPECT_EQ(labels(r.figures), (std::vector<std::string>{"Maximum capacity", "Full charge capacity", "Design capacity",
-                                                         "Cycle count", "Mac", "macOS", "Serial number"}));
+                                                         "Cycle count", "Computer", "macOS", "Serial number"}));
   EXPECT_EQ(r.figures[3].value, "1,234");
   EXPECT_EQ(r.figures.back().value, "C02XY");
 
@@ -75,7 +75,7 @@ TEST(HealthReport, MissingFiguresAndSerial) {
   EXPECT_EQ(r.healthPercent, std::nullopt);
   EXPECT_EQ(r.healthTitle, "Health unknown");
   EXPECT_EQ(r.healthDetail,
-            "Your Mac isn't reporting the battery's original size right now, so health can't be worked out.");
+            "Your computer isn't reporting the battery's original size right now, so health can't be worked out.");
   EXPECT_EQ(labels(r.figures).front(), "Full charge capacity");
   EXPECT_EQ(r.figures[1].value, "Not reported");
   EXPECT_EQ(labels(r.figures).back(), "macOS");
@@ -83,7 +83,7 @@ TEST(HealthReport, MissingFiguresAndSerial) {
 }
 
 // The rows that say what the machine is and runs name it as the machine does, and leave out what
-// it does not say: no row claims a system it does not run, no "Mac / Mac" for an unknown model.
+// it does not say: no row claims a system it does not run, no "Computer / Computer" for an unknown model.
 TEST(HealthReport, TheMachineRowsStateOnlyWhatIsKnown) {
   using Row = HealthReport::Row;
   using Opt = std::optional<std::string>;
@@ -93,10 +93,11 @@ TEST(HealthReport, TheMachineRowsStateOnlyWhatIsKnown) {
     std::vector<Row> rows;  // after the cycle count
   } cases[] = {
       {"LENOVO 21CB", "21CB", "Debian GNU/Linux", "Debian GNU/Linux 12 (bookworm) (6.1.0-18-amd64)",
-       {{"Mac", "LENOVO 21CB", "21CB"}, {"Debian GNU/Linux", "Debian GNU/Linux 12 (bookworm) (6.1.0-18-amd64)", {}}}},
+       {{"Computer", "LENOVO 21CB", "21CB"},
+        {"Debian GNU/Linux", "Debian GNU/Linux 12 (bookworm) (6.1.0-18-amd64)", {}}}},
       {"Framework Laptop", "Framework Laptop", "Fedora Linux", "Fedora Linux 40",
-       {{"Mac", "Framework Laptop", {}}, {"Fedora Linux", "Fedora Linux 40", {}}}},
-      {std::nullopt, "21CB", "Linux", "Linux 6.8.0", {{"Mac", "21CB", {}}, {"Linux", "Linux 6.8.0", {}}}},
+       {{"Computer", "Framework Laptop", {}}, {"Fedora Linux", "Fedora Linux 40", {}}}},
+      {std::nullopt, "21CB", "Linux", "Linux 6.8.0", {{"Computer", "21CB", {}}, {"Linux", "Linux 6.8.0", {}}}},
       {std::nullopt, std::nullopt, "Debian GNU/Linux", "Debian GNU/Linux 12", {{"Debian GNU/Linux", "Debian GNU/Linux 12", {}}}},
       {std::nullopt, std::nullopt, "", "", {}},
   };

@@ -19,7 +19,7 @@ BatterySnapshot battery(bool plugged) {
 }
 
 TEST(PanelEnergy, TopThreeAppsWithoutTheSystemAndCatchAllRows) {
-  const std::vector<Row> rows{{"macOS itself", std::nullopt, 5000, 0.3, false}, {"A", "a", 2000, 0.2, false},
+  const std::vector<Row> rows{{"Linux itself", std::nullopt, 5000, 0.3, false}, {"A", "a", 2000, 0.2, false},
                               {"B", "b", 1000, 0.1, false},                     {"C", std::nullopt, 130, 0.1, true},
                               {"D", "d", 100, 0.1, false},                      {"Everything else", std::nullopt, 80, 0.1, false}};
   const std::vector<Row> all{{"C", std::nullopt, 30, 0.1, true}, {"E", std::nullopt, 20, 0.1, true}};

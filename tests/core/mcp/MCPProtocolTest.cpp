@@ -167,7 +167,9 @@ TEST(MCPRespond, InitializeOffersALegacyVersionOnly) {
   EXPECT_EQ(reply, Json::parse(R"({"jsonrpc":"2.0","id":"init","result":{
       "protocolVersion":"2025-11-25","capabilities":{"tools":{}},
       "serverInfo":{"name":"Zerith","version":"1.4.0"},
-      "instructions":"Zerith reads this Mac's battery and the energy apps use, on this Mac only. Every tool is read-only."}})"));
+      "instructions":
+        "Zerith reads this computer's battery and the energy apps use, on this computer only. Every tool is read-only."
+      }})"));
 }
 
 TEST(MCPRespond, ModernModeAddsServerInfoToSuccessOnly) {
@@ -215,7 +217,7 @@ TEST(MCPRespond, ToolsListDescribesFourReadOnlyToolsInOrder) {
     EXPECT_EQ(list[i].size(), 4u);  // no title, no output schema
   }
   EXPECT_EQ(list[0]["description"],
-            "This Mac's battery right now: percent, charging, the charge limit, time left, and watts in and out.");
+            "This computer's battery right now: percent, charging, the charge limit, time left, and watts in and out.");
 }
 
 TEST(MCPRespond, ToolCallRunsTheToolOnceAndEscapesItsText) {

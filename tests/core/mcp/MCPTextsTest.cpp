@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mcp/MCP.hpp"
+#include "support/MacWords.hpp"
 
 namespace {
 
@@ -101,7 +102,16 @@ TEST(MCPTexts, ClientSetUpTexts) {
             R"(claude mcp add --scope user zerith -- '/home/o'\''neil/Zerith' --mcp)");
 }
 
+// The texts an agent reads before any call name this computer, not a Mac.
+TEST(MCPTexts, InstructionsAndToolsNameThisComputer) {
+  EXPECT_EQ(macWord(std::string(MCP::instructions)), std::nullopt);
+  EXPECT_EQ(macWord(std::string(MCP::noBattery)), std::nullopt);
+  for (const auto& tool : MCP::tools) EXPECT_EQ(macWord(std::string(tool.description)), std::nullopt) << tool.name;
+  EXPECT_EQ(MCP::tools[0].description,
+            "This computer's battery right now: percent, charging, the charge limit, time left, and watts in and out.");
+}
+
 TEST(MCPTexts, NoBatteryIsTheOneErrorObject) {
-  EXPECT_EQ(Json::parse(MCP::noBattery), Json::parse(R"({"error":"This Mac has no battery Zerith can read."})"));
+  EXPECT_EQ(Json::parse(MCP::noBattery), Json::parse(R"({"error":"This computer has no battery Zerith can read."})"));
   EXPECT_EQ(MCP::serialize(Json::parse(MCP::noBattery)), MCP::noBattery);
 }

@@ -106,7 +106,7 @@ TEST(PowerFlow, WeakChargerWhileDrainingOnPower) {
   auto s = reading(true);
   s.adapter = adapter(96);
   s.batteryPowerMilliW = -3000;
-  EXPECT_EQ(PowerFlow::from(s).warning, Warning::weakCharger(96, 3));  // the Mac uses what leaves the battery
+  EXPECT_EQ(PowerFlow::from(s).warning, Warning::weakCharger(96, 3));  // the computer uses what leaves the battery
 }
 
 TEST(PowerFlow, WeakChargerWhileChargingSlowlyOnASmallAdapter) {

@@ -7,10 +7,13 @@
 namespace {
 
 const std::string kIntel =
-    "Zerith needs a Mac with Apple silicon. This Mac can't set a charge limit, so the app would only watch.";
-const std::string kNoLimit = "This Mac doesn't offer a charge limit in System Settings, so Zerith can only watch it.";
+    "Zerith needs a computer whose battery has a charge threshold. This computer can't set a charge limit, so the "
+    "app would only watch.";
+const std::string kNoLimit = "This computer doesn't let its charge limit be switched from here, so Zerith can only "
+    "watch it.";
 const std::string kOld =
-    "The built-in charge limit arrived in macOS 26.4. Update macOS to switch it from here. Everything else works now.";
+    "The built-in charge limit arrived in Linux 5.2. Update the kernel to switch it from here. Everything else works "
+    "now.";
 
 TEST(Compatibility, Check) {
   using Compatibility::Report;

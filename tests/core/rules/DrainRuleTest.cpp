@@ -81,7 +81,7 @@ TEST(DrainRule, GapsFrontmostExclusionsAndPluggingIn) {
   {
     Window run;
     for (int t = 0; t <= 900; t += 60) {
-      std::vector<ProcessEnergy> s{proc("Zoom", big(t), "us.zoom"), proc("macOS itself", big(t) * 2),
+      std::vector<ProcessEnergy> s{proc("Zoom", big(t), "us.zoom"), proc("Linux itself", big(t) * 2),
                                    proc("Me", big(t) * 3, "com.quorvane.tidecap")};
       if (t > 0) s.push_back(proc("late", big(t) * 4));
       run.at(t, s, t == 300 ? std::optional<std::string>("us.zoom") : std::nullopt);

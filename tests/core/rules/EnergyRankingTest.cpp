@@ -25,7 +25,7 @@ TEST(EnergyRanking, PairsProcessesAcrossSnapshotsAndGroupsThem) {
   const std::vector<ProcessEnergy> previous{
       proc(10, "Firefox", 1'000'000'000, "org.mozilla.firefox"),
       proc(11, "Firefox Helper", 500'000'000, "org.mozilla.firefox"),
-      proc(12, "macOS itself", 0),
+      proc(12, "Linux itself", 0),
       proc(13, "make", 9'000'000'000ULL),                    // counter goes down below
       proc(14, "old", 100, std::nullopt, 5),               // pid reused by "new" below
       proc(15, "node", 0, std::nullopt, 1000, "Claude Code"),
@@ -34,7 +34,7 @@ TEST(EnergyRanking, PairsProcessesAcrossSnapshotsAndGroupsThem) {
   const std::vector<ProcessEnergy> current{
       proc(10, "Firefox", 1'000'000'000ULL + 4'000'000'000ULL, "org.mozilla.firefox"),   // 2000 mW
       proc(11, "Firefox Helper", 500'000'000ULL + 2'000'000'000ULL, "org.mozilla.firefox"),  // 1000 mW
-      proc(12, "macOS itself", 600'000'000),                  // 300 mW
+      proc(12, "Linux itself", 600'000'000),                  // 300 mW
       proc(13, "make", 8'000'000'000ULL),
       proc(14, "new", 10'000'000'000ULL, std::nullopt, 5),      // other name: no rate
       proc(15, "node", 600'000'000, std::nullopt, 1000, "Claude Code"),  // 300 mW
@@ -50,7 +50,7 @@ TEST(EnergyRanking, PairsProcessesAcrossSnapshotsAndGroupsThem) {
   EXPECT_EQ(rows[1].name, "Claude Code");
   EXPECT_TRUE(rows[1].agent);
   EXPECT_EQ(rows[1].bundleId, std::nullopt);  // the catalog lists none for it
-  EXPECT_EQ(rows[2].name, "macOS itself");
+  EXPECT_EQ(rows[2].name, "Linux itself");
   EXPECT_EQ(rows[3], (Row{"Claude", "com.anthropic.claudefordesktop", 100, 100.0 / 3700, false}));
   double shares = 0;
   for (const auto& r : rows) shares += r.share;
@@ -156,7 +156,7 @@ TEST(EnergyRanking, QuitIsAllowedOnlyForOtherAppsNotInFront) {
   EXPECT_EQ(RowAction::quitAllowed(app, std::nullopt), "com.tinyspeck.slackmacgap");
   EXPECT_EQ(RowAction::quitAllowed(app, "com.tinyspeck.slackmacgap"), std::nullopt);
   EXPECT_EQ(RowAction::quitAllowed(app, "other"), "com.tinyspeck.slackmacgap");
-  for (const Row& r : {Row{"macOS itself", "x.y", 1, 0, false}, Row{"Everything else", "x.y", 1, 0, false},
+  for (const Row& r : {Row{"Linux itself", "x.y", 1, 0, false}, Row{"Everything else", "x.y", 1, 0, false},
                        Row{"Finder", "com.apple.finder", 1, 0, false}, Row{"Me", "com.quorvane.tidecap", 1, 0, false},
                        Row{"Me", "com.quorvane.tidecap.debug", 1, 0, false}, Row{"make", std::nullopt, 1, 0, false}})
     EXPECT_EQ(RowAction::quitAllowed(r, std::nullopt), std::nullopt) << r.name;

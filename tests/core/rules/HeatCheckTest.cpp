@@ -115,7 +115,7 @@ TEST(HeatCheck, ReportNamesTheLeadApp) {
   Look look;
   look.add(1, "Zoom", 4, "us.zoom", "Zoom");
   look.add(2, "Me", 50, "com.quorvane.tidecap");  // this program: in no group
-  look.add(3, "kworker/0:1", 50, {}, "macOS itself");  // the system's own: in no group
+  look.add(3, "kworker/0:1", 50, {}, "Linux itself");  // the system's own: in no group
   auto r = look.report(reading(ThermalLevel::fair, 30000), std::nullopt, "us.zoom");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->cause, Cause::app("Zoom", "us.zoom"));
@@ -134,7 +134,7 @@ TEST(HeatCheck, ReportNamesAProgramWithoutAnApplication) {
   look.add(1, "Zoom", 2, "us.zoom", "Zoom");
   look.add(2, "cc1plus", 3, {}, "cc1plus");
   look.add(3, "cc1plus", 2.5, {}, "cc1plus");
-  look.add(4, "kworker/0:1", 9, {}, "macOS itself");
+  look.add(4, "kworker/0:1", 9, {}, "Linux itself");
   auto r = look.report(reading(ThermalLevel::fair, 30000), std::nullopt, "us.zoom");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->cause, Cause::app("cc1plus", std::nullopt));

@@ -34,7 +34,7 @@ TEST(HeatRule, AlertsWhenTheLevelClimbsWhilePluggedIn) {
     ASSERT_EQ(alert.has_value(), r.alert) << r.at;
     if (alert) {
       EXPECT_EQ(*alert, (BatteryAlert{BatteryAlert::Kind::hot, T + r.at, "Running hot while charging",
-                                      "Heat ages a battery. Give your Mac some air or pause the heavy work.",
+                                      "Heat ages a battery. Give your computer some air or pause the heavy work.",
                                       std::nullopt}));
       last = HeatRule::Last{T + r.at, r.current};
     }

@@ -79,7 +79,7 @@ TEST(DiagnosticReport, BuildLaysOutTheHeaderAndTheLast200Lines) {
   const std::string expectedHead =
       "Zerith 1.4 (57)\n"
       "Debian GNU/Linux 12 (bookworm) (6.1.0-18-amd64)\n"
-      "Mac: LENOVO ThinkPad T14, 20XW0055GE, AMD Ryzen 7 PRO 4750U\n"
+      "Computer: LENOVO ThinkPad T14, 20XW0055GE, AMD Ryzen 7 PRO 4750U\n"
       "Charge limit: on at 80%\n"
       "Limit switch: available\n"
       "Explanations: Simple\n"
@@ -99,8 +99,8 @@ TEST(DiagnosticReport, BuildLaysOutTheHeaderAndTheLast200Lines) {
   // A machine whose firmware names nothing: only what is known, never a stand-in name.
   auto bare = header();
   bare.macName = bare.model = "";
-  EXPECT_NE(DiagnosticReport::build(bare, {}, kAnna).find("\nMac: AMD Ryzen 7 PRO 4750U\n"), std::string::npos);
+  EXPECT_NE(DiagnosticReport::build(bare, {}, kAnna).find("\nComputer: AMD Ryzen 7 PRO 4750U\n"), std::string::npos);
   bare.macName = bare.model = "Framework Laptop";
-  EXPECT_NE(DiagnosticReport::build(bare, {}, kAnna).find("\nMac: Framework Laptop, AMD Ryzen 7 PRO 4750U\n"),
+  EXPECT_NE(DiagnosticReport::build(bare, {}, kAnna).find("\nComputer: Framework Laptop, AMD Ryzen 7 PRO 4750U\n"),
             std::string::npos);
 }

@@ -45,25 +45,22 @@ struct SettingRow {
 };
 
 const std::string kCalibrationHelp =
-    "macOS sometimes re-learns the battery's true size. While it does, it charges to 100% and ignores every limit, "
-    "Apple's included. It usually ends on its own within a few days.\n"
-    "What helps, in order:\n"
-    "1. Leave the Mac plugged in until it reaches 100% and stays there 2 hours.\n"
-    "2. Use it on battery down to about 20%, then charge again.\n"
-    "3. Restart.\n"
-    "4. Install any pending macOS update.\n"
-    "If it has gone on for more than 2 weeks, or the battery was replaced recently, book an Apple battery check.";
+    "The firmware sometimes re-learns the battery's true size. While it does, it charges to 100% and ignores every "
+    "limit, the kernel's charge threshold included. It usually ends on its own within a few days.\nWhat helps, in "
+    "order:\n1. Leave the computer plugged in until it reaches 100% and stays there 2 hours.\n2. Use it on battery "
+    "down to about 20%, then charge again.\n3. Restart.\n4. Install any pending firmware update.\nIf it has gone on "
+    "for more than 2 weeks, or the battery was replaced recently, have the computer's maker check the battery.";
 
 const std::vector<SettingRow>& settingRows() {
   static const std::vector<SettingRow> rows{
       {K::limitNotHolding, "alertSetting.limitNotHolding", "Limit not holding", "alertSetting.limitNotHolding.detail",
        "When the battery charges past your limit.", "explain.limitNotHolding",
-       "3 things cause this: macOS is recalibrating the battery, the limit was changed in System Settings, or another "
-       "battery tool is fighting it. Zerith never changes the limit value itself."},
+       "3 things cause this: the firmware is recalibrating the battery, the limit was changed in the desktop's power "
+       "settings, or another battery tool is fighting it. Zerith never changes the limit value itself."},
       {K::limitTurnedOff, "alertSetting.limitTurnedOff", "Limit turned off", "alertSetting.limitTurnedOff.detail",
        "When the limit is switched off outside Zerith.", "explain.limitTurnedOff",
-       "The limit was switched off in System Settings or by another app. Until it's back on, the battery charges to "
-       "100% and sits there while plugged in."},
+       "The limit was switched off in the desktop's power settings or by another app. Until it's back on, the battery "
+       "charges to 100% and sits there while plugged in."},
       {K::hot, "alert.hot.title", "Running hot while charging", "alertSetting.hot.detail",
        "When heat could age the battery.", "explain.hot",
        "Heat and a full battery together wear it fastest. A hard, open surface and fewer heavy apps help it cool "
@@ -77,13 +74,13 @@ const std::vector<SettingRow>& settingRows() {
       {K::limitRestoreFailed, "alertSetting.limitRestoreFailed", "Limit didn't come back on",
        "alertSetting.limitRestoreFailed.detail", "When a full charge ends but the limit stays off.",
        "explain.limitRestoreFailed",
-       "The full charge ended, but macOS didn't take the limit back. Zerith keeps trying. Switching it on in System "
-       "Settings > Battery fixes it at once."},
+       "The full charge ended, but the kernel didn't take the limit back. Zerith keeps trying. Switching it on in the "
+       "desktop's power settings fixes it at once."},
       {K::calibrating, "alertSetting.calibrating", "Battery recalibrating", "alertSetting.calibrating.detail",
-       "When macOS ignores the limit while it re-learns the battery.", "explain.calibrating", kCalibrationHelp},
+       "When the firmware ignores the limit while it re-learns the battery.", "explain.calibrating", kCalibrationHelp},
       {K::calibrationOver, "alert.calibrationOver.title", "Calibration finished", "alertSetting.calibrationOver.detail",
        "When the limit is in control again.", "explain.calibrationOver",
-       "macOS finished re-learning the battery, and your limit is in control again."},
+       "The firmware finished re-learning the battery, and your limit is in control again."},
       {K::healthMilestone, "alertSetting.healthMilestone", "Battery health drops a point",
        "alertSetting.healthMilestone.detail", "When health falls a whole point, like 91% to 90%. Off at first.",
        "explain.healthMilestone",
@@ -91,8 +88,8 @@ const std::vector<SettingRow>& settingRows() {
        "keeping the limit on slows that down."},
       {K::weakCharger, "alertSetting.weakCharger", "Charger can't keep up", "alertSetting.weakCharger.detail",
        "When the battery drains or fills slowly while plugged in.", "explain.weakCharger",
-       "A charger smaller than what the Mac draws can't run it and charge it at once, so the battery makes up the "
-       "difference. A higher-watt charger, or the one that came with the Mac, fixes it."},
+       "A charger smaller than what the computer draws can't run it and charge it at once, so the battery makes up "
+       "the difference. A higher-watt charger, or the one that came with the computer, fixes it."},
       {K::accessoryLow, "alertSetting.accessoryLow", "Mouse, keyboard, trackpad or AirPods low",
        "alertSetting.accessoryLow.detail", "When one is down to 10%.", "explain.accessoryLow",
        "Apple's mice, keyboards and trackpads warn late. At 10% there are usually a few days left, and a night on "
@@ -121,26 +118,26 @@ const std::vector<SettingRow>& settingRows() {
        "figure."},
       {K::lowBattery, "alertSetting.lowBattery", "Low battery", "alertSetting.lowBattery.detail",
        "On battery, when it reaches the level below.", "explain.lowBattery",
-       "macOS warns only when the battery is nearly empty, which is often too late to finish what you're doing. Pick "
-       "your own level in Settings > Alerts."},
+       "The desktop warns only when the battery is nearly empty, which is often too late to finish what you're doing. "
+       "Pick your own level in Settings > Alerts."},
       {K::powerSource, "alertSetting.powerSource", "Plugged in or unplugged", "alertSetting.powerSource.detail",
        "Each time the charger goes in or comes out. Off at first.", "explain.powerSource",
        "A note each time the charger goes in or comes out. Handy with a loose cable or a dock that drops power."},
       {K::sleepDrain, "alertSetting.sleepDrain", "Battery drained while asleep", "alertSetting.sleepDrain.detail",
        "When a sleep on battery costs 10% or more.", "explain.sleepDrain",
-       "A sleeping Mac should lose a point or 2 a night. More than that usually means something kept waking it. The "
-       "Energy tab lists what's keeping it awake right now."},
-      {K::runningHot, "alertSetting.runningHot", "Mac working hard", "alertSetting.runningHot.detail",
+       "A sleeping computer should lose a point or 2 a night. More than that usually means something kept waking it. "
+       "The Energy tab lists what's keeping it awake right now."},
+      {K::runningHot, "alertSetting.runningHot", "Computer working hard", "alertSetting.runningHot.detail",
        "What’s making it draw a lot of power, and how to stop it.", "explain.runningHot",
-       "Zerith checks when your Mac draws 20 W or more for 3 minutes, or macOS says it's running warm. That's when it "
-       "heats up and, on battery, the charge goes fast. It names the app or part of macOS using the most and what "
-       "usually stops it."},
+       "Zerith checks when your computer draws 20 W or more for 3 minutes, or the system says it's running warm. "
+       "That's when it heats up and, on battery, the charge goes fast. It names the app or part of Linux using the "
+       "most and what usually stops it."},
       {K::limitTurnedOn, "alert.limitBackOn.title", "Limit back on", "alertSetting.listOnly",
        "Shown in the alerts list only.", "explain.limitTurnedOn",
        "The battery stops at your limit again and rests there while plugged in."},
       {K::limitUnavailable, "limit.unavailable.title", "Limit switch not available", "alertSetting.listOnly",
        "Shown in the alerts list only.", "explain.limitUnavailable",
-       "Zerith couldn't reach the part of macOS that switches the limit. Use System Settings > Battery for now. "
+       "Zerith couldn't reach the part of Linux that switches the limit. Use the desktop's power settings for now. "
        "Everything else keeps working. The line above is for a support email."},
       {K::insight, "alertSetting.insight", "Tips on the panel", "alertSetting.listOnly",
        "Shown in the alerts list only.", "explain.insight",
@@ -196,8 +193,8 @@ TEST(MeaningAlertSettings, WordingWithTheProductNameAndShared) {
             "Zerith learned when you usually unplug and charged to 100% just before. Turn this off in Settings > "
             "Charge to 100%.");
   EXPECT_EQ(Meaning::Intents::cantSwitch(),
-            "Zerith can't switch the limit on this Mac right now. Use System Settings > Battery.");
-  EXPECT_EQ(Meaning::Onboarding::watchOnly(), "On this Mac Zerith watches the battery for you.");
+            "Zerith can't switch the limit on this computer right now. Use the desktop's power settings.");
+  EXPECT_EQ(Meaning::Onboarding::watchOnly(), "On this computer Zerith watches the battery for you.");
 }
 
 TEST(MeaningAlertSettings, AlertRow) {
@@ -210,7 +207,7 @@ TEST(MeaningAlertSettings, AlertRow) {
   const Case cases[] = {
       {unavailable, DetailLevel::technical, {"errno 13", Meaning::explanation(K::limitUnavailable)}},
       {unavailable, DetailLevel::simple,
-       {"Zerith couldn't reach the part of macOS that switches the limit. Switch to Technical to see the exact reason.",
+       {"Zerith couldn't reach the part of Linux that switches the limit. Switch to Technical to see the exact reason.",
         std::nullopt}},
       {{K::limitUnavailable, Date(0), "t", "plain", std::nullopt}, DetailLevel::technical,
        {"plain", Meaning::explanation(K::limitUnavailable)}},

@@ -44,10 +44,10 @@ TEST(MeaningCharger, TechnicalCard) {
       {adapter(30), ChargerVerdict::unknown, std::nullopt, std::nullopt, std::nullopt,
        "30 W adapter. No table entry for Mac99,1 and no other adapter seen yet."},
       {adapter(30), ChargerVerdict::fallbackSeen, std::nullopt, std::nullopt, 140,
-       "30 W adapter. No table entry for Mac99,1. The largest adapter seen on this Mac was 140 W."},
+       "30 W adapter. No table entry for Mac99,1. The largest adapter seen on this computer was 140 W."},
       // The largest adapter seen is named for any verdict without a table entry, not only fallbackSeen.
       {adapter(30), ChargerVerdict::unknown, std::nullopt, std::nullopt, 45,
-       "30 W adapter. No table entry for Mac99,1. The largest adapter seen on this Mac was 45 W."},
+       "30 W adapter. No table entry for Mac99,1. The largest adapter seen on this computer was 45 W."},
       {adapter(30), ChargerVerdict::fallbackSeen, std::nullopt, std::nullopt, std::nullopt,
        "30 W adapter. No table entry for Mac99,1 and no other adapter seen yet."},
       {adapter(35, true), ChargerVerdict::slow, 70, std::nullopt, std::nullopt,
@@ -69,10 +69,10 @@ TEST(MeaningCharger, SimpleCardAndCaption) {
   const auto card =
       Meaning::chargerCard(adapter(60), ChargerVerdict::enough, "MacBook Pro", "Mac15,7", 70, 96, std::nullopt, simple);
   EXPECT_EQ(card.detail,
-            "This charger gives 60 W. Your Mac wants 70 W, so it charges a little slower than it could. Fine for "
+            "This charger gives 60 W. Your computer wants 70 W, so it charges a little slower than it could. Fine for "
             "most days.");
   EXPECT_EQ(Meaning::chargerCaption(ChargerVerdict::enough, 70, std::nullopt),
-            "Your Mac wants 70 W, so it charges a little slower than it could.");
+            "Your computer wants 70 W, so it charges a little slower than it could.");
 
   struct Case {
     ChargerVerdict verdict;
@@ -81,24 +81,24 @@ TEST(MeaningCharger, SimpleCardAndCaption) {
   };
   const Case cases[] = {
       {ChargerVerdict::plenty, std::nullopt, std::nullopt,
-       "Your Mac wants 0 W, so it charges at full speed with room to spare."},
+       "Your computer wants 0 W, so it charges at full speed with room to spare."},
       {ChargerVerdict::slow, 70, std::nullopt,
-       "Your Mac wants 70 W, so it charges slowly and may lose ground during heavy work."},
+       "Your computer wants 70 W, so it charges slowly and may lose ground during heavy work."},
       {ChargerVerdict::tooSmall, 70, std::nullopt,
-       "Your Mac wants 70 W, so it charges slowly and drains during heavy work."},
+       "Your computer wants 70 W, so it charges slowly and drains during heavy work."},
       {ChargerVerdict::fallbackSeen, std::nullopt, 96,
-       "Zerith doesn't know what this Mac model wants, but the biggest charger you've used gave 96 W, so this one is "
-       "small for it."},
+       "Zerith doesn't know what this computer model wants, but the biggest charger you've used gave 96 W, so this "
+       "one is small for it."},
       {ChargerVerdict::unknown, std::nullopt, 96,
-       "Zerith doesn't know what this Mac wants yet, so it watches whether the battery keeps up."},
+       "Zerith doesn't know what this computer wants yet, so it watches whether the battery keeps up."},
   };
   for (const auto& c : cases) EXPECT_EQ(Meaning::chargerCaption(c.verdict, c.wants, c.biggest), c.caption);
 
   EXPECT_EQ(Meaning::chargerCard(adapter(15, true), ChargerVerdict::slow, "MacBook Air", "Mac14,2", 30, std::nullopt,
                                  std::nullopt, simple)
                 .detail,
-            "This wireless charger gives 15 W. Your Mac wants 30 W, so it charges slowly and may lose ground during "
-            "heavy work.");
+            "This wireless charger gives 15 W. Your computer wants 30 W, so it charges slowly and may lose ground "
+            "during heavy work.");
 }
 
 TEST(MeaningCharger, PowerStatUsesTheCaptionOnlyWithoutAWarning) {
@@ -107,10 +107,10 @@ TEST(MeaningCharger, PowerStatUsesTheCaptionOnlyWithoutAWarning) {
   f.macUsesW = 20;
   f.batteryW = 40;
   f.adapterRatedW = 96;
-  const std::string caption = "Your Mac wants 70 W, so it charges at full speed with room to spare.";
+  const std::string caption = "Your computer wants 70 W, so it charges at full speed with room to spare.";
   EXPECT_EQ(Meaning::powerStat(f, caption, simple), (Meaning::Line{"From a 96 W charger", caption}));
   EXPECT_EQ(Meaning::powerStat(f, std::nullopt, simple),
-            (Meaning::Line{"From the charger", "A big gulp: a bit runs the Mac, most of it fills the battery."}));
+            (Meaning::Line{"From the charger", "A big gulp: a bit runs the computer, most of it fills the battery."}));
 
   f.warning = PowerFlow::Warning::weakCharger(96, 20);
   EXPECT_EQ(Meaning::powerStat(f, caption, technical).detail,
@@ -121,8 +121,8 @@ TEST(MeaningCharger, CalibrationHelpHasSevenLines) {
   const std::string help = Meaning::calibrationHelp();
   EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 6);
   EXPECT_EQ(help.substr(help.rfind('\n') + 1),
-            "If it has gone on for more than 2 weeks, or the battery was replaced recently, book an Apple battery "
-            "check.");
+            "If it has gone on for more than 2 weeks, or the battery was replaced recently, have the computer's maker "
+            "check the battery.");
   EXPECT_NE(help.find("\n3. Restart.\n"), std::string::npos);
   EXPECT_EQ(Meaning::serviceLine(), "Apple recommends service at 80%");
   EXPECT_EQ(Meaning::Report::sectionHighCharge(), "Time at high charge");

@@ -59,9 +59,9 @@ TEST(MeaningDevices, WifiTextsTakeTheDeviceAndProductNames) {
   EXPECT_EQ(Meaning::Devices::quietNote("Ana’s iPad", false).rfind("Ana’s iPad isn't answering on Wi-Fi", 0), 0u);
   // A device's own name may look like a format: it stays data.
   EXPECT_EQ(Meaning::Devices::wifiDone("%@ %lld"), "Done. %@ %lld shows up here over Wi-Fi from now on.");
-  EXPECT_NE(Meaning::Devices::addNote().find("whether Zerith can look"), std::string::npos);
+  EXPECT_NE(Meaning::Devices::addNote().find("let Zerith look on your local network"), std::string::npos);
   ASSERT_EQ(Meaning::Devices::addSteps().size(), 3u);
-  EXPECT_EQ(Meaning::Devices::addSteps()[0], "Connect it to this Mac with a cable once and tap Trust on it.");
+  EXPECT_EQ(Meaning::Devices::addSteps()[0], "Connect it to this computer with a cable once and tap Trust on it.");
 }
 
 TEST(MeaningDevices, AccessoryPartsInTheirOrder) {

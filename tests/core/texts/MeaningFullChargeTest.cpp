@@ -39,11 +39,11 @@ TEST(MeaningFullCharge, LimitTitleAndDetail) {
   const Case cases[] = {
       {LimitState::off(), available, "Turn it on so the battery rests below 100%."},
       {LimitState::off(75), available, "Turn it on to rest the battery at 75%."},
-      {LimitState::on(80), available, "Change the number in System Settings > Battery."},
-      {LimitState::unavailable("x"), available, "This Mac can't switch it from here."},
-      {LimitState::unavailable("x"), missing, "This Mac can't switch it from here."},
-      {LimitState::on(80), missing, "Zerith can't switch it on this Mac right now."},
-      {LimitState::off(75), missing, "Zerith can't switch it on this Mac right now."},
+      {LimitState::on(80), available, "Change the number in the desktop's power settings."},
+      {LimitState::unavailable("x"), available, "This computer can't switch it from here."},
+      {LimitState::unavailable("x"), missing, "This computer can't switch it from here."},
+      {LimitState::on(80), missing, "Zerith can't switch it on this computer right now."},
+      {LimitState::off(75), missing, "Zerith can't switch it on this computer right now."},
   };
   for (const auto& c : cases) EXPECT_EQ(Meaning::limitDetail(c.state, c.control), c.detail);
 
@@ -54,7 +54,7 @@ TEST(MeaningFullCharge, LimitTitleAndDetail) {
 TEST(MeaningFullCharge, OptionsFollowTheLevel) {
   namespace O = Meaning::FullChargeOptions;
   EXPECT_EQ(O::intro(80, simple),
-            "Your Mac fills up to 100% this one time. Your 80% limit comes back on by itself.");
+            "Your computer fills up to 100% this one time. Your 80% limit comes back on by itself.");
   EXPECT_EQ(O::intro(80, technical), "Put the limit back on at the first of these:");
   EXPECT_EQ(O::start(simple), "Charge to 100%");
   EXPECT_EQ(O::start(technical), "Start");
@@ -86,7 +86,7 @@ TEST(MeaningFullCharge, SmartAndCalendarAlerts) {
   auto smart = Meaning::smartFullCharge(session(Origin::smart(departure)), cal);
   EXPECT_EQ(smart.title, "Topping up for 7:35 AM");
   EXPECT_EQ(smart.detail,
-            "Your Mac usually leaves around 7:35 AM on Wednesdays, so the battery is charging to 100%. The limit "
+            "Your computer usually leaves around 7:35 AM on Wednesdays, so the battery is charging to 100%. The limit "
             "comes back on when you unplug.");
   EXPECT_EQ(Meaning::smartFullCharge(session(Origin::user()), cal), (Meaning::Line{"Charging to 100%", ""}));
 
@@ -122,8 +122,8 @@ TEST(MeaningFullCharge, BannerPrecedence) {
   const ChargerReason thermal{ChargerReason::Kind::thermal(), 0};
   const Meaning::Line whyThisHappens{
       "Why this happens",
-      "Either macOS is recalibrating the battery, the limit changed in System Settings, or another battery tool is "
-      "fighting it."};
+      "Either the firmware is recalibrating the battery, the limit changed in the desktop's power settings, or "
+      "another battery tool is fighting it."};
 
   EXPECT_EQ(Meaning::banner(base, atLimit), Meaning::hot());
   EXPECT_EQ(Meaning::banner(base, thermal), std::nullopt);
@@ -143,7 +143,7 @@ TEST(MeaningFullCharge, BannerPrecedence) {
   calibrating.calibration = CalibrationDetector::Verdict::confirmed(kNow);
   EXPECT_EQ(Meaning::banner(calibrating, atLimit),
             (Meaning::Line{"Nothing is broken",
-                           "It ends on its own. Leaving the Mac plugged in until it reaches 100% helps most."}));
+                           "It ends on its own. Leaving the computer plugged in until it reaches 100% helps most."}));
 
   // A restore that keeps failing wins over everything else.
   auto failing = notHolding;

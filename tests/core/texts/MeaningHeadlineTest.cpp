@@ -18,7 +18,7 @@ constexpr Date kNow(1'773'133'500);
 const ChargerReason kNone{ChargerReason::Kind::none(), 0};
 const ChargerReason kAtLimit{ChargerReason::Kind::atLimit(), 0x1000000};
 
-const char* kPausedSimple = "Your Mac paused charging for now. It picks up again on its own, no nudging needed.";
+const char* kPausedSimple = "Your computer paused charging for now. It picks up again on its own, no nudging needed.";
 const char* kFullNoLimit = "Long stays at 100% age a battery. Turn the limit on if you're staying plugged in.";
 
 Situation plugged(int percent, bool charging, LimitState limit) {
@@ -62,7 +62,7 @@ TEST(MeaningHeadline, HeadlineAndMoodByAttention) {
   };
   const Case cases[] = {
       {"not holding", notHolding, "Your limit isn't holding", AmbientMood::alert},
-      {"calibrating", calibrating, "Your Mac is recalibrating its battery", AmbientMood::alert},
+      {"calibrating", calibrating, "Your computer is recalibrating its battery", AmbientMood::alert},
       {"full charge at 99", fullCharge99, "Charging to 100% for now", AmbientMood::charging},
       {"full charge at 100", fullCharge100, "Full at 100%", AmbientMood::full},
       {"charging", plugged(60, true, LimitState::on(80)), "Charging to 80%", AmbientMood::charging},
@@ -119,7 +119,7 @@ TEST(MeaningHeadline, DetailByPhase) {
        "About 45 min to go, then it rests. Stopping at 80% is the whole trick."},
       {"charging, simple, serious", chargingHot, simple, kNone, "About 45 min to go, then it rests."},
       {"no estimate, technical", noEstimate, technical, kNone,
-       "Charging to the 80% limit. No time estimate from macOS yet."},
+       "Charging to the 80% limit. No time estimate from the system yet."},
       {"no estimate, simple", noEstimate, simple, kNone,
        "It stops at 80% and rests. Stopping short of full is the whole trick."},
       {"no limit, technical", noLimit, technical, kNone,
@@ -127,25 +127,26 @@ TEST(MeaningHeadline, DetailByPhase) {
       {"no limit, simple", noLimit, simple, kNone,
        "Fine now and then. Every day, it wears the battery faster than anything else you do."},
       {"holding, technical", plugged(77, false, LimitState::on(80)), technical, kAtLimit,
-       "Your Mac runs on the charger and the battery rests. Not charging: at the limit (code 16777216)."},
+       "Your computer runs on the charger and the battery rests. Not charging: at the limit (code 16777216)."},
       {"holding, simple", plugged(77, false, LimitState::on(80)), simple, kAtLimit,
-       "That's the healthiest place for it. Your Mac runs on the charger and the battery rests. A nap, not a strike."},
+       "That's the healthiest place for it. Your computer runs on the charger and the battery rests. A nap, not a "
+       "strike."},
       {"holding, simple, serious heat", holdingHot, simple, kAtLimit,
-       "That's the healthiest place for it. Your Mac runs on the charger and the battery rests."},
+       "That's the healthiest place for it. Your computer runs on the charger and the battery rests."},
       {"paused below the limit, technical", plugged(76, false, LimitState::on(80)), technical, kNone,
-       "macOS paused charging at 76% below the limit. It resumes on its own."},
+       "The firmware paused charging at 76% below the limit. It resumes on its own."},
       {"paused below the limit, simple", plugged(76, false, LimitState::on(80)), simple, kNone, kPausedSimple},
       {"lowering, technical", plugged(95, false, LimitState::on(80)), technical, kAtLimit,
-       "Above the 80% limit, so macOS runs the Mac on the charger and lets the battery drain down to it."},
+       "Above the 80% limit, so the firmware runs the computer on the charger and lets the battery drift down to it."},
       {"lowering, simple", plugged(95, false, LimitState::on(80)), simple, kAtLimit,
-       "Normal after a full charge. The Mac runs on the charger while the battery drifts down to 80%, no hurry."},
+       "Normal after a full charge. The computer runs on the charger while the battery drifts down to 80%, no hurry."},
       {"full, technical", plugged(100, false, LimitState::off()), technical, kNone, kFullNoLimit},
       {"full, simple", plugged(100, false, LimitState::off()), simple, kNone, kFullNoLimit},
       {"paused with no limit, technical", plugged(97, false, LimitState::off()), technical, kNone,
-       "macOS paused charging at 97% with no limit set. It resumes on its own."},
+       "The firmware paused charging at 97% with no limit set. It resumes on its own."},
       {"paused with no limit, simple", plugged(97, false, LimitState::off()), simple, kNone, kPausedSimple},
       {"paused with no limit at 99, technical", plugged(99, false, LimitState::off()), technical, kNone,
-       "macOS paused charging at 99% with no limit set. It resumes on its own."},
+       "The firmware paused charging at 99% with no limit set. It resumes on its own."},
       {"on battery", onBattery(50, 150), simple, kNone, "Enough for about a 3-hour meeting at this pace."},
       {"on battery, low", onBattery(9, 150), technical, kNone,
        "Plug in soon. Running a battery flat is the other thing that wears it."},
@@ -163,9 +164,9 @@ TEST(MeaningHeadline, DetailReasonsAndTheirOrder) {
   const ChargerReason weak{ChargerReason::Kind::weakCharger(), 0};
   const ChargerReason unknown{ChargerReason::Kind::unknown(128), 130};
   const char* hot =
-      "Your Mac is running hot while charging. Heat ages a battery. Give it some air or pause the heavy work.";
+      "Your computer is running hot while charging. Heat ages a battery. Give it some air or pause the heavy work.";
   const char* unavailable =
-      "The limit switch is in System Settings > Battery for now. Everything else here keeps working.";
+      "The limit switch is in the desktop's power settings for now. Everything else here keeps working.";
 
   auto noSwitch = plugged(60, true, LimitState::unavailable("Intel"));
   EXPECT_EQ(detail(noSwitch, simple, thermal), hot);
@@ -179,12 +180,12 @@ TEST(MeaningHeadline, DetailReasonsAndTheirOrder) {
   EXPECT_EQ(detail(slow, technical, unknown),
             "Charging slowly right now (code 128). Zerith hasn't seen this one before and keeps watching it.");
   EXPECT_EQ(detail(slow, simple, unknown),
-            "Charging slowly right now, for a reason this Mac hasn't explained yet. Zerith keeps watching it.");
+            "Charging slowly right now, for a reason this computer hasn't explained yet. Zerith keeps watching it.");
   auto stopped = plugged(60, false, LimitState::off());
   EXPECT_EQ(detail(stopped, technical, unknown),
             "Not charging right now (code 128). Zerith hasn't seen this one before and keeps watching it.");
   EXPECT_EQ(detail(stopped, simple, unknown),
-            "Not charging right now, for a reason this Mac hasn't explained yet. Zerith keeps watching it.");
+            "Not charging right now, for a reason this computer hasn't explained yet. Zerith keeps watching it.");
 
   auto weakFlow = plugged(60, false, LimitState::on(80));
   weakFlow.snapshot.systemPowerInMilliW = 27'000;
@@ -192,8 +193,8 @@ TEST(MeaningHeadline, DetailReasonsAndTheirOrder) {
   weakFlow.snapshot.batteryPowerMilliW = -3'000;
   weakFlow.snapshot.adapter = Adapter(30, std::nullopt, false, std::nullopt, std::nullopt);
   EXPECT_EQ(detail(weakFlow, simple, weak),
-            "Your 30 W charger can't keep up with the 30 W your Mac is using, so the battery drains while plugged "
-            "in.");
+            "Your 30 W charger can't keep up with the 30 W your computer is using, so the battery drains while "
+            "plugged in.");
 
   // A weak charger is explained before a limit switch that is missing.
   auto weakNoSwitch = weakFlow;

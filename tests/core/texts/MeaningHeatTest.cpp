@@ -21,9 +21,9 @@ HeatCheck::Report report(Cause cause, double watts, std::optional<double> total,
 
 TEST(MeaningHeat, PowerSentence) {
   const auto app = Cause::app("Zoom", "us.zoom");
-  EXPECT_EQ(Meaning::Heat::share(report(app, 12, 20)), "About 12 W of the 20 W your Mac is using.");
-  EXPECT_EQ(Meaning::Heat::share(report(app, 6, 20)), "Your Mac is using 20 W.");
-  EXPECT_EQ(Meaning::Heat::share(report(app, 8, 20)), "About 8 W of the 20 W your Mac is using.");
+  EXPECT_EQ(Meaning::Heat::share(report(app, 12, 20)), "About 12 W of the 20 W your computer is using.");
+  EXPECT_EQ(Meaning::Heat::share(report(app, 6, 20)), "Your computer is using 20 W.");
+  EXPECT_EQ(Meaning::Heat::share(report(app, 8, 20)), "About 8 W of the 20 W your computer is using.");
   EXPECT_EQ(Meaning::Heat::share(report(app, 25, 20)), "About 25 W.");
   EXPECT_EQ(Meaning::Heat::share(report(Cause::warmFromCharging(), 0, std::nullopt)), "");
   EXPECT_EQ(Meaning::Heat::detail(report(Cause::warmFromCharging(), 0, std::nullopt)),
@@ -33,9 +33,9 @@ TEST(MeaningHeat, PowerSentence) {
   EXPECT_EQ(Meaning::Heat::share(report(Cause::graphics("Game", {}), 4, std::nullopt)), "About 4 W.");
   EXPECT_EQ(Meaning::Heat::share(report(Cause::manySmall({"A"}), 9.5, std::nullopt)), "About 9.5 W.");
   // Many small apps, charging and nothing in particular name the total even where one app would get a share.
-  EXPECT_EQ(Meaning::Heat::share(report(Cause::manySmall({"A"}), 12, 20)), "Your Mac is using 20 W.");
-  EXPECT_EQ(Meaning::Heat::share(report(Cause::warmFromCharging(), 12, 20)), "Your Mac is using 20 W.");
-  EXPECT_EQ(Meaning::Heat::share(report(Cause::nothingStandsOut(), 12, 20)), "Your Mac is using 20 W.");
+  EXPECT_EQ(Meaning::Heat::share(report(Cause::manySmall({"A"}), 12, 20)), "Your computer is using 20 W.");
+  EXPECT_EQ(Meaning::Heat::share(report(Cause::warmFromCharging(), 12, 20)), "Your computer is using 20 W.");
+  EXPECT_EQ(Meaning::Heat::share(report(Cause::nothingStandsOut(), 12, 20)), "Your computer is using 20 W.");
   EXPECT_EQ(Meaning::Heat::share(report(Cause::nothingStandsOut(), 12, std::nullopt)), "");
 }
 
@@ -68,14 +68,14 @@ TEST(MeaningHeat, TitleAndAdviceOfEveryCause) {
        "It settles once your files are up to date. A folder that changes all the time, like a downloads or build "
        "folder in Documents or Desktop, keeps it busy."},
       {Cause::spotlight(), false, "Spotlight is indexing your files",
-       "This happens after a macOS update or a big copy, and it settles on its own."},
+       "This happens after a system update or a big copy, and it settles on its own."},
       {Cause::photos(), false, "Photos is scanning your library",
        "It works hardest on the charger and settles on its own."},
-      {Cause::warmFromCharging(), false, "Your Mac is warm from charging",
+      {Cause::warmFromCharging(), false, "Your computer is warm from charging",
        "The battery takes in power faster when it’s low, and that makes heat. It cools once it’s fuller."},
-      {Cause::nothingStandsOut(), false, "Your Mac is working hard",
-       "No single app stands out. Lots of apps sharing the work, a soft surface under the Mac or a warm room can do "
-       "it."},
+      {Cause::nothingStandsOut(), false, "Your computer is working hard",
+       "No single app stands out. Lots of apps sharing the work, a soft surface under the computer or a warm room can "
+       "do it."},
   };
   for (const auto& row : rows) {
     const auto r = report(row.cause, 0, {}, row.inFront);

@@ -102,10 +102,10 @@ TEST(MeaningInsights, DevicesTipByKinds) {
   for (const auto& c : cases) EXPECT_EQ(Meaning::Insights::devicesTip(c.kinds).title, c.title) << c.kinds.size();
 
   EXPECT_EQ(Meaning::Insights::devicesTip({K::phone, K::pad}).detail,
-            "They're paired with this Mac over Bluetooth. Set them up once and Zerith reads their batteries over "
+            "They're paired with this computer over Bluetooth. Set them up once and Zerith reads their batteries over "
             "Wi-Fi.");
   EXPECT_EQ(Meaning::Insights::devicesTip({K::phone}).detail,
-            "It's paired with this Mac over Bluetooth. Set it up once and Zerith reads its battery over Wi-Fi.");
+            "It's paired with this computer over Bluetooth. Set it up once and Zerith reads its battery over Wi-Fi.");
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ const Calendar kUTC = Calendar::gregorian("UTC");
 const Date kNow = *Date::fromISO8601("2026-05-14T10:00:00Z");
 
 TEST(MeaningIntents, LimitByStateAndAlready) {
-  const std::string cant = "Zerith can't switch the limit on this Mac right now. Use System Settings > Battery.";
+  const std::string cant = "Zerith can't switch the limit on this computer right now. Use the desktop's power "
+      "settings.";
   struct Case {
     LimitState state;
     bool already;
@@ -51,7 +52,8 @@ TEST(MeaningDiagnostics, SubjectIsFixedAndFooterCountsLines) {
   EXPECT_EQ(Meaning::Diagnostics::field("Model", "Mac15,7"), "Model: Mac15,7");
   EXPECT_EQ(Meaning::Diagnostics::footer().rfind("Log since Zerith last opened, newest last, up to 200 lines.", 0), 0u);
   EXPECT_EQ(Meaning::Diagnostics::caption("help@example.com")
-                .rfind("Opens an email to help@example.com with the app version, your Mac model and Zerith's own log", 0),
+                .rfind("Opens an email to help@example.com with the app version, your computer model and Zerith's "
+                    "own log", 0),
             0u);
 }
 

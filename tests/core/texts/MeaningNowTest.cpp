@@ -32,9 +32,9 @@ TEST(MeaningNow, ThermalCardByStateAndLevel) {
     const char* detail;
   };
   const char* hotCharging =
-      "Your Mac is running hot while charging. Heat ages a battery. Give it some air or pause the heavy work.";
+      "Your computer is running hot while charging. Heat ages a battery. Give it some air or pause the heavy work.";
   const char* hotUnplugged =
-      "Your Mac is running hot. Heat ages a battery, so ease off the heavy work when you can.";
+      "Your computer is running hot. Heat ages a battery, so ease off the heavy work when you can.";
   const Case cases[] = {
       {ThermalLevel::nominal, true, technical, "Normal", "Thermal state nominal. Heat isn't wearing the battery."},
       {ThermalLevel::nominal, true, simple, "Comfortable", "Cool enough that heat isn't wearing the battery."},
@@ -81,10 +81,10 @@ TEST(MeaningNow, SmallMembers) {
   EXPECT_EQ(Meaning::Flow::battery(57), "Battery 57%");
   EXPECT_EQ(Meaning::Tabs::shortcutHint(3), "Command-3");
   EXPECT_EQ(Meaning::Panel::open(), "Open Zerith");
-  EXPECT_EQ(Meaning::Panel::keepingAwake("Zoomly"), "Zoomly is keeping your Mac awake");
+  EXPECT_EQ(Meaning::Panel::keepingAwake("Zoomly"), "Zoomly is keeping your computer awake");
   EXPECT_EQ(Meaning::Panel::copyCode(technical), "Copy this code for support");
   EXPECT_EQ(Meaning::Panel::copyCode(simple), "Copy details for support");
-  EXPECT_EQ(Meaning::supportLine(16777216, "26.4"), "Zerith reason code 16777216 on macOS 26.4");
+  EXPECT_EQ(Meaning::supportLine(16777216, "26.4"), "Zerith reason code 16777216 on 26.4");
   EXPECT_EQ(Meaning::ratedPowerTitle("45 W", 96), "45 W from a 96 W charger");
   EXPECT_EQ(Meaning::limitTurnedOn(80), (Meaning::Line{"Charge limit back on", "Your battery will rest at 80% again."}));
   EXPECT_EQ(Meaning::off(), "Off");
@@ -101,10 +101,10 @@ TEST(MeaningNow, SmallMembers) {
 TEST(MeaningNow, FlowAccessibilityValue) {
   EXPECT_EQ(Meaning::Flow::accessibilityValue("A big gulp.", std::string("Charger"), "60 W", "20 W", "Battery 57%",
                                               "40 W", "in"),
-            "A big gulp. Charger: 60 W in. Your Mac: 20 W used. Battery 57%: 40 W in.");
+            "A big gulp. Charger: 60 W in. Your computer: 20 W used. Battery 57%: 40 W in.");
   EXPECT_EQ(Meaning::Flow::accessibilityValue("", std::nullopt, "0 W", "12 W", "Battery 57%", "12 W", "out"),
-            "Not plugged in. Your Mac: 12 W used. Battery 57%: 12 W out.");
-  // A charger that does not report its input: no figure for it or for the Mac.
+            "Not plugged in. Your computer: 12 W used. Battery 57%: 12 W out.");
+  // A charger that does not report its input: no figure for it or for the computer.
   EXPECT_EQ(Meaning::Flow::accessibilityValue("Charger input not reported; 29 W to the battery.", std::string("Charger"),
                                               std::nullopt, std::nullopt, "Battery 62%", "29 W", "in"),
             "Charger input not reported; 29 W to the battery. Charger: plugged in, input not reported. "

@@ -9,13 +9,14 @@ namespace O = Meaning::Onboarding;
 
 TEST(MeaningOnboarding, CheckLeadPrefersTheReportsMessage) {
   Compatibility::Report blocked;
-  blocked.message = "This Mac can't use the limit.";
+  blocked.message = "This computer can't use the limit.";
   const Compatibility::Report clear;
-  const std::string allGood = "Everything's ready. Your Mac stops charging at the limit and the battery rests there.";
+  const std::string allGood = "Everything's ready. Your computer stops charging at the limit and the battery rests "
+      "there.";
   const std::string off =
       "The charge limit is off, so the battery fills to 100% while plugged in. Turn it on to let it rest.";
-  EXPECT_EQ(O::checkLead(blocked, true), "This Mac can't use the limit.");
-  EXPECT_EQ(O::checkLead(blocked, false), "This Mac can't use the limit.");
+  EXPECT_EQ(O::checkLead(blocked, true), "This computer can't use the limit.");
+  EXPECT_EQ(O::checkLead(blocked, false), "This computer can't use the limit.");
   EXPECT_EQ(O::checkLead(clear, true), allGood);
   EXPECT_EQ(O::checkLead(clear, false), off);
 }
@@ -39,7 +40,7 @@ TEST(MeaningOnboarding, FixedWordsStayInEveryLanguage) {
   Meaning::installTable("en", {{"onboarding.chipAppleSilicon", "Eigener Chip"}, {"onboarding.welcomeTitle", "Hallo %@"}});
   EXPECT_EQ(O::chipYes(), "Eigener Chip");
   EXPECT_EQ(O::chipNo(), "Intel");
-  EXPECT_EQ(O::macOS(), "macOS");
+  EXPECT_EQ(O::macOS(), "Linux");
   EXPECT_EQ(O::welcomeTitle(), "Hallo Zerith");
   Meaning::installTable("en", {});
   EXPECT_EQ(O::welcomeTitle(), "Welcome to Zerith");

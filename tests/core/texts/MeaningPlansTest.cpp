@@ -57,8 +57,8 @@ TEST(MeaningPlans, TripLineByStateWindowAndPlug) {
         "unplug."}},
       {Trip::found(conference, W::beforeEvening), true, simple,
        {"Trip tomorrow",
-        "Found “Conference” tomorrow. Tonight after 7 PM it charges to 100%, as long as your Mac is plugged in. "
-        "Back to 80% when you unplug."}},
+        "Found “Conference” tomorrow. Tonight after 7 PM it charges to 100%, as long as your computer is plugged "
+        "in. Back to 80% when you unplug."}},
       {Trip::found(flight, W::beforeEvening), true, technical,
        {"Trip tomorrow",
         "“Flight” tomorrow at 8:00 AM. Full charge window 7 to 11 PM while plugged in, limit 80% restored on unplug "
@@ -84,8 +84,8 @@ TEST(MeaningPlans, TripLineByStateWindowAndPlug) {
       // A day after tomorrow: the date is written out, and the title still says tomorrow.
       {Trip::found(later, W::beforeEvening), true, simple,
        {"Trip tomorrow",
-        "Found “Flight” on May 8 at 8:00 AM. Tonight after 7 PM it charges to 100%, as long as your Mac is plugged in. "
-        "Back to 80% when you unplug."}},
+        "Found “Flight” on May 8 at 8:00 AM. Tonight after 7 PM it charges to 100%, as long as your computer is "
+        "plugged in. Back to 80% when you unplug."}},
       {Trip::limitOff(flight), true, simple,
        {"Trip tomorrow", "Found “Flight” tomorrow at 8:00 AM. The limit is off, so the battery fills to 100% on its own."}},
       {Trip::skipped(flight), true, simple,
@@ -93,9 +93,9 @@ TEST(MeaningPlans, TripLineByStateWindowAndPlug) {
       {Trip::skipped(flight), true, technical,
        {"Trip tomorrow", "“Flight” skipped for 24 hours after Not tonight. Limit 80% stays on."}},
       {Trip::notAsked(), true, simple,
-       {"Allow calendar access", "To find a trip, Zerith needs to read your calendar. Nothing leaves your Mac."}},
+       {"Allow calendar access", "To find a trip, Zerith needs to read your calendar. Nothing leaves your computer."}},
       {Trip::notAsked(), true, technical,
-       {"Allow calendar access", "To find a trip, Zerith needs to read your calendar. Nothing leaves your Mac."}},
+       {"Allow calendar access", "To find a trip, Zerith needs to read your calendar. Nothing leaves your computer."}},
       {Trip::noAccess(), true, technical, {"Before a trip", "Calendar access is off, so there's nothing to check."}},
       {Trip::watching(at(5, 5, 6, 45)), true, technical,
        {"Before a trip",

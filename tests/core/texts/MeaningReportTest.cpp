@@ -18,15 +18,15 @@ TEST(MeaningReport, SentencesWithFigures) {
   EXPECT_EQ(Meaning::Report::monthSoFar("March 2026"), "March 2026 so far");
   EXPECT_EQ(Meaning::Report::chartCaption(90), "Health over the last 90 days, as a 7-day median.");
   EXPECT_EQ(Meaning::Report::footer("1.4.2"),
-            "Generated on this Mac by Zerith 1.4.2 (Quorvane LLC). Figures are read from the battery controller.");
+            "Generated on this computer by Zerith 1.4.2 (Quorvane LLC). Figures are read from the battery controller.");
   EXPECT_EQ(Meaning::Report::fileName("2026-12-15"), "Zerith battery health report 2026-12-15.pdf");
 }
 
-TEST(MeaningReport, MacLabelIsNotTranslated) {
+TEST(MeaningReport, ComputerLabelIsNotTranslated) {
   Meaning::installTable("en", {{"report.title", "Akku-Bericht"}});
   EXPECT_EQ(Meaning::Report::title(), "Akku-Bericht");
-  EXPECT_EQ(Meaning::Report::mac(), "Mac");
-  EXPECT_EQ(Meaning::Diagnostics::mac(), "Mac");
+  EXPECT_EQ(Meaning::Report::mac(), "Computer");
+  EXPECT_EQ(Meaning::Diagnostics::mac(), "Computer");
   Meaning::installTable("en", {});
   EXPECT_EQ(Meaning::Diagnostics::level(), "Explanations");
 }

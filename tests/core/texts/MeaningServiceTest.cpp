@@ -90,12 +90,12 @@ TEST(MeaningService, MacCardByHealthPriceAndLevel) {
        "of 2026-03-07, tax may be added. Authorized service providers set their own fees."},
       {82, kPace, kCurrent, "US", simple,
        "Health is getting close to 80%, where Apple recommends a battery service. AppleCare+ covers it once health "
-       "drops under 80%, so check your coverage. Until then, Apple charges $249 for this Mac in the United States "
+       "drops under 80%, so check your coverage. Until then, Apple charges $249 for this computer in the United States "
        "(checked March 2026, tax may be added). Authorized shops set their own price, so ask for a quote before you "
        "book."},
       {78, std::nullopt, kCurrent, "US", simple,
        "Health is under 80%, where Apple recommends a battery service. With AppleCare+ it's free, so check your "
-       "coverage first. Without it, Apple charges $249 for this Mac in the United States (checked March 2026, tax "
+       "coverage first. Without it, Apple charges $249 for this computer in the United States (checked March 2026, tax "
        "may be added). Authorized shops set their own price, so ask for a quote before you book."},
       {78, std::nullopt, kOld, "US", simple,
        "Health is under 80%, where Apple recommends a battery service. With AppleCare+ it's free, so check your "

@@ -33,7 +33,7 @@ TEST(MeaningSettings, FixedTextsIgnoreTheTable) {
   EXPECT_EQ(S::siteLink(), "Zerith on the web");
   EXPECT_EQ(S::supportLine("help@example.com"), "Questions? Write to help@example.com.");
   EXPECT_EQ(S::fullChargeHeader(), "After \"Charge to 100% once\", put the limit back on");
-  EXPECT_EQ(S::privacy().rfind("Nothing leaves your Mac. ", 0), 0u);
+  EXPECT_EQ(S::privacy().rfind("Nothing leaves your computer. ", 0), 0u);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST(MeaningSmart, StaticTexts) {
   EXPECT_EQ(Smart::toggle(), "Charge to 100% before I usually unplug");
   EXPECT_EQ(Smart::toggleDetail(),
             "Zerith learns the times you unplug on each weekday and tops the battery up just before. The limit comes "
-            "back on when you unplug. Nothing leaves your Mac.");
+            "back on when you unplug. Nothing leaves your computer.");
   EXPECT_EQ(Smart::forgetQuestion(), "Forget the unplug times Zerith learned?");
   EXPECT_EQ(Smart::forgetDetail(), "It starts over and needs about 4 days again.");
   EXPECT_EQ(Smart::offerTitle(), "Charge to 100% before you leave?");

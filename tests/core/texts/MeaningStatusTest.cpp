@@ -58,7 +58,7 @@ TEST(MeaningStatus, BatteryDetailByPercentAndEstimate) {
       {20, 50, technical, "About 50 min left. Time to find a charger soon."},
       {21, 150, simple, "Enough for about a 3-hour meeting at this pace."},
       {60, 150, technical, "2:30 left at the current load."},
-      {60, std::nullopt, technical, "No time estimate from macOS yet."},
+      {60, std::nullopt, technical, "No time estimate from the system yet."},
       {60, std::nullopt, simple, "Still working out the time left. Give it a minute."},
   };
   for (const auto& c : cases) {
@@ -82,8 +82,8 @@ TEST(MeaningStatus, WeakChargerSentence) {
   flow.batteryW = -0.6;
   flow.adapterRatedW = 30;
   EXPECT_EQ(Meaning::weakChargerDetail(flow),
-            "Your 30 W charger can't keep up with the 31 W your Mac is using, so the battery drains while plugged "
-            "in.");
+            "Your 30 W charger can't keep up with the 31 W your computer is using, so the battery drains while "
+            "plugged in.");
   flow.batteryW = -0.4;
   EXPECT_EQ(Meaning::weakChargerDetail(flow),
             "Your 30 W charger is too small to charge quickly, so the battery fills slowly.");

@@ -181,7 +181,7 @@ Json echo(const Json& request, const Json& extra = Json::object()) {
 // a refusal that is a sentence fails word for word, one of another kind counts as none; the
 // 30th check without an answer gives the not-running sentence.
 TEST(ControlWait, TheAnswerToItsOwnRequest) {
-  const std::string refusal = "This Mac can't switch the charge limit.";
+  const std::string refusal = "This computer can't switch the charge limit.";
   struct Case {
     const char* name;
     int answerAtCheck;  // the application answers before this check (0: never)

@@ -23,7 +23,7 @@ BatterySnapshot onBattery() {
   return s;
 }
 
-/// The folded ranking: two apps, macOS itself and the catch-all row; `all` adds what was folded.
+/// The folded ranking: two apps, Linux itself and the catch-all row; `all` adds what was folded.
 struct Fixture {
   RankRow editor{"Editor", "org.example.Editor", 6200, 0.5, false};
   RankRow agent{"Coder", "org.example.Coder", 1500, 0.2, true};
@@ -70,7 +70,7 @@ TEST(EnergyPage, MeasuringAndNothingHaveNoTotal) {
 TEST(EnergyPage, SearchLooksThroughEveryRowAndLeavesTheTotalAlone) {
   const Fixture f;
   auto in = f.input();
-  const double total = 6200 + 1500 + 900 + 700;  // the catch-all and macOS rows count
+  const double total = 6200 + 1500 + 900 + 700;  // the catch-all and system rows count
   struct Case {
     std::string query;
     std::vector<std::string> shown;

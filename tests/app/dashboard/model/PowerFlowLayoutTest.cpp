@@ -146,7 +146,7 @@ TEST(PowerFlowLayout, SpokenValueFollowsTheLevel) {
                                               Formatting::watts(45), Meaning::Flow::into()));
 }
 
-// Plugged in to a charger that only says it is there: neither the charger nor the Mac shows a
+// Plugged in to a charger that only says it is there: neither the charger nor the computer shows a
 // figure, the battery shows its own flow, and the charger's dashes still move, at least as fast
 // as what goes into the battery.
 TEST(PowerFlowLayout, AnUnreportedInputShowsNoFigure) {

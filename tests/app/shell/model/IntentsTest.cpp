@@ -63,7 +63,8 @@ std::string failure(const std::function<IntentResult()>& run) {
   return "(no failure)";
 }
 
-const std::string kCantSwitch = "Zerith can't switch the limit on this Mac right now. Use System Settings > Battery.";
+const std::string kCantSwitch = "Zerith can't switch the limit on this computer right now. Use the desktop's power "
+    "settings.";
 
 }  // namespace
 
@@ -104,7 +105,7 @@ TEST(Intents, ChargeToFullFailuresInTheirOrder) {
        },
        "The charge limit is off, so the battery charges to 100% anyway."},
       {"the session doesn't start", [](IntentRig& r, Poller&) { r.rig.limit.failBegin = "busy"; },
-       "Couldn't start the full charge. Use System Settings > Battery for now."},
+       "Couldn't start the full charge. Use the desktop's power settings for now."},
   };
   for (const auto& c : cases) {
     IntentRig r;
@@ -161,7 +162,7 @@ TEST(Intents, SetLimitSucceedsOnlyWhenTheFreshReadingShowsTheAskedState) {
            Case{"switched on", LimitState::off(80), true, std::nullopt,
                 "The charge limit is on at 80%. The battery rests there while plugged in.", true, 1},
            Case{"accepted but unchanged", LimitState::off(80), true, LimitState::off(80),
-                "Couldn't change the limit. Use System Settings > Battery for now.", false, 1},
+                "Couldn't change the limit. Use the desktop's power settings for now.", false, 1},
            Case{"off but unavailable afterwards", LimitState::on(80), false, LimitState::unavailable("gone"),
                 kCantSwitch, false, 1},
            Case{"unavailable before", LimitState::unavailable("no threshold"), true, std::nullopt, kCantSwitch, false, 0},
@@ -230,14 +231,14 @@ TEST(Intents, HealthBeforeAReadingAndAnythingWithoutTheApplication) {
   r.rig.battery->reading.reset();
   auto poller = r.make();
   EXPECT_EQ(failure([&] { return Intents::batteryHealth(*poller, r.suite, r.calendar); }),
-            "Your Mac isn't reporting the battery's original size right now, so health can't be worked out.");
+            "Your computer isn't reporting the battery's original size right now, so health can't be worked out.");
   // A reading without a design capacity gives no health percentage either.
   IntentRig noDesign;
   noDesign.rig.battery->reading->designCapacity = 0;
   auto withReading = noDesign.make();
   ASSERT_TRUE(withReading->state().snapshot);
   EXPECT_EQ(failure([&] { return Intents::batteryHealth(*withReading, noDesign.suite, noDesign.calendar); }),
-            "Your Mac isn't reporting the battery's original size right now, so health can't be worked out.");
+            "Your computer isn't reporting the battery's original size right now, so health can't be worked out.");
 
   ASSERT_EQ(AppDelegate::shared(), nullptr);
   const std::string answer = Intents::answer({InstanceChannel::Request::Intent::Kind::batteryHealth, {}, {}}, r.suite,

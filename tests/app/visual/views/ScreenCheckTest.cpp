@@ -132,7 +132,7 @@ TEST(ScreenCheck, FindsWrappedTextWithTooLittleHeight) {
 // A window that keeps the height it had before a longer text came: the text is cut at the
 // window's edge, wherever its layout squeezes.
 TEST(ScreenCheck, FindsAWindowLowerThanItsTextNeeds) {
-  const QString text = "Zerith can't switch the limit on this Mac right now. Use System Settings > Battery.";
+  const QString text = "Zerith can't switch the limit on this computer right now. Use the desktop's power settings.";
   for (const bool roomy : {false, true}) {
     QWidget window;
     window.setFixedWidth(240);

@@ -1,0 +1,460 @@
+#include "texts/PlatformWords.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace PlatformWords {
+namespace {
+
+// key, as a Mac says it, as Linux does.
+constexpr std::array kRewordings = std::to_array<Rewording>({
+    {"alert.calibrating.title",
+     "Your Mac is recalibrating its battery",
+     "Your computer is recalibrating its battery"},
+    {"alert.hot.body",
+     "Heat ages a battery. Give your Mac some air or pause the heavy work.",
+     "Heat ages a battery. Give your computer some air or pause the heavy work."},
+    {"alert.restoreFailed.body",
+     "The battery may charge to 100%. Turn the limit on in System Settings > Battery.",
+     "The battery may charge to 100%. Turn the limit on in the desktop's power settings."},
+    {"alert.smart.body",
+     "Your Mac usually leaves around %@ on %@, so the battery is charging to 100%%. The limit comes back on "
+     "when you unplug.",
+     "Your computer usually leaves around %@ on %@, so the battery is charging to 100%%. The limit comes back "
+     "on when you unplug."},
+    {"alertSetting.calibrating.detail",
+     "When macOS ignores the limit while it re-learns the battery.",
+     "When the firmware ignores the limit while it re-learns the battery."},
+    {"alertSetting.runningHot",
+     "Mac working hard",
+     "Computer working hard"},
+    {"alerts.footer",
+     "Alerts stay quiet for 2 minutes after your Mac wakes, and never arrive back to back. Everything is also "
+     "kept in the Alerts list.",
+     "Alerts stay quiet for 2 minutes after your computer wakes, and never arrive back to back. Everything is "
+     "also kept in the Alerts list."},
+    {"banner.calibrating.body",
+     "It ends on its own. Leaving the Mac plugged in until it reaches 100% helps most.",
+     "It ends on its own. Leaving the computer plugged in until it reaches 100% helps most."},
+    {"banner.notHolding.body",
+     "Either macOS is recalibrating the battery, the limit changed in System Settings, or another battery tool "
+     "is fighting it.",
+     "Either the firmware is recalibrating the battery, the limit changed in the desktop's power settings, or "
+     "another battery tool is fighting it."},
+    {"chargerCard.simple.enough",
+     "Your Mac wants %lld W, so it charges a little slower than it could.",
+     "Your computer wants %lld W, so it charges a little slower than it could."},
+    {"chargerCard.simple.fallbackSeen",
+     "%@ doesn't know what this Mac model wants, but the biggest charger you've used gave %lld W, so this one "
+     "is small for it.",
+     "%@ doesn't know what this computer model wants, but the biggest charger you've used gave %lld W, so this "
+     "one is small for it."},
+    {"chargerCard.simple.plenty",
+     "Your Mac wants %lld W, so it charges at full speed with room to spare.",
+     "Your computer wants %lld W, so it charges at full speed with room to spare."},
+    {"chargerCard.simple.slow",
+     "Your Mac wants %lld W, so it charges slowly and may lose ground during heavy work.",
+     "Your computer wants %lld W, so it charges slowly and may lose ground during heavy work."},
+    {"chargerCard.simple.tooSmall",
+     "Your Mac wants %lld W, so it charges slowly and drains during heavy work.",
+     "Your computer wants %lld W, so it charges slowly and drains during heavy work."},
+    {"chargerCard.simple.unknown",
+     "%@ doesn't know what this Mac wants yet, so it watches whether the battery keeps up.",
+     "%@ doesn't know what this computer wants yet, so it watches whether the battery keeps up."},
+    {"chargerCard.technical.unknown.seen",
+     "%lld W adapter. No table entry for %@. The largest adapter seen on this Mac was %@ W.",
+     "%lld W adapter. No table entry for %@. The largest adapter seen on this computer was %@ W."},
+    {"compat.intel",
+     "%@ needs a Mac with Apple silicon. This Mac can't set a charge limit, so the app would only watch.",
+     "%@ needs a computer whose battery has a charge threshold. This computer can't set a charge limit, so the "
+     "app would only watch."},
+    {"compat.noLimit",
+     "This Mac doesn't offer a charge limit in System Settings, so %@ can only watch it.",
+     "This computer doesn't let its charge limit be switched from here, so %@ can only watch it."},
+    {"compat.oldMacOS",
+     "The built-in charge limit arrived in macOS 26.4. Update macOS to switch it from here. Everything else "
+     "works now.",
+     "The built-in charge limit arrived in Linux 5.2. Update the kernel to switch it from here. Everything "
+     "else works now."},
+    {"detail.battery.noEstimate",
+     "No time estimate from macOS yet.",
+     "No time estimate from the system yet."},
+    {"detail.chargingNoEstimate.technical",
+     "Charging to the %@ limit. No time estimate from macOS yet.",
+     "Charging to the %@ limit. No time estimate from the system yet."},
+    {"detail.holding.simple",
+     "That's the healthiest place for it. Your Mac runs on the charger and the battery rests.",
+     "That's the healthiest place for it. Your computer runs on the charger and the battery rests."},
+    {"detail.holding.technical",
+     "Your Mac runs on the charger and the battery rests. Not charging: at the limit (code %@).",
+     "Your computer runs on the charger and the battery rests. Not charging: at the limit (code %@)."},
+    {"detail.hotWhileCharging",
+     "Your Mac is running hot while charging. Heat ages a battery. Give it some air or pause the heavy work.",
+     "Your computer is running hot while charging. Heat ages a battery. Give it some air or pause the heavy "
+     "work."},
+    {"detail.limitUnavailable",
+     "The limit switch is in System Settings > Battery for now. Everything else here keeps working.",
+     "The limit switch is in the desktop's power settings for now. Everything else here keeps working."},
+    {"detail.lowering.simple",
+     "Normal after a full charge. The Mac runs on the charger while the battery drifts down to %@, no hurry.",
+     "Normal after a full charge. The computer runs on the charger while the battery drifts down to %@, no "
+     "hurry."},
+    {"detail.lowering.technical",
+     "Above the %@ limit, so macOS runs the Mac on the charger and lets the battery drain down to it.",
+     "Above the %@ limit, so the firmware runs the computer on the charger and lets the battery drift down to "
+     "it."},
+    {"detail.paused.belowLimit.technical",
+     "macOS paused charging at %@ below the limit. It resumes on its own.",
+     "The firmware paused charging at %@ below the limit. It resumes on its own."},
+    {"detail.paused.noLimit.technical",
+     "macOS paused charging at %@ with no limit set. It resumes on its own.",
+     "The firmware paused charging at %@ with no limit set. It resumes on its own."},
+    {"detail.paused.simple",
+     "Your Mac paused charging for now. It picks up again on its own, no nudging needed.",
+     "Your computer paused charging for now. It picks up again on its own, no nudging needed."},
+    {"detail.unknown.charging.simple",
+     "Charging slowly right now, for a reason this Mac hasn't explained yet. %@ keeps watching it.",
+     "Charging slowly right now, for a reason this computer hasn't explained yet. %@ keeps watching it."},
+    {"detail.unknown.notCharging.simple",
+     "Not charging right now, for a reason this Mac hasn't explained yet. %@ keeps watching it.",
+     "Not charging right now, for a reason this computer hasn't explained yet. %@ keeps watching it."},
+    {"devices.add.note",
+     "You tap Trust only once. macOS may also ask once whether %@ can look on your local network. Nothing "
+     "leaves your Mac.",
+     "You tap Trust only once. A firewall on this computer may also need to let %@ look on your local network. "
+     "Nothing leaves your computer."},
+    {"devices.add.nothingFound",
+     "Nothing found yet. If you chose Don't Allow, turn it on in System Settings > Privacy & Security > Local "
+     "Network.",
+     "Nothing found yet. If this computer has a firewall, let it allow your local network."},
+    {"devices.add.step1",
+     "Connect it to this Mac with a cable once and tap Trust on it.",
+     "Connect it to this computer with a cable once and tap Trust on it."},
+    {"devices.add.step2",
+     "In Finder, select it and turn on “Show this iPhone when on Wi-Fi” (on an iPad it says iPad).",
+     "Then press “Show it on Wi-Fi” here while it's still on the cable."},
+    {"devices.footer",
+     "An iPhone or iPad shows up when it's on the same Wi-Fi and set to show on Wi-Fi in Finder. Its Apple "
+     "Watch comes with it. Checked every 15 minutes.",
+     "An iPhone or iPad shows up when it's on the same Wi-Fi and set to show on Wi-Fi. Its Apple Watch comes "
+     "with it. Checked every 15 minutes."},
+    {"devices.quietNote",
+     "%@ isn't answering on Wi-Fi, so the number on its tile is from its last reading. It's read again when "
+     "it's awake on this Wi-Fi and set to show on Wi-Fi in Finder.",
+     "%@ isn't answering on Wi-Fi, so the number on its tile is from its last reading. It's read again when "
+     "it's awake on this Wi-Fi and set to show on Wi-Fi."},
+    {"devices.subtitle",
+     "Your iPhone, iPad and Apple Watch, plus the mice, keyboards and headphones connected to this Mac.",
+     "Your iPhone, iPad and Apple Watch, plus the mice, keyboards and headphones connected to this computer."},
+    {"devices.thisMac",
+     "This Mac",
+     "This computer"},
+    {"devices.wifi.detail",
+     "It isn't set to show on Wi-Fi. The button turns on that setting on the device itself, the same one as "
+     "the checkbox in Finder. After that %@ reads it without the cable, and Finder shows it on Wi-Fi too. You "
+     "can turn it off in Finder at any time.",
+     "It isn't set to show on Wi-Fi. The button turns on that setting on the device itself. After that %@ "
+     "reads it without the cable."},
+    {"diagnostics.caption",
+     "Opens an email to %@ with the app version, your Mac model and %@'s own log since it last opened. You see "
+     "it first. No names go with it.",
+     "Opens an email to %@ with the app version, your computer model and %@'s own log since it last opened. "
+     "You see it first. No names go with it."},
+    {"diagnostics.footer",
+     "Log since %@ last opened, newest last, up to %lld lines. This Mac's name is left out.",
+     "Log since %@ last opened, newest last, up to %lld lines. This computer's name is left out."},
+    {"empty.alerts",
+     "Nothing yet. If your limit slips, gets switched off, or your Mac runs hot while charging, it shows up "
+     "here.",
+     "Nothing yet. If your limit slips, gets switched off, or your computer runs hot while charging, it shows "
+     "up here."},
+    {"energy.awake.none",
+     "Nothing right now. The Mac can sleep when you leave it.",
+     "Nothing right now. The computer can sleep when you leave it."},
+    {"energy.awake.title",
+     "Keeping your Mac awake",
+     "Keeping your computer awake"},
+    {"energy.footer.simple",
+     "Percent an hour is how fast an app drinks from a full battery. The screen, Wi-Fi, Bluetooth and the "
+     "parts of macOS that run in the background aren't counted, so the whole Mac uses more.",
+     "Percent an hour is how fast an app drinks from a full battery. The screen, Wi-Fi, Bluetooth and the "
+     "parts of Linux that run in the background aren't counted, so the whole computer uses more."},
+    {"energy.system",
+     "macOS itself",
+     "Linux itself"},
+    {"energy.usage.rest",
+     "The screen, Wi-Fi and the rest of macOS",
+     "The screen, Wi-Fi and the rest of the system"},
+    {"explain.calibrating",
+     "macOS sometimes re-learns the battery's true size. While it does, it charges to 100% and ignores every "
+     "limit, Apple's included. It usually ends on its own within a few days.\nWhat helps, in order:\n1. Leave "
+     "the Mac plugged in until it reaches 100% and stays there 2 hours.\n2. Use it on battery down to about "
+     "20%, then charge again.\n3. Restart.\n4. Install any pending macOS update.\nIf it has gone on for more "
+     "than 2 weeks, or the battery was replaced recently, book an Apple battery check.",
+     "The firmware sometimes re-learns the battery's true size. While it does, it charges to 100% and ignores "
+     "every limit, the kernel's charge threshold included. It usually ends on its own within a few days.\nWhat "
+     "helps, in order:\n1. Leave the computer plugged in until it reaches 100% and stays there 2 hours.\n2. "
+     "Use it on battery down to about 20%, then charge again.\n3. Restart.\n4. Install any pending firmware "
+     "update.\nIf it has gone on for more than 2 weeks, or the battery was replaced recently, have the "
+     "computer's maker check the battery."},
+    {"explain.calibrationOver",
+     "macOS finished re-learning the battery, and your limit is in control again.",
+     "The firmware finished re-learning the battery, and your limit is in control again."},
+    {"explain.limitNotHolding",
+     "3 things cause this: macOS is recalibrating the battery, the limit was changed in System Settings, or "
+     "another battery tool is fighting it. %@ never changes the limit value itself.",
+     "3 things cause this: the firmware is recalibrating the battery, the limit was changed in the desktop's "
+     "power settings, or another battery tool is fighting it. %@ never changes the limit value itself."},
+    {"explain.limitRestoreFailed",
+     "The full charge ended, but macOS didn't take the limit back. %@ keeps trying. Switching it on in System "
+     "Settings > Battery fixes it at once.",
+     "The full charge ended, but the kernel didn't take the limit back. %@ keeps trying. Switching it on in "
+     "the desktop's power settings fixes it at once."},
+    {"explain.limitTurnedOff",
+     "The limit was switched off in System Settings or by another app. Until it's back on, the battery charges "
+     "to 100% and sits there while plugged in.",
+     "The limit was switched off in the desktop's power settings or by another app. Until it's back on, the "
+     "battery charges to 100% and sits there while plugged in."},
+    {"explain.limitUnavailable",
+     "%@ couldn't reach the part of macOS that switches the limit. Use System Settings > Battery for now. "
+     "Everything else keeps working. The line above is for a support email.",
+     "%@ couldn't reach the part of Linux that switches the limit. Use the desktop's power settings for now. "
+     "Everything else keeps working. The line above is for a support email."},
+    {"explain.lowBattery",
+     "macOS warns only when the battery is nearly empty, which is often too late to finish what you're doing. "
+     "Pick your own level in Settings > Alerts.",
+     "The desktop warns only when the battery is nearly empty, which is often too late to finish what you're "
+     "doing. Pick your own level in Settings > Alerts."},
+    {"explain.runningHot",
+     "%@ checks when your Mac draws 20 W or more for 3 minutes, or macOS says it's running warm. That's when "
+     "it heats up and, on battery, the charge goes fast. It names the app or part of macOS using the most and "
+     "what usually stops it.",
+     "%@ checks when your computer draws 20 W or more for 3 minutes, or the system says it's running warm. "
+     "That's when it heats up and, on battery, the charge goes fast. It names the app or part of Linux using "
+     "the most and what usually stops it."},
+    {"explain.sleepDrain",
+     "A sleeping Mac should lose a point or 2 a night. More than that usually means something kept waking it. "
+     "The Energy tab lists what's keeping it awake right now.",
+     "A sleeping computer should lose a point or 2 a night. More than that usually means something kept waking "
+     "it. The Energy tab lists what's keeping it awake right now."},
+    {"explain.weakCharger",
+     "A charger smaller than what the Mac draws can't run it and charge it at once, so the battery makes up "
+     "the difference. A higher-watt charger, or the one that came with the Mac, fixes it.",
+     "A charger smaller than what the computer draws can't run it and charge it at once, so the battery makes "
+     "up the difference. A higher-watt charger, or the one that came with the computer, fixes it."},
+    {"flow.ax.mac",
+     "Your Mac: %@ used.",
+     "Your computer: %@ used."},
+    {"flow.yourMac",
+     "Your Mac",
+     "Your computer"},
+    {"fullCharge.failed",
+     "Couldn't start the full charge. Use System Settings > Battery for now.",
+     "Couldn't start the full charge. Use the desktop's power settings for now."},
+    {"fullCharge.intro.simple",
+     "Your Mac fills up to 100%% this one time. Your %@ limit comes back on by itself.",
+     "Your computer fills up to 100%% this one time. Your %@ limit comes back on by itself."},
+    {"health.figures.caption.technical",
+     "Health is nominal charge capacity over design capacity, steadied over the last week. It lines up with "
+     "Maximum Capacity in System Settings > Battery.",
+     "Health is nominal charge capacity over design capacity, steadied over the last week. It lines up with "
+     "the capacity upower reports."},
+    {"health.unknown",
+     "Your Mac isn't reporting the battery's original size right now, so health can't be worked out.",
+     "Your computer isn't reporting the battery's original size right now, so health can't be worked out."},
+    {"heat.charging.title",
+     "Your Mac is warm from charging",
+     "Your computer is warm from charging"},
+    {"heat.hot",
+     "Your Mac is working hard",
+     "Your computer is working hard"},
+    {"heat.none.fix",
+     "No single app stands out. Lots of apps sharing the work, a soft surface under the Mac or a warm room can "
+     "do it.",
+     "No single app stands out. Lots of apps sharing the work, a soft surface under the computer or a warm "
+     "room can do it."},
+    {"heat.share",
+     "About %@ of the %@ your Mac is using.",
+     "About %@ of the %@ your computer is using."},
+    {"heat.spotlight.fix",
+     "This happens after a macOS update or a big copy, and it settles on its own.",
+     "This happens after a system update or a big copy, and it settles on its own."},
+    {"heat.total",
+     "Your Mac is using %@.",
+     "Your computer is using %@."},
+    {"insight.devicesTip.both.detail",
+     "They're paired with this Mac over Bluetooth. Set them up once and %@ reads their batteries over Wi-Fi.",
+     "They're paired with this computer over Bluetooth. Set them up once and %@ reads their batteries over "
+     "Wi-Fi."},
+    {"insight.devicesTip.detail",
+     "It's paired with this Mac over Bluetooth. Set it up once and %@ reads its battery over Wi-Fi.",
+     "It's paired with this computer over Bluetooth. Set it up once and %@ reads its battery over Wi-Fi."},
+    {"intents.cantSwitch",
+     "%@ can't switch the limit on this Mac right now. Use System Settings > Battery.",
+     "%@ can't switch the limit on this computer right now. Use the desktop's power settings."},
+    {"keepAwake.footer",
+     "Stops the Mac from sleeping on its own. The screen can still turn off, closing the lid still puts it to "
+     "sleep, and it lets go at 10% on battery.",
+     "Stops the computer from sleeping on its own. The screen can still turn off, closing the lid still puts "
+     "it to sleep, and it lets go at 10% on battery."},
+    {"limit.couldntChange",
+     "Couldn't change the limit. Use System Settings > Battery for now.",
+     "Couldn't change the limit. Use the desktop's power settings for now."},
+    {"limit.detail.cantSwitch",
+     "%@ can't switch it on this Mac right now.",
+     "%@ can't switch it on this computer right now."},
+    {"limit.detail.on",
+     "Change the number in System Settings > Battery.",
+     "Change the number in the desktop's power settings."},
+    {"limit.detail.unavailable",
+     "This Mac can't switch it from here.",
+     "This computer can't switch it from here."},
+    {"limit.unavailable.simple",
+     "%@ couldn't reach the part of macOS that switches the limit. Switch to Technical to see the exact reason.",
+     "%@ couldn't reach the part of Linux that switches the limit. Switch to Technical to see the exact reason."},
+    {"lowPower.failed",
+     "Low Power Mode didn't switch. Try System Settings > Battery.",
+     "Low Power Mode didn't switch. Try the desktop's power settings."},
+    {"lowPower.off",
+     "Off. macOS asks for your password to switch it.",
+     "Off. The system may ask for your password to switch it."},
+    {"lowPower.on",
+     "On. The Mac runs cooler and the battery lasts longer.",
+     "On. The computer runs cooler and the battery lasts longer."},
+    {"noBattery",
+     "No battery found on this Mac.",
+     "No battery found on this computer."},
+    {"onboarding.checkAllGood",
+     "Everything's ready. Your Mac stops charging at the limit and the battery rests there.",
+     "Everything's ready. Your computer stops charging at the limit and the battery rests there."},
+    {"onboarding.checkTitle",
+     "Check your Mac",
+     "Check your computer"},
+    {"onboarding.chipAppleSilicon",
+     "Apple silicon",
+     "Supported"},
+    {"onboarding.denied",
+     "You can turn alerts on later in System Settings > Notifications.",
+     "You can turn alerts on later in the desktop's notification settings."},
+    {"onboarding.watchOnly",
+     "On this Mac %@ watches the battery for you.",
+     "On this computer %@ watches the battery for you."},
+    {"onboarding.welcomeBody",
+     "A beautiful battery app made for your Mac. It uses the charge limit built into macOS, so there's nothing "
+     "extra to install and macOS updates don't break it.",
+     "A beautiful battery app made for your computer. It uses the charge limit built into Linux, so there's "
+     "nothing extra to install and Linux updates don't break it."},
+    {"panel.energy.awake",
+     "%@ is keeping your Mac awake",
+     "%@ is keeping your computer awake"},
+    {"plans.trip.found.before.simple",
+     "Found “%@” %@. Tonight after 7 PM it charges to 100%%, as long as your Mac is plugged in. Back to %@ "
+     "when you unplug.",
+     "Found “%@” %@. Tonight after 7 PM it charges to 100%%, as long as your computer is plugged in. Back to "
+     "%@ when you unplug."},
+    {"power.resting.simple",
+     "%@. The charger runs the Mac and the battery takes none of it.",
+     "%@. The charger runs the computer and the battery takes none of it."},
+    {"power.split.mostToBattery",
+     "a bit runs the Mac, most of it fills the battery.",
+     "a bit runs the computer, most of it fills the battery."},
+    {"power.split.mostToMac",
+     "most of it runs the Mac, the rest fills the battery.",
+     "most of it runs the computer, the rest fills the battery."},
+    {"power.unreported.charging.simple",
+     "The charger runs the Mac and fills the battery.",
+     "The charger runs the computer and fills the battery."},
+    {"power.unreported.resting.simple",
+     "The charger runs the Mac and the battery takes none of it.",
+     "The charger runs the computer and the battery takes none of it."},
+    {"report.definition",
+     "Health is the nominal charge capacity divided by the design capacity: how much charge the battery holds "
+     "now against what it held new. It lines up with Maximum Capacity in System Settings > Battery, sometimes "
+     "a point apart on the day the battery re-learns.",
+     "Health is the nominal charge capacity divided by the design capacity: how much charge the battery holds "
+     "now against what it held new. It lines up with the capacity upower reports, sometimes a point apart on "
+     "the day the battery re-learns."},
+    {"report.footer",
+     "Generated on this Mac by %@ %@ (Quorvane LLC). Figures are read from the battery controller.",
+     "Generated on this computer by %@ %@ (Quorvane LLC). Figures are read from the battery controller."},
+    {"report.section.figures",
+     "Battery and Mac",
+     "Battery and computer"},
+    {"service.simple.price.mac",
+     "Without it, Apple charges %@ for this Mac %@ (checked %@, tax may be added).",
+     "Without it, Apple charges %@ for this computer %@ (checked %@, tax may be added)."},
+    {"service.simple.price.mac.near",
+     "Until then, Apple charges %@ for this Mac %@ (checked %@, tax may be added).",
+     "Until then, Apple charges %@ for this computer %@ (checked %@, tax may be added)."},
+    {"settings.aboutLine",
+     "A beautiful battery app made for your Mac. It works with the charge limit built into macOS and tells you "
+     "when the limit stops holding.",
+     "A beautiful battery app made for your computer. It works with the charge limit built into Linux and "
+     "tells you when the limit stops holding."},
+    {"settings.calendar.detail",
+     "Between 7 and 11 PM, if your calendar has a trip tomorrow before 2 PM, the battery charges to 100% while "
+     "plugged in. For a trip later today, it charges right away. The limit comes back on when you unplug. "
+     "Nothing leaves your Mac.",
+     "Between 7 and 11 PM, if your calendar has a trip tomorrow before 2 PM, the battery charges to 100% while "
+     "plugged in. For a trip later today, it charges right away. The limit comes back on when you unplug. "
+     "Nothing leaves your computer."},
+    {"settings.calendar.notAsked",
+     "To find a trip, %@ needs to read your calendar. Nothing leaves your Mac.",
+     "To find a trip, %@ needs to read your calendar. Nothing leaves your computer."},
+    {"settings.detailTechnicalDetail",
+     "Watts, mAh, cycles and reason codes, as the Mac reports them.",
+     "Watts, mAh, cycles and reason codes, as the computer reports them."},
+    {"settings.loginFailed",
+     "Couldn't change this. Try again from System Settings > Login Items & Extensions.",
+     "Couldn't change this. Try again from the desktop's autostart settings."},
+    {"settings.menuBar.footer",
+     "Time left shows the Mac's estimate on battery and the time to the limit while charging. While resting on "
+     "the charger it shows a ~ figure: about how long the battery would last if you unplugged now, at the rate "
+     "your Mac has been using power. Watts is what the Mac draws right now.",
+     "Time left shows the computer's estimate on battery and the time to the limit while charging. While "
+     "resting on the charger it shows a ~ figure: about how long the battery would last if you unplugged now, "
+     "at the rate your computer has been using power. Watts is what the computer draws right now."},
+    {"settings.needsApproval",
+     "Approve it in System Settings > Login Items & Extensions.",
+     "Approve it in the desktop's autostart settings."},
+    {"settings.notch.detail",
+     "It grows out of the notch when you plug in or unplug, when the battery runs low and when your Mac is "
+     "working hard. Point at the notch to see more. On a Mac without a notch it shows at the top of the screen.",
+     "It grows out of the notch when you plug in or unplug, when the battery runs low and when your computer "
+     "is working hard. Point at the notch to see more. On a computer without a notch it shows at the top of "
+     "the screen."},
+    {"settings.privacy",
+     "Nothing leaves your Mac. The only time the app goes online is its daily check for updates.",
+     "Nothing leaves your computer. The only time the app goes online is its daily check for updates."},
+    {"smart.toggleDetail",
+     "%@ learns the times you unplug on each weekday and tops the battery up just before. The limit comes back "
+     "on when you unplug. Nothing leaves your Mac.",
+     "%@ learns the times you unplug on each weekday and tops the battery up just before. The limit comes back "
+     "on when you unplug. Nothing leaves your computer."},
+    {"support.codeLine",
+     "%@ reason code %@ on macOS %@",
+     "%@ reason code %@ on %@"},
+    {"thermal.hot.unplugged",
+     "Your Mac is running hot. Heat ages a battery, so ease off the heavy work when you can.",
+     "Your computer is running hot. Heat ages a battery, so ease off the heavy work when you can."},
+    {"weakCharger.drains",
+     "Your %@ charger can't keep up with the %@ your Mac is using, so the battery drains while plugged in.",
+     "Your %@ charger can't keep up with the %@ your computer is using, so the battery drains while plugged in."},
+    {"weakCharger.drains.unreported",
+     "Your %@ charger can't keep up with your Mac, so the battery drains while plugged in.",
+     "Your %@ charger can't keep up with your computer, so the battery drains while plugged in."},
+});
+
+}  // namespace
+
+std::span<const Rewording> rewordings() { return kRewordings; }
+
+const char* english(const char* key, const char* english) {
+  const auto row = std::lower_bound(kRewordings.begin(), kRewordings.end(), key,
+                                    [](const Rewording& r, const char* k) { return std::strcmp(r.key, k) < 0; });
+  if (row == kRewordings.end() || std::strcmp(row->key, key) != 0) return english;
+  return std::strcmp(row->onMac, english) == 0 ? row->onLinux : english;
+}
+
+}  // namespace PlatformWords

@@ -1,0 +1,72 @@
+#pragma once
+// The one place where the texts name this computer and its system.
+//
+// The texts were first written for a Mac. On Linux, every text that names the Mac, macOS, Apple
+// silicon, System Settings or Finder, or says what macOS does, reads as this file gives it, in one
+// vocabulary:
+//
+//   the Mac                          the computer ("Your computer", "this computer")
+//   macOS, by name                   Linux ("the part of Linux that …", "Linux itself")
+//   macOS at work on the battery     the firmware (it stops, pauses and re-learns the charge),
+//                                    the kernel (it holds the charge threshold), or the system
+//   Apple silicon                    any processor: the threshold is the battery's, not the chip's
+//   System Settings > Battery        the desktop's power settings (GNOME's and KDE's offer the
+//                                    limit and the power profiles; docs/charge-limit-access.md
+//                                    gives the file itself)
+//   System Settings > other panes    the desktop's notification or autostart settings
+//   Finder's "Show this iPhone when on Wi-Fi"   the devices' own "Show it on Wi-Fi" button
+//
+// Catalog texts keep their key, their placeholders and every translation: only the English
+// default changes, when the entry registers (`Meaning::Entry`). Texts outside the catalog take
+// their words from the constants below.
+#include <span>
+#include <string_view>
+
+namespace PlatformWords {
+
+/// One text as a Mac says it and as Linux does.
+struct Wording {
+  std::string_view onMac;
+  std::string_view onLinux;
+};
+
+/// A catalog text reworded for Linux.
+struct Rewording {
+  const char* key;
+  const char* onMac;
+  const char* onLinux;
+};
+
+/// Every catalog text reworded for Linux, sorted by key, each key once.
+std::span<const Rewording> rewordings();
+
+/// The English default of the catalog entry `key` on this system: its row's `onLinux` when
+/// `english` is that row's `onMac`, else `english` as it stands (a row left behind by an edit of
+/// its text changes nothing, and the catalog's test names the text that still says "Mac").
+const char* english(const char* key, const char* english);
+
+// Texts outside the catalog, the same in every language.
+
+/// The name of a computer whose firmware does not give one, and the report's field for it.
+inline constexpr Wording computerName{"Mac", "Computer"};
+/// The system's name where it cannot be read.
+inline constexpr Wording systemName{"macOS", "Linux"};
+
+/// The MCP server's instructions, its answer without a battery, and the tools that name the computer.
+inline constexpr Wording mcpInstructions{
+    "Zerith reads this Mac's battery and the energy apps use, on this Mac only. Every tool is read-only.",
+    "Zerith reads this computer's battery and the energy apps use, on this computer only. Every tool is "
+    "read-only."};
+inline constexpr Wording mcpNoBattery{R"({"error":"This Mac has no battery Zerith can read."})",
+                                      R"({"error":"This computer has no battery Zerith can read."})"};
+inline constexpr Wording mcpStatusTool{
+    "This Mac's battery right now: percent, charging, the charge limit, time left, and watts in and out.",
+    "This computer's battery right now: percent, charging, the charge limit, time left, and watts in and out."};
+inline constexpr Wording mcpAppUsageTool{
+    "Which apps and AI agents are using power now (percent of a full battery per hour and watts, processor "
+    "energy only, over 3 seconds), and how many points of battery each used since the Mac was last unplugged.",
+    "Which apps and AI agents are using power now (percent of a full battery per hour and watts, processor "
+    "energy only, over 3 seconds), and how many points of battery each used since the computer was last "
+    "unplugged."};
+
+}  // namespace PlatformWords
