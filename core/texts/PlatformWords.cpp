@@ -426,7 +426,7 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "the screen."},
     {"settings.privacy",
      "Nothing leaves your Mac. The only time the app goes online is its daily check for updates.",
-     "Nothing leaves your computer. The only time the app goes online is its daily check for updates."},
+     "Nothing leaves your computer. The app has no update check here, so it never goes online on its own."},
     {"smart.toggleDetail",
      "%@ learns the times you unplug on each weekday and tops the battery up just before. The limit comes back "
      "on when you unplug. Nothing leaves your Mac.",
