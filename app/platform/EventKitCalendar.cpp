@@ -97,6 +97,14 @@ bool changedLongAgo(const std::array<long long, 7>& stamp, double seconds) {
   return changed + seconds < static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+/// Whether the file's content was last written more than `seconds` back.
+bool writtenLongAgo(const std::array<long long, 7>& stamp, double seconds) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const double written = static_cast<double>(stamp[3]) + static_cast<double>(stamp[4]) * 1e-9;
+  return written + seconds < static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -295,8 +303,11 @@ bool EventKitCalendar::take(Entry& entry, CalendarReaderProcess::Result& result,
   // same time stamp (file times are coarse): what it gives now is used, but neither kept nor
   // complete, until it has been still for a while, or seen unchanged for that long (a time stamp
   // ahead of this machine's clock).
-  const bool settled =
-      state && (changedLongAgo(state->stamp, settled_) || stopwatch_() - state->stampSeen >= settled_);
+  const bool seenStill = state && stopwatch_() - state->stampSeen >= settled_;
+  const bool settled = state && (changedLongAgo(state->stamp, settled_) || seenStill);
+  // Its content last written a moment ago: it may still be being written, and the read is not
+  // complete with it.
+  entry.unsettled = !state || !(writtenLongAgo(state->stamp, settled_) || seenStill);
   const double coverage = std::isnan(outcome.coverage.secondsSince1970) ? from.secondsSince1970
                                                                          : outcome.coverage.secondsSince1970;
   if (state) state->lastRead = calls_;
@@ -309,7 +320,6 @@ bool EventKitCalendar::take(Entry& entry, CalendarReaderProcess::Result& result,
   } else {
     if (state) state->kept = false;
     entry.read = std::move(result.occurrences);
-    entry.unsettled = true;
   }
   entry.done = true;
   return true;
