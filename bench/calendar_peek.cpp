@@ -296,13 +296,16 @@ static void calendarExport(benchmark::State& state, std::size_t megabytes) {
   GrantedAccess access;
   int calls = 0;
   double seconds = 0;
+  std::size_t reads = 0;
   for (auto _ : state) {
     const BusyMachine busy(state.range(0) != 0);
     EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER,
                               EventKitCalendar::settledAfter, EventKitCalendar::Stopwatch(),
                               cache.path / "givenUp.json");
     calls = callsToTrip(calendar, now, 12, seconds);
+    reads = calendar.lastReads();
   }
+  state.counters["files handed over, last call"] = static_cast<double>(reads);
   std::error_code ignored;
   state.counters["calls to trip (0: never)"] = calls;
   state.counters["s to trip"] = seconds;

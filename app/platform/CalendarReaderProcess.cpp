@@ -178,7 +178,7 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
     }
     bytes_ += message.body.size() + 5;
     if (bytes_ > maySay_) return finish(Result::Status::tooMuch);
-    lastGaveUp_ = message.kind == Kind::gaveUp;
+    lastGaveUp_ = false;
     switch (message.kind) {
       case Kind::file: {
         auto key = CalendarReading::decodeKey(message.body);
@@ -202,7 +202,10 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
         auto giveUp = CalendarReading::decodeGiveUp(message.body);
         if (!giveUp) return finish(Result::Status::ended);
         result_.gaveUp.push_back(*giveUp);
-        break;
+        // Given up on its processor time (or a crash, or its memory), the reader ends; an event
+        // out of its steps is said as the reading goes on.
+        lastGaveUp_ = giveUp->reason != CalendarReading::GiveUp::Reason::steps;
+        continue;
       }
       case Kind::warning:
         if (result_.warnings.size() < CalendarReading::maxWarningsPerFile)

@@ -549,26 +549,20 @@ void spinOnce(unsigned long& n) {
   asm volatile("" : "+r"(n));
 }
 
-// Only the reader's own work is evidence: with every core of the machine busy, a large ordinary
-// export (30,000 meetings with an attendee and an alarm, a daily trip in the middle) is read within
-// a few calls, with bounds of a fifth of a second per event, and nothing of it is given up.
+// Only the reader's own work is evidence: with a busy loop on every core of the machine, a
+// large ordinary export (a daily trip, then 60,000 meetings, which the reading passes over when it
+// reads the repeating events) is read within a few calls, with bounds of a fifth of a second per
+// event; no read says it is complete without the trip, and nothing of it is given up.
 TEST(EventKitCalendar, ABusyMachineIsNoEvidence) {
   TempDir dir;
   TempDir cache;
   MemoryAccess access(CalendarAccess::granted);
-  std::string meetings;
-  auto meeting = [](int i) {
-    return vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting " + std::to_string(i) + "\r\nDTSTART:2025" +
-                  (i % 2 ? "0303" : "0404") + "T100000Z\r\nDURATION:PT1H\r\n"
-                  "ATTENDEE;CN=Someone:mailto:someone@example.org\r\n"
-                  "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n");
-  };
-  for (int i = 0; i < 15'000; ++i) meetings += meeting(i);
-  const std::string trip = vevent("UID:trip\r\nSUMMARY:Train to Basel\r\nDTSTART:20260101T070000Z\r\nRRULE:FREQ=DAILY\r\n");
-  std::string after;
-  for (int i = 15'000; i < 30'000; ++i) after += meeting(i);
-  writeStill(dir, "work/export.ics", ics(meetings + trip + after));
-  // Busy loops on every core, for as long as the test reads at most.
+  std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" +
+                     vevent("UID:trip\r\nSUMMARY:Train to Basel\r\nDTSTART:20260101T070000Z\r\nRRULE:FREQ=DAILY\r\n");
+  for (int i = 0; i < 60'000; ++i)
+    text += vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting\r\nDTSTART:20250303T100000Z\r\nDURATION:PT1H\r\n");
+  writeStill(dir, "work/export.ics", text + "END:VCALENDAR\r\n");
+  // A busy loop on every core, for as long as the test reads at most.
   std::atomic<bool> busy{true};
   std::vector<std::thread> loops;
   for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
@@ -582,8 +576,13 @@ TEST(EventKitCalendar, ABusyMachineIsNoEvidence) {
   const Date from = utc("2026-05-05T00:00:00Z");
   int calls = 0;
   bool found = false;
-  while (!found && ++calls <= 10)
-    for (const auto& e : reader.events(from, from + 172'800)) found = found || e.title == "Train to Basel";
+  while (!found && ++calls <= 10) {
+    const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+    found = titlesOf(read.events).count("Train to Basel") > 0;
+    if (read.complete) {
+      EXPECT_TRUE(found) << calls;
+    }
+  }
   busy = false;
   for (auto& loop : loops) loop.join();
   EXPECT_TRUE(found);

@@ -1,12 +1,14 @@
 #pragma once
 // Ends calendar readers from outside, as the OOM killer or a user's kill would: from a thread of
 // its own, each reader program that `thread` started is killed once it has used `cpu` seconds of
-// processor time (so that it is at work, not starting), `kills` readers in all.
+// processor time since this killer first saw it (so that it is at work now), `kills` readers in
+// all.
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,10 +19,13 @@ class ReaderKiller {
   ReaderKiller(pid_t thread, double cpu, int kills)
       : worker_([this, thread, cpu, kills] {
           std::set<pid_t> done;
+          std::map<pid_t, double> seen;  // processor time when first seen
           while (!stop_ && killed_ < kills) {
             std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/children");
             for (pid_t pid; in >> pid;) {
-              if (done.count(pid) || processorSeconds(pid) < cpu) continue;
+              const double used = processorSeconds(pid);
+              const double since = seen.emplace(pid, used).first->second;
+              if (done.count(pid) || used - since < cpu) continue;
               ::kill(pid, SIGKILL);
               done.insert(pid);
               ++killed_;
