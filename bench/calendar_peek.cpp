@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <vector>
 #include <memory>
 #include <thread>
 
@@ -223,48 +226,99 @@ int callsToTrip(const EventKitCalendar& calendar, Date now, int most, double& se
   return 0;  // not found
 }
 
-}  // namespace
+/// Two busy loops a core while it lives, as a loaded machine has.
+class BusyMachine {
+ public:
+  explicit BusyMachine(bool on) {
+    if (!on) return;
+    for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i)
+      loops_.emplace_back([this] {
+        unsigned long n = 1;
+        while (!stop_) {
+          n = n * 6364136223846793005ul + 1;
+          benchmark::DoNotOptimize(n);
+        }
+      });
+  }
+  ~BusyMachine() {
+    stop_ = true;
+    for (auto& loop : loops_) loop.join();
+  }
 
-// An ordinary 20 MB calendar: 20,000 meetings in a zone of the file, with attendees and an alarm,
-// one of them the trip. Read cold, as at start and after every change of the file.
-static void BM_CalendarPeek20MBCalendar(benchmark::State& state) {
-  TempDir dir;
-  const Date now(1'800'000'000);
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> loops_;
+};
+
+/// An ordinary export of `megabytes`: meetings in a zone of the file with two attendees and an
+/// alarm, and in the middle a daily trip.
+void writeExport(const TempDir& dir, Date now, std::size_t megabytes) {
   std::string body =
       "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
       "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n"
       "BEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
       "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
-  std::string attendees;
-  for (int a = 0; a < 8; ++a)
-    attendees += fmt::format("ATTENDEE;CN=Person {0};ROLE=REQ-PARTICIPANT;PARTSTAT=ACCEPTED:mailto:person{0}@"
-                             "example.org\r\n",
-                             a);
-  for (int i = 0; body.size() < 20u * 1024 * 1024; ++i) {
+  const std::size_t size = megabytes * 1024 * 1024;
+  bool trip = false;
+  for (int i = 0; body.size() < size; ++i) {
+    if (!trip && body.size() > size / 2) {
+      body += benchEvent("trip", "SUMMARY:Flight to Oslo\r\nDTSTART:" + stamp(now - 86400.0 * 30 + 7200.0) +
+                                     "\r\nRRULE:FREQ=DAILY\r\n");
+      trip = true;
+    }
     const Date start = now + ((i * 7919) % 70080 - 35040) * 900.0;
     const auto c = Calendar::gregorian("Europe/Berlin").components(start);
     const std::string local = fmt::format("{:04}{:02}{:02}T{:02}{:02}00", c.year, c.month, c.day, c.hour, c.minute);
     body += benchEvent(fmt::format("meeting-{}", i),
                        fmt::format("SUMMARY:Meeting {}\r\nDTSTART;TZID=Europe/Berlin:{}\r\nDURATION:PT1H\r\n"
-                                   "ORGANIZER;CN=Boss:mailto:boss@example.org\r\n{}DESCRIPTION:Agenda to follow, "
-                                   "notes in the shared folder, dial-in as usual.\r\n"
+                                   "ORGANIZER;CN=Boss:mailto:boss@example.org\r\n"
+                                   "ATTENDEE;CN=Ann;PARTSTAT=ACCEPTED:mailto:ann@example.org\r\n"
+                                   "ATTENDEE;CN=Bob;PARTSTAT=ACCEPTED:mailto:bob@example.org\r\n"
+                                   "DESCRIPTION:Agenda to follow, notes in the shared folder, dial-in as usual.\r\n"
                                    "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\n"
                                    "END:VALARM\r\n",
-                                   i, local, attendees));
+                                   i, local));
   }
-  body += benchEvent("trip", "SUMMARY:Flight to Oslo\r\nDTSTART:" + stamp(now + 7200.0) + "\r\n");
   dir.write("work/calendar.ics", benchFile(body));
+}
+
+}  // namespace
+
+// An ordinary export read cold (as at start and after every change of the file): the calls
+// until the trip is read, idle (argument 0) and with two busy loops a core (argument 1). The
+// records of what was given up are kept apart, so that nothing given up in one run is skipped in
+// another; "given up" counts what this run gave up of the ordinary export (nothing should be).
+static void calendarExport(benchmark::State& state, std::size_t megabytes) {
+  TempDir dir;
+  TempDir cache;
+  const Date now(1'800'000'000);
+  writeExport(dir, now, megabytes);
   GrantedAccess access;
   int calls = 0;
   double seconds = 0;
+  std::size_t reads = 0;
   for (auto _ : state) {
-    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
-    calls = callsToTrip(calendar, now, 8, seconds);
+    const BusyMachine busy(state.range(0) != 0);
+    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER,
+                              EventKitCalendar::settledAfter, EventKitCalendar::Stopwatch(),
+                              cache.path / "givenUp.json");
+    calls = callsToTrip(calendar, now, 12, seconds);
+    reads = calendar.lastReads();
   }
+  state.counters["files handed over, last call"] = static_cast<double>(reads);
+  std::error_code ignored;
   state.counters["calls to trip (0: never)"] = calls;
   state.counters["s to trip"] = seconds;
+  state.counters["given up (record bytes)"] =
+      static_cast<double>(std::filesystem::exists(cache.path / "givenUp.json", ignored)
+                              ? std::filesystem::file_size(cache.path / "givenUp.json", ignored)
+                              : 0);
 }
-BENCHMARK(BM_CalendarPeek20MBCalendar)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_CalendarPeek20MBExport(benchmark::State& state) { calendarExport(state, 20); }
+BENCHMARK(BM_CalendarPeek20MBExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+static void BM_CalendarPeek55MBExport(benchmark::State& state) { calendarExport(state, 55); }
+BENCHMARK(BM_CalendarPeek55MBExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A folder of 200 files of which 50 are hostile (a rule libical walks for ever, a zone whose
 // observances change every minute, rules libical searches for seconds), sorted before the trip's

@@ -1,6 +1,6 @@
-// Fuzzes the calendar reader program's reading of one .ics file: every read ends within the
-// steps it is allowed (libFuzzer's -timeout catches a stall inside the library, which the
-// application bounds by killing the reader program), and never crashes.
+// Fuzzes the calendar reader program's reading of one .ics file: every read ends (libFuzzer's
+// -timeout catches a stall inside the library, which the reader program bounds by its processor
+// time), and never crashes.
 #include <unistd.h>
 
 #include <cstddef>
@@ -19,12 +19,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   static const Calendar berlin = Calendar::gregorian("Europe/Berlin");
   const Date from(1'778'000'000);
-  const CalendarReading::Request request{file.string(), from, from + 172'800, EventKitCalendar::maxStepsPerFile,
-                                         false, {}, {}};
-  const CalendarFileReader::Sink sink{[](const CalendarReading::Occurrence&) {},
-                                      [](const CalendarReading::Skipped&) {}, [](const std::string&) {},
-                                      [](std::int64_t) {}};
+  CalendarReading::Request request;
+  request.file = file.string();
+  request.from = from;
+  request.to = from + 172'800;
+  CalendarFileReader::Sink sink;
+  sink.occurrence = [](const CalendarReading::Occurrence&) {};
+  sink.skipped = [](const CalendarReading::Key&) {};
+  sink.gaveUp = [](const CalendarReading::GiveUp& g) {
+    if (g.reason == CalendarReading::GiveUp::Reason::steps && g.amount > EventKitCalendar::maxSteps) __builtin_trap();
+  };
+  sink.warning = [](const std::string&) {};
+  sink.begin = [](const CalendarReading::Key&, bool) {};
   const auto outcome = CalendarFileReader::read(request, berlin, sink);
-  if (outcome.steps > EventKitCalendar::maxStepsPerFile) __builtin_trap();
+  (void)outcome;
   return 0;
 }

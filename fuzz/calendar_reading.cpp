@@ -24,7 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           if (o && encode(*o) != message->body) __builtin_trap();
           break;
         }
-        case Kind::skipped: (void)decodeSkipped(message->body); break;
+        case Kind::skipped:
+        case Kind::file: (void)decodeKey(message->body); break;
+        case Kind::gaveUp: {
+          const auto g = decodeGiveUp(message->body);
+          if (g && encode(*g) != message->body) __builtin_trap();
+          break;
+        }
         case Kind::end: (void)decodeOutcome(message->body); break;
         case Kind::request: {
           const auto r = decodeRequest(message->body);

@@ -1,18 +1,24 @@
 // ZerithCalendarReader: reads calendar files for the application, which starts it beside itself
 // and talks to it over its standard input and output (platform/CalendarReading.hpp). libical may
-// take seconds on some rules or zones of a file, or never return; here the application can end
-// it at the bound it gives the parse of a file and each of its events, knowing from the shared
-// page which one was under way. It ends when the application's end of the stream closes,
-// whichever thread of the application started it.
+// take seconds on some rules or zones of a file, or never return. The reader bounds its own work:
+// a timer on the processor time of its reading thread is set afresh as the parse of a file and
+// each of its events begins, and when it runs out the reader says what it gave up (by its key)
+// and ends; the application reads the rest of the file with a fresh reader. Time the reader
+// spends waiting (for the disk, for the application, for a processor on a busy machine) is not
+// its work and never counts. It ends when the application's end of the stream closes, whichever
+// thread of the application started it.
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/mman.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -22,26 +28,114 @@
 #include "platform/CalendarFileReader.hpp"
 #include "platform/CalendarReading.hpp"
 
+#ifndef __has_feature
+#define __has_feature(x) 0
+#endif
+
 namespace {
 
 using namespace CalendarReading;
 
 /// The address space the reader may take: libical's parse of the largest file it reads takes a
-/// fraction of it. Beyond it an allocation fails and the reader ends, which costs the application
-/// only the event or file under way.
+/// fraction of it. Beyond it an allocation fails, and the reader gives up what it was reading.
 constexpr rlim_t kAddressSpace = 4ull * 1024 * 1024 * 1024;
 
-Progress* progress = nullptr;
+/// The signal of the timer on the reading thread's processor time.
+const int kTimerSignal = SIGXCPU;
+
+/// What the reader says if the work under way must be given up: made ready before the work
+/// begins, so that a signal handler only writes it out.
+struct Pending {
+  char bytes[64];
+  std::size_t size = 0;
+  std::size_t amountAt = 0;   // where the amount (a double) stands in `bytes`
+  std::size_t reasonAt = 0;   // where the reason stands
+};
+Pending pending;
+volatile sig_atomic_t armed = 0;  // `pending` names the work under way
+double boundSeconds = 0;
+
+timer_t timer{};
+bool timerMade = false;
+
+/// Writes what is pending with `reason` and ends: called where the work cannot go on.
+[[noreturn]] void giveUpAndEnd(GiveUp::Reason reason, double amount) {
+  if (armed) {
+    pending.bytes[pending.reasonAt] = static_cast<char>(reason);
+    std::memcpy(pending.bytes + pending.amountAt, &amount, sizeof amount);
+    const char* at = pending.bytes;
+    std::size_t left = pending.size;
+    while (left > 0) {
+      const ssize_t n = ::write(STDOUT_FILENO, at, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      at += n;
+      left -= static_cast<std::size_t>(n);
+    }
+  }
+  std::_Exit(3);
+}
+
+void onTimer(int) { giveUpAndEnd(GiveUp::Reason::processorTime, boundSeconds); }
+void onCrash(int) { giveUpAndEnd(GiveUp::Reason::crashed, 0); }
+
+/// Makes ready what is said if the work on `key` is given up, and sets the timer to `seconds` of
+/// this thread's processor time from now.
+void beginWork(const Key& key, bool parse, double seconds) {
+  armed = 0;
+  const std::string body = encode(GiveUp{key, parse, GiveUp::Reason::processorTime, seconds});
+  const std::string message = frame(Kind::gaveUp, body);
+  static_assert(sizeof(Pending::bytes) >= 1 + 4 + 16 + 1 + 1 + 8);
+  std::memcpy(pending.bytes, message.data(), message.size());
+  pending.size = message.size();
+  pending.reasonAt = 1 + 4 + 16 + 1;
+  pending.amountAt = pending.reasonAt + 1;
+  boundSeconds = seconds;
+  armed = 1;
+  if (timerMade) {
+    itimerspec when{};
+    const double whole = std::max(0.001, seconds);
+    when.it_value.tv_sec = static_cast<time_t>(whole);
+    when.it_value.tv_nsec = static_cast<long>((whole - static_cast<double>(when.it_value.tv_sec)) * 1e9);
+    ::timer_settime(timer, 0, &when, nullptr);
+  }
+}
+
+/// Between files: no work under way, nothing to give up.
+void endWork() {
+  armed = 0;
+  if (timerMade) {
+    const itimerspec off{};
+    ::timer_settime(timer, 0, &off, nullptr);
+  }
+}
+
+/// Blocks the timer's signal while a message is written, so that what it writes never lands
+/// inside another message.
+class Quiet {
+ public:
+  Quiet() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, kTimerSignal);
+    ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  ~Quiet() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  Quiet(const Quiet&) = delete;
+  Quiet& operator=(const Quiet&) = delete;
+
+ private:
+  sigset_t old_;
+};
 
 bool sendAll(std::string_view bytes) {
-  progress->waiting.store(1, std::memory_order_release);
+  const Quiet quiet;
   while (!bytes.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  progress->waiting.store(0, std::memory_order_release);
   return bytes.empty();
 }
 
@@ -58,21 +152,32 @@ std::optional<Message> receive(Decoder& in) {
   }
 }
 
-/// The page shared with the application, or one of its own when it was started without one.
-Progress* mapProgress() {
-  void* page = ::mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED, progressDescriptor, 0);
-  ::close(progressDescriptor);
-  if (page == MAP_FAILED) return new Progress;
-  return new (page) Progress;
-}
-
 void limitItself() {
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // A sanitizer reserves far more address space than any limit that still bounds libical.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !__has_feature(address_sanitizer) && \
+    !__has_feature(thread_sanitizer) && !__has_feature(memory_sanitizer)
   const rlimit space{kAddressSpace, kAddressSpace};
   ::setrlimit(RLIMIT_AS, &space);
 #endif
+}
+
+/// The timer on this thread's processor time, and what ends the reader when it runs out or when
+/// libical crashes.
+void makeTimer() {
+  struct sigaction action {};
+  action.sa_handler = onTimer;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(kTimerSignal, &action, nullptr);
+  action.sa_handler = onCrash;
+  action.sa_flags = SA_RESETHAND;
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(signal, &action, nullptr);
+  sigevent event{};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = kTimerSignal;
+  event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
+  timerMade = ::timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &timer) == 0;
 }
 
 }  // namespace
@@ -80,7 +185,6 @@ void limitItself() {
 int main(int argc, char** argv) {
   if (argc != 2 || ::getppid() != std::atol(argv[1])) return 2;
   limitItself();
-  progress = mapProgress();
   // libical writes its own complaints to the standard error, as many as a file provokes: what
   // the application hears goes over the stream, counted.
   if (const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
@@ -88,13 +192,22 @@ int main(int argc, char** argv) {
     ::close(null);
   }
   // Ends as soon as the application's end of the stream is gone (the application ended, or let
-  // this reader go), even while libical holds the main thread.
-  std::thread([] {
-    pollfd hangup{STDIN_FILENO, POLLRDHUP, 0};
-    while (::poll(&hangup, 1, -1) < 0 && errno == EINTR) {
-    }
-    std::_Exit(0);
-  }).detach();
+  // this reader go), even while libical holds the main thread. The timer's signal is not its.
+  {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, kTimerSignal);
+    sigset_t old;
+    ::pthread_sigmask(SIG_BLOCK, &set, &old);
+    std::thread([] {
+      pollfd hangup{STDIN_FILENO, POLLRDHUP, 0};
+      while (::poll(&hangup, 1, -1) < 0 && errno == EINTR) {
+      }
+      std::_Exit(0);
+    }).detach();
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+  makeTimer();
 
   Decoder in;
   auto zone = receive(in);
@@ -114,32 +227,37 @@ int main(int argc, char** argv) {
   };
   std::uint32_t warnings = 0;
   std::uint32_t warningsLeftOut = 0;
-  const CalendarFileReader::Sink sink{
-      [&](const Occurrence& o) { say(Kind::occurrence, encode(o), false); },
-      [&](const Skipped& s) { say(Kind::skipped, encode(s), false); },
-      [&](const std::string& line) {
-        if (++warnings > maxWarningsPerFile) ++warningsLeftOut;
-        else say(Kind::warning, cut(line, maxWarningBytes), false);
-      },
-      [&](std::int64_t unit) {
-        progress->unit.store(unit, std::memory_order_relaxed);
-        progress->units.fetch_add(1, std::memory_order_release);
-      },
+  Request request;
+  CalendarFileReader::Sink sink;
+  sink.occurrence = [&](const Occurrence& o) { say(Kind::occurrence, encode(o), false); };
+  sink.skipped = [&](const Key& key) { say(Kind::skipped, encode(key), false); };
+  sink.gaveUp = [&](const GiveUp& giveUp) { say(Kind::gaveUp, encode(giveUp), false); };
+  sink.warning = [&](const std::string& line) {
+    if (++warnings > maxWarningsPerFile) ++warningsLeftOut;
+    else say(Kind::warning, cut(line, maxWarningBytes), false);
   };
-  try {
-    while (auto message = receive(in)) {
-      if (message->kind != Kind::request) return 2;
-      const auto request = decodeRequest(message->body);
-      if (!request) return 2;
-      warnings = warningsLeftOut = 0;
-      Outcome outcome = CalendarFileReader::read(*request, user, sink);
-      outcome.warningsLeftOut = warningsLeftOut;
-      sink.unit(Progress::idle);
-      say(Kind::end, encode(outcome), true);
-      if (!writing) return 1;
+  sink.begin = [&](const Key& key, bool parse) {
+    // The file's key goes out before its parse: a reader that gives up ends with its batch
+    // unsent, and the application reads the file again without what was given up.
+    if (parse) say(Kind::file, encode(key), true);
+    beginWork(key, parse, parse ? request.parseSeconds : request.eventSeconds);
+  };
+  while (auto message = receive(in)) {
+    if (message->kind != Kind::request) return 2;
+    auto decoded = decodeRequest(message->body);
+    if (!decoded) return 2;
+    request = std::move(*decoded);
+    warnings = warningsLeftOut = 0;
+    Outcome outcome;
+    try {
+      outcome = CalendarFileReader::read(request, user, sink);
+    } catch (const std::bad_alloc&) {
+      giveUpAndEnd(GiveUp::Reason::memory, 0);  // past its address space
     }
-  } catch (const std::bad_alloc&) {
-    return 3;  // past its address space: the application hears it ended
+    endWork();
+    outcome.warningsLeftOut = warningsLeftOut;
+    say(Kind::end, encode(outcome), true);
+    if (!writing) return 1;
   }
   return 0;
 }

@@ -227,7 +227,7 @@ class RuleClock {
 
 /// The file's text, when it is a regular file no larger than `maxFileBytes`; why not, else. NUL
 /// bytes are left out, as they would end libical's text where they stand.
-std::optional<std::string> readFile(const fs::path& path, std::string& why) {
+std::optional<std::string> readFile(const fs::path& path, std::string& why, struct stat& opened) {
   // Not blocking on a FIFO or a device; what it is is judged on what was opened.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
@@ -238,7 +238,7 @@ std::optional<std::string> readFile(const fs::path& path, std::string& why) {
     int fd;
     ~FdCloser() { ::close(fd); }
   } closer{fd};
-  struct stat info {};
+  struct stat& info = opened;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     why = "not a regular file";
     return std::nullopt;
@@ -360,41 +360,107 @@ class Times {
 
 using CalendarReading::Occurrence;
 
+/// Whether the file at `path` is no longer the version that was opened.
+bool changedSince(const fs::path& path, const struct stat& opened) {
+  struct stat now {};
+  if (::stat(path.c_str(), &now) != 0) return true;
+  return now.st_dev != opened.st_dev || now.st_ino != opened.st_ino || now.st_size != opened.st_size ||
+         now.st_mtim.tv_sec != opened.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec ||
+         now.st_ctim.tv_sec != opened.st_ctim.tv_sec || now.st_ctim.tv_nsec != opened.st_ctim.tv_nsec;
+}
+
+bool sameWord(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::toupper(static_cast<unsigned char>(x)) == y; });
+}
+
+/// The text of a file as its components stand in it: the VEVENTs of its VCALENDARs in file
+/// order, and the VTIMEZONEs by their TZID. Only lines are looked at, as libical reads them.
+struct Texts {
+  std::vector<std::string_view> events;
+  std::map<std::string, std::string_view> zones;
+};
+
+Texts textsOf(std::string_view text) {
+  Texts texts;
+  std::vector<std::string> open;  // the components around the line, outermost first
+  std::vector<std::size_t> starts;
+  std::size_t at = 0;
+  std::optional<std::string> zoneId;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    const std::size_t next = end + 1;
+    if (line.size() > 6 && sameWord(line.substr(0, 6), "BEGIN:")) {
+      std::string name(line.substr(6));
+      for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (name == "VTIMEZONE") zoneId.reset();
+      open.push_back(std::move(name));
+      starts.push_back(at);
+    } else if (line.size() > 4 && sameWord(line.substr(0, 4), "END:") && !open.empty()) {
+      std::string name(line.substr(4));
+      for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (name == open.back()) {
+        const std::string_view whole = text.substr(starts.back(), std::min(next, text.size()) - starts.back());
+        const bool inCalendar = open.size() >= 2 && open[open.size() - 2] == "VCALENDAR";
+        if (name == "VEVENT" && inCalendar) texts.events.push_back(whole);
+        if (name == "VTIMEZONE" && inCalendar && zoneId && !texts.zones.count(*zoneId)) texts.zones[*zoneId] = whole;
+        open.pop_back();
+        starts.pop_back();
+      }
+    } else if (!open.empty() && open.back() == "VTIMEZONE" && line.size() > 5 && sameWord(line.substr(0, 5), "TZID:")) {
+      zoneId = std::string(line.substr(5));
+    }
+    at = next;
+  }
+  return texts;
+}
+
 class Reader {
  public:
-  /// Reads for the window [from, to) with `budget` steps in all; `shared` when the budget is
-  /// what a call had left rather than a file's own. What it finds and its warnings go to `sink`.
-  Reader(const Calendar& user, Date from, Date to, std::size_t budget, bool shared, const CalendarFileReader::Sink& sink)
-      : times_(user), from_(from), to_(to), left_(budget), shared_(shared), sink_(sink) {}
+  /// Reads for the window [from, to). What it finds, what it gives up and its warnings go to
+  /// `sink`.
+  Reader(const Calendar& user, Date from, Date to, const CalendarFileReader::Sink& sink)
+      : times_(user), from_(from), to_(to), sink_(sink) {}
 
-  /// The steps taken.
-  std::size_t steps() const { return steps_; }
   /// What was read is complete before this instant: a repeating event cut at `maxInstances`
-  /// is known only up to its last occurrence kept.
+  /// is known only up to its last occurrence kept, and one given up for its steps in this window
+  /// says nothing of the next.
   Date coverage() const { return coverage_; }
-  /// Whether an event was given up because the call's steps ran out, so that what was read
-  /// depends on the other files and holds for this call only.
-  bool starved() const { return starved_; }
-  /// Whether an event was given up for lack of steps.
-  bool gaveUp() const { return warned_; }
+  /// Whether the file changed while it was read.
+  bool changed() const { return changed_; }
 
   /// Reads the file: its single events (and changed occurrences) first, then its repeating
-  /// events, each handed to the sink as soon as it is read. The sink hears of each event before
-  /// its work begins. The events asked to be left out are named back with their keys.
-  void readFile(const fs::path& file, const std::vector<std::uint32_t>& skipPlaces,
-                const std::vector<CalendarReading::EventKey>& skipKeys) {
-    sink_.unit(CalendarReading::Progress::parse);
+  /// events, each handed to the sink as soon as it is read. The sink hears of the parse and of
+  /// each event, by its key, before its work begins. The file and the events whose keys are in
+  /// `skip` are left out and named back.
+  void readFile(const fs::path& file, const std::vector<CalendarReading::Key>& skipKeys) {
     std::string why;
-    const auto text = ::readFile(file, why);
+    struct stat opened {};
+    const auto text = ::readFile(file, why, opened);
     if (!text) {
       sink_.warning(fmt::format("calendar file not read ({}): {}", why, Log::priv(file.string())));
       return;
     }
-    Component root(icalparser_parse_string(text->c_str()));
-    if (!root) {
-      sink_.warning(fmt::format("calendar file not iCalendar: {}", Log::priv(file.string())));
+    const std::set<CalendarReading::Key> skip(skipKeys.begin(), skipKeys.end());
+    const auto fileKey = CalendarReading::Key::of(*text);
+    if (skip.count(fileKey)) {
+      sink_.skipped(fileKey);
       return;
     }
+    sink_.begin(fileKey, true);
+    readText(*text, skip);
+    changed_ = changedSince(file, opened);
+    if (!parsed_) sink_.warning(fmt::format("calendar file not iCalendar: {}", Log::priv(file.string())));
+  }
+
+ private:
+  void readText(const std::string& text, const std::set<CalendarReading::Key>& skip) {
+    Component root(icalparser_parse_string(text.c_str()));
+    if (!root) return;
+    parsed_ = true;
     // A file is one VCALENDAR, or several VCALENDARs inside an XROOT.
     std::vector<icalcomponent*> calendars;
     if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
@@ -410,21 +476,30 @@ class Reader {
       std::map<std::string, std::set<double>> replaced;
     };
     std::vector<Part> parts;
+    std::vector<icalcomponent*> all;
     for (auto* vcalendar : calendars) {
       Part& part = parts.emplace_back();
       for (auto* e = icalcomponent_get_first_component(vcalendar, ICAL_VEVENT_COMPONENT); e;
-           e = icalcomponent_get_next_component(vcalendar, ICAL_VEVENT_COMPONENT))
+           e = icalcomponent_get_next_component(vcalendar, ICAL_VEVENT_COMPONENT)) {
         part.events.push_back(e);
+        all.push_back(e);
+      }
     }
-    const std::set<std::uint32_t> skip = leftOut(parts, skipPlaces, skipKeys);
+    keys_ = keysOf(text, all);
     // The places of changed occurrences are taken first: their zones' conversion is the event's.
     std::uint32_t ordinal = 0;
+    std::vector<bool> left(all.size(), false);
+    for (std::uint32_t place = 0; place < all.size(); ++place)
+      if (skip.count(keys_[place])) {
+        left[place] = true;
+        sink_.skipped(keys_[place]);
+      }
     for (auto& part : parts)
       for (auto* e : part.events) {
         const std::uint32_t place = ordinal++;
         auto* prop = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY);
-        if (!prop || skip.count(place)) continue;
-        sink_.unit(place);
+        if (!prop || left[place]) continue;
+        sink_.begin(keys_[place], false);
         const auto tt = icalproperty_get_datetime_with_component(prop, e);
         if (auto d = times_.date(tt, times_.zoneOf(prop, tt))) part.replaced[uid(e)].insert(d->secondsSince1970);
       }
@@ -433,33 +508,49 @@ class Reader {
       for (const auto& part : parts)
         for (auto* e : part.events) {
           const std::uint32_t place = ordinal++;
-          if (skip.count(place)) continue;
-          readEvent(e, place, repeating, part.replaced);
+          if (left[place] || isRepeating(e) != repeating) continue;
+          readEvent(e, place, part.replaced);
         }
     }
   }
 
-  /// The places of the events to leave out: those asked for by place, and those whose key is
-  /// asked for; each is named back to the sink with its key.
-  template <class Parts>
-  std::set<std::uint32_t> leftOut(const Parts& parts, const std::vector<std::uint32_t>& places,
-                                  const std::vector<CalendarReading::EventKey>& keys) {
-    std::set<std::uint32_t> skip;
-    if (places.empty() && keys.empty()) return skip;
-    const std::set<std::uint32_t> byPlace(places.begin(), places.end());
-    const std::set<CalendarReading::EventKey> byKey(keys.begin(), keys.end());
-    std::map<std::string, std::uint32_t> seen;  // events met so far per UID
-    std::uint32_t ordinal = 0;
-    for (const auto& part : parts)
-      for (auto* e : part.events) {
-        const std::uint32_t place = ordinal++;
-        CalendarReading::EventKey key{uid(e), 0};
-        key.nth = seen[key.uid]++;
-        if (!byPlace.count(place) && !byKey.count(key)) continue;
-        skip.insert(place);
-        sink_.skipped({place, std::move(key)});
+  /// The key of each event: its own text and the text of each time zone definition it names.
+  /// The text is found by the order of the events in the file; where libical's events and the
+  /// file's do not pair up (a file libical mends as it reads), libical's own text of each.
+  static std::vector<CalendarReading::Key> keysOf(const std::string& text, const std::vector<icalcomponent*>& events) {
+    const Texts texts = textsOf(text);
+    const bool paired = texts.events.size() == events.size();
+    std::vector<CalendarReading::Key> keys;
+    keys.reserve(events.size());
+    std::string named;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      named.clear();
+      if (paired) {
+        named.append(texts.events[i]);
+      } else if (char* own = icalcomponent_as_ical_string_r(events[i])) {
+        named.append(own);
+        std::free(own);
       }
-    return skip;
+      std::set<std::string> zones;
+      for (auto* p = icalcomponent_get_first_property(events[i], ICAL_ANY_PROPERTY); p;
+           p = icalcomponent_get_next_property(events[i], ICAL_ANY_PROPERTY))
+        for (auto* q = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER); q;
+             q = icalproperty_get_next_parameter(p, ICAL_TZID_PARAMETER))
+          if (const char* tzid = icalparameter_get_tzid(q)) zones.insert(tzid);
+      for (const auto& zone : zones) {
+        named += '\n';
+        named += zone;
+        if (auto it = texts.zones.find(zone); it != texts.zones.end()) named.append(it->second);
+      }
+      keys.push_back(CalendarReading::Key::of(named));
+    }
+    return keys;
+  }
+
+  static bool isRepeating(icalcomponent* e) {
+    if (icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY)) return false;
+    return icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY) ||
+           icalcomponent_get_first_property(e, ICAL_RDATE_PROPERTY);
   }
 
   static std::string uid(icalcomponent* e) {
@@ -476,15 +567,12 @@ class Reader {
     return CalendarReading::cut(uid, CalendarReading::maxTitleBytes - 17) + fmt::format("~{:016x}", hash);
   }
 
-  /// Reads one event of the file if it is of the kind asked for: repeating or not.
-  void readEvent(icalcomponent* e, std::uint32_t ordinal, bool repeating,
-                 const std::map<std::string, std::set<double>>& replaced) {
+  /// Reads one event of the file.
+  void readEvent(icalcomponent* e, std::uint32_t ordinal, const std::map<std::string, std::set<double>>& replaced) {
     if (icalcomponent_get_status(e) == ICAL_STATUS_CANCELLED) return;
     auto* rrule = icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY);
-    const bool isOverride = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr;
-    const bool single = isOverride || (!rrule && !icalcomponent_get_first_property(e, ICAL_RDATE_PROPERTY));
-    if (single == repeating) return;
-    sink_.unit(ordinal);
+    const bool single = !isRepeating(e);
+    sink_.begin(keys_[ordinal], false);
     auto* startProp = icalcomponent_get_first_property(e, ICAL_DTSTART_PROPERTY);
     if (!startProp) return;
     const icaltimetype dtstart = icalproperty_get_datetime_with_component(startProp, e);
@@ -538,8 +626,13 @@ class Reader {
       // counts once.
       return starts.insert(d->secondsSince1970).second && inWindow(*d, length);
     };
-    if (rrule) expand(icalproperty_get_rrule(rrule), dtstart, zone, length, occur);
-    else occur(dtstart);  // RDATEs only: the start is the first occurrence
+    if (rrule && !expand(icalproperty_get_rrule(rrule), dtstart, zone, length, occur)) {
+      // Out of its steps before the window's end: the event gives nothing rather than a part.
+      coverage_ = std::min(coverage_, from_);
+      sink_.gaveUp({keys_[ordinal], false, CalendarReading::GiveUp::Reason::steps, static_cast<double>(stepsUsed_)});
+      return;
+    }
+    if (!rrule) occur(dtstart);  // RDATEs only: the start is the first occurrence
     for (auto* p = icalcomponent_get_first_property(e, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(e, ICAL_RDATE_PROPERTY)) {
       const auto rdate = icalproperty_get_rdate(p);
@@ -569,15 +662,16 @@ class Reader {
     return times_.date(t, zone).value_or(from_);
   }
 
-  // Expands a rule over the window within the steps left, to what a plain walk of libical's
+  // Expands a rule over the window within the event's steps, to what a plain walk of libical's
   // iterator from the start gives there. The walk jumps close to the window where it can be
   // taken up there exactly (a rule with COUNT too, where its occurrences fall evenly), and its
   // UNTIL is set no later than the window's end and the step budget allow, so that no single
   // call into libical searches past them.
+  /// False when the event ran out of its steps before the window's end.
   template <class F>
-  void expand(icalrecurrencetype rule, const icaltimetype& dtstart, const Times::Zone& zone, double length, F&& occur) {
-    if (neverOccurs(rule)) return;
-    const std::size_t budget = std::min(EventKitCalendar::maxSteps, left_);
+  bool expand(icalrecurrencetype rule, const icaltimetype& dtstart, const Times::Zone& zone, double length, F&& occur) {
+    if (neverOccurs(rule)) return true;
+    const std::size_t budget = EventKitCalendar::maxSteps;
     const RuleClock clock(dtstart);
     const bool isDate = dtstart.is_date != 0;
     const long long interval = std::max<long long>(1, rule.interval);
@@ -666,11 +760,7 @@ class Reader {
 
     const long long windowStart = times_.wallAt(from_ - length, zone, dtstart) - margin;
     const long long windowEnd = times_.wallAt(to_, zone, dtstart) + margin;
-    if (end < windowStart || startWall > windowEnd) return;  // over before the window, or after it
-    if (budget == 0) {
-      giveUp(0, from_);
-      return;
-    }
+    if (end < windowStart || startWall > windowEnd) return true;  // over before the window, or after it
 
     // Where the walk starts: the start, or a cycle start (a day for the others) before the window.
     long long from = startWall;
@@ -746,11 +836,11 @@ class Reader {
                                                  icaltimezone_get_utc_timezone());
     }
     std::unique_ptr<icalrecur_iterator, IteratorDeleter> it(icalrecur_iterator_new(rule, start));
-    if (!it) return;
+    if (!it) return true;
     if (setStart) {
       icaltimetype jump = floatingAt(from, isDate);
       jump.zone = start.zone;
-      if (!icalrecur_iterator_set_start(it.get(), jump)) return;
+      if (!icalrecur_iterator_set_start(it.get(), jump)) return true;
     }
 
     std::size_t found = 0;
@@ -777,38 +867,21 @@ class Reader {
       }
       if (occur(tt) && ++kept == EventKitCalendar::maxInstances) cutAt = wall;
     }
-    charge(std::min(used(), budget));
+    stepsUsed_ = std::min(used(), budget);
     // Cut at `maxInstances`: what follows the cut is not known.
     if (cutAt) coverage_ = std::min(coverage_, instantAt(*cutAt, dtstart, zone));
-    // Out of steps before the window's end: the rest of this event is given up, and what was
-    // read holds only as far as the walk came.
-    if (!cutAt && (!ended || (bound == budgetEnd && budgetEnd < std::min(end, windowEnd + span)))) {
-      const long long known = std::min(reached, bound) - span - margin;
-      giveUp(std::min(used(), budget), known <= windowStart ? from_ : instantAt(known, dtstart, zone));
-    }
-  }
-
-  void charge(std::size_t steps) {
-    steps_ += steps;
-    left_ -= std::min(left_, steps);
-  }
-
-  void giveUp(std::size_t steps, Date knownUntil) {
-    coverage_ = std::min(coverage_, knownUntil);
-    if (shared_) starved_ = true;
-    if (!warned_) sink_.warning(fmt::format("calendar: a repeating event was given up after {} steps", steps));
-    warned_ = true;
+    // Out of steps before the window's end.
+    return cutAt || (ended && !(bound == budgetEnd && budgetEnd < std::min(end, windowEnd + span)));
   }
 
   Times times_;
   Date from_;
   Date to_;
-  std::size_t left_;
-  bool shared_;
   const CalendarFileReader::Sink& sink_;
-  std::size_t steps_ = 0;
-  bool starved_ = false;
-  bool warned_ = false;
+  std::vector<CalendarReading::Key> keys_;
+  std::size_t stepsUsed_ = 0;
+  bool parsed_ = false;
+  bool changed_ = false;
   Date coverage_{std::numeric_limits<double>::infinity()};
 };
 
@@ -816,8 +889,10 @@ class Reader {
 
 CalendarReading::Outcome CalendarFileReader::read(const CalendarReading::Request& request, const Calendar& user,
                                                   const Sink& sink) {
-  Reader reader(user, request.from, request.to, static_cast<std::size_t>(request.budget), request.shared, sink);
-  reader.readFile(request.file, request.skipPlaces, request.skipKeys);
-  return {reader.steps(), reader.coverage(), reader.starved(), reader.gaveUp(), 0};
+  Reader reader(user, request.from, request.to, sink);
+  reader.readFile(request.file, request.skip);
+  CalendarReading::Outcome outcome;
+  outcome.coverage = reader.coverage();
+  outcome.changed = reader.changed();
+  return outcome;
 }
-

@@ -1,8 +1,17 @@
 #include "platform/CalendarGivenUp.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <limits>
 #include <set>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/JSONFileStore.hpp"
@@ -12,9 +21,41 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// At most this many entries per file and in all: a folder of hostile files cannot grow the record.
-constexpr std::size_t kMostEventsPerFile = 256;
-constexpr std::size_t kMostFiles = 4096;
+/// The record's text, or why it is set aside (empty `why`: there is none, or it cannot be read now).
+std::optional<std::string> recordText(const fs::path& path, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno != ENOENT) Log::category("calendar")->warn("calendar: the record of what was given up is not read: {}", std::strerror(errno));
+    return std::nullopt;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = "not a regular file";
+    return std::nullopt;
+  }
+  if (static_cast<std::uint64_t>(info.st_size) > CalendarGivenUp::maxBytes) {
+    why = fmt::format("larger than {} bytes", CalendarGivenUp::maxBytes);
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[65'536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    if (text.size() + static_cast<std::size_t>(n) > CalendarGivenUp::maxBytes) {
+      why = fmt::format("larger than {} bytes", CalendarGivenUp::maxBytes);
+      return std::nullopt;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -27,118 +68,105 @@ fs::path CalendarGivenUp::defaultFile() {
   return folder / "Tidecap" / "calendarGivenUp.json";
 }
 
-CalendarGivenUp::CalendarGivenUp(fs::path file) : file_(std::move(file)) {
+CalendarGivenUp::CalendarGivenUp(fs::path file) : file_(std::move(file)) {}
+
+void CalendarGivenUp::load(double now) {
+  if (loaded_) return;
+  loaded_ = true;
   if (file_.empty()) return;
-  const auto read = StoreFile::read(file_);
-  if (read.status != StoreFile::ReadResult::Status::read) return;
-  try {
-    const auto json = nlohmann::json::parse(read.data);
-    for (const auto& entry : json.value("events", nlohmann::json::array())) {
-      Event event{{entry.at("uid").get<std::string>(), entry.at("nth").get<std::uint32_t>()},
-                  entry.at("at").get<double>(), entry.value("suspect", false)};
-      auto& list = events_[entry.at("file").get<std::string>()];
-      if (list.size() < kMostEventsPerFile) list.push_back(std::move(event));
+  std::string why;
+  const auto text = recordText(file_, why);
+  if (text) {
+    try {
+      const auto json = nlohmann::json::parse(*text);
+      std::size_t count = 0;
+      for (const auto& entry : json.at("givenUp")) {
+        const auto key = CalendarReading::Key::fromHex(entry.at("key").get<std::string>());
+        if (!key) throw std::runtime_error("a key that is no key");
+        auto& keys = entries_[entry.at("file").get<std::string>()];
+        if (count < maxEntries && keys.size() < maxEntriesPerFile && keys.emplace(*key, entry.at("at").get<double>()).second)
+          ++count;
+      }
+      return;
+    } catch (const std::exception& e) {
+      entries_.clear();
+      why = e.what();
     }
-    for (const auto& entry : json.value("files", nlohmann::json::array())) {
-      File version;
-      version.stamp = entry.at("stamp").get<Stamp>();
-      version.at = entry.at("at").get<double>();
-      if (files_.size() < kMostFiles) files_[entry.at("file").get<std::string>()] = version;
-    }
-  } catch (const std::exception& e) {
-    Log::category("calendar")->warn("calendar: the record of what was given up is unreadable: {}", e.what());
-    events_.clear();
-    files_.clear();
   }
+  if (!why.empty()) StoreFile::quarantine(file_, why, Date(now));
 }
 
-std::vector<CalendarReading::EventKey> CalendarGivenUp::events(const fs::path& path, double now) const {
-  std::vector<CalendarReading::EventKey> keys;
-  const auto it = events_.find(path);
-  if (it == events_.end()) return keys;
-  for (const auto& event : it->second)
-    if (!event.suspect && now < event.at + retryAfter) keys.push_back(event.key);
-  return keys;
-}
-
-std::vector<CalendarReading::EventKey> CalendarGivenUp::suspects(const fs::path& path) const {
-  std::vector<CalendarReading::EventKey> keys;
-  const auto it = events_.find(path);
-  if (it == events_.end()) return keys;
-  for (const auto& event : it->second)
-    if (event.suspect) keys.push_back(event.key);
-  return keys;
-}
-
-void CalendarGivenUp::addSuspect(const fs::path& path, const CalendarReading::EventKey& key, double now) {
-  auto& list = events_[path];
-  for (const auto& event : list)
-    if (event.key == key) return;
-  if (list.size() >= kMostEventsPerFile) list.erase(list.begin());
-  list.push_back({key, now, true});
-  save();
-}
-
-void CalendarGivenUp::clearSuspects(const fs::path& path) {
-  const auto it = events_.find(path);
-  if (it == events_.end()) return;
-  if (std::erase_if(it->second, [](const Event& event) { return event.suspect; }) > 0) save();
-}
-
-bool CalendarGivenUp::file(const fs::path& path, const Stamp& stamp, double now) const {
-  if (files_.empty()) return false;
-  const auto it = files_.find(path);
-  return it != files_.end() && it->second.stamp == stamp && now < it->second.at + retryAfter;
-}
-
-bool CalendarGivenUp::addEvent(const fs::path& path, const CalendarReading::EventKey& key, double now) {
-  auto& list = events_[path];
-  for (auto& event : list)
-    if (event.key == key) {
-      const bool again = event.suspect || now >= event.at + retryAfter;
-      event.at = now;
-      event.suspect = false;
-      save();
-      return again;
+std::vector<CalendarReading::Key> CalendarGivenUp::keys(const fs::path& path, double now) {
+  load(now);
+  std::vector<CalendarReading::Key> found;
+  const auto it = entries_.find(path);
+  if (it == entries_.end()) return found;
+  bool changed = false;
+  for (auto entry = it->second.begin(); entry != it->second.end();) {
+    // Stamped ahead of the clock (the clock was wrong then, or is now): it counts from now.
+    if (entry->second > now) {
+      entry->second = now;
+      changed = true;
     }
-  if (list.size() >= kMostEventsPerFile) list.erase(list.begin());
-  list.push_back({key, now, false});
-  save();
-  return true;
+    if (now >= entry->second + retryAfter) {
+      entry = it->second.erase(entry);
+      changed = true;
+      continue;
+    }
+    found.push_back(entry->first);
+    ++entry;
+  }
+  if (it->second.empty()) entries_.erase(it);
+  if (changed) save();
+  return found;
 }
 
-void CalendarGivenUp::addFile(const fs::path& path, const Stamp& stamp, double now) {
-  if (files_.size() >= kMostFiles && !files_.count(path)) return;
-  files_[path] = {stamp, now};
-  save();
+double CalendarGivenUp::nextLapse(const fs::path& path, double now) {
+  load(now);
+  double first = std::numeric_limits<double>::infinity();
+  if (const auto it = entries_.find(path); it != entries_.end())
+    for (const auto& [key, at] : it->second) first = std::min(first, std::min(at, now) + retryAfter);
+  return first;
 }
 
-void CalendarGivenUp::keepOnly(const std::vector<fs::path>& present) {
-  if (events_.empty() && files_.empty()) return;
+bool CalendarGivenUp::add(const fs::path& path, const CalendarReading::Key& key, double now) {
+  load(now);
+  auto& keys = entries_[path];
+  const auto it = keys.find(key);
+  const bool fresh = it == keys.end() || now >= it->second + retryAfter;
+  if (it == keys.end()) {
+    std::size_t count = 0;
+    for (const auto& [file, list] : entries_) count += list.size();
+    if (count >= maxEntries || keys.size() >= maxEntriesPerFile) {
+      // The oldest entry of this file makes room.
+      auto oldest = keys.begin();
+      for (auto e = keys.begin(); e != keys.end(); ++e)
+        if (e->second < oldest->second) oldest = e;
+      if (oldest == keys.end()) return fresh;
+      keys.erase(oldest);
+    }
+  }
+  keys[key] = now;
+  save();
+  return fresh;
+}
+
+void CalendarGivenUp::keepOnly(const std::vector<fs::path>& present, double now) {
+  load(now);
+  if (entries_.empty()) return;
   const std::set<fs::path> keep(present.begin(), present.end());
-  const std::size_t before = events_.size() + files_.size();
-  std::erase_if(events_, [&](const auto& entry) { return !keep.count(entry.first); });
-  std::erase_if(files_, [&](const auto& entry) { return !keep.count(entry.first); });
-  if (events_.size() + files_.size() != before) save();
+  if (std::erase_if(entries_, [&](const auto& entry) { return !keep.count(entry.first); }) > 0) save();
 }
 
 void CalendarGivenUp::save() {
   if (file_.empty()) return;
-  nlohmann::json events = nlohmann::json::array();
-  for (const auto& [path, list] : events_)
-    for (const auto& event : list)
-      events.push_back({{"file", path.string()},
-                        {"uid", event.key.uid},
-                        {"nth", event.key.nth},
-                        {"at", event.at},
-                        {"suspect", event.suspect}});
-  nlohmann::json files = nlohmann::json::array();
-  for (const auto& [path, version] : files_)
-    files.push_back({{"file", path.string()}, {"stamp", version.stamp}, {"at", version.at}});
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& [path, keys] : entries_)
+    for (const auto& [key, at] : keys) list.push_back({{"file", path.string()}, {"key", key.hex()}, {"at", at}});
   try {
     StoreFile::createFolder(file_);
-    StoreFile::writeAtomically(file_, nlohmann::json{{"events", events}, {"files", files}}.dump(
-                                          -1, ' ', false, nlohmann::json::error_handler_t::replace));
+    StoreFile::writeAtomically(file_, nlohmann::json{{"givenUp", list}}.dump(-1, ' ', false,
+                                                                            nlohmann::json::error_handler_t::replace));
   } catch (const std::exception& e) {
     Log::category("calendar")->warn("calendar: the record of what was given up is not saved: {}", e.what());
   }

@@ -1,13 +1,15 @@
 #pragma once
-// What the calendar reading gave up, kept across runs so that a restart does not pay for it
-// again: events (by their file and key) whose work took longer than its bound twice, events that
-// did so once and wait to be tried again, and file versions whose parse took its time twice. An entry is tried again once it is `retryAfter` seconds old; a file
-// version's entry lapses when the file changes. Kept in a small JSON file of the cache folder;
-// a file that cannot be read or written costs only the time of trying again.
-#include <array>
+// What the calendar reading gave up on the reader's own work, kept across runs so that a restart
+// does not pay for it again: the files and the events whose keys (their content,
+// `CalendarReading::Key`) the reader gave up, each with the calendar file it was found in and
+// when. An edit gives a new key, so a mended event or file is read at once; an entry is tried
+// again once it is `retryAfter` seconds old, also within a run that stays up, and one stamped
+// ahead of the clock counts from now. Kept in a small JSON file of the cache folder, which is
+// outside input as much as the calendar: no more of it is read than it may hold, and a file that
+// is larger or that does not read as a record is set aside (logged once) and begun afresh.
+#include <cstdint>
 #include <filesystem>
 #include <map>
-#include <string>
 #include <vector>
 
 #include "platform/CalendarReading.hpp"
@@ -16,45 +18,33 @@ class CalendarGivenUp {
  public:
   /// A week: what was given up is tried again after it.
   static constexpr double retryAfter = 7 * 86'400.0;
-  using Stamp = std::array<long long, 7>;
+  /// The most the record may hold: entries in all and per calendar file, and bytes.
+  static constexpr std::size_t maxEntries = 4096;
+  static constexpr std::size_t maxEntriesPerFile = 256;
+  static constexpr std::uint64_t maxBytes = 2 * 1024 * 1024;
 
-  /// Loads `file` (nothing when it is missing or unreadable).
+  /// The record kept in `file` (empty: in memory only), loaded at the first use.
   explicit CalendarGivenUp(std::filesystem::path file);
 
-  /// The keys of the events of `path` given up and not due again at `now` (seconds since 1970).
-  std::vector<CalendarReading::EventKey> events(const std::filesystem::path& path, double now) const;
-  /// The keys of the events of `path` that took their time once and wait to be tried again.
-  std::vector<CalendarReading::EventKey> suspects(const std::filesystem::path& path) const;
-  /// Whether this version of the file was given up, and is not due again at `now`.
-  bool file(const std::filesystem::path& path, const Stamp& stamp, double now) const;
-
-  /// Records an event given up at `now`; false when it was already.
-  bool addEvent(const std::filesystem::path& path, const CalendarReading::EventKey& key, double now);
-  /// Records an event that took its time once (unless it is given up).
-  void addSuspect(const std::filesystem::path& path, const CalendarReading::EventKey& key, double now);
-  /// Forgets the events of `path` that waited to be tried again: they were, and came through.
-  void clearSuspects(const std::filesystem::path& path);
-  void addFile(const std::filesystem::path& path, const Stamp& stamp, double now);
+  /// The keys given up in `path` that are not due again at `now` (seconds since 1970).
+  std::vector<CalendarReading::Key> keys(const std::filesystem::path& path, double now);
+  /// When the first of the entries of `path` lapses (infinity: none).
+  double nextLapse(const std::filesystem::path& path, double now);
+  /// Records `key` given up in `path` at `now`; false when it was given up already.
+  bool add(const std::filesystem::path& path, const CalendarReading::Key& key, double now);
   /// Forgets the files not in `present`.
-  void keepOnly(const std::vector<std::filesystem::path>& present);
+  void keepOnly(const std::vector<std::filesystem::path>& present, double now);
 
   /// "$XDG_CACHE_HOME/Tidecap/calendarGivenUp.json", the cache folder being "<home>/.cache" when
   /// the variable is unset or not absolute.
   static std::filesystem::path defaultFile();
 
  private:
+  void load(double now);
   void save();
 
-  struct Event {
-    CalendarReading::EventKey key;
-    double at = 0;
-    bool suspect = false;  // took its time once only
-  };
-  struct File {
-    Stamp stamp{};
-    double at = 0;
-  };
   std::filesystem::path file_;
-  std::map<std::filesystem::path, std::vector<Event>> events_;
-  std::map<std::filesystem::path, File> files_;
+  bool loaded_ = false;
+  /// Per calendar file: when each key was given up.
+  std::map<std::filesystem::path, std::map<CalendarReading::Key, double>> entries_;
 };

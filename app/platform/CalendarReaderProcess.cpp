@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +17,6 @@
 extern char** environ;
 
 namespace {
-
-using CalendarReading::Progress;
 
 /// The longest single wait: the stopwatch is looked at again after it, whatever it is.
 constexpr double kLongestReaderWait = 0.05;
@@ -75,33 +72,13 @@ bool CalendarReaderProcess::start(double deadline) {
     startError_ = std::strerror(errno);
     return false;
   }
-  // The page the reader says what it works on in; above the standard descriptors, so that it
-  // is moved to its place in the reader (and close-on-exec here).
-  int page = ::memfd_create("zerith-calendar-progress", MFD_CLOEXEC);
-  if (page >= 0 && page <= CalendarReading::progressDescriptor) {
-    const int moved = ::fcntl(page, F_DUPFD_CLOEXEC, CalendarReading::progressDescriptor + 1);
-    ::close(page);
-    page = moved;
-  }
-  void* shared = MAP_FAILED;
-  if (page >= 0 && ::ftruncate(page, sizeof(Progress)) == 0)
-    shared = ::mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED, page, 0);
-  if (shared == MAP_FAILED) {
-    startError_ = std::string("no shared page: ") + std::strerror(errno);
-    if (page >= 0) ::close(page);
-    ::close(ends[0]);
-    ::close(ends[1]);
-    return false;
-  }
-  progress_ = new (shared) Progress;
-  // The reader's end becomes its standard input and output, the page its fourth descriptor; no
-  // other descriptor of ours goes along, and it starts with the default signal handling.
+  // The reader's end becomes its standard input and output; no other descriptor of ours goes
+  // along, and it starts with the default signal handling.
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
   ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-  ::posix_spawn_file_actions_adddup2(&actions, page, CalendarReading::progressDescriptor);
-  ::posix_spawn_file_actions_addclosefrom_np(&actions, CalendarReading::progressDescriptor + 1);
+  ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   posix_spawnattr_t attributes;
   ::posix_spawnattr_init(&attributes);
   sigset_t none;
@@ -121,11 +98,8 @@ bool CalendarReaderProcess::start(double deadline) {
   ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attributes);
   ::close(ends[1]);
-  ::close(page);
   if (spawned != 0) {
     ::close(ends[0]);
-    ::munmap(progress_, sizeof(Progress));
-    progress_ = nullptr;
     startError_ = path + ": " + std::strerror(spawned);
     return false;
   }
@@ -135,11 +109,9 @@ bool CalendarReaderProcess::start(double deadline) {
   }
   socket_ = ends[0];
   in_ = CalendarReading::Decoder();
-  ++starts_;
   CalendarReading::Message message;
-  bool late = false;
   if (!sendToReader(socket_, CalendarReading::frame(CalendarReading::Kind::zone, timeZoneId_)) ||
-      next(message, deadline, late) != Wait::message || message.kind != CalendarReading::Kind::ready) {
+      next(message, deadline) != Wait::message || message.kind != CalendarReading::Kind::ready) {
     startError_ = path + ": did not start";
     end();
     return false;
@@ -147,18 +119,17 @@ bool CalendarReaderProcess::start(double deadline) {
   return true;
 }
 
-bool CalendarReaderProcess::begin(const CalendarReading::Request& request, const Bounds& bounds) {
+bool CalendarReaderProcess::begin(const CalendarReading::Request& request, std::size_t bytes) {
   if (busy_) abandon();
   if (pid_ <= 0 || stopped_ ||
       !sendToReader(socket_, CalendarReading::frame(CalendarReading::Kind::request, CalendarReading::encode(request))))
     return false;
   busy_ = true;
   request_ = request;
-  bounds_ = bounds;
+  maySay_ = bytes;
   result_ = Result();
   bytes_ = 0;
-  unitsSeen_ = progress_->units.load(std::memory_order_acquire);
-  unitSince_ = stopwatch_();
+  lastGaveUp_ = false;
   return true;
 }
 
@@ -176,10 +147,7 @@ CalendarReaderProcess::Result CalendarReaderProcess::finish(Result::Status statu
   Result result = std::move(result_);
   result_ = Result();
   busy_ = false;
-  if (status != Result::Status::read) {
-    result.unit = progress_ ? progress_->unit.load(std::memory_order_acquire) : Progress::idle;
-    end();
-  }
+  if (status != Result::Status::read) end();
   result.status = status;
   std::stable_sort(result.occurrences.begin(), result.occurrences.end(),
                    [](const auto& a, const auto& b) { return a.ordinal < b.ordinal; });
@@ -196,20 +164,28 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
   for (;;) {
     if (stopped_) return finish(Result::Status::stopped);
     CalendarReading::Message message;
-    bool unitLate = false;
-    switch (next(message, deadline, unitLate)) {
+    switch (next(message, deadline)) {
       case Wait::late: {
-        if (unitLate) return finish(Result::Status::late);
         Result pending;
         pending.status = Result::Status::pending;
         return pending;
       }
-      case Wait::gone: return finish(stopped_ ? Result::Status::stopped : Result::Status::ended);
+      case Wait::gone:
+        if (stopped_) return finish(Result::Status::stopped);
+        // A reader that gave up on its own work says so as its last word.
+        return finish(lastGaveUp_ && !in_.broken() ? Result::Status::gaveUp : Result::Status::ended);
       case Wait::message: break;
     }
     bytes_ += message.body.size() + 5;
-    if (bytes_ > bounds_.bytes) return finish(Result::Status::tooMuch);
+    if (bytes_ > maySay_) return finish(Result::Status::tooMuch);
+    lastGaveUp_ = false;
     switch (message.kind) {
+      case Kind::file: {
+        auto key = CalendarReading::decodeKey(message.body);
+        if (!key) return finish(Result::Status::ended);
+        result_.fileKey = *key;
+        break;
+      }
       case Kind::occurrence: {
         auto occurrence = CalendarReading::decodeOccurrence(message.body);
         if (!occurrence) return finish(Result::Status::ended);
@@ -217,11 +193,19 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
         break;
       }
       case Kind::skipped: {
-        auto skipped = CalendarReading::decodeSkipped(message.body);
-        if (!skipped) return finish(Result::Status::ended);
-        skipped->key.uid = CalendarReading::cut(skipped->key.uid, CalendarReading::maxTitleBytes);
-        result_.skipped.push_back(std::move(*skipped));
+        auto key = CalendarReading::decodeKey(message.body);
+        if (!key) return finish(Result::Status::ended);
+        result_.skipped.push_back(*key);
         break;
+      }
+      case Kind::gaveUp: {
+        auto giveUp = CalendarReading::decodeGiveUp(message.body);
+        if (!giveUp) return finish(Result::Status::ended);
+        result_.gaveUp.push_back(*giveUp);
+        // Given up on its processor time (or a crash, or its memory), the reader ends; an event
+        // out of its steps is said as the reading goes on.
+        lastGaveUp_ = giveUp->reason != CalendarReading::GiveUp::Reason::steps;
+        continue;
       }
       case Kind::warning:
         if (result_.warnings.size() < CalendarReading::maxWarningsPerFile)
@@ -240,41 +224,23 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
   }
 }
 
-bool CalendarReaderProcess::unitOverdue() {
-  if (!busy_ || !progress_) return false;
-  const double now = stopwatch_();
-  const std::uint64_t units = progress_->units.load(std::memory_order_acquire);
-  // Time the reader spends waiting for us to take what it says is not its own.
-  if (units != unitsSeen_ || progress_->waiting.load(std::memory_order_acquire) != 0) {
-    unitsSeen_ = units;
-    unitSince_ = now;
-    return false;
-  }
-  const std::int64_t unit = progress_->unit.load(std::memory_order_acquire);
-  if (unit == Progress::idle) return false;
-  const double bound = unit == Progress::parse ? bounds_.parseSeconds : bounds_.eventSeconds;
-  return now - unitSince_ > bound;
-}
-
-CalendarReaderProcess::Wait CalendarReaderProcess::next(CalendarReading::Message& message, double deadline,
-                                                        bool& unitLate) {
+CalendarReaderProcess::Wait CalendarReaderProcess::next(CalendarReading::Message& message, double deadline) {
   for (;;) {
     if (auto whole = in_.next()) {
       message = std::move(*whole);
       return Wait::message;
     }
-    if (in_.broken()) return Wait::gone;
-    // The bounds hold however fast the reader talks.
-    if (unitOverdue()) {
-      unitLate = true;
-      return Wait::late;
-    }
-    const double left = deadline - stopwatch_();
-    if (left <= 0 || stopped_) return Wait::late;
+    if (in_.broken() || socket_ < 0) return Wait::gone;
+    if (stopped_) return Wait::late;
+    // What has come is taken even when the time is over; beyond that, no longer than it.
+    const double left = std::max(0.0, deadline - stopwatch_());
     pollfd readable{socket_, POLLIN, 0};
     const int ready = ::poll(&readable, 1, static_cast<int>(std::ceil(std::min(left, kLongestReaderWait) * 1000)));
     if (ready < 0 && errno != EINTR) return Wait::gone;
-    if (ready <= 0) continue;
+    if (ready <= 0) {
+      if (left <= 0) return Wait::late;
+      continue;
+    }
     char buffer[65'536];
     const ssize_t n = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
@@ -284,22 +250,28 @@ CalendarReaderProcess::Wait CalendarReaderProcess::next(CalendarReading::Message
 }
 
 void CalendarReaderProcess::end() {
+  pid_t killedNow = -1;
   {
     const std::lock_guard lock(pidMutex_);
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
-      // Reaped once it has ended: a reader stuck in the kernel (a mount that stopped answering)
-      // is not waited for.
+      killedNow = pid_;
       const std::lock_guard reap(killedMutex);
       killed.push_back(pid_);
       pid_ = -1;
     }
   }
+  // A killed reader ends at once, unless it is stuck in the kernel (a mount that stopped
+  // answering): it is reaped now, or once it has ended, never waited for longer than a moment.
+  for (int tries = 0; killedNow > 0 && tries < 100; ++tries) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(killedNow), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == killedNow)
+      break;
+    ::usleep(1000);
+  }
   reapEnded();
   if (socket_ >= 0) ::close(socket_);
   socket_ = -1;
-  if (progress_) ::munmap(progress_, sizeof(Progress));
-  progress_ = nullptr;
   in_ = CalendarReading::Decoder();
   busy_ = false;
 }

@@ -1,6 +1,9 @@
 #include "platform/CalendarReading.hpp"
 
+#include <algorithm>
 #include <cstring>
+
+#include "model/Sha256.hpp"
 
 namespace CalendarReading {
 
@@ -21,6 +24,10 @@ class WireWriter {
     return *this;
   }
   WireWriter& flag(bool value) { return number(static_cast<std::uint8_t>(value ? 1 : 0)); }
+  WireWriter& key(const Key& value) {
+    out_.append(reinterpret_cast<const char*>(value.bytes.data()), value.bytes.size());
+    return *this;
+  }
   std::string take() { return std::move(out_); }
 
  private:
@@ -51,6 +58,12 @@ class WireReader {
     return true;
   }
   bool date(Date& value) { return number(value.secondsSince1970); }
+  bool key(Key& value) {
+    if (in_.size() - at_ < value.bytes.size()) return false;
+    std::memcpy(value.bytes.data(), in_.data() + at_, value.bytes.size());
+    at_ += value.bytes.size();
+    return true;
+  }
   bool done() const { return at_ == in_.size(); }
   std::size_t left() const { return in_.size() - at_; }
 
@@ -75,17 +88,59 @@ std::string cut(std::string_view text, std::size_t bytes) {
   return std::string(text.substr(0, end));
 }
 
+std::string Key::hex() const {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string text;
+  for (auto byte : bytes) {
+    text += digits[byte >> 4];
+    text += digits[byte & 15];
+  }
+  return text;
+}
+
+std::optional<Key> Key::fromHex(std::string_view text) {
+  Key key;
+  if (text.size() != 2 * key.bytes.size()) return std::nullopt;
+  auto value = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  for (std::size_t i = 0; i < key.bytes.size(); ++i) {
+    const int high = value(text[2 * i]), low = value(text[2 * i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    key.bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
+  }
+  return key;
+}
+
+Key Key::of(std::string_view data) {
+  const auto digest = sha256(data);
+  Key key;
+  std::copy_n(digest.begin(), key.bytes.size(), key.bytes.begin());
+  return key;
+}
+
+std::string encode(const Key& key) {
+  return std::string(reinterpret_cast<const char*>(key.bytes.data()), key.bytes.size());
+}
+
+std::optional<Key> decodeKey(std::string_view body) {
+  Key key;
+  if (body.size() != key.bytes.size()) return std::nullopt;
+  std::memcpy(key.bytes.data(), body.data(), key.bytes.size());
+  return key;
+}
+
 std::string encode(const Request& request) {
   WireWriter w;
   w.text(request.file)
       .number(request.from.secondsSince1970)
       .number(request.to.secondsSince1970)
-      .number(request.budget)
-      .flag(request.shared)
-      .number(static_cast<std::uint32_t>(request.skipPlaces.size()));
-  for (auto place : request.skipPlaces) w.number(place);
-  w.number(static_cast<std::uint32_t>(request.skipKeys.size()));
-  for (const auto& key : request.skipKeys) w.text(key.uid).number(key.nth);
+      .number(request.parseSeconds)
+      .number(request.eventSeconds)
+      .number(static_cast<std::uint32_t>(request.skip.size()));
+  for (const auto& key : request.skip) w.key(key);
   return w.take();
 }
 
@@ -102,35 +157,33 @@ std::string encode(const Occurrence& o) {
 
 std::string encode(const Outcome& outcome) {
   return WireWriter()
-      .number(outcome.steps)
       .number(outcome.coverage.secondsSince1970)
-      .flag(outcome.starved)
-      .flag(outcome.gaveUp)
+      .flag(outcome.changed)
       .number(outcome.warningsLeftOut)
       .take();
 }
 
-std::string encode(const Skipped& skipped) {
-  return WireWriter().number(skipped.ordinal).text(skipped.key.uid).number(skipped.key.nth).take();
+std::string encode(const GiveUp& giveUp) {
+  return WireWriter()
+      .key(giveUp.key)
+      .flag(giveUp.parse)
+      .number(static_cast<std::uint8_t>(giveUp.reason))
+      .number(giveUp.amount)
+      .take();
 }
 
 std::optional<Request> decodeRequest(std::string_view body) {
   WireReader r(body);
   Request request;
-  std::uint32_t places = 0;
-  if (!(r.text(request.file) && r.date(request.from) && r.date(request.to) && r.number(request.budget) &&
-        r.flag(request.shared) && r.number(places)))
-    return std::nullopt;
-  // Each place takes four bytes: a count the body cannot hold is refused before anything is made.
-  if (places > r.left() / sizeof(std::uint32_t)) return std::nullopt;
-  request.skipPlaces.resize(places);
-  for (auto& place : request.skipPlaces)
-    if (!r.number(place)) return std::nullopt;
   std::uint32_t keys = 0;
-  if (!r.number(keys) || keys > r.left() / (2 * sizeof(std::uint32_t))) return std::nullopt;
-  request.skipKeys.resize(keys);
-  for (auto& key : request.skipKeys)
-    if (!r.text(key.uid) || !r.number(key.nth)) return std::nullopt;
+  if (!(r.text(request.file) && r.date(request.from) && r.date(request.to) && r.number(request.parseSeconds) &&
+        r.number(request.eventSeconds) && r.number(keys)))
+    return std::nullopt;
+  // A count the body cannot hold is refused before anything is made.
+  if (keys > r.left() / sizeof(Key::bytes)) return std::nullopt;
+  request.skip.resize(keys);
+  for (auto& key : request.skip)
+    if (!r.key(key)) return std::nullopt;
   if (!r.done()) return std::nullopt;
   return request;
 }
@@ -147,17 +200,20 @@ std::optional<Occurrence> decodeOccurrence(std::string_view body) {
 std::optional<Outcome> decodeOutcome(std::string_view body) {
   WireReader r(body);
   Outcome outcome;
-  if (r.number(outcome.steps) && r.date(outcome.coverage) && r.flag(outcome.starved) && r.flag(outcome.gaveUp) &&
-      r.number(outcome.warningsLeftOut) && r.done())
+  if (r.date(outcome.coverage) && r.flag(outcome.changed) && r.number(outcome.warningsLeftOut) && r.done())
     return outcome;
   return std::nullopt;
 }
 
-std::optional<Skipped> decodeSkipped(std::string_view body) {
+std::optional<GiveUp> decodeGiveUp(std::string_view body) {
   WireReader r(body);
-  Skipped skipped;
-  if (r.number(skipped.ordinal) && r.text(skipped.key.uid) && r.number(skipped.key.nth) && r.done()) return skipped;
-  return std::nullopt;
+  GiveUp giveUp;
+  std::uint8_t reason = 0;
+  if (!(r.key(giveUp.key) && r.flag(giveUp.parse) && r.number(reason) && r.number(giveUp.amount) && r.done()) ||
+      reason > static_cast<std::uint8_t>(GiveUp::Reason::memory))
+    return std::nullopt;
+  giveUp.reason = static_cast<GiveUp::Reason>(reason);
+  return giveUp;
 }
 
 std::optional<Message> Decoder::next() {

@@ -1,16 +1,18 @@
 #pragma once
 // What the application and its calendar reader program (ZerithCalendarReader) say to each other
 // over the reader's standard input and output: the application names the user's time zone once,
-// then asks for one file at a time; the reader answers that it is ready, then for each file its
-// occurrences, the events it left out as asked, its warnings and an end. Each message is a kind
-// byte, a length of four bytes and the body; numbers travel in this machine's own byte order, as
-// both ends are built together.
+// then asks for one file at a time; the reader answers that it is ready, then for each file the
+// key of its content, its occurrences, the events it left out as asked, what it gave up on its
+// own work, its warnings and an end. Each message is a kind byte, a length of four bytes and the
+// body; numbers travel in this machine's own byte order, as both ends are built together.
 //
-// Beside the stream the two share one page of memory (`Progress`), in which the reader says what
-// it is working on: the parse of the file, or one event by its place in the file. The
-// application reads it to bound each of them on its own, and to know which event was under way
-// when it had to end the reader.
-#include <atomic>
+// The reader bounds its own work: the parse of a file and each of its events by the processor
+// time the reader spends on it, and the walk of an event's rule by its steps. What reaches its
+// bound is given up, and the reader says so, naming it by its content (`Key`); that is the only
+// evidence against an event or a file. A reader that ends without saying so (killed from outside,
+// its stream gone) blames nothing: what it was reading is read again.
+#include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -25,12 +27,24 @@ namespace CalendarReading {
 
 /// Files larger than this are not read.
 constexpr std::uint64_t maxFileBytes = 64ull * 1024 * 1024;
-/// A title or an identifier longer than this is cut (no screen or notification shows more).
-constexpr std::size_t maxTitleBytes = 256;
+/// A title or an identifier longer than this is cut: far beyond what any calendar program
+/// writes, or any screen or notification shows.
+constexpr std::size_t maxTitleBytes = 4096;
 /// A warning longer than this is cut.
 constexpr std::size_t maxWarningBytes = 512;
 /// Warnings of one file passed on; the rest are counted.
 constexpr std::size_t maxWarningsPerFile = 8;
+
+/// What names a file's content, or an event by its own text and the time zone definitions it
+/// uses: the first half of their SHA-256. An edit gives a new key.
+struct Key {
+  std::array<std::uint8_t, 16> bytes{};
+  auto operator<=>(const Key&) const = default;
+  std::string hex() const;
+  static std::optional<Key> fromHex(std::string_view text);
+  /// The key of these bytes.
+  static Key of(std::string_view data);
+};
 
 /// One occurrence as read, with its length for the window test and the place of its event in
 /// the file, which keeps the file's order whatever order the occurrences come in.
@@ -40,52 +54,53 @@ struct Occurrence {
   std::uint32_t ordinal = 0;
 };
 
-/// An event as it is known across versions of its file: its UID and which of the events with
-/// that UID it is (0 for the first in the file).
-struct EventKey {
-  std::string uid;
-  std::uint32_t nth = 0;
-  auto operator<=>(const EventKey&) const = default;
-};
-
-/// One file to read for the window [from, to) with `budget` steps; `shared` when the budget is
-/// what a call had left rather than a file's own. The events at `skipPlaces` (of this version of
-/// the file) and those of `skipKeys` are left out and named back with their keys.
+/// One file to read for the window [from, to). The parse may take `parseSeconds` and each event
+/// `eventSeconds` of the reader's processor time. The file whose content has a key of `skip`,
+/// and the events whose keys are there, are left out and named back.
 struct Request {
   std::string file;
   Date from;
   Date to;
-  std::uint64_t budget = 0;
-  bool shared = false;
-  std::vector<std::uint32_t> skipPlaces;
-  std::vector<EventKey> skipKeys;
+  double parseSeconds = 0;
+  double eventSeconds = 0;
+  std::vector<Key> skip;
+};
+
+/// What the reader gave up on its own work, and why.
+struct GiveUp {
+  enum class Reason : std::uint8_t {
+    processorTime = 0,  // its bound of processor time ran out
+    steps = 1,          // its rule's walk ran out of steps
+    crashed = 2,        // libical crashed on it
+    memory = 3,         // it took more memory than the reader has
+  };
+  Key key;
+  /// The file's parse (`key` names the file's content), else one of its events.
+  bool parse = false;
+  Reason reason = Reason::processorTime;
+  /// Seconds of processor time or steps, as `reason` says.
+  double amount = 0;
 };
 
 /// How a file's read ended.
 struct Outcome {
-  std::uint64_t steps = 0;
   /// What was read is complete before this instant.
   Date coverage{std::numeric_limits<double>::infinity()};
-  /// A repeating event was given up because the call's steps ran out.
-  bool starved = false;
-  /// A repeating event was given up for lack of steps.
-  bool gaveUp = false;
+  /// The file changed while it was read: what was read may be part of one version and part of
+  /// another.
+  bool changed = false;
   /// Warnings beyond `maxWarningsPerFile`, not sent.
   std::uint32_t warningsLeftOut = 0;
-};
-
-/// An event left out as asked: its place and key.
-struct Skipped {
-  std::uint32_t ordinal = 0;
-  EventKey key;
 };
 
 enum class Kind : char {
   zone = 'Z',         // application → reader: the user's time zone, first
   request = 'F',      // application → reader: a file to read
   ready = 'R',        // reader → application: started
+  file = 'P',         // reader → application: the key of the file's content, before its parse
   occurrence = 'O',   // reader → application: one occurrence of the file
-  skipped = 'K',      // reader → application: an event left out as asked
+  skipped = 'K',      // reader → application: the file or an event left out as asked, by its key
+  gaveUp = 'G',       // reader → application: given up on its own work
   warning = 'W',      // reader → application: a line for the application's log
   end = 'E',          // reader → application: the file is read
 };
@@ -94,22 +109,6 @@ struct Message {
   Kind kind;
   std::string body;
 };
-
-/// The page the reader writes what it works on into, and the application reads.
-struct Progress {
-  static constexpr std::int64_t idle = -2;   // waiting for a request
-  static constexpr std::int64_t parse = -1;  // reading and parsing the file
-  /// Units begun: each change of `unit`, or the same event begun again.
-  std::atomic<std::uint64_t> units{0};
-  /// What is under way: `idle`, `parse`, or an event's place in the file.
-  std::atomic<std::int64_t> unit{idle};
-  /// The reader waits for the application to take what it says: that time is not its own.
-  std::atomic<std::uint32_t> waiting{0};
-};
-static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free);
-
-/// The reader's descriptor for the shared page.
-constexpr int progressDescriptor = 3;
 
 /// A whole message.
 std::string frame(Kind kind, std::string_view body = {});
@@ -120,12 +119,14 @@ std::string cut(std::string_view text, std::size_t bytes);
 std::string encode(const Request& request);
 std::string encode(const Occurrence& occurrence);
 std::string encode(const Outcome& outcome);
-std::string encode(const Skipped& skipped);
+std::string encode(const GiveUp& giveUp);
+std::string encode(const Key& key);
 /// Nothing when the body is cut short or malformed.
 std::optional<Request> decodeRequest(std::string_view body);
 std::optional<Occurrence> decodeOccurrence(std::string_view body);
 std::optional<Outcome> decodeOutcome(std::string_view body);
-std::optional<Skipped> decodeSkipped(std::string_view body);
+std::optional<GiveUp> decodeGiveUp(std::string_view body);
+std::optional<Key> decodeKey(std::string_view body);
 
 /// Gathers bytes as they come and hands out whole messages.
 class Decoder {

@@ -12,7 +12,13 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <condition_variable>
+#include <deque>
 #include <set>
+#include <thread>
+#include <tuple>
+
+#include <poll.h>
 
 #include "platform/CalendarReaderProcess.hpp"
 #include "platform/Log.hpp"
@@ -91,33 +97,85 @@ bool changedLongAgo(const std::array<long long, 7>& stamp, double seconds) {
   return changed + seconds < static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+/// Whether the file's content was last written more than `seconds` back.
+bool writtenLongAgo(const std::array<long long, 7>& stamp, double seconds) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const double written = static_cast<double>(stamp[3]) + static_cast<double>(stamp[4]) * 1e-9;
+  return written + seconds < static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
 
+/// The folder as one listing saw it: each calendar file with its calendar, its place in it, and
+/// its version.
+struct EventKitCalendar::Listing {
+  struct File {
+    fs::path file;
+    CalendarInfo info;
+    std::optional<Stamp> stamp;
+    std::size_t calendar = 0;  // which calendar, in the folder's order
+    std::size_t place = 0;     // which file of its calendar
+  };
+  std::vector<File> files;
+};
+
+/// The listing under way on its own thread, shared with it: a listing that stalls (a mount that
+/// stopped answering) holds that thread, never a call, and outlives nothing it uses.
+struct EventKitCalendar::Scan {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool running = false;
+  std::shared_ptr<const Listing> listing;
+};
+
+namespace {
+
+std::shared_ptr<const EventKitCalendar::Listing> listFolder(const fs::path& folder) {
+  auto listing = std::make_shared<EventKitCalendar::Listing>();
+  std::size_t calendar = 0;
+  for (const auto& dir : entries(folder, true)) {
+    CalendarInfo info;
+    info.title = firstLine(dir / "displayname");
+    if (info.title.empty()) info.title = dir.filename().string();
+    info.isBirthday = firstLine(dir / "type") == "birthday";
+    std::size_t place = 0;
+    for (const auto& file : entries(dir, false)) listing->files.push_back({file, info, stampOf(file), calendar, place++});
+    ++calendar;
+  }
+  return listing;
+}
+
+}  // namespace
+
 struct EventKitCalendar::Entry {
-  fs::path file;
-  CalendarInfo info;
-  std::optional<Stamp> stamp;
+  const Listing::File* listed = nullptr;
   FileState* state = nullptr;    // none without a stamp
   bool done = false;             // read, or held in memory, for this call
+  bool unsettled = false;        // read in a version that may still be being written
   std::vector<Occurrence> read;  // what a read that is not kept gave
+  int kills = 0;                 // its readers ended without a word in this call
 };
 
 EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& access, Calendar calendar, fs::path reader,
-                                   double settled, Stopwatch stopwatch, fs::path givenUp, Stopwatch wallClock)
+                                   double settled, Stopwatch stopwatch, fs::path givenUp, Stopwatch wallClock,
+                                   Bounds bounds)
     : folder_(std::move(folder)),
       access_(access),
       calendar_(std::move(calendar)),
       reader_(std::move(reader)),
       settled_(settled),
       stopwatch_(stopwatch ? std::move(stopwatch) : Stopwatch(steadySeconds)),
+      bounds_(bounds),
       givenUpRecord_(std::move(givenUp)),
       wallClock_(wallClock ? std::move(wallClock) : Stopwatch([] {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-      })) {}
+      })),
+      scan_(std::make_shared<Scan>()) {}
 
 EventKitCalendar::~EventKitCalendar() = default;
 
@@ -145,123 +203,117 @@ bool EventKitCalendar::requestAccess() {
 void EventKitCalendar::stop() {
   stopped_ = true;
   const std::lock_guard lock(processes_);
-  if (readerProcess_) readerProcess_->stop();
-  if (slow_) slow_->stop();
+  for (auto& slot : slots_)
+    if (slot.process) slot.process->stop();
 }
 
-CalendarReaderProcess& EventKitCalendar::process(std::unique_ptr<CalendarReaderProcess>& slot) const {
-  const std::lock_guard lock(processes_);
-  if (!slot) slot = std::make_unique<CalendarReaderProcess>(reader_, calendar_.timeZoneId(), stopwatch_);
-  if (stopped_) slot->stop();
-  return *slot;
+std::shared_ptr<const EventKitCalendar::Listing> EventKitCalendar::list(double callEnds) const {
+  std::unique_lock lock(scan_->mutex);
+  if (!scan_->running) {
+    // A listing begun by an earlier call and still under way is waited for instead.
+    scan_->running = true;
+    scan_->listing.reset();
+    std::thread([scan = scan_, folder = folder_] {
+      std::shared_ptr<const Listing> listing;
+      try {
+        listing = listFolder(folder);
+      } catch (const std::exception&) {
+        listing = std::make_shared<Listing>();
+      }
+      const std::lock_guard done(scan->mutex);
+      scan->listing = std::move(listing);
+      scan->running = false;
+      scan->done.notify_all();
+    }).detach();
+  }
+  while (scan_->running && !stopped_) {
+    const double left = callEnds - stopwatch_();
+    if (left <= 0) return nullptr;
+    scan_->done.wait_for(lock, std::chrono::duration<double>(std::min(left, 0.05)));
+  }
+  return scan_->listing;
 }
 
-EventKitCalendar::Outcome EventKitCalendar::take(Entry& entry, CalendarReaderProcess::Result& result, bool retry,
-                                                 Date from, Date until, std::size_t budget, std::size_t& callSteps,
-                                                 std::size_t& callBytes) const {
+bool EventKitCalendar::take(Entry& entry, CalendarReaderProcess::Result& result, Date from, Date until,
+                            std::size_t& callBytes) const {
   using Status = CalendarReaderProcess::Result::Status;
+  using CalendarReading::GiveUp;
   const auto log = Log::category("calendar");
+  const auto& file = entry.listed->file;
   for (const auto& line : result.warnings) log->warn("{}", line);
   if (result.warningsLeftOut > 0) log->warn("calendar: {} more warnings of a file", result.warningsLeftOut);
-  std::size_t bytes = 0;
-  for (const auto& o : result.occurrences) bytes += o.event.id.size() + o.event.title.size() + 32;
-  callBytes += bytes;
+  for (const auto& o : result.occurrences) callBytes += o.event.id.size() + o.event.title.size() + 32;
   FileState* state = entry.state;
+  auto givenUp = [&](const CalendarReading::Key& key) { return givenUpRecord_.add(file, key, wallNow()); };
+  auto giveUpFile = [&] {
+    if (state) {
+      state->givenUp = true;
+      state->kept = false;
+      state->occurrences.clear();
+      state->lastRead = calls_;
+    }
+    entry.done = true;
+    return true;
+  };
+  // What the reader gave up on its own steps: nothing of that event is read in this window.
+  for (const auto& giveUp : result.gaveUp)
+    if (giveUp.reason == GiveUp::Reason::steps && loggedSteps_.insert(giveUp.key).second)
+      log->warn("calendar: a repeating event ran out of its {} steps and is left out of this window: {}",
+                static_cast<std::size_t>(giveUp.amount), Log::priv(file.string()));
   switch (result.status) {
     case Status::read: break;
     case Status::pending:
-    case Status::stopped:
-    case Status::failed: return Outcome::left;
+    case Status::stopped: return true;
+    case Status::ended:
+    case Status::failed:
+      // Killed from outside, or a reader that said what it cannot say: nothing is blamed, and
+      // the file is read again.
+      return false;
     case Status::tooMuch:
-      // More than any calendar says for a window: this version of the file is given up.
-      log->warn("calendar: a file said more than {} MB and is given up until it changes: {}", maxBytesPerFile >> 20,
-                Log::priv(entry.file.string()));
-      if (state) {
-        givenUpRecord_.addFile(entry.file, state->stamp, wallNow());
-        state->lastRead = calls_;
+      // More than any calendar says for a window: the file's content is given up. A reader that
+      // floods before it names the file is let go, and the file left to the next call.
+      if (!result.fileKey) {
+        entry.kills = std::numeric_limits<int>::max() / 2;
+        return false;
       }
-      entry.done = true;
-      return Outcome::read;
-    case Status::late:
-    case Status::ended: {
-      if (!state) return Outcome::read;  // a file that cannot be told apart from its next version
-      if (result.unit >= 0) {
-        // One event took its time, or was under way when the reader ended: the rest of the file
-        // is read at once without it; the event is tried once more later, and given up when it
-        // takes its time again.
-        const auto place = static_cast<std::uint32_t>(result.unit);
-        if (retry && state->suspects.count(place)) {
-          state->suspects.erase(place);
-          state->givenUp.insert(place);
-        } else if (!state->givenUp.count(place)) {
-          state->suspects.insert(place);
-          state->retryDue = true;
-          log->info("calendar: an event {} and is tried again later: {}",
-                    result.status == Status::late ? "took its time" : "ended the reader", Log::priv(entry.file.string()));
-        }
-        return Outcome::again;
+      if (givenUp(*result.fileKey))
+        log->warn("calendar: a file said more than {} MB and is given up for a week, or until it changes: {}",
+                  maxBytesPerFile >> 20, Log::priv(file.string()));
+      return giveUpFile();
+    case Status::gaveUp: {
+      const auto& last = result.gaveUp.back();
+      if (givenUp(last.key)) {
+        const char* why = last.reason == GiveUp::Reason::processorTime ? "took more than its"
+                          : last.reason == GiveUp::Reason::crashed    ? "crashed the reader within its"
+                                                                      : "took more memory than the reader has within its";
+        log->warn("calendar: {} {} {} s of processor time and is given up for a week, or until it changes: {}",
+                  last.parse ? "a file's parse" : "an event", why,
+                  last.parse ? bounds_.parseSeconds : bounds_.eventSeconds, Log::priv(file.string()));
       }
-      // The parse (or the reader's start on the file): tried again later, given up the second time.
-      if (++state->parseFailures >= 2) {
-        log->warn("calendar: a file {} twice and is given up until it changes: {}",
-                  result.status == Status::late ? "took longer than its parse may" : "ended the reader",
-                  Log::priv(entry.file.string()));
-        givenUpRecord_.addFile(entry.file, state->stamp, wallNow());
-        state->retryDue = false;
-        state->lastRead = calls_;
-        entry.done = true;
-        return Outcome::read;
-      }
-      state->retryDue = true;
-      return Outcome::left;
+      if (last.parse) return giveUpFile();
+      return false;  // the rest of the file is read at once, without that event
     }
   }
-
+  // Asked to leave the whole file out: it was given up before.
+  if (result.fileKey && std::find(result.skipped.begin(), result.skipped.end(), *result.fileKey) != result.skipped.end())
+    return giveUpFile();
   const auto& outcome = result.outcome;
-  const auto steps = static_cast<std::size_t>(std::min<std::uint64_t>(outcome.steps, budget));
-  callSteps -= std::min(callSteps, steps);
-  lastSteps_ += steps;
-  if (state) {
-    // The events left out, now known by their keys: those given up for good, and those that wait
-    // to be tried again (also those a run before this one left waiting).
-    const auto waiting = givenUpRecord_.suspects(entry.file);
-    for (const auto& skipped : result.skipped) {
-      if (state->givenUp.count(skipped.ordinal)) {
-        if (givenUpRecord_.addEvent(entry.file, skipped.key, wallNow()))
-          log->warn("calendar: an event took more than {} s twice and is given up: {}", maxSecondsPerEvent,
-                    Log::priv(entry.file.string()));
-      } else if (state->suspects.count(skipped.ordinal) ||
-                 std::find(waiting.begin(), waiting.end(), skipped.key) != waiting.end()) {
-        state->suspects.insert(skipped.ordinal);
-        state->retryDue = true;
-        givenUpRecord_.addSuspect(entry.file, skipped.key, wallNow());
-      }
-    }
-    // A retry read through: the suspects it tried came through.
-    if (retry) {
-      state->suspects.clear();
-      state->parseFailures = 0;
-      state->retryDue = false;
-      givenUpRecord_.clearSuspects(entry.file);
-    }
-  }
-  // A file changed in the last seconds may change again within the same time stamp (file times
-  // are coarse), so it is kept only once it has been still for a while, or seen unchanged for that
-  // long (a time stamp ahead of this machine's clock). A read cut short by the call's steps says
-  // nothing lasting about the file.
-  const bool settled =
-      state && (changedLongAgo(state->stamp, settled_) || stopwatch_() - state->stampSeen >= settled_);
+  if (outcome.changed) return false;  // changed while it was read: read again
+  // A file changed in the last seconds may still be being written, or change again within the
+  // same time stamp (file times are coarse): what it gives now is used, but neither kept nor
+  // complete, until it has been still for a while, or seen unchanged for that long (a time stamp
+  // ahead of this machine's clock).
+  const bool seenStill = state && stopwatch_() - state->stampSeen >= settled_;
+  const bool settled = state && (changedLongAgo(state->stamp, settled_) || seenStill);
+  // Its content last written a moment ago: it may still be being written, and the read is not
+  // complete with it.
+  entry.unsettled = !state || !(writtenLongAgo(state->stamp, settled_) || seenStill);
   const double coverage = std::isnan(outcome.coverage.secondsSince1970) ? from.secondsSince1970
                                                                          : outcome.coverage.secondsSince1970;
-  if (outcome.starved) {
-    // The call's steps ran out with this file: it has not been read through, and goes before the
-    // others next time. What an earlier read kept still holds as far as it covers the window.
-    if (!(state && state->kept)) entry.read = std::move(result.occurrences);
-    return Outcome::left;
-  }
   if (state) state->lastRead = calls_;
   if (state && settled) {
     state->kept = true;
+    state->lapses = givenUpRecord_.nextLapse(file, wallNow());
     state->from = from;
     state->to = std::min(until, Date(coverage));
     state->occurrences = std::move(result.occurrences);
@@ -270,200 +322,194 @@ EventKitCalendar::Outcome EventKitCalendar::take(Entry& entry, CalendarReaderPro
     entry.read = std::move(result.occurrences);
   }
   entry.done = true;
-  return Outcome::read;
+  return true;
 }
-
-EventKitCalendar::Outcome EventKitCalendar::readFile(Entry& entry, CalendarReaderProcess& reader, bool retry,
-                                                     Date from, Date until, double callEnds, std::size_t& callSteps,
-                                                     std::size_t& callBytes) const {
-  const auto log = Log::category("calendar");
-  FileState* state = entry.state;
-  const double megabytes = entry.stamp ? static_cast<double>((*entry.stamp)[2]) / (1024.0 * 1024.0) : 0;
-  for (;;) {
-    if (stopped_ || stopwatch_() >= callEnds || callBytes >= maxBytesPerCall) return Outcome::left;
-    if (!reader.start(callEnds)) {
-      if (stopped_ || stopwatch_() >= callEnds) return Outcome::left;
-      log->error("calendar reader not started: {}", reader.startError());
-      return Outcome::noReader;
-    }
-    const std::size_t budget = std::min(maxStepsPerFile, callSteps);
-    CalendarReading::Request request{entry.file.string(), from, until, budget, budget < maxStepsPerFile, {}, {}};
-    if (state) {
-      request.skipPlaces.assign(state->givenUp.begin(), state->givenUp.end());
-      // A retry tries the suspects once more; else they are left out.
-      if (!retry) request.skipPlaces.insert(request.skipPlaces.end(), state->suspects.begin(), state->suspects.end());
-    }
-    request.skipKeys = givenUpRecord_.events(entry.file, wallNow());
-    if (!retry) {
-      const auto waiting = givenUpRecord_.suspects(entry.file);
-      request.skipKeys.insert(request.skipKeys.end(), waiting.begin(), waiting.end());
-    }
-    const CalendarReaderProcess::Bounds bounds{maxSecondsPerEvent + parseSecondsPerMegabyte * megabytes,
-                                               retry ? maxSecondsPerEvent : firstTrySecondsPerEvent,
-                                               std::min(maxBytesPerFile, maxBytesPerCall - callBytes)};
-    ++lastReads_;
-    if (!reader.begin(request, bounds)) {
-      reader.abandon();
-      continue;
-    }
-    // A parse longer than what is left of the call goes on beside the other files, in a reader of
-    // its own, and is taken up at the end of this call or by the next ones.
-    if (&reader != slow_.get() && !slow_busy() && bounds.parseSeconds > callEnds - stopwatch_()) {
-      const std::lock_guard lock(processes_);
-      std::swap(readerProcess_, slow_);
-      inFlight_ = InFlight{entry.file, retry, from, until, budget};
-      return Outcome::left;
-    }
-    auto result = reader.wait(callEnds);
-    if (result.status == CalendarReaderProcess::Result::Status::pending) {
-      // The call's time is over with the file under way: it goes on, and a later call takes it up.
-      if (&reader != slow_.get() && !slow_busy()) {
-        const std::lock_guard lock(processes_);
-        std::swap(readerProcess_, slow_);
-        inFlight_ = InFlight{entry.file, retry, from, until, budget};
-      } else if (&reader != slow_.get()) {
-        reader.abandon();
-      }
-      return Outcome::left;
-    }
-    const Outcome outcome = take(entry, result, retry, from, until, budget, callSteps, callBytes);
-    if (outcome != Outcome::again) return outcome;
-  }
-}
-
-bool EventKitCalendar::slow_busy() const { return slow_ && slow_->pending(); }
 
 EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess access) const {
   const std::lock_guard lock(reading_);
-  lastSteps_ = 0;
   lastReads_ = 0;
   if (access != CalendarAccess::granted) return {};
   ++calls_;
   const auto log = Log::category("calendar");
   const double callEnds = stopwatch_() + maxSecondsPerCall;
-  std::size_t callSteps = maxStepsPerCall;
   std::size_t callBytes = 0;
+  bool timedOut = false;
+
+  // The folder as listed now; when the listing does not come in time, as it was last listed.
+  auto listing = list(callEnds);
+  const bool listed = listing != nullptr;
+  if (listing) lastListing_ = listing;
+  else listing = lastListing_;
+  if (!listing) listing = std::make_shared<Listing>();
+  if (!listed && !stopped_) timedOut = true;
+
   std::vector<Entry> files;
-  try {
-    for (const auto& dir : entries(folder_, true)) {
-      CalendarInfo info;
-      info.title = firstLine(dir / "displayname");
-      if (info.title.empty()) info.title = dir.filename().string();
-      info.isBirthday = firstLine(dir / "type") == "birthday";
-      for (const auto& file : entries(dir, false)) files.push_back({file, info, stampOf(file), nullptr, false, {}});
-    }
-  } catch (const std::exception& e) {
-    log->warn("calendar folder unreadable: {}", Log::priv(e.what()));
+  for (const auto& listedFile : listing->files) {
+    Entry entry;
+    entry.listed = &listedFile;
+    files.push_back(std::move(entry));
   }
-  std::vector<fs::path> present;
-  for (const auto& entry : files) present.push_back(entry.file);
-  {
+  const double wall = wallNow();
+  if (listed) {
+    std::vector<fs::path> present;
+    for (const auto& entry : listing->files) present.push_back(entry.file);
     const std::set<fs::path> seen(present.begin(), present.end());
     std::erase_if(files_, [&](const auto& state) { return !seen.count(state.first); });
+    givenUpRecord_.keepOnly(present, wall);
   }
-  givenUpRecord_.keepOnly(present);
   const double now = stopwatch_();
-  const double wall = wallNow();
   for (auto& entry : files) {
-    if (!entry.stamp) continue;
-    FileState& state = files_[entry.file];
-    if (state.stamp != *entry.stamp) {
+    if (!entry.listed->stamp) continue;
+    FileState& state = files_[entry.listed->file];
+    if (state.stamp != *entry.listed->stamp) {
       const std::uint64_t lastRead = state.lastRead;
       state = FileState();
-      state.stamp = *entry.stamp;
+      state.stamp = *entry.listed->stamp;
       state.stampSeen = now;
       state.lastRead = lastRead;
     }
     entry.state = &state;
-    if (givenUpRecord_.file(entry.file, state.stamp, wall)) {
-      entry.done = true;  // given up until it changes: it gives nothing
-      state.kept = false;
-      state.occurrences.clear();
-      continue;
-    }
-    entry.done = state.kept && state.from <= from && to <= state.to;
+    // What a kept read left out as given up is read again once that lapses.
+    entry.done = state.givenUp || (state.kept && state.from <= from && to <= state.to && wall < state.lapses);
   }
 
   // Read for a week more than asked, so that the next windows come from memory while the file
   // stays as it is.
   const Date until = std::max(to, from + cachedAhead);
-  bool noReader = false;
 
-  // A large file's parse from an earlier call: taken up if it was for this version and window.
-  Entry* slowEntry = nullptr;
-  if (slow_busy()) {
+  // The files to read: the one read through longest ago first, and among those never read, one
+  // of each calendar in turn, so that each has its turn however the others behave.
+  std::deque<Entry*> queue;
+  {
+    std::vector<Entry*> order;
     for (auto& entry : files)
-      if (inFlight_ && entry.file == inFlight_->file && entry.state && !entry.done && inFlight_->from <= from &&
-          to <= inFlight_->until && slow_->pending()->file == entry.file.string())
-        slowEntry = &entry;
-    if (!slowEntry) slow_->abandon();
+      if (!entry.done) order.push_back(&entry);
+    auto rank = [](const Entry* e) {
+      return std::tuple(e->state ? e->state->lastRead : 0, e->listed->place, e->listed->calendar);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](const Entry* a, const Entry* b) { return rank(a) < rank(b); });
+    queue.assign(order.begin(), order.end());
   }
 
-  // The files to read: the one read through longest ago first (one never read before all), so
-  // that each has its turn however the others behave; the retries of what took its time once come
-  // after every other file.
-  std::vector<Entry*> order;
-  for (auto& entry : files)
-    if (!entry.done && &entry != slowEntry) order.push_back(&entry);
-  auto tried = [](const Entry* e) { return e->state ? e->state->lastRead : 0; };
-  std::stable_sort(order.begin(), order.end(), [&](const Entry* a, const Entry* b) { return tried(a) < tried(b); });
-  // What took its time in an earlier call is tried again in this one, once its file is read.
-  std::vector<Entry*> retries;
-  for (auto& entry : files)
-    if (entry.state && entry.state->retryDue && !entry.state->suspects.empty()) retries.push_back(&entry);
-  std::stable_sort(retries.begin(), retries.end(), [&](const Entry* a, const Entry* b) { return tried(a) < tried(b); });
+  {
+    const std::lock_guard guard(processes_);
+    slots_.resize(readers);
+    for (auto& slot : slots_)
+      if (!slot.process) slot.process = std::make_unique<CalendarReaderProcess>(reader_, calendar_.timeZoneId(), stopwatch_);
+  }
+  // A file a reader still works on for an earlier call is taken up when it is for this version
+  // and window; otherwise that reader is let go.
+  std::map<std::size_t, Entry*> reading;  // slot → file
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    Slot& slot = slots_[i];
+    if (!slot.busy) continue;
+    auto it = std::find_if(queue.begin(), queue.end(), [&](const Entry* e) {
+      return e->listed->file == slot.file && e->state && e->state->stamp == slot.stamp;
+    });
+    if (it != queue.end() && slot.from <= from && to <= slot.until && slot.process->pending()) {
+      reading[i] = *it;
+      queue.erase(it);
+    } else {
+      slot.process->abandon();
+      slot.busy = false;
+    }
+  }
 
-  try {
-    // Without what took its time: a file whose parse did is simply read again.
-    for (Entry* entry : order) {
-      if (noReader) break;
-      if (readFile(*entry, process(readerProcess_), false, from, until, callEnds, callSteps, callBytes) ==
-          Outcome::noReader)
-        noReader = true;
-    }
-    // The large file's parse, begun by this call or an earlier one, with what is left of the call.
-    if (!slowEntry && slow_busy() && inFlight_)
-      for (auto& entry : files)
-        if (entry.file == inFlight_->file && !entry.done) slowEntry = &entry;
-    if (slowEntry && slow_busy()) {
-      auto result = slow_->wait(callEnds);
-      if (result.status != CalendarReaderProcess::Result::Status::pending) {
-        const InFlight flight = *inFlight_;
-        inFlight_.reset();
-        if (take(*slowEntry, result, flight.retry, flight.from, flight.until, flight.budget, callSteps, callBytes) ==
-            Outcome::again)
-          readFile(*slowEntry, process(readerProcess_), false, from, until, callEnds, callSteps, callBytes);
+  // A file whose reader ended without a word (killed from outside) is read again in this call, a
+  // few times at most; then it is left to the next call.
+  constexpr int kTriesPerCall = 3;
+  bool noReader = false;
+  auto handOver = [&](std::size_t i, Entry& entry) {
+    Slot& slot = slots_[i];
+    if (!slot.process->start(callEnds)) {
+      if (stopped_ || stopwatch_() >= callEnds) return false;
+      if (slot.process->startError() != readerError_) {
+        readerError_ = slot.process->startError();
+        log->error("calendar reader not started: {}", readerError_);
       }
+      noReader = true;
+      return false;
     }
-    for (Entry* entry : retries) {
-      if (noReader || stopwatch_() >= callEnds) break;
-      if (!entry->done) continue;
-      Entry again = *entry;  // what the retry gives replaces what was kept only when it reads through
-      again.done = false;
-      if (readFile(again, process(readerProcess_), true, from, until, callEnds, callSteps, callBytes) ==
-          Outcome::noReader)
-        noReader = true;
-      if (again.done) entry->read = std::move(again.read);
+    readerError_.clear();
+    const double megabytes = entry.listed->stamp ? static_cast<double>((*entry.listed->stamp)[2]) / (1024.0 * 1024.0) : 0;
+    CalendarReading::Request request{entry.listed->file.string(), from, until,
+                                     bounds_.parseSeconds + bounds_.parseSecondsPerMegabyte * megabytes,
+                                     bounds_.eventSeconds, givenUpRecord_.keys(entry.listed->file, wallNow())};
+    ++lastReads_;
+    if (!slot.process->begin(request, maxBytesPerFile)) {
+      slot.process->abandon();
+      if (++entry.kills < kTriesPerCall) queue.push_back(&entry);
+      return true;
+    }
+    slot.busy = true;
+    slot.file = entry.listed->file;
+    slot.stamp = entry.state ? entry.state->stamp : Stamp{};
+    slot.from = from;
+    slot.until = until;
+    reading[i] = &entry;
+    return true;
+  };
+  try {
+    for (;;) {
+      if (stopped_) break;
+      for (std::size_t i = 0; i < slots_.size() && !queue.empty() && !noReader && callBytes < maxBytesPerCall; ++i) {
+        if (reading.count(i)) continue;
+        Entry* entry = queue.front();
+        queue.pop_front();
+        if (!handOver(i, *entry)) {
+          queue.push_front(entry);
+          break;
+        }
+      }
+      if (reading.empty()) break;
+      if (stopwatch_() >= callEnds) {
+        timedOut = true;
+        break;
+      }
+      std::vector<pollfd> ready;
+      for (const auto& [i, entry] : reading) ready.push_back({slots_[i].process->descriptor(), POLLIN, 0});
+      const double left = std::min(0.05, std::max(0.0, callEnds - stopwatch_()));
+      ::poll(ready.data(), ready.size(), static_cast<int>(std::ceil(left * 1000)));
+      for (auto it = reading.begin(); it != reading.end();) {
+        const std::size_t i = it->first;
+        Entry& entry = *it->second;
+        auto result = slots_[i].process->wait(stopwatch_() - 1);
+        if (result.status == CalendarReaderProcess::Result::Status::pending) {
+          ++it;
+          continue;
+        }
+        slots_[i].busy = false;
+        it = reading.erase(it);
+        using Status = CalendarReaderProcess::Result::Status;
+        if (result.status == Status::stopped) break;
+        const bool unexplained =
+            result.status == Status::ended || result.status == Status::failed || result.status == Status::tooMuch;
+        if (!take(entry, result, from, until, callBytes) && (!unexplained || ++entry.kills < kTriesPerCall))
+          queue.push_front(&entry);
+      }
     }
   } catch (const std::exception& e) {
     log->warn("calendar files unreadable: {}", Log::priv(e.what()));
   }
+  // What the readers still work on goes on, for the next call.
 
   Read read;
+  read.complete = listed && !stopped_;
   for (const auto& entry : files) {
-    if (!entry.done) read.complete = false;
+    if (!entry.done || entry.unsettled) read.complete = false;
     // A file not reached gives what an earlier read of it gave, for as far as that holds.
     const bool fromMemory = entry.state && entry.state->kept;
     for (const auto& o : fromMemory ? entry.state->occurrences : entry.read) {
       const Date at = o.event.start;
       if (!(at < to && (at >= from || at + o.length > from))) continue;
       read.events.push_back(o.event);
-      read.events.back().calendarTitle = entry.info.title;
-      read.events.back().isBirthday = entry.info.isBirthday;
+      read.events.back().calendarTitle = entry.listed->info.title;
+      read.events.back().isBirthday = entry.listed->info.isBirthday;
     }
   }
-  if (!read.complete)
+  if (!read.complete && timedOut)
     log->warn("calendar: the read took its {} s; the files left are read next time", maxSecondsPerCall);
+  CalendarReaderProcess::reapEnded();
   std::stable_sort(read.events.begin(), read.events.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
   return read;
 }

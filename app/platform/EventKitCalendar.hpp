@@ -4,20 +4,26 @@
 // titled by its "displayname" file (first line) or else by the folder's name, and
 // is the birthday calendar when its "type" file says "birthday". Repeating events
 // are expanded inside the asked window to what libical's own walk of their rule gives there,
-// at most `maxInstances` per event, with a bounded amount of work per event, per file and per
-// call. libical may take seconds on some rules or zones, or never return, so the files are read
-// by the calendar reader program (ZerithCalendarReader, platform/CalendarReaderProcess.hpp),
-// which is killed once the parse of a file or one of its events has taken its time: a read ends
-// within its bound whatever a file holds, and what is given up is that event alone.
+// at most `maxInstances` per event, with at most `maxSteps` steps per event. libical may take
+// seconds on some rules or zones, or never return, so the files are read by calendar reader
+// programs (ZerithCalendarReader, platform/CalendarReaderProcess.hpp), which bound their own
+// work: the parse of a file and each of its events by the processor time the reader spends on
+// it (`Bounds`), far more than an ordinary calendar takes on a slow laptop.
 //
-// An event that took its time is left out and the rest of its file read at once by a fresh
-// reader; it is tried once more later, after every other file, and given up only when it takes
-// its time again (logged once, kept in the cache folder so that a restart does not pay for it
-// again, and tried again after a week). A file's parse has time in proportion to its size; a file
-// above `CalendarReading::maxFileBytes` is refused. A parse longer than what is left of a call
-// goes on beside the other files, in a reader of its own, into the next calls. The files are
-// taken in turn (the one tried longest ago first), so that none waits more than a few calls
-// behind the others, and a read says whether it reached every file.
+// What reaches its bound is given up, and that is the only evidence against it: the one event
+// (its file read again at once without it), or the file when its parse did. It is named by its
+// content (its text and the zone definitions it uses), so an edit gives it a fresh chance and
+// nothing else can match; logged once, kept in the cache folder across restarts, and tried again
+// after a week. A reader killed from outside, a file on a mount that stalls, a slow disk or a
+// busy machine blame nothing: the call only waits so long (`maxSecondsPerCall`), the readers go
+// on in their own time, and what they had under way is taken up by the next call or read again.
+// The folder is listed, and its files looked at, on a thread the call waits on no longer than
+// that either.
+//
+// A read says it is complete only when every file of the folder was read through (or given up,
+// or held in memory from such a read), each of its events read or given up, and none of them
+// changed in the last moments (it may still be being written). The files are taken in turn: the
+// one read longest ago first, and among those never read, one of each calendar in turn.
 //
 // Reading can take seconds, so the application reads on a worker; calls wait for each other. It
 // only reads: it never creates, changes or deletes an event. What a file gave is kept in memory
@@ -28,6 +34,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,6 +56,15 @@ std::filesystem::path calendarFolder();
 /// The calendar reader program beside the running program.
 std::filesystem::path calendarReaderProgram();
 
+/// Seconds of a calendar reader's processor time that one event, and a file's parse, may take:
+/// far more than an ordinary calendar takes on a slow laptop (microseconds for most events; a
+/// zone with daily changes over centuries, half a second).
+struct CalendarReadBounds {
+  double eventSeconds = 2;
+  double parseSeconds = 5;
+  double parseSecondsPerMegabyte = 0.5;
+};
+
 class EventKitCalendar {
  public:
   /// Occurrences of one repeating event in one window.
@@ -58,21 +74,12 @@ class EventKitCalendar {
   /// a second for every second; a day for the others), or the occurrences it gives where they
   /// are more.
   static constexpr std::size_t maxSteps = 100'000;
-  /// Steps of all the events of one file, and of all the files one call reads.
-  static constexpr std::size_t maxStepsPerFile = 100'000;
-  static constexpr std::size_t maxStepsPerCall = 250'000;
-  /// Seconds one event may take (its rule's walk, its zone's conversion), and one call: libical's
-  /// set-up of some rules takes seconds that no step counts, and some never end. A call whose
-  /// time has run out leaves the files it did not reach to the next one.
-  static constexpr double maxSecondsPerEvent = 1;
-  /// Seconds an event may take the first time it is read: one that takes longer is left out and
-  /// tried again after the other files with `maxSecondsPerEvent`, so that files never read before
-  /// cannot hold the others for long, and nothing is given up for a short bound.
-  static constexpr double firstTrySecondsPerEvent = 0.25;
+  /// Seconds of a reader's processor time that a file's parse and one event may take.
+  using Bounds = CalendarReadBounds;
+  /// Seconds one call waits for the readers; what they have not given by then is the next call's.
   static constexpr double maxSecondsPerCall = 4;
-  /// Seconds a file's parse may take: a second, and this much per megabyte, which a slow laptop's
-  /// parse of an ordinary calendar (meetings with attendees and alarms) stays well within.
-  static constexpr double parseSecondsPerMegabyte = 0.4;
+  /// Reader programs at work at once.
+  static constexpr std::size_t readers = 2;
   /// Bytes the reader may say about one file, and in one call.
   static constexpr std::size_t maxBytesPerFile = 32 * 1024 * 1024;
   static constexpr std::size_t maxBytesPerCall = 64 * 1024 * 1024;
@@ -93,7 +100,7 @@ class EventKitCalendar {
   /// application; empty: kept in memory only); `wallClock` gives seconds since 1970 for it.
   EventKitCalendar(std::filesystem::path folder, CalendarAccessSetting& access, Calendar calendar,
                    std::filesystem::path reader, double settled = settledAfter, Stopwatch stopwatch = {},
-                   std::filesystem::path givenUp = {}, Stopwatch wallClock = {});
+                   std::filesystem::path givenUp = {}, Stopwatch wallClock = {}, Bounds bounds = {});
   ~EventKitCalendar();
   EventKitCalendar(const EventKitCalendar&) = delete;
   EventKitCalendar& operator=(const EventKitCalendar&) = delete;
@@ -116,19 +123,21 @@ class EventKitCalendar {
   std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess access) const {
     return read(from, to, access).events;
   }
-  /// The events of a read, and whether it reached every file (else the files it did not reach
-  /// give what an earlier read of them gave, if any).
+  /// The events of a read, and whether it is complete: every file read through, each of its
+  /// events read or given up on its own work (else the files not read give what an earlier read
+  /// of them gave, if any).
   struct Read {
     std::vector<CalendarTrigger::Event> events;
     bool complete = true;
   };
   Read read(Date from, Date to, CalendarAccess access) const;
-  /// From any thread: ends the read under way at once (its reader killed) and every later one.
+  /// From any thread: ends the read under way at once (its readers killed) and every later one.
   void stop();
-  /// The steps the last call of `events` took (0 when every file came from memory).
-  std::size_t lastSteps() const { return lastSteps_; }
-  /// The files the last call of `events` handed to the reader program.
+  /// The files the last call handed to a reader program.
   std::size_t lastReads() const { return lastReads_; }
+
+  struct Scan;
+  struct Listing;
 
  private:
   std::filesystem::path folder_;
@@ -137,6 +146,7 @@ class EventKitCalendar {
   std::filesystem::path reader_;
   double settled_;
   Stopwatch stopwatch_;
+  Bounds bounds_;
   mutable std::mutex reading_;
 
   using Occurrence = CalendarReading::Occurrence;
@@ -148,54 +158,41 @@ class EventKitCalendar {
     bool kept = false;
     Date from, to;
     std::vector<Occurrence> occurrences;
-    /// Events of this version that took their time once: left out, to be tried once more.
-    std::set<std::uint32_t> suspects;
-    /// Events of this version that took their time twice: left out for good.
-    std::set<std::uint32_t> givenUp;
-    /// The suspects (or the parse) wait to be tried again, after the other files.
-    bool retryDue = false;
-    int parseFailures = 0;
+    /// When the first of the give-ups that the kept read left out lapses (seconds since 1970).
+    double lapses = std::numeric_limits<double>::infinity();
+    /// This version's content was given up.
+    bool givenUp = false;
     std::uint64_t lastRead = 0;  // the call that last read it through (0: none)
   };
   struct Entry;
-  /// What became of a file handed to a reader.
-  enum class Outcome {
-    read,      // read, or given up for this version
-    again,     // an event took its time: read it again without that event
-    left,      // left to a later call (the call's time, or `stop`)
-    noReader,  // no reader could start
-  };
-  /// A file being read by `slow_` for a call before.
-  struct InFlight {
+  /// A reader program and the file it reads.
+  struct Slot {
+    std::unique_ptr<CalendarReaderProcess> process;
+    bool busy = false;
     std::filesystem::path file;
-    bool retry = false;
+    Stamp stamp{};
     Date from, until;
-    std::size_t budget = 0;
   };
-  /// Hands `entry` to `reader` and takes in what comes back, until it is read or left.
-  Outcome readFile(Entry& entry, CalendarReaderProcess& reader, bool retry, Date from, Date until, double callEnds,
-                   std::size_t& callSteps, std::size_t& callBytes) const;
-  /// Takes in what a reader gave for a file.
-  Outcome take(Entry& entry, CalendarReaderProcess::Result& result, bool retry, Date from, Date until,
-               std::size_t budget, std::size_t& callSteps, std::size_t& callBytes) const;
+  /// The folder as listed, waiting at most until `callEnds`; nothing when the listing did not
+  /// come in time.
+  std::shared_ptr<const Listing> list(double callEnds) const;
+  /// Takes in what a reader gave for `entry`; false when the file is to be read again.
+  bool take(Entry& entry, CalendarReaderProcess::Result& result, Date from, Date until, std::size_t& callBytes) const;
   double wallNow() const;
-  /// Whether `slow_` has a file under way.
-  bool slow_busy() const;
-  /// The reader of a call, started unless it runs.
-  CalendarReaderProcess& process(std::unique_ptr<CalendarReaderProcess>& slot) const;
 
   mutable std::map<std::filesystem::path, FileState> files_;
   mutable CalendarGivenUp givenUpRecord_;
   Stopwatch wallClock_;
-  /// `readerProcess_` and `slow_` as `stop` sees them.
+  mutable std::shared_ptr<Scan> scan_;
+  mutable std::shared_ptr<const Listing> lastListing_;
+  /// `slots_` as `stop` sees them.
   mutable std::mutex processes_;
-  /// The reader of the files of a call, kept between calls.
-  mutable std::unique_ptr<CalendarReaderProcess> readerProcess_;
-  /// A reader still parsing a large file for an earlier call, beside the other files.
-  mutable std::unique_ptr<CalendarReaderProcess> slow_;
-  mutable std::optional<InFlight> inFlight_;
+  mutable std::vector<Slot> slots_;
   mutable std::uint64_t calls_ = 0;
   std::atomic<bool> stopped_{false};
-  mutable std::size_t lastSteps_ = 0;
   mutable std::size_t lastReads_ = 0;
+  /// Why no reader started, as last logged.
+  mutable std::string readerError_;
+  /// What was logged as given up for its steps in this run.
+  mutable std::set<CalendarReading::Key> loggedSteps_;
 };

@@ -19,8 +19,8 @@ class CalendarSource {
   /// caller reads the access on its own thread and hands it over, so a read on a worker touches
   /// no store of that thread.
   virtual std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess access) const = 0;
-  /// The events of a read and whether it reached every calendar file: one cut short by its
-  /// bound leaves files to the next read.
+  /// The events of a read and whether it is complete: every event of every calendar file read,
+  /// or given up on the reader's own work. One that is not leaves the rest to the next read.
   struct Read {
     std::vector<CalendarTrigger::Event> events;
     bool complete = true;

@@ -40,12 +40,13 @@ class NotifierAlerts final : public AlertNotifier {
 /// It owns both, so that a read under way on the executor keeps them.
 class FolderCalendarSource final : public CalendarSource {
  public:
-  /// `reader` is the calendar reader program.
+  /// `reader` is the calendar reader program; `bounds`, the processor time it gives a file's
+  /// parse and each event.
   FolderCalendarSource(std::filesystem::path folder, const std::filesystem::path& storeRoot, Calendar calendar,
-                       std::filesystem::path reader)
+                       std::filesystem::path reader, CalendarReadBounds bounds = {})
       : access_(storeRoot),
         calendar_(std::move(folder), access_, std::move(calendar), std::move(reader), EventKitCalendar::settledAfter, {},
-                  CalendarGivenUp::defaultFile()) {}
+                  CalendarGivenUp::defaultFile(), {}, bounds) {}
   CalendarAccess authorization() const override { return calendar_.authorization(); }
   void requestAccess() override { calendar_.requestAccess(); }
   std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess access) const override {

@@ -439,6 +439,8 @@ class Poller {
   bool peekReading_ = false;
   // Tonight's calendar read is under way on the executor.
   bool eveningReading_ = false;
+  /// The day whose evening read was last logged as not complete: said once an evening.
+  std::string eveningIncomplete_;
   bool peekAgain_ = false;
   std::uint64_t peekAsked_ = 0;
   std::vector<std::string> peekedSettings_;

@@ -69,9 +69,10 @@ void Poller::checkCalendarTonight(Date now) {
   if (!limit) return;
 
   // The calendar is read on the executor, with the access read here; the decision is taken when
-  // its events come back, and only on a read that reached every calendar file: the day is marked
-  // checked then. A read cut short leaves the day unchecked, so a later tick of the same evening
-  // reads the files left before it decides. One read at a time.
+  // its events come back, and only on a complete read (every event of every file read, or given
+  // up on its own work): the day is marked checked then. A read that is not complete leaves the
+  // day unchecked, so a later tick of the same evening reads what was left before it decides.
+  // One read at a time.
   auto source = services_.calendarSource;
   if (!source) {
     services_.settings.setValue(kCheckedDay, today);
@@ -86,7 +87,9 @@ void Poller::checkCalendarTonight(Date now) {
         return [now, today, read = std::move(read)](Poller& poller) {
           poller.eveningReading_ = false;
           if (!read.complete) {
-            poller.log_->info("calendar: tonight's read did not reach every file; it goes on at the next tick");
+            if (poller.eveningIncomplete_ != today)
+              poller.log_->info("calendar: tonight's read is not complete yet; it goes on at the next ticks");
+            poller.eveningIncomplete_ = today;
             return;
           }
           poller.services_.settings.setValue(kCheckedDay, today);

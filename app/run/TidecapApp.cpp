@@ -67,7 +67,7 @@ struct TidecapApp::Parts {
         notifier(platform.notifications, suite),
         alerts(notifier),
         calendar(std::make_shared<FolderCalendarSource>(calendarFolder(), platform.storeRoot, Calendar::current(),
-                                                        platform.calendarReader)),
+                                                        platform.calendarReader, platform.calendarBounds)),
         instances([&app](const InstanceChannel::Request& request) { app.handle(request); },
                   [&app](const InstanceChannel::Request::Intent& intent) { return app.answerIntent(intent); }) {}
 

@@ -22,6 +22,7 @@
 #include "model/Clock.hpp"
 #include "panel/PanelEnergyCard.hpp"
 #include "platform/DisplayPreferences.hpp"
+#include "platform/EventKitCalendar.hpp"
 #include "platform/InstanceChannel.hpp"
 #include "platform/NotificationServer.hpp"
 #include "platform/PowerSwitches.hpp"
@@ -70,6 +71,8 @@ class TidecapApp {
     std::filesystem::path storeRoot;
     /// The calendar reader program (`calendarReaderProgram()`).
     std::filesystem::path calendarReader;
+    /// How much of its processor time the calendar reader gives a file's parse and each event.
+    CalendarReadBounds calendarBounds{};
     /// Whether windows can be shown; without, the poller runs alone.
     bool views = true;
   };

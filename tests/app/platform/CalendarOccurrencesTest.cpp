@@ -80,19 +80,19 @@ std::vector<Date> libicalWalk(const OccurrenceCase& c) {
 std::vector<Date> readerWalk(const OccurrenceCase& c) {
   TempDir dir;
   const auto file = dir.write("c/r.ics", fileFor(c));
-  // The walk the reader program makes of one file with a file's own steps, here in this process
+  // The walk the reader program makes of one file, here in this process
   // (the table is too long for a program started per case), with the window the application
   // then keeps.
   CalendarReading::Request request;
   request.file = file.string();
   request.from = c.from;
   request.to = c.to;
-  request.budget = EventKitCalendar::maxStepsPerFile;
   std::vector<CalendarReading::Occurrence> read;
   CalendarFileReader::Sink sink;
   sink.occurrence = [&](const CalendarReading::Occurrence& o) { read.push_back(o); };
-  sink.skipped = [](const CalendarReading::Skipped&) {};
-  sink.unit = [](std::int64_t) {};
+  sink.skipped = [](const CalendarReading::Key&) {};
+  sink.gaveUp = [](const CalendarReading::GiveUp&) {};
+  sink.begin = [](const CalendarReading::Key&, bool) {};
   sink.warning = [](const std::string&) {};
   CalendarFileReader::read(request, kUserCalendar, sink);
   std::vector<Date> starts;

@@ -16,6 +16,7 @@
 #include "platform/CalendarReaderProcess.hpp"
 #include "platform/EventKitCalendar.hpp"
 #include "platform/Log.hpp"
+#include "ReaderKiller.hpp"
 #include "TempDir.hpp"
 
 namespace fs = std::filesystem;
@@ -63,6 +64,13 @@ std::string childrenOfThisThread() {
   std::string pids;
   std::getline(in, pids);
   return pids;
+}
+
+/// A file of `events` last changed an hour ago, so that what it gives is kept at once.
+fs::path writeStill(const TempDir& dir, const std::string& name, const std::string& text) {
+  const auto file = dir.write(name, text);
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  return file;
 }
 
 struct Fixture {
@@ -190,7 +198,6 @@ TEST(EventKitCalendar, RepeatingEventsAreCapped) {
   f.dir.write("c/m.ics",
               ics(vevent("UID:m\r\nSUMMARY:x\r\nDTSTART:20000101T000000Z\r\nRRULE:FREQ=SECONDLY;COUNT=200000000\r\n")));
   EXPECT_TRUE(f.reader.events(from, from + 86400).empty());
-  EXPECT_EQ(f.reader.lastSteps(), 0u);
 }
 
 // A rule that repeats within a day keeps its own steps from its start when it jumps to the
@@ -215,11 +222,12 @@ TEST(EventKitCalendar, JumpsKeepTheStepsOfTheRule) {
   EXPECT_EQ(sevens[1], from + 13.0);
 }
 
-// Each event, each file and each call takes a bounded number of steps, whatever its rules:
-// six events every second for years (a count does not keep them from the window), and rules
-// whose next match lies months away. A file whose events were given up is read again at the
-// next call, after the files that were not, so that it cannot starve them.
-TEST(EventKitCalendar, WorkIsBoundedPerEventFileAndCall) {
+// Each event has steps of its own, whatever its rules and whatever the others' are: six events
+// every second for years each give their occurrences in the window, and a rule that walks a long
+// way (every Monday hour from 2010, with a count of a million) gives nothing rather than a part,
+// and costs no other event anything, the daily trip written after it included. The read is
+// complete, and gives the same from memory as from a fresh read.
+TEST(EventKitCalendar, EachEventHasStepsOfItsOwn) {
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill);
@@ -233,24 +241,24 @@ TEST(EventKitCalendar, WorkIsBoundedPerEventFileAndCall) {
   ASSERT_EQ(events.size(), 6 * EventKitCalendar::maxInstances);
   EXPECT_EQ(events.front().start, from);
   EXPECT_EQ(events.back().start, from + (EventKitCalendar::maxInstances - 1.0));
-  EXPECT_LE(reader.lastSteps(), EventKitCalendar::maxStepsPerFile);
 
-  // Three files whose rules search months ahead for February, read before the one above.
-  for (const char* name : {"b/1.ics", "b/2.ics", "b/3.ics"})
-    dir.write(name, ics(vevent("UID:m\r\nSUMMARY:y\r\nDTSTART:20260101T000000Z\r\nRRULE:FREQ=MINUTELY;BYMONTH=2\r\n") +
-                        vevent("UID:s\r\nSUMMARY:y\r\nDTSTART:20260101T000000Z\r\nRRULE:FREQ=SECONDLY;BYMONTH=2\r\n")));
-  std::vector<std::size_t> steps;
-  std::vector<std::size_t> found;
-  for (int call = 0; call < 4; ++call) {
-    found.push_back(reader.events(from, from + 172800).size());
-    steps.push_back(reader.lastSteps());
-    EXPECT_LE(steps.back(), EventKitCalendar::maxStepsPerCall) << call;
+  TempDir other;
+  writeStill(other, "c/long.ics",
+               ics(vevent("UID:long\r\nSUMMARY:Hours\r\nDTSTART:20100104T000000Z\r\n"
+                          "RRULE:FREQ=HOURLY;BYDAY=MO;COUNT=1000000\r\n") +
+                   vevent("UID:secs\r\nSUMMARY:Seconds\r\nDTSTART:19670101T000000Z\r\nRRULE:FREQ=SECONDLY;BYDAY=SA\r\n") +
+                   vevent("UID:trip\r\nSUMMARY:Train to Basel\r\nDTSTART:20260101T070000Z\r\nRRULE:FREQ=DAILY\r\n")));
+  EventKitCalendar longReader(other.path, access, kBerlin, kReader, 0, kStill);
+  const Date tuesday = utc("2026-05-05T00:00:00Z");
+  for (int call = 0; call < 2; ++call) {
+    const auto read = longReader.read(tuesday, tuesday + 86'400, CalendarAccess::granted);
+    std::vector<std::string> titles;
+    for (const auto& e : read.events) titles.push_back(e.title);
+    EXPECT_EQ(titles, std::vector<std::string>{"Train to Basel"}) << call;
+    EXPECT_TRUE(read.complete) << call;
   }
-  // The first call runs out of steps before the file of seconds, which then gives what it gave
-  // before; the later ones take the files in turn.
-  EXPECT_EQ(found, (std::vector<std::size_t>(4, 6 * EventKitCalendar::maxInstances)));
-  // The files searching for February are read again: what they gave did not cover the window.
-  EXPECT_GT(steps[3], EventKitCalendar::maxStepsPerFile);
+  EXPECT_EQ(longReader.events(tuesday, tuesday + 86'400),
+            EventKitCalendar(other.path, access, kBerlin, kReader, 0, kStill).events(tuesday, tuesday + 86'400));
 }
 
 // A reader keeps what each file gave; every later window, near or far, and every change of a
@@ -351,33 +359,39 @@ std::multiset<std::string> titlesOf(const std::vector<CalendarTrigger::Event>& e
   return titles;
 }
 
-/// A file of `events` last changed an hour ago, so that what it gives is kept at once.
-fs::path writeStill(const TempDir& dir, const std::string& name, const std::string& text) {
-  const auto file = dir.write(name, text);
-  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
-  return file;
-}
-
 const std::string kOrdinaryDay = vevent("UID:trip\r\nSUMMARY:Train to Basel\r\nDTSTART:20260101T070000Z\r\n"
                                         "RRULE:FREQ=DAILY\r\n") +
                                  vevent("UID:weekly\r\nSUMMARY:Team meeting\r\nDTSTART:20260106T090000Z\r\n"
                                         "RRULE:FREQ=WEEKLY\r\n") +
                                  vevent("UID:dentist\r\nSUMMARY:Dentist\r\nDTSTART:20260505T150000Z\r\n");
 
+/// Bounds of processor time so small that a hostile event reaches them at once, and an
+/// ordinary one (microseconds) never.
+const EventKitCalendar::Bounds kTight{0.2, 5, 0.5};
+
+/// Seconds since 1970 that a test moves.
+struct WallClock {
+  double now = 1'778'000'000;
+  EventKitCalendar::Stopwatch get() {
+    return [this] { return now; };
+  }
+};
+
 // One event that takes its time costs nothing but itself: an invitation in a zone whose
 // observances change every minute since the year 1000 (its conversion spins), or a rule that
-// libical walks for ever, is ended at its bound, and a fresh reader reads the rest of its file
-// in the same call, a daily trip written before it included. It is tried once more after the
-// other files, then given up alone (logged once), and kept as given up in the cache folder, so
-// that neither a later call nor a restart pays for it again.
+// libical walks for ever, is given up when it has used its processor time, and the rest of its
+// file, a daily trip written before it included, is read in the same call, which is complete. It
+// is logged once and kept in the cache folder, so that neither a later call nor a restart pays
+// for it again.
 TEST(EventKitCalendar, OneEventThatTakesItsTimeCostsOnlyItself) {
   TempDir dir;
   TempDir cache;
   MemoryAccess access(CalendarAccess::granted);
   const fs::path record = cache.path / "givenUp.json";
-  // Bounds four times sooner than the real ones.
-  const auto stopwatch = fastStopwatch(4);
-  auto calendarOf = [&] { return EventKitCalendar(dir.path, access, kBerlin, kReader, 0, stopwatch, record); };
+  WallClock wall;
+  auto calendarOf = [&] {
+    return std::make_unique<EventKitCalendar>(dir.path, access, kBerlin, kReader, 0, kStill, record, wall.get(), kTight);
+  };
   std::string invitation = fileText(kHostile / "spinning-zone.ics");
   invitation.insert(invitation.find("BEGIN:VEVENT"), kOrdinaryDay);
   writeStill(dir, "home/calendar.ics", invitation);
@@ -386,91 +400,210 @@ TEST(EventKitCalendar, OneEventThatTakesItsTimeCostsOnlyItself) {
   const Date from = utc("2026-05-05T00:00:00Z");
   const std::multiset<std::string> everything{"Train to Basel", "Train to Basel", "Team meeting", "Team meeting",
                                               "Dentist", "Dentist"};
-  auto reader = std::make_unique<EventKitCalendar>(dir.path, access, kBerlin, kReader, 0, stopwatch, record);
+  auto reader = calendarOf();
   auto read = reader->read(from, from + 86'400, CalendarAccess::granted);
   EXPECT_EQ(titlesOf(read.events), everything);
   EXPECT_TRUE(read.complete);
-  EXPECT_EQ(logLines("took its time"), 2u);
-  EXPECT_EQ(logLines("given up"), 0u);  // tried once more before
-
-  // A restart before they were tried again does not pay for them again in its first read.
-  reader = std::make_unique<EventKitCalendar>(dir.path, access, kBerlin, kReader, 0, stopwatch, record);
-  EXPECT_EQ(titlesOf(reader->events(from, from + 86'400)), everything);
-  EXPECT_EQ(logLines("took its time"), 2u);
-
-  // The next call tries the two events again, after the other files: given up, logged once.
-  EXPECT_EQ(titlesOf(reader->events(from, from + 86'400)), everything);
-  EXPECT_EQ(logLines("is given up"), 2u);
+  EXPECT_EQ(logLines("is given up for a week"), 2u);
   EXPECT_EQ(titlesOf(reader->events(from, from + 86'400)), everything);
   EXPECT_EQ(reader->lastReads(), 0u);
 
-  // After a restart the files are read again, without the two events: nothing takes its time.
-  reader.reset();
-  const double started = stopwatch();
-  auto restarted = calendarOf();
-  EXPECT_EQ(titlesOf(restarted.events(from, from + 86'400)), everything);
-  EXPECT_EQ(restarted.lastReads(), 2u);
-  EXPECT_LT(stopwatch() - started, EventKitCalendar::maxSecondsPerEvent);
-  EXPECT_EQ(titlesOf(restarted.events(from, from + 86'400)), everything);
-  EXPECT_EQ(restarted.lastReads(), 0u);
-  EXPECT_EQ(logLines("is given up"), 2u);
-  EXPECT_EQ(logLines("took its time"), 2u);  // in the first read only
+  // After a restart the files are read again, without the two events: nothing is given up again.
+  reader = calendarOf();
+  read = reader->read(from, from + 86'400, CalendarAccess::granted);
+  EXPECT_EQ(titlesOf(read.events), everything);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(reader->lastReads(), 2u);
+  EXPECT_EQ(logLines("is given up for a week"), 2u);
+
+  // A week on, in the same run, they are tried again.
+  wall.now += CalendarGivenUp::retryAfter + 1;
+  EXPECT_EQ(titlesOf(reader->events(from, from + 86'400)), everything);
+  EXPECT_EQ(logLines("is given up for a week"), 4u);
 }
 
-/// The processes a thread started that still run.
-std::vector<pid_t> childrenOf(pid_t thread) {
-  std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/children");
-  std::vector<pid_t> pids;
-  for (pid_t pid; in >> pid;) pids.push_back(pid);
-  return pids;
-}
-
-// An event whose reader was ended from outside (the OOM killer, a user's kill) or that took its
-// time once is not given up: the rest of its file is read at once by a fresh reader, and the
-// event is given up only when it takes its time again when tried later.
-TEST(EventKitCalendar, AnEventIsGivenUpOnlyWhenItFailsAgain) {
+// What is given up names that event and no other, by its content: after a broken event without
+// a UID is deleted, the trip without a UID after it is read; a broken moved occurrence written
+// before its series costs the series nothing; an event mended (its zone made ordinary) is read at
+// once; an event whose UID is longer than any title is found again after a restart. A give-up
+// stamped while the clock was years ahead lasts a week from now, not years.
+TEST(EventKitCalendar, WhatIsGivenUpNamesThatEventAlone) {
   TempDir dir;
+  TempDir cache;
   MemoryAccess access(CalendarAccess::granted);
-  std::atomic<double> now{0};  // the test moves the stopwatch
-  writeStill(dir, "home/calendar.ics", ics(kOrdinaryDay + vevent("UID:endless\r\nSUMMARY:Review\r\n" + kEndless)));
-  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, [&] { return now.load(); });
+  const fs::path record = cache.path / "givenUp.json";
+  WallClock wall;
+  auto calendarOf = [&] {
+    return std::make_unique<EventKitCalendar>(dir.path, access, kBerlin, kReader, 0, kStill, record, wall.get(), kTight);
+  };
+  const std::string spin = fileText(kHostile / "spinning-zone.ics");
+  const std::string zone = spin.substr(spin.find("BEGIN:VTIMEZONE"), spin.find("BEGIN:VEVENT") - spin.find("BEGIN:VTIMEZONE"));
+  const std::string tzid = [&] {
+    const auto at = zone.find("TZID:") + 5;
+    return zone.substr(at, zone.find('\r', at) - at);
+  }();
+  const std::string broken = vevent("SUMMARY:Broken\r\nDTSTART;TZID=" + tzid + ":20260505T100000\r\n");
+  const std::string trip = vevent("SUMMARY:Flight to Oslo\r\nDTSTART:20260505T120000Z\r\n");
+  const std::string longUid(300, 'u');
+  const std::string series = vevent("UID:" + longUid + "\r\nSUMMARY:Train to Basel\r\nDTSTART:20260501T070000Z\r\nRRULE:FREQ=DAILY\r\n");
+  const std::string moved = vevent("UID:" + longUid + "\r\nSUMMARY:Train moved\r\nRECURRENCE-ID:20260505T070000Z\r\n"
+                                   "DTSTART;TZID=" + tzid + ":20260505T090000\r\n");
+  const std::string badLong = vevent("UID:" + std::string(300, 'b') + "\r\nSUMMARY:Long\r\nDTSTART;TZID=" + tzid + ":20260505T110000\r\n");
+  auto file = [&](const std::string& events) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + zone + events + "END:VCALENDAR\r\n";
+  };
+  writeStill(dir, "home/a.ics", file(broken + trip));
+  writeStill(dir, "home/b.ics", file(moved + series + badLong));
   Log::clearRecent();
   const Date from = utc("2026-05-05T00:00:00Z");
-  const std::multiset<std::string> ordinary{"Train to Basel", "Team meeting", "Dentist"};
-  // Reads on a thread of its own while `meanwhile` acts on that thread's reader programs.
-  auto readWhile = [&](auto meanwhile) {
-    std::atomic<pid_t> thread{0};
-    EventKitCalendar::Read read;
-    std::thread worker([&] {
-      thread = ::gettid();
-      read = reader.read(from, from + 86'400, CalendarAccess::granted);
-      thread = -1;
-    });
-    while (thread == 0) std::this_thread::yield();
-    while (thread > 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      if (thread > 0) meanwhile(thread.load());
-    }
-    worker.join();
-    return read;
-  };
+  auto reader = calendarOf();
+  auto read = reader->read(from, from + 86'400, CalendarAccess::granted);
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo", "Train to Basel"}));
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(logLines("is given up for a week"), 3u);
+  // A restart pays for none of them again.
+  reader = calendarOf();
+  EXPECT_EQ(titlesOf(reader->events(from, from + 86'400)), (std::multiset<std::string>{"Flight to Oslo", "Train to Basel"}));
+  EXPECT_EQ(logLines("is given up for a week"), 3u);
 
-  // Killed from outside while it walks the endless rule: the rest of the file is read.
-  const auto first = readWhile([](pid_t thread) {
-    for (pid_t pid : childrenOf(thread)) ::kill(pid, SIGKILL);
-  });
-  EXPECT_EQ(titlesOf(first.events), ordinary);
-  EXPECT_TRUE(first.complete);
-  EXPECT_EQ(logLines("given up"), 0u);
+  // The broken event deleted: the trip is still read. The moved occurrence mended: it is read.
+  writeStill(dir, "home/a.ics", file(trip));
+  writeStill(dir, "home/b.ics", file(vevent("UID:" + longUid + "\r\nSUMMARY:Train moved\r\nRECURRENCE-ID:20260505T070000Z\r\n"
+                                            "DTSTART:20260505T090000Z\r\n") + series + badLong));
+  read = reader->read(from, from + 86'400, CalendarAccess::granted);
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo", "Train moved"}));
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(logLines("is given up for a week"), 3u);
 
-  // Tried again later, it takes its time again: now it is given up, and logged once.
-  const auto second = readWhile([&](pid_t) { now = now + 2; });
-  EXPECT_EQ(titlesOf(second.events), ordinary);
-  EXPECT_EQ(logLines("is given up"), 1u);
+  // A record written while the clock stood ten years ahead.
+  std::string text = TempDir::read(record);
+  const std::string at = std::to_string(static_cast<long long>(wall.now));
+  for (auto pos = text.find(at); pos != std::string::npos; pos = text.find(at, pos + 1))
+    text.replace(pos, at.size(), std::to_string(static_cast<long long>(wall.now) + 10 * 365 * 86'400LL));
+  std::ofstream(record, std::ios::binary | std::ios::trunc) << text;
+  reader = calendarOf();
+  reader->events(from, from + 86'400);
+  EXPECT_EQ(logLines("is given up for a week"), 3u);
+  wall.now += CalendarGivenUp::retryAfter + 1;
+  reader->events(from + 1800, from + 86'400);
+  EXPECT_EQ(logLines("is given up for a week"), 4u);  // the long UID's event, tried again
 }
 
-// A file's parse has time in proportion to its size: an ordinary large calendar is read whole,
-// trip included, where a second for the whole file gave it up.
+// The record of what was given up is outside input: one too large (a sparse gigabyte) or one
+// that does not read as a record is set aside with one line, and the reading goes on.
+TEST(EventKitCalendar, TheRecordIsReadWithinBounds) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "work/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
+  const Date from = utc("2026-05-05T00:00:00Z");
+  for (const char* what : {"large", "broken"}) {
+    SCOPED_TRACE(what);
+    TempDir cache;
+    const fs::path record = cache.path / "givenUp.json";
+    if (std::string(what) == "large") {
+      std::ofstream(record) << "{";
+      fs::resize_file(record, 1ull << 30);
+    } else {
+      std::ofstream(record) << R"({"givenUp":[{"file":"x","key":"nothex","at":1}]})";
+    }
+    Log::clearRecent();
+    EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill, record);
+    const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+    EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+    EXPECT_TRUE(read.complete);
+    EXPECT_EQ(logLines("unreadable, moved to"), 1u);
+    EXPECT_FALSE(fs::exists(record));
+  }
+}
+
+// An outside kill blames nothing: readers killed while they parse a large ordinary calendar
+// (as the OOM killer or a user would) leave the file to be read again, in the same call, until it
+// is read; nothing is given up, and the read is complete with the trip.
+TEST(EventKitCalendar, AReaderKilledFromOutsideBlamesNothing) {
+  TempDir dir;
+  TempDir cache;
+  MemoryAccess access(CalendarAccess::granted);
+  std::string meetings;
+  for (int i = 0; meetings.size() < 6u * 1024 * 1024; ++i)
+    meetings += vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting\r\nDTSTART:20250303T100000Z\r\n"
+                       "ATTENDEE;CN=Someone:mailto:someone@example.org\r\nDESCRIPTION:" + std::string(300, 'x') + "\r\n");
+  writeStill(dir, "work/calendar.ics",
+             ics(meetings + vevent("UID:trip\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n") + meetings));
+  Log::clearRecent();
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill, cache.path / "givenUp.json");
+  const Date from = utc("2026-05-05T00:00:00Z");
+  EventKitCalendar::Read read;
+  {
+    const ReaderKiller killer(::gettid(), 0.05, 2);
+    read = reader.read(from, from + 172'800, CalendarAccess::granted);
+    EXPECT_EQ(killer.killed(), 2);
+  }
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(logLines("given up"), 0u);
+  EXPECT_FALSE(fs::exists(cache.path / "givenUp.json"));
+}
+
+void spinOnce(unsigned long& n) {
+  n = n * 6364136223846793005ul + 1;
+  asm volatile("" : "+r"(n));
+}
+
+// Only the reader's own work is evidence: with a busy loop on every core of the machine, a
+// large ordinary export (a daily trip, then 60,000 meetings, which the reading passes over when it
+// reads the repeating events) is read within a few calls, with bounds of a fifth of a second per
+// event; no read says it is complete without the trip, and nothing of it is given up.
+TEST(EventKitCalendar, ABusyMachineIsNoEvidence) {
+  TempDir dir;
+  TempDir cache;
+  MemoryAccess access(CalendarAccess::granted);
+  std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" +
+                     vevent("UID:trip\r\nSUMMARY:Train to Basel\r\nDTSTART:20260101T070000Z\r\nRRULE:FREQ=DAILY\r\n");
+  for (int i = 0; i < 60'000; ++i)
+    text += vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting\r\nDTSTART:20250303T100000Z\r\nDURATION:PT1H\r\n");
+  writeStill(dir, "work/export.ics", text + "END:VCALENDAR\r\n");
+  // A busy loop on every core, for as long as the test reads at most.
+  std::atomic<bool> busy{true};
+  std::vector<std::thread> loops;
+  for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+    loops.emplace_back([&busy] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      unsigned long spin = 0;
+      while (busy && std::chrono::steady_clock::now() < until) spinOnce(spin);
+    });
+  Log::clearRecent();
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, {}, cache.path / "givenUp.json", {}, kTight);
+  const Date from = utc("2026-05-05T00:00:00Z");
+  int calls = 0;
+  bool found = false;
+  while (!found && ++calls <= 10) {
+    const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+    found = titlesOf(read.events).count("Train to Basel") > 0;
+    if (read.complete) {
+      EXPECT_TRUE(found) << calls;
+    }
+  }
+  busy = false;
+  for (auto& loop : loops) loop.join();
+  EXPECT_TRUE(found);
+  EXPECT_LE(calls, 5);
+  EXPECT_EQ(logLines("given up"), 0u);
+  EXPECT_FALSE(fs::exists(cache.path / "givenUp.json"));
+}
+
+// A trip word after the first 256 bytes of a title still counts: titles are whole.
+TEST(EventKitCalendar, TitlesAreWhole) {
+  Fixture f;
+  const std::string title = std::string(300, 'a') + " Flight to Oslo";
+  f.dir.write("c/a.ics", ics(vevent("UID:l\r\nSUMMARY:" + title + "\r\nDTSTART:20260506T060000Z\r\n")));
+  const auto events = f.reader.events(utc("2026-05-05T00:00:00Z"), utc("2026-05-07T00:00:00Z"));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].title, title);
+  EXPECT_TRUE(CalendarTrigger::matches(events[0].title, CalendarTrigger::defaultKeywords));
+}
+
+// A file's parse has processor time in proportion to its size: an ordinary large calendar is read
+// whole, trip included.
 TEST(EventKitCalendar, NothingIsGivenUpForItsSize) {
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
@@ -481,8 +614,7 @@ TEST(EventKitCalendar, NothingIsGivenUpForItsSize) {
                        "\r\nATTENDEE;CN=Someone:mailto:someone@example.org\r\n");
   writeStill(dir, "work/calendar.ics",
              ics(meetings + vevent("UID:trip\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
-  // Bounds four times sooner than the real ones: a second for the file's parse was a quarter.
-  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, fastStopwatch(4));
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill);
   const Date from = utc("2026-05-05T00:00:00Z");
   const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
   EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
@@ -574,10 +706,10 @@ TEST(EventKitCalendar, EveryFileHasItsTurn) {
 }
 
 // Whatever the reader program does, a call ends within its bound, hands back nothing it did not
-// read, leaves the files to the next call, and leaves no process behind: a reader that crashes,
-// ends at once, answers with garbage or with a message larger than any, never answers, or floods
-// the application with warnings (kept few, counted, and cut; past the bytes a file may say, the
-// file is given up until it changes).
+// read, says it is not complete, and leaves no process behind: a reader that crashes, ends at
+// once, answers with garbage or with a message larger than any, never answers, or floods the
+// application with warnings (kept few, counted, and cut; past the bytes a file may say, it is
+// ended).
 TEST(EventKitCalendar, AReaderThatMisbehavesCostsABoundedCall) {
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
@@ -592,7 +724,7 @@ TEST(EventKitCalendar, AReaderThatMisbehavesCostsABoundedCall) {
       EventKitCalendar reader(dir.path, access, kBerlin, kFakeReaders / name, 0, stopwatch);
       const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
       EXPECT_TRUE(read.events.empty());
-      EXPECT_EQ(read.complete, std::string(name) == "floods.sh");
+      EXPECT_FALSE(read.complete);
       EXPECT_LT(stopwatch() - started, EventKitCalendar::maxSecondsPerCall + 1);
     }
     std::size_t longest = 0;
@@ -600,11 +732,8 @@ TEST(EventKitCalendar, AReaderThatMisbehavesCostsABoundedCall) {
     EXPECT_LT(longest, 2 * CalendarReading::maxWarningBytes);
     EXPECT_LE(Log::recent().size(), CalendarReading::maxWarningsPerFile + 8);
   }
-  // Every reader killed is reaped once it has ended.
-  CalendarReaderProcess::reapEnded();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  CalendarReaderProcess::reapEnded();
-  EXPECT_EQ(childrenOfThisThread(), "");
+    // Every reader killed is reaped as soon as it has ended: no call leaves one behind.
+    EXPECT_EQ(childrenOfThisThread(), "");
 }
 
 // Without the reader program the log says why, and nothing is read.
@@ -663,6 +792,14 @@ TEST(EventKitCalendar, NoFileOfTheFolderHoldsTheRead) {
     EXPECT_LE(e.title.size(), CalendarReading::maxTitleBytes);
     EXPECT_LE(e.calendarTitle.size(), CalendarReading::maxTitleBytes);
   }
+}
+
+/// The processes a thread started that still run.
+std::vector<pid_t> childrenOf(pid_t thread) {
+  std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/children");
+  std::vector<pid_t> pids;
+  for (pid_t pid; in >> pid;) pids.push_back(pid);
+  return pids;
 }
 
 // The reader program gets only its stream (as standard input and output) and a standard error

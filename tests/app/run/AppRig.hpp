@@ -176,6 +176,9 @@ struct Start {
   bool readOnlyLimit = false;
   /// GNOME's settings tool; empty: none.
   std::string gsettings = {};
+  /// The calendar reader program (empty: the one this build makes) and its bounds.
+  fs::path calendarReader = {};
+  CalendarReadBounds calendarBounds = {};
 };
 
 class AppRig {
@@ -211,6 +214,8 @@ class AppRig {
     shared().set("notch.geometry", "200x32");
     views_ = start.views;
     gsettings_ = start.gsettings;
+    calendarReader_ = start.calendarReader.empty() ? fs::path(ZERITH_CALENDAR_READER) : start.calendarReader;
+    calendarBounds_ = start.calendarBounds;
   }
   ~AppRig() {
     app.reset();
@@ -260,7 +265,8 @@ class AppRig {
               return std::make_shared<EnergyMonitor>(std::make_unique<RusageEnergySource>(), clock, std::move(hooks));
             },
         .storeRoot = folder_.path / "store",
-        .calendarReader = ZERITH_CALENDAR_READER,
+        .calendarReader = calendarReader_,
+        .calendarBounds = calendarBounds_,
         .views = views_,
     });
     app->launch(links);
@@ -346,6 +352,8 @@ class AppRig {
   std::unique_ptr<LimitSwitch> readOnlySwitch_;
   std::unique_ptr<LimitSwitchControl> readOnlyLimit_;
   std::string gsettings_;
+  fs::path calendarReader_;
+  CalendarReadBounds calendarBounds_;
 
  public:
   ManualClock clock;

@@ -41,6 +41,7 @@
 #include "notch/NotchOverlay.hpp"
 #include "platform/AppProcesses.hpp"
 #include "platform/CalendarAccess.hpp"
+#include "app/platform/ReaderKiller.hpp"
 #include "panel/PanelCards.hpp"
 #include "panel/SwitchRows.hpp"
 #include "platform/InstanceChannel.hpp"
@@ -421,14 +422,27 @@ std::string spinningInvitationAfter(const std::string& events) {
   return text;
 }
 
+/// Bounds of processor time so small that a hostile event reaches them at once, and an
+/// ordinary one (microseconds) never.
+Start tightCalendar() {
+  Start start;
+  start.calendarBounds = {0.2, 5, 0.5};
+  return start;
+}
+
+/// The calendar file `name` as if written an hour ago.
+void settleCalendarFile(AppRig& rig, const std::string& name) {
+  std::filesystem::last_write_time(rig.root() / "calendars" / name,
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
 // No calendar event holds the application's reading, nor costs its own calendar or another its
 // trip: an invitation in a zone that spins while its time is converted, in the trip's own file
 // after the trip, and a rule that libical walks for ever, beside an ordinary repeating event, are
-// each ended at their bound; the rest of their files is read in the same peek, which finds the
-// trip. The next peek tries the two events once more and gives them up, logged once; after a
-// restart they are not tried again.
+// each given up when they have used their processor time; the rest of their files is read in the
+// same peek, which finds the trip. Each is logged once, and after a restart not tried again.
 TEST(TidecapApp, ACalendarEventThatNeverEndsCostsNothingButItself) {
-  AppRig rig;
+  AppRig rig(tightCalendar());
   const std::string trip = calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n");
   std::filesystem::create_directories(rig.root() / "calendars" / "home");
   std::ofstream(rig.root() / "calendars" / "home" / "calendar.ics", std::ios::binary) << spinningInvitationAfter(trip);
@@ -445,17 +459,11 @@ TEST(TidecapApp, ACalendarEventThatNeverEndsCostsNothingButItself) {
   EXPECT_EQ(peekTitles(app), (std::vector<std::string>{"Standup", "Flight to Oslo", "Standup"}));
   ASSERT_TRUE(app.poller().plans());
   EXPECT_TRUE(app.poller().plans()->trip.is<Plans::Trip::Found>());
-  EXPECT_EQ(calendarLogLines("took its time"), 2u);
-  EXPECT_EQ(calendarLogLines("is given up"), 0u);
-
-  // The next peek tries them again: given up, each logged once, and the trip still found.
+  EXPECT_EQ(calendarLogLines("is given up for a week"), 2u);
   rig.advance(1800);
   rig.runJobs();
   EXPECT_EQ(peekTitles(app), (std::vector<std::string>{"Standup", "Flight to Oslo", "Standup"}));
-  EXPECT_EQ(calendarLogLines("is given up"), 2u);
-  rig.advance(1800);
-  rig.runJobs();
-  EXPECT_EQ(calendarLogLines("is given up"), 2u);
+  EXPECT_EQ(calendarLogLines("is given up for a week"), 2u);
 
   // A restart reads the files again, without the two events.
   rig.app.reset();
@@ -463,15 +471,21 @@ TEST(TidecapApp, ACalendarEventThatNeverEndsCostsNothingButItself) {
   TidecapApp& again = rig.launch();
   rig.runJobs();
   EXPECT_EQ(peekTitles(again), (std::vector<std::string>{"Standup", "Flight to Oslo", "Standup"}));
-  EXPECT_EQ(calendarLogLines("took its time"), 0u);
+  EXPECT_EQ(calendarLogLines("given up"), 0u);
 }
 
-// The evening check charges for tomorrow's trip even when new files that take their time lie
-// before the trip's calendar: the first read is cut short by its bound and decides nothing (the
-// day stays unchecked); the next tick reads the files left and starts the full charge.
-TEST(TidecapApp, TheEveningCheckChargesForATripBehindFilesThatTakeTheirTime) {
-  AppRig rig;
-  writeCalendarFile(rig, "work/trip.ics", calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n"));
+/// Ticks of the evening until the check has marked the day (at most `ticks`); the ticks it took.
+int eveningTicksUntilChecked(AppRig& rig, int ticks) {
+  for (int tick = 1; tick <= ticks; ++tick) {
+    rig.advance(Poller::tickInterval);
+    rig.runJobs();
+    if (rig.shared().value("calendar.checkedDay")) return tick;
+  }
+  return 0;
+}
+
+/// The rig at 18:59:30 with the battery plugged in and the calendar on, its first peek read.
+TidecapApp& launchBeforeTheEvening(AppRig& rig) {
   rig.shared().set("calendar.fullCharge", true);
   CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
   rig.setBattery(57, true);
@@ -479,23 +493,112 @@ TEST(TidecapApp, TheEveningCheckChargesForATripBehindFilesThatTakeTheirTime) {
   rig.runJobs();
   rig.advance(*Date::fromISO8601("2026-05-05T18:59:30Z") - rig.clock.now());
   rig.runJobs();
-  // Invitations arrive, each in a zone that spins: more bounds than one read has time for.
-  for (int i = 0; i < 16; ++i) {
-    const auto file = rig.root() / "calendars" / "a-invitations" / ("invite-" + std::to_string(100 + i) + ".ics");
+  return app;
+}
+
+/// Calendars beside the trip's that cost their reading: invitations each in a zone that spins,
+/// a rule libical walks for ever, a file that is no calendar.
+void writeBadCalendars(AppRig& rig) {
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = fmt::format("a-invitations/invite-{}.ics", 100 + i);
+    const auto file = rig.root() / "calendars" / name;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << spinningInvitationAfter("");
+    settleCalendarFile(rig, name);
   }
-  // The evening (in the tests' zone, UTC) begins: its check reads first.
+  writeCalendarFile(rig, "b-shared/endless.ics",
+                    calendarEvent("endless", "Review",
+                                  "DTSTART:15821001T090000Z\r\nRRULE:FREQ=MONTHLY;COUNT=2;BYDAY=1FR;BYMONTHDAY=15\r\n"));
+  settleCalendarFile(rig, "b-shared/endless.ics");
+  std::filesystem::create_directories(rig.root() / "calendars" / "c-broken");
+  std::ofstream(rig.root() / "calendars" / "c-broken" / "x.ics") << "this is not a calendar";
+  settleCalendarFile(rig, "c-broken/x.ics");
+}
+
+/// An ordinary calendar: a daily standup, many meetings, and the trip tomorrow morning.
+std::string ordinaryWithTrip() {
+  std::string events;
+  std::string lines = "DTSTART:20260303T100000Z\r\nDESCRIPTION:";
+  lines.append(200, 'x');
+  lines += "\r\n";
+  for (int i = 0; i < 3000; ++i) {
+    std::string uid = "m";
+    uid += std::to_string(i);
+    events += calendarEvent(uid, "Meeting", lines);
+  }
+  return events + calendarEvent("standup", "Standup", "DTSTART:20260504T090000Z\r\nRRULE:FREQ=DAILY\r\n") +
+         calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n");
+}
+
+// The evening check decides only on a complete read. A sync rewrites the trip's calendar just as
+// the evening begins, beside calendars that cost their reading: the file the check finds is
+// still being written (it changed a moment ago), so the check decides nothing and the day stays
+// unchecked. Once the file is whole and still, the next tick reads it and starts the full
+// charge for the trip.
+TEST(TidecapApp, TheEveningCheckWaitsForAFileStillBeingWritten) {
+  AppRig rig(tightCalendar());
+  writeCalendarFile(rig, "work/trip.ics", ordinaryWithTrip());
+  settleCalendarFile(rig, "work/trip.ics");
+  writeBadCalendars(rig);
+  TidecapApp& app = launchBeforeTheEvening(rig);
+  Log::clearRecent();
+  // The sync has written the first part of the file when the evening begins.
+  const std::string whole = [&] {
+    std::ifstream in(rig.root() / "calendars" / "work" / "trip.ics", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }();
+  std::ofstream(rig.root() / "calendars" / "work" / "trip.ics", std::ios::binary | std::ios::trunc)
+      << whole.substr(0, whole.size() / 3);
   rig.advance(Poller::tickInterval);
   rig.runJobs();
   EXPECT_FALSE(rig.shared().value("calendar.checkedDay"));
+  EXPECT_EQ(calendarLogLines("nothing tonight"), 0u);
   EXPECT_FALSE(app.poller().state().session);
 
-  rig.advance(Poller::tickInterval);
-  rig.runJobs();
-  EXPECT_TRUE(rig.shared().value("calendar.checkedDay"));
+  // The sync ends, and the file stays as it is.
+  std::ofstream(rig.root() / "calendars" / "work" / "trip.ics", std::ios::binary | std::ios::trunc) << whole;
+  settleCalendarFile(rig, "work/trip.ics");
+  EXPECT_GT(eveningTicksUntilChecked(rig, 5), 0);
   ASSERT_TRUE(app.poller().state().session);
   EXPECT_TRUE(app.poller().state().session->origin.is<FullChargeSession::Origin::Calendar>());
+  EXPECT_EQ(calendarLogLines("given up"), 0u);  // the bad ones were given up at the first peek
+}
+
+// A reader killed from outside during the evening read (the OOM killer, a user) blames nothing:
+// the file it was reading is read again, the check decides on a complete read, and it starts the
+// full charge for the trip; nothing of the ordinary calendar is given up.
+TEST(TidecapApp, TheEveningCheckOutlivesAReaderKilledFromOutside) {
+  AppRig rig(tightCalendar());
+  writeBadCalendars(rig);
+  TidecapApp& app = launchBeforeTheEvening(rig);
+  // The trip comes in with a sync after the last peek; the evening read is the first to read it.
+  writeCalendarFile(rig, "work/trip.ics", ordinaryWithTrip());
+  settleCalendarFile(rig, "work/trip.ics");
+  Log::clearRecent();
+  {
+    const ReaderKiller killer(::gettid(), 0.02, 2);
+    EXPECT_GT(eveningTicksUntilChecked(rig, 5), 0);
+    EXPECT_EQ(killer.killed(), 2);
+  }
+  ASSERT_TRUE(app.poller().state().session);
+  EXPECT_TRUE(app.poller().state().session->origin.is<FullChargeSession::Origin::Calendar>());
+  EXPECT_EQ(calendarLogLines("given up"), 0u);  // the bad ones were given up at the first peek
+}
+
+// Without the calendar reader the evening check cannot read: it says so once an evening, not at
+// every tick, and never that a read took its time.
+TEST(TidecapApp, AMissingCalendarReaderIsSaidOnce) {
+  Start start;
+  start.calendarReader = "/nonexistent/ZerithCalendarReader";
+  AppRig rig(start);
+  writeCalendarFile(rig, "work/trip.ics", calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n"));
+  settleCalendarFile(rig, "work/trip.ics");
+  Log::clearRecent();
+  launchBeforeTheEvening(rig);
+  EXPECT_EQ(eveningTicksUntilChecked(rig, 30), 0);
+  EXPECT_EQ(calendarLogLines("calendar reader not started"), 1u);
+  EXPECT_EQ(calendarLogLines("tonight's read is not complete"), 1u);
+  EXPECT_EQ(calendarLogLines("took its"), 0u);
 }
 
 // The read on the executor takes the access the loop read when it asked for the read, and reads
