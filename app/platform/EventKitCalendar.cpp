@@ -421,7 +421,14 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   bool noReader = false;
   auto handOver = [&](std::size_t i, Entry& entry) {
     Slot& slot = slots_[i];
-    if (!slot.process->start(callEnds)) {
+    // A reader that ended before it said it was ready (killed from outside as it started) is
+    // started again, a few times at most; one that cannot start fails at once each time.
+    bool started = false;
+    for (int attempt = 0; attempt < kTriesPerCall && !started; ++attempt) {
+      started = slot.process->start(callEnds);
+      if (stopped_ || stopwatch_() >= callEnds) break;
+    }
+    if (!started) {
       if (stopped_ || stopwatch_() >= callEnds) return false;
       if (slot.process->startError() != readerError_) {
         readerError_ = slot.process->startError();

@@ -377,6 +377,19 @@ struct WallClock {
   }
 };
 
+/// A calendar folder whose record of what was given up is kept in a cache folder, read by a
+/// calendar that can be opened again as after a restart.
+struct KeptCalendar {
+  TempDir dir;
+  TempDir cache;
+  MemoryAccess access{CalendarAccess::granted};
+  fs::path record = cache.path / "givenUp.json";
+  WallClock wall;
+  std::unique_ptr<EventKitCalendar> open() {
+    return std::make_unique<EventKitCalendar>(dir.path, access, kBerlin, kReader, 0, kStill, record, wall.get(), kTight);
+  }
+};
+
 // One event that takes its time costs nothing but itself: an invitation in a zone whose
 // observances change every minute since the year 1000 (its conversion spins), or a rule that
 // libical walks for ever, is given up when it has used its processor time, and the rest of its
@@ -384,14 +397,10 @@ struct WallClock {
 // is logged once and kept in the cache folder, so that neither a later call nor a restart pays
 // for it again.
 TEST(EventKitCalendar, OneEventThatTakesItsTimeCostsOnlyItself) {
-  TempDir dir;
-  TempDir cache;
-  MemoryAccess access(CalendarAccess::granted);
-  const fs::path record = cache.path / "givenUp.json";
-  WallClock wall;
-  auto calendarOf = [&] {
-    return std::make_unique<EventKitCalendar>(dir.path, access, kBerlin, kReader, 0, kStill, record, wall.get(), kTight);
-  };
+  KeptCalendar kept;
+  auto& dir = kept.dir;
+  auto& wall = kept.wall;
+  auto calendarOf = [&] { return kept.open(); };
   std::string invitation = fileText(kHostile / "spinning-zone.ics");
   invitation.insert(invitation.find("BEGIN:VEVENT"), kOrdinaryDay);
   writeStill(dir, "home/calendar.ics", invitation);
@@ -428,14 +437,11 @@ TEST(EventKitCalendar, OneEventThatTakesItsTimeCostsOnlyItself) {
 // once; an event whose UID is longer than any title is found again after a restart. A give-up
 // stamped while the clock was years ahead lasts a week from now, not years.
 TEST(EventKitCalendar, WhatIsGivenUpNamesThatEventAlone) {
-  TempDir dir;
-  TempDir cache;
-  MemoryAccess access(CalendarAccess::granted);
-  const fs::path record = cache.path / "givenUp.json";
-  WallClock wall;
-  auto calendarOf = [&] {
-    return std::make_unique<EventKitCalendar>(dir.path, access, kBerlin, kReader, 0, kStill, record, wall.get(), kTight);
-  };
+  KeptCalendar kept;
+  auto& dir = kept.dir;
+  auto& wall = kept.wall;
+  const fs::path& record = kept.record;
+  auto calendarOf = [&] { return kept.open(); };
   const std::string spin = fileText(kHostile / "spinning-zone.ics");
   const std::string zone = spin.substr(spin.find("BEGIN:VTIMEZONE"), spin.find("BEGIN:VEVENT") - spin.find("BEGIN:VTIMEZONE"));
   const std::string tzid = [&] {
@@ -622,8 +628,9 @@ TEST(EventKitCalendar, NothingIsGivenUpForItsSize) {
 }
 
 // A parse longer than what is left of a call goes on in a reader of its own beside the other
-// files, and into the next call: the call ends in time, says it did not reach every file, and
-// the next one takes the large file's events up.
+// files, and into the next calls: each call ends in time, says it did not reach every file, and a
+// later one takes the large file's events up, the file handed to a reader only once. Every call
+// has a fifth of a second here, far less than the large file's parse, however busy the machine.
 TEST(EventKitCalendar, ALongParseGoesOnIntoTheNextCall) {
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
@@ -633,21 +640,26 @@ TEST(EventKitCalendar, ALongParseGoesOnIntoTheNextCall) {
                        std::string(600, 'x') + "\r\n");
   writeStill(dir, "a/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
   writeStill(dir, "b/large.ics", ics(meetings + vevent("UID:r\r\nSUMMARY:Review\r\nDTSTART:20260505T090000Z\r\n")));
-  std::atomic<double> now{0};  // the test moves the stopwatch: the call's time runs out during the parse
+  std::atomic<double> now{0};  // the test ends each call's time
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, [&] { return now.load(); });
   const Date from = utc("2026-05-05T00:00:00Z");
-  std::thread late([&] {
-    // After the trip's small file, within the large one's parse (far more than a fifth of a second).
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    now = EventKitCalendar::maxSecondsPerCall;
-  });
-  const auto first = reader.read(from, from + 172'800, CalendarAccess::granted);
-  late.join();
-  EXPECT_EQ(titlesOf(first.events), (std::multiset<std::string>{"Flight to Oslo"}));
-  EXPECT_FALSE(first.complete);
-  const auto second = reader.read(from, from + 172'800, CalendarAccess::granted);
-  EXPECT_EQ(titlesOf(second.events), (std::multiset<std::string>{"Review", "Flight to Oslo"}));
-  EXPECT_TRUE(second.complete);
+  std::size_t handedOver = 0;
+  int calls = 0;
+  EventKitCalendar::Read read{{}, false};
+  while (!read.complete && ++calls <= 150) {
+    const double ends = now + EventKitCalendar::maxSecondsPerCall;
+    std::thread late([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      now = ends;
+    });
+    read = reader.read(from, from + 172'800, CalendarAccess::granted);
+    late.join();
+    handedOver += reader.lastReads();
+  }
+  EXPECT_GT(calls, 1);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Review", "Flight to Oslo"}));
+  EXPECT_EQ(handedOver, 2u);
 }
 
 // A file above the size cap is refused with one log line, however often it is asked for.
@@ -695,12 +707,14 @@ TEST(EventKitCalendar, EveryFileHasItsTurn) {
   TempDir ahead;
   const auto file = ahead.write("c/ahead.ics", ics(vevent("UID:a\r\nSUMMARY:Lunch\r\nDTSTART:20260505T120000Z\r\n")));
   fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::hours(24));
-  EventKitCalendar aheadReader(ahead.path, access, kBerlin, kReader, EventKitCalendar::settledAfter, fastStopwatch(20));
+  std::atomic<double> now{0};  // stands still in a call, three seconds on between calls
+  EventKitCalendar aheadReader(ahead.path, access, kBerlin, kReader, EventKitCalendar::settledAfter,
+                               [&] { return now.load(); });
   std::vector<std::size_t> reads;
   for (int call = 0; call < 4; ++call) {
     EXPECT_EQ(aheadReader.events(from, from + 86'400).size(), 1u);
     reads.push_back(aheadReader.lastReads());
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // three seconds on its stopwatch
+    now = now + 3;
   }
   EXPECT_EQ(reads, (std::vector<std::size_t>{1, 1, 0, 0}));
 }
