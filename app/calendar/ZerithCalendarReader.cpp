@@ -58,20 +58,24 @@ double boundSeconds = 0;
 timer_t timer{};
 bool timerMade = false;
 
+/// Writes all of `bytes` to the application; false when its end has gone. Safe in a signal
+/// handler.
+bool writeAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return bytes.empty();
+}
+
 /// Writes what is pending with `reason` and ends: called where the work cannot go on.
 [[noreturn]] void giveUpAndEnd(GiveUp::Reason reason, double amount) {
   if (armed) {
     pending.bytes[pending.reasonAt] = static_cast<char>(reason);
     std::memcpy(pending.bytes + pending.amountAt, &amount, sizeof amount);
-    const char* at = pending.bytes;
-    std::size_t left = pending.size;
-    while (left > 0) {
-      const ssize_t n = ::write(STDOUT_FILENO, at, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      at += n;
-      left -= static_cast<std::size_t>(n);
-    }
+    writeAll(std::string_view(pending.bytes, pending.size));
   }
   std::_Exit(3);
 }
@@ -85,11 +89,12 @@ void beginWork(const Key& key, bool parse, double seconds) {
   armed = 0;
   const std::string body = encode(GiveUp{key, parse, GiveUp::Reason::processorTime, seconds});
   const std::string message = frame(Kind::gaveUp, body);
-  static_assert(sizeof(Pending::bytes) >= 1 + 4 + 16 + 1 + 1 + 8);
+  // The message ends in the reason (one byte) and the amount, which the handler fills in.
+  if (message.size() > sizeof pending.bytes) std::abort();
   std::memcpy(pending.bytes, message.data(), message.size());
   pending.size = message.size();
-  pending.reasonAt = 1 + 4 + 16 + 1;
-  pending.amountAt = pending.reasonAt + 1;
+  pending.amountAt = message.size() - sizeof(double);
+  pending.reasonAt = pending.amountAt - 1;
   boundSeconds = seconds;
   armed = 1;
   if (timerMade) {
@@ -130,13 +135,7 @@ class Quiet {
 
 bool sendAll(std::string_view bytes) {
   const Quiet quiet;
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return bytes.empty();
+  return writeAll(bytes);
 }
 
 /// The next message from the application; nothing once it has closed its end.

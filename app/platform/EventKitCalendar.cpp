@@ -88,21 +88,26 @@ std::optional<std::array<long long, 7>> stampOf(const fs::path& file) {
                                   info.st_ctim.tv_nsec};
 }
 
-/// Whether the file's last change (content or status) lies more than `seconds` back.
-bool changedLongAgo(const std::array<long long, 7>& stamp, double seconds) {
+/// This machine's clock, in seconds since 1970, as file times are written.
+double realSeconds() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  const double changed = std::max(static_cast<double>(stamp[3]) + static_cast<double>(stamp[4]) * 1e-9,
-                                  static_cast<double>(stamp[5]) + static_cast<double>(stamp[6]) * 1e-9);
-  return changed + seconds < static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// A stamp's time at `at` (seconds, then nanoseconds), in seconds since 1970.
+double stampSeconds(const std::array<long long, 7>& stamp, std::size_t at) {
+  return static_cast<double>(stamp[at]) + static_cast<double>(stamp[at + 1]) * 1e-9;
+}
+
+/// Whether the file's last change (content or status) lies more than `seconds` back.
+bool changedLongAgo(const std::array<long long, 7>& stamp, double seconds) {
+  return std::max(stampSeconds(stamp, 3), stampSeconds(stamp, 5)) + seconds < realSeconds();
 }
 
 /// Whether the file's content was last written more than `seconds` back.
 bool writtenLongAgo(const std::array<long long, 7>& stamp, double seconds) {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  const double written = static_cast<double>(stamp[3]) + static_cast<double>(stamp[4]) * 1e-9;
-  return written + seconds < static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  return stampSeconds(stamp, 3) + seconds < realSeconds();
 }
 
 double steadySeconds() {
