@@ -184,14 +184,23 @@ FullChargeOptions::FullChargeOptions(int limit, DetailLevel level, const FullCha
   // The pill buttons keep room for their glow, which overlaps the block's padding: the column is
   // padded for their capsules, and everything above them keeps that room on the right too, so
   // every control ends on one line, the card's padding from its edge.
-  auto* above = new QVBoxLayout;
-  PanelKit::tighten(above, 0, 0, PillButton::kGlowMargin, 0, 0);
-  column->addLayout(above);
-  above->addWidget(PanelKit::label(qs(Meaning::FullChargeOptions::title()), Fonts::label, Palette::text));
-  above->addSpacing(3);
-  above->addWidget(
+  const auto beforeButtons = [column](QWidget* w) {
+    if (QLayout* inner = w->layout()) {
+      QMargins m = inner->contentsMargins();
+      m.setRight(m.right() + PillButton::kGlowMargin);
+      inner->setContentsMargins(m);
+    } else {
+      QMargins m = w->contentsMargins();
+      m.setRight(m.right() + PillButton::kGlowMargin);
+      w->setContentsMargins(m);
+    }
+    column->addWidget(w);
+  };
+  beforeButtons(PanelKit::label(qs(Meaning::FullChargeOptions::title()), Fonts::label, Palette::text));
+  column->addSpacing(3);
+  beforeButtons(
       PanelKit::label(qs(Meaning::FullChargeOptions::intro(limit, level)), Fonts::caption, Palette::textSecondary, true));
-  above->addSpacing(8);
+  column->addSpacing(8);
   if (level == DetailLevel::technical) {
     unplug_ = new CheckRow(qs(Meaning::FullChargeOptions::whenUnplugged()), choice_.untilUnplug);
     full_ = new CheckRow(qs(Meaning::FullChargeOptions::whenFull()), choice_.whenFull);
@@ -216,9 +225,9 @@ FullChargeOptions::FullChargeOptions(int limit, DetailLevel level, const FullCha
       choice_.hours = hours;
       sync();
     };
-    above->addWidget(unplug_);
-    above->addWidget(full_);
-    above->addWidget(timer_);
+    beforeButtons(unplug_);
+    beforeButtons(full_);
+    beforeButtons(timer_);
   }
   auto* buttons = new QHBoxLayout;
   PanelKit::tighten(buttons, 0, 12 - PillButton::kGlowMargin, 0, 0, 0);
