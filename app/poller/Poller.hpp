@@ -325,9 +325,15 @@ class Poller {
   void peekCalendar(Date now, bool forced);
   void triggerCalendarFullCharge(Date now);
   // The calendar's reads on the executor and their results back on the poller's thread.
-  void decideTonight(Date now, const std::vector<CalendarTrigger::Event>& events);
+  void takeEveningRead(Date now, const std::string& today, const CalendarSource::Read& read);
+  void eveningReadFailed(const std::string& today, const std::string& error);
+  /// Starts tonight's charge for the trip among `events`, if there is one and a charge may start;
+  /// logs "nothing tonight" only when `complete` says that no trip means none. Whether it started.
+  bool decideTonight(Date now, const std::vector<CalendarTrigger::Event>& events, bool complete);
   void readPeek(Date now, CalendarAccess access);
-  void takePeek(std::optional<Date> readAt, std::uint64_t asked, const std::vector<CalendarTrigger::Event>& events);
+  /// The peek read at `readAt` is back: its read, or none when it failed.
+  void takePeek(Date readAt, std::uint64_t asked, const std::optional<CalendarSource::Read>& read,
+                const std::string& error = {});
   void checkSmartTopUp(const BatterySnapshot& reading, Date now);
   void beginCalendarFullCharge(const CalendarTrigger::Event& event, Date now, int limit);
   bool settingOn(std::string_view key) const;
@@ -439,8 +445,12 @@ class Poller {
   bool peekReading_ = false;
   // Tonight's calendar read is under way on the executor.
   bool eveningReading_ = false;
-  /// The day whose evening read was last logged as not complete: said once an evening.
+  /// The day whose evening read was last not complete, and last failed: each said once an
+  /// evening, and an evening that ends so is shown in the plans.
   std::string eveningIncomplete_;
+  std::string eveningFailed_;
+  /// The last peek's read failed: said once until one is read.
+  bool peekFailing_ = false;
   bool peekAgain_ = false;
   std::uint64_t peekAsked_ = 0;
   std::vector<std::string> peekedSettings_;

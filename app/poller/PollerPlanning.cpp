@@ -24,8 +24,10 @@ constexpr std::string_view kSessionAlert = "calendar.sessionAlert";
 
 /// A trip declined counts this long.
 constexpr double kDismissalLasts = 86'400;
-/// Peeks that read events come at most this often unless forced.
+/// Peeks that read events come at most this often unless forced; after one whose read did not
+/// finish, this soon.
 constexpr double kPeekSpacing = 1'800;
+constexpr double kUnfinishedPeekSpacing = 120;
 /// The test event of the debug menu, which never starts a charge.
 constexpr std::string_view kDebugTrip = "debug-trip";
 
@@ -69,53 +71,72 @@ void Poller::checkCalendarTonight(Date now) {
   if (!limit) return;
 
   // The calendar is read on the executor, with the access read here; the decision is taken when
-  // its events come back, and only on a complete read (every event of every file read, or given
-  // up on its own work): the day is marked checked then. A read that is not complete leaves the
-  // day unchecked, so a later tick of the same evening reads what was left before it decides.
-  // One read at a time.
+  // its events come back. A trip in any read starts the charge, whether the read is complete
+  // (every event of every file read, or given up on its own work) or not. Only "nothing tonight"
+  // waits for a complete read: a read that is not complete, or failed, leaves the day unchecked,
+  // so a later tick of the same evening reads what was left before it decides. One read at a time.
   auto source = services_.calendarSource;
   if (!source) {
     services_.settings.setValue(kCheckedDay, today);
-    return decideTonight(now, {});
+    decideTonight(now, {}, true);
+    return;
   }
   if (eveningReading_) return;
   eveningReading_ = true;
   const CalendarAccess access = source->authorization();
   inBackground(
       [source, now, today, access]() -> std::function<void(Poller&)> {
-        auto read = source->read(now, now + CalendarTrigger::lookAhead, access);
-        return [now, today, read = std::move(read)](Poller& poller) {
-          poller.eveningReading_ = false;
-          if (!read.complete) {
-            if (poller.eveningIncomplete_ != today)
-              poller.log_->info("calendar: tonight's read is not complete yet; it goes on at the next ticks");
-            poller.eveningIncomplete_ = today;
-            return;
-          }
-          poller.services_.settings.setValue(kCheckedDay, today);
-          poller.decideTonight(now, read.events);
-        };
+        CalendarSource::Read read;
+        try {
+          read = source->read(now, now + CalendarTrigger::lookAhead, access);
+        } catch (const std::exception& e) {
+          return [today, error = std::string(e.what())](Poller& poller) { poller.eveningReadFailed(today, error); };
+        }
+        return [now, today, read = std::move(read)](Poller& poller) { poller.takeEveningRead(now, today, read); };
       },
-      [now, today](Poller& poller) {
-        poller.eveningReading_ = false;
-        poller.services_.settings.setValue(kCheckedDay, today);
-        poller.decideTonight(now, {});
-      });
+      [today](Poller& poller) { poller.eveningReadFailed(today, "unknown error"); });
 }
 
-void Poller::decideTonight(Date now, const std::vector<CalendarTrigger::Event>& events) {
+void Poller::takeEveningRead(Date now, const std::string& today, const CalendarSource::Read& read) {
+  eveningReading_ = false;
+  if (read.complete) {
+    services_.settings.setValue(kCheckedDay, today);
+    decideTonight(now, read.events, true);
+    return;
+  }
+  // A charge started for a trip in what was read is tonight's decision: the day is checked, so
+  // an unplug and a plug later in the evening start no second one.
+  if (decideTonight(now, read.events, false)) {
+    services_.settings.setValue(kCheckedDay, today);
+    return;
+  }
+  if (eveningIncomplete_ != today)
+    log_->info("calendar: tonight's read is not complete yet; it goes on at the next ticks");
+  eveningIncomplete_ = today;
+}
+
+void Poller::eveningReadFailed(const std::string& today, const std::string& error) {
+  // A read that failed decides nothing: the day stays unchecked and the next tick reads again.
+  eveningReading_ = false;
+  if (eveningFailed_ != today) log_->error("calendar: tonight's read failed, it is tried again at the next ticks: {}", error);
+  eveningFailed_ = today;
+  notify();
+}
+
+bool Poller::decideTonight(Date now, const std::vector<CalendarTrigger::Event>& events, bool complete) {
   // Much may have changed while the calendar was read: the feature, the limit, a session.
-  if (!settingOn(kTripOn)) return;
+  if (!settingOn(kTripOn)) return false;
   auto limit = fullChargeStartLimit();
-  if (!limit) return;
+  if (!limit) return false;
   auto event = CalendarTrigger::decision(events, now, services_.calendar, settingOn(kAllDay), calendarKeywords(),
                                          identifiers(dismissedEvents(now)));
   if (!event) {
-    log_->info("calendar: {} events, nothing tonight", events.size());
-    return;
+    if (complete) log_->info("calendar: {} events, nothing tonight", events.size());
+    return false;
   }
   beginCalendarFullCharge(*event, services_.clock.now(), *limit);
   notify();
+  return state_.session && state_.session->origin.is<FullChargeSession::Origin::Calendar>();
 }
 
 void Poller::peekCalendar(Date now, bool forced) {
@@ -126,7 +147,9 @@ void Poller::peekCalendar(Date now, bool forced) {
     ++peekAsked_;  // a read under way is not taken
     return;
   }
-  if (!forced && peekedAt_ && now - *peekedAt_ < kPeekSpacing) return;
+  // A peek whose read did not finish is read again soon: what it did not find says nothing yet.
+  const bool finished = !state_.calendarPeek || state_.calendarPeek->complete;
+  if (!forced && peekedAt_ && now - *peekedAt_ < (finished ? kPeekSpacing : kUnfinishedPeekSpacing)) return;
   peekedSettings_ = calendarSettingsSignature();
   ++peekAsked_;
 
@@ -153,19 +176,41 @@ void Poller::readPeek(Date now, CalendarAccess access) {
   const std::uint64_t asked = peekAsked_;
   inBackground(
       [source, now, asked, access]() -> std::function<void(Poller&)> {
-        auto events = source->events(now, now + CalendarTrigger::peekLookAhead, access);
-        return [now, asked, events = std::move(events)](Poller& poller) { poller.takePeek(now, asked, events); };
+        CalendarSource::Read read;
+        try {
+          read = source->read(now, now + CalendarTrigger::peekLookAhead, access);
+        } catch (const std::exception& e) {
+          return [now, asked, error = std::string(e.what())](Poller& poller) {
+            poller.takePeek(now, asked, std::nullopt, error);
+          };
+        }
+        return [now, asked, read = std::move(read)](Poller& poller) { poller.takePeek(now, asked, read); };
       },
-      [](Poller& poller) { poller.takePeek(std::nullopt, 0, {}); });
+      [now, asked](Poller& poller) { poller.takePeek(now, asked, std::nullopt, "unknown error"); });
 }
 
-void Poller::takePeek(std::optional<Date> readAt, std::uint64_t asked,
-                      const std::vector<CalendarTrigger::Event>& events) {
+void Poller::takePeek(Date readAt, std::uint64_t asked, const std::optional<CalendarSource::Read>& read,
+                      const std::string& error) {
   peekReading_ = false;
   // A read overtaken by a later peek (or by the feature switched off) is not published.
-  if (readAt && asked == peekAsked_) {
-    state_.calendarPeek = CalendarPeek{*readAt, CalendarPeek::Access::full, events};
-    log_->info("calendar peek: {} events", events.size());
+  if (asked == peekAsked_) {
+    if (read) {
+      state_.calendarPeek = CalendarPeek{readAt, CalendarPeek::Access::full, read->events, read->complete};
+      if (read->complete)
+        log_->info("calendar peek: {} events", read->events.size());
+      else
+        log_->info("calendar peek: {} events so far, the read is not complete", read->events.size());
+      peekFailing_ = false;
+    } else {
+      // A failed read is no empty calendar: the events an earlier peek found stay, and the peek
+      // says it did not finish.
+      std::vector<CalendarTrigger::Event> kept;
+      if (state_.calendarPeek && state_.calendarPeek->access == CalendarPeek::Access::full)
+        kept = state_.calendarPeek->events;
+      state_.calendarPeek = CalendarPeek{readAt, CalendarPeek::Access::full, std::move(kept), false};
+      if (!peekFailing_) log_->error("calendar peek failed, it is read again in a few minutes: {}", error);
+      peekFailing_ = true;
+    }
     // The day trigger acts on the new events at once, as it does at a tick.
     triggerCalendarFullCharge(services_.clock.now());
     notify();
@@ -306,6 +351,10 @@ std::optional<Plans> Poller::plans() const {
   input.events = state_.events;
   input.eveningChecked = settingText(kCheckedDay) == Formatting::day(now, calendar);
   input.startedEvent = settingText(kSessionEvent);
+  // Tonight's window has closed while the day is still unchecked after reads that did not finish.
+  const std::string today = Formatting::day(now, calendar);
+  input.eveningUnread = !input.eveningChecked && (eveningIncomplete_ == today || eveningFailed_ == today) &&
+                        calendar.hour(now) >= CalendarTrigger::eveningEnds;
   return Plans::make(input, now, calendar);
 }
 

@@ -98,7 +98,8 @@ TidecapApp::TidecapApp(Platform platform)
       switches_(platform_.inhibitor, platform_.profiles, platform_.executor,
                 [inbox = platform_.scheduler.inbox()](std::function<void()> work) { inbox->post(std::move(work)); }),
       standard_(SharedDefaults::standardFile(SharedDefaults::currentSuiteInputs())) {
-  note(Wiring::gaps("TidecapApp::Platform", platform_));
+  // The calendar folder's source is read as it is unless a test stands beside it.
+  note(Wiring::gaps("TidecapApp::Platform", platform_, &Platform::calendarAround));
   parts_ = std::make_unique<Parts>(*this, platform_);
   parts_->background = platform_.background ? platform_.background(switches_) : nullptr;
   // The maker's service sites are settings of the standard settings, read once at start.
@@ -125,7 +126,7 @@ TidecapApp::TidecapApp(Platform platform)
         .darkWakes = nullptr,
         .postSignal = [](std::string_view name) { CrossSignal::post(name); },
         .background = parts_->background,
-        .calendarSource = parts_->calendar,
+        .calendarSource = platform_.calendarAround ? platform_.calendarAround(parts_->calendar) : parts_->calendar,
         .mac = {SystemInfo::modelIdentifier(Roots::sysfs()), SystemInfo::machineName(Roots::sysfs())},
     };
     // Linux keeps no running count of dark wakes.

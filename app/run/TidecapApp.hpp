@@ -29,6 +29,7 @@
 #include "platform/SettingsSuite.hpp"
 #include "platform/Wiring.hpp"
 #include "poller/BackgroundSources.hpp"
+#include "poller/CalendarSource.hpp"
 #include "platform/Executor.hpp"
 #include "poller/LimitControl.hpp"
 #include "platform/Scheduler.hpp"
@@ -73,6 +74,9 @@ class TidecapApp {
     std::filesystem::path calendarReader;
     /// How much of its processor time the calendar reader gives a file's parse and each event.
     CalendarReadBounds calendarBounds{};
+    /// What the poller reads the calendar through, given the calendar folder's source; empty:
+    /// that source itself. Tests put a calendar that never answers beside the folder's.
+    std::function<std::shared_ptr<CalendarSource>(std::shared_ptr<CalendarSource>)> calendarAround = {};
     /// Whether windows can be shown; without, the poller runs alone.
     bool views = true;
   };

@@ -1,6 +1,7 @@
 #pragma once
 // The controller's latest look at the calendar: when it was read, whether the
-// calendar may be read, and the events of the next 48 hours. Not stored.
+// calendar may be read, the events of the next 48 hours, and whether that read finished.
+// Not stored.
 #include <vector>
 
 #include "ledgers/CalendarTrigger.hpp"
@@ -12,6 +13,10 @@ struct CalendarPeek {
   Date readAt;
   Access access = Access::notAsked;
   std::vector<CalendarTrigger::Event> events;  // empty without full access
+  /// Every calendar was read through. A read that did not finish (a file still being written, a
+  /// calendar that did not answer, a read that failed) holds what it found: a trip in it counts,
+  /// its lack of one says nothing.
+  bool complete = true;
 
   bool operator==(const CalendarPeek&) const = default;
 };

@@ -46,6 +46,9 @@ Plans::Trip Plans::tripPlan(const Input& input, Date now, const Calendar& calend
   auto e = CalendarTrigger::upcoming(candidates, now, calendar, input.includeAllDay, input.keywords);
   if (!e) {
     if (auto r = recentRestore(Kind::calendarFullCharge, input, now)) return Trip::restored(r->at, r->limit);
+    // No trip found says nothing until the calendar was read in full.
+    if (input.eveningUnread) return Trip::notRead();
+    if (!input.peek->complete) return Trip::reading(input.peek->readAt);
     return Trip::watching(input.peek->readAt);
   }
   if (input.dismissed.count(e->id)) return Trip::skipped(std::move(*e));
@@ -102,7 +105,7 @@ std::optional<Plans::RecentRestore> Plans::recentRestore(BatteryAlert::Kind kind
 
 std::optional<Plans::Feature> Plans::panelFeature(Date now) const {
   if (trip.is<Trip::Found>() || trip.is<Trip::LimitOff>() || trip.is<Trip::Skipped>() || trip.is<Trip::NotAsked>() ||
-      trip.is<Trip::NoAccess>())
+      trip.is<Trip::NoAccess>() || trip.is<Trip::NotRead>())
     return Feature::trip;
   if (smart.is<Smart::Window>() || smart.is<Smart::SkippedToday>()) return Feature::smart;
   if (auto next = smart.as<Smart::Next>(); next && next->startsAt - now <= 86'400) return Feature::smart;

@@ -60,7 +60,17 @@ struct Plans {
     struct NoAccess {
       bool operator==(const NoAccess&) const = default;
     };
-    std::variant<Watching, Found, LimitOff, Skipped, Charging, Restored, Off, NotAsked, NoAccess> value;
+    /// No trip in what was read so far, but the calendar's last read did not finish.
+    struct Reading {
+      Date readAt;
+      bool operator==(const Reading&) const = default;
+    };
+    /// Tonight's window closed before the calendar was read in full, and no trip was found.
+    struct NotRead {
+      bool operator==(const NotRead&) const = default;
+    };
+    std::variant<Watching, Found, LimitOff, Skipped, Charging, Restored, Off, NotAsked, NoAccess, Reading, NotRead>
+        value;
 
     static Trip watching(Date readAt) { return {Watching{readAt}}; }
     static Trip found(CalendarTrigger::Event e, Window w) { return {Found{std::move(e), w}}; }
@@ -71,6 +81,8 @@ struct Plans {
     static Trip off() { return {Off{}}; }
     static Trip notAsked() { return {NotAsked{}}; }
     static Trip noAccess() { return {NoAccess{}}; }
+    static Trip reading(Date readAt) { return {Reading{readAt}}; }
+    static Trip notRead() { return {NotRead{}}; }
 
     template <class C> bool is() const { return std::holds_alternative<C>(value); }
     template <class C> const C* as() const { return std::get_if<C>(&value); }
@@ -145,6 +157,8 @@ struct Plans {
     std::vector<BatteryAlert> events;         // the alert history
     bool eveningChecked = false;              // "calendar.checkedDay" is today
     std::optional<std::string> startedEvent;  // "calendar.sessionEvent"
+    /// Tonight's window has closed and the evening check never read the calendar in full.
+    bool eveningUnread = false;
   };
 
   /// A restored limit is reported this long after a full charge ended.

@@ -28,6 +28,18 @@ MEANING_TEXT(kWatchingTechnical, "plans.trip.watching.technical",
 MEANING_TEXT(kWatchingSimple, "plans.trip.watching.simple",
              "No trip on tomorrow's calendar. %@ looks again through the day and charges to 100%% the night before "
              "one.");
+MEANING_TEXT(kReadingTechnical, "plans.trip.reading.technical",
+             "Nothing read so far matches your trip words, but the read of %@ didn't finish. Read again within 2 "
+             "minutes.");
+MEANING_TEXT(kReadingSimple, "plans.trip.reading.simple",
+             "Still reading your calendar, and no trip so far. %@ looks again in a few minutes and charges to 100%% "
+             "the night before one.");
+MEANING_TEXT(kNotReadTechnical, "plans.trip.notRead.technical",
+             "The 7 to 11 PM window closed before the calendar was read in full. Nothing read matches your trip "
+             "words, no full charge started.");
+MEANING_TEXT(kNotReadSimple, "plans.trip.notRead.simple",
+             "Your calendar couldn't be read in full tonight, so tonight's charge didn't start. Use Charge to 100% "
+             "once if you want it full.");
 MEANING_TEXT(kBeforeTechnical, "plans.trip.found.before.technical",
              "“%@” %@. Full charge window 7 to 11 PM while plugged in, limit %@ restored on unplug or at the event.");
 MEANING_TEXT(kBeforeSimple, "plans.trip.found.before.simple",
@@ -172,6 +184,13 @@ std::optional<Line> trip(const ::Plans::Trip& trip, const BatterySnapshot& snaps
                                                 ? localized(kWatchingTechnical, {Formatting::time(w->readAt, calendar)})
                                                 : localized(kWatchingSimple, {std::string(AppInfo::name)})};
   }
+  if (auto r = trip.as<Trip::Reading>()) {
+    return Line{Settings::calendarHeader(), technical
+                                                ? localized(kReadingTechnical, {Formatting::time(r->readAt, calendar)})
+                                                : localized(kReadingSimple, {std::string(AppInfo::name)})};
+  }
+  if (trip.is<Trip::NotRead>())
+    return Line{Settings::calendarHeader(), localized(technical ? kNotReadTechnical : kNotReadSimple)};
   if (auto f = trip.as<Trip::Found>())
     return Line{tripTitle(f->_0, now, calendar), found(f->_0, f->window, snapshot, now, calendar, level)};
   if (auto o = trip.as<Trip::LimitOff>())

@@ -72,7 +72,8 @@ Colour tint(Plans::Feature feature, const Plans& plans) {
         return quiet;
       }
       if (trip.is<Plans::Trip::Charging>()) return active;
-      if (trip.is<Plans::Trip::NotAsked>() || trip.is<Plans::Trip::NoAccess>()) return attention;
+      if (trip.is<Plans::Trip::NotAsked>() || trip.is<Plans::Trip::NoAccess>() || trip.is<Plans::Trip::NotRead>())
+        return attention;
       return quiet;
     }
     case Plans::Feature::smart: {

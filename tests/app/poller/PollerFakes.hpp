@@ -238,6 +238,11 @@ class FakeCalendar final : public CalendarSource {
   /// The next evening reads (of `CalendarTrigger::lookAhead`) this many are cut short by their
   /// bound: they reach none of `stored`.
   mutable int cutShort = 0;
+  /// The next reads (of any window) that do not finish, as beside a calendar that never answers:
+  /// they give every stored event, and say they are not complete.
+  mutable int unfinished = 0;
+  /// The next reads (of any window) that fail with an exception.
+  mutable int failing = 0;
 
   CalendarAccess authorization() const override { return access; }
   void requestAccess() override {
@@ -258,7 +263,16 @@ class FakeCalendar final : public CalendarSource {
     return found;
   }
   Read read(Date from, Date to, CalendarAccess given) const override {
-    const bool complete = cutShort == 0 || to - from != CalendarTrigger::lookAhead || given != CalendarAccess::granted;
+    if (failing > 0) {
+      --failing;
+      ++reads;
+      throw std::runtime_error("the calendar folder cannot be listed");
+    }
+    bool complete = cutShort == 0 || to - from != CalendarTrigger::lookAhead || given != CalendarAccess::granted;
+    if (unfinished > 0 && given == CalendarAccess::granted) {
+      --unfinished;
+      complete = false;
+    }
     return {events(from, to, given), complete};
   }
 };

@@ -5,6 +5,7 @@
 
 #include "app/poller/PollerFakes.hpp"
 #include "model/Formatting.hpp"
+#include "platform/Log.hpp"
 
 namespace {
 
@@ -151,6 +152,141 @@ TEST(PollerPlanning, TheEveningCheckDecidesOnlyOnACompleteRead) {
   rig.runJobs();
   EXPECT_EQ(text(rig, "calendar.checkedDay"), "2027-10-31");
   EXPECT_TRUE(calendarSession(*poller));
+}
+
+/// The log lines of this run that hold `text`.
+std::size_t planningLogLines(const std::string& text) {
+  std::size_t n = 0;
+  for (const auto& line : Log::recent()) n += line.message.find(text) != std::string::npos;
+  return n;
+}
+
+// A trip in a read that did not finish (beside a calendar that never answers) starts tonight's
+// charge, and the day is then checked; a read that did not finish without a trip, and one that
+// failed, decide nothing: no "nothing tonight", the day stays unchecked, each is said once an
+// evening, and a later complete read decides.
+TEST(PollerPlanning, ATripInAnyReadStartsTonightsChargeAndOnlyNothingTonightWaits) {
+  const std::string zone = "Europe/Berlin";
+  struct Case {
+    const char* name;
+    bool withTrip;
+    int unfinished, failing;
+    bool chargesAtOnce;
+  };
+  for (const Case& c : {Case{"unfinished, with the trip", true, 99, 0, true},
+                        Case{"unfinished, no trip", false, 99, 0, false},
+                        Case{"failing, with the trip", true, 0, 99, false},
+                        Case{"failing, no trip", false, 0, 99, false}}) {
+    SCOPED_TRACE(c.name);
+    PollerRig rig;
+    tripRig(rig, zone, local(zone, 2027, 10, 31, 18, 59));
+    if (c.withTrip) rig.calendar.stored = {trip("train@1", "Train to Hamburg", local(zone, 2027, 11, 1, 9))};
+    auto poller = rig.make();
+    rig.runJobs();
+    Log::clearRecent();
+    rig.calendar.unfinished = c.unfinished;
+    rig.calendar.failing = c.failing;
+    rig.clock.set(local(zone, 2027, 10, 31, 20));
+    poller->tick();
+    rig.runJobs();
+    EXPECT_EQ(calendarSession(*poller), c.chargesAtOnce);
+    EXPECT_EQ(text(rig, "calendar.checkedDay").has_value(), c.chargesAtOnce);
+    EXPECT_EQ(planningLogLines("nothing tonight"), 0u);
+    if (c.chargesAtOnce) continue;
+
+    // The next ticks read again; each kind of trouble is said once.
+    for (int minute = 1; minute <= 2; ++minute) {
+      rig.clock.set(local(zone, 2027, 10, 31, 20, minute));
+      poller->tick();
+      rig.runJobs();
+      EXPECT_FALSE(text(rig, "calendar.checkedDay"));
+    }
+    EXPECT_EQ(planningLogLines("tonight's read is not complete"), c.unfinished > 0 ? 1u : 0u);
+    EXPECT_EQ(planningLogLines("tonight's read failed"), c.failing > 0 ? 1u : 0u);
+    EXPECT_EQ(planningLogLines("nothing tonight"), 0u);
+    EXPECT_FALSE(poller->state().session);
+
+    // The calendar answers in full at last.
+    rig.calendar.unfinished = 0;
+    rig.calendar.failing = 0;
+    rig.clock.set(local(zone, 2027, 10, 31, 20, 3));
+    poller->tick();
+    rig.runJobs();
+    EXPECT_EQ(text(rig, "calendar.checkedDay"), "2027-10-31");
+    EXPECT_EQ(calendarSession(*poller), c.withTrip);
+    EXPECT_EQ(planningLogLines("0 events, nothing tonight"), c.withTrip ? 0u : 1u);
+  }
+}
+
+// A peek that did not finish shows what it found and is read again within minutes, not after
+// the 1800 s spacing; one that failed keeps the events found before and says it did not finish.
+// The trip plan says "no trip" only from a peek that finished.
+TEST(PollerPlanning, APeekThatDidNotFinishIsReadAgainSoonAndNeverSaysNoTrip) {
+  PollerRig rig;
+  tripRig(rig, "UTC", local("UTC", 2027, 1, 15, 8));
+  rig.calendar.unfinished = 1;
+  auto poller = rig.make();
+  rig.runJobs();
+  ASSERT_TRUE(poller->state().calendarPeek);
+  EXPECT_FALSE(poller->state().calendarPeek->complete);
+  ASSERT_TRUE(poller->plans());
+  EXPECT_EQ(poller->plans()->trip, Plans::Trip::reading(local("UTC", 2027, 1, 15, 8)));
+  const int first = rig.calendar.reads;
+
+  rig.calendar.stored = {trip("flight@1", "Flight to Oslo", local("UTC", 2027, 1, 16, 9))};
+  rig.clock.advance(120);
+  poller->tick();
+  rig.runJobs();
+  EXPECT_EQ(rig.calendar.reads, first + 1);
+  EXPECT_TRUE(poller->state().calendarPeek->complete);
+  EXPECT_TRUE(poller->plans()->trip.is<Plans::Trip::Found>());
+
+  // Complete now: the next read comes after 1800 s. That one fails: the flight stays.
+  rig.calendar.failing = 1;
+  rig.clock.advance(1799);
+  poller->tick();
+  EXPECT_EQ(rig.calendar.reads, first + 1);
+  rig.clock.advance(1);
+  poller->tick();
+  rig.runJobs();
+  EXPECT_EQ(rig.calendar.reads, first + 2);
+  EXPECT_FALSE(poller->state().calendarPeek->complete);
+  EXPECT_EQ(poller->state().calendarPeek->events.size(), 1u);
+  EXPECT_TRUE(poller->plans()->trip.is<Plans::Trip::Found>());
+
+  // Without the flight, a failed read says the calendar is still being read.
+  rig.calendar.stored.clear();
+  rig.calendar.failing = 1;
+  rig.settings.values["calendar.keywords"] = "train";
+  poller->settingsChanged();
+  rig.runJobs();
+  EXPECT_EQ(poller->plans()->trip, Plans::Trip::reading(rig.clock.now()));
+  rig.clock.advance(120);
+  poller->tick();
+  rig.runJobs();
+  EXPECT_EQ(poller->plans()->trip, Plans::Trip::watching(rig.clock.now()));
+}
+
+// An evening whose reads never finished, with no trip found, says so once the window closes.
+TEST(PollerPlanning, AnEveningThatEndsUnreadSaysSo) {
+  const std::string zone = "Europe/Berlin";
+  PollerRig rig;
+  tripRig(rig, zone, local(zone, 2027, 10, 31, 22, 58));
+  rig.calendar.unfinished = 1'000;
+  auto poller = rig.make();
+  rig.runJobs();
+  EXPECT_TRUE(poller->plans()->trip.is<Plans::Trip::Reading>());
+  rig.clock.set(local(zone, 2027, 10, 31, 23));
+  poller->tick();
+  rig.runJobs();
+  EXPECT_FALSE(text(rig, "calendar.checkedDay"));
+  EXPECT_EQ(poller->plans()->trip, Plans::Trip::notRead());
+  EXPECT_EQ(poller->plans()->panelFeature(rig.clock.now()), Plans::Feature::trip);
+  // The next day starts afresh.
+  rig.clock.set(local(zone, 2027, 11, 1, 8));
+  poller->tick();
+  rig.runJobs();
+  EXPECT_TRUE(poller->plans()->trip.is<Plans::Trip::Reading>());
 }
 
 // A peek reads at most every 1800 s; a changed calendar setting forces one; without access

@@ -179,6 +179,8 @@ struct Start {
   /// The calendar reader program (empty: the one this build makes) and its bounds.
   fs::path calendarReader = {};
   CalendarReadBounds calendarBounds = {};
+  /// Stands between the poller and the calendar folder (`TidecapApp::Platform::calendarAround`).
+  std::function<std::shared_ptr<CalendarSource>(std::shared_ptr<CalendarSource>)> calendarAround = {};
 };
 
 class AppRig {
@@ -216,6 +218,7 @@ class AppRig {
     gsettings_ = start.gsettings;
     calendarReader_ = start.calendarReader.empty() ? fs::path(ZERITH_CALENDAR_READER) : start.calendarReader;
     calendarBounds_ = start.calendarBounds;
+    calendarAround_ = start.calendarAround;
   }
   ~AppRig() {
     app.reset();
@@ -267,6 +270,7 @@ class AppRig {
         .storeRoot = folder_.path / "store",
         .calendarReader = calendarReader_,
         .calendarBounds = calendarBounds_,
+        .calendarAround = calendarAround_,
         .views = views_,
     });
     app->launch(links);
@@ -354,6 +358,7 @@ class AppRig {
   std::string gsettings_;
   fs::path calendarReader_;
   CalendarReadBounds calendarBounds_;
+  std::function<std::shared_ptr<CalendarSource>(std::shared_ptr<CalendarSource>)> calendarAround_;
 
  public:
   ManualClock clock;

@@ -601,6 +601,148 @@ TEST(TidecapApp, AMissingCalendarReaderIsSaidOnce) {
   EXPECT_EQ(calendarLogLines("took its"), 0u);
 }
 
+/// The file of a sync client that rewrites it every second, each time with new content: no read
+/// sees it still, so none is complete.
+void rewriteSyncedCalendar(AppRig& rig, int round) {
+  writeCalendarFile(rig, "synced/notes.ics",
+                    calendarEvent("notes", fmt::format("Notes, version {}", round), "DTSTART:20260506T120000Z\r\n"));
+}
+
+/// A calendar that never answers, beside the calendar folder: every read gives what the folder
+/// gave and is not complete.
+class UnansweringCalendarBeside final : public CalendarSource {
+ public:
+  explicit UnansweringCalendarBeside(std::shared_ptr<CalendarSource> folder) : folder_(std::move(folder)) {}
+  CalendarAccess authorization() const override { return folder_->authorization(); }
+  void requestAccess() override { folder_->requestAccess(); }
+  std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess access) const override {
+    return read(from, to, access).events;
+  }
+  Read read(Date from, Date to, CalendarAccess access) const override {
+    Read read = folder_->read(from, to, access);
+    read.complete = false;
+    return read;
+  }
+  void stop() override { folder_->stop(); }
+
+ private:
+  std::shared_ptr<CalendarSource> folder_;
+};
+
+Start besideAnUnansweringCalendar() {
+  Start start;
+  start.calendarAround = [](std::shared_ptr<CalendarSource> folder) -> std::shared_ptr<CalendarSource> {
+    return std::make_shared<UnansweringCalendarBeside>(std::move(folder));
+  };
+  return start;
+}
+
+/// The Now tab, opened, shows a text that holds `part`.
+bool nowTabShows(AppRig& rig, TidecapApp& app, const std::string& part) {
+  app.openDashboard(DashboardTab::now);
+  rig.settle();
+  for (auto* label : app.dashboard()->window()->findChildren<QLabel*>())
+    if (text(label).find(part) != std::string::npos) return true;
+  for (auto* widget : app.dashboard()->window()->findChildren<QWidget*>())
+    if (auto* block = dynamic_cast<TextBlock*>(widget); block && block->text().toStdString().find(part) != std::string::npos)
+      return true;
+  return false;
+}
+
+bool chargingForTheTrip(TidecapApp& app) {
+  const auto& session = app.poller().state().session;
+  return session && session->origin.is<FullChargeSession::Origin::Calendar>();
+}
+
+// A trip that was read starts tonight's charge, though no read of the evening is complete:
+// beside the trip's calendar, a sync client rewrites a file every second. Before the evening the
+// plan already shows the trip from a peek that did not finish; at the evening's first tick the
+// charge starts, nothing says "nothing tonight", and the day is checked.
+TEST(TidecapApp, TheEveningChargesForATripReadBesideAFileRewrittenEverySecond) {
+  AppRig rig;
+  writeCalendarFile(rig, "work/trip.ics", calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n"));
+  settleCalendarFile(rig, "work/trip.ics");
+  rewriteSyncedCalendar(rig, 0);
+  TidecapApp& app = launchBeforeTheEvening(rig);
+  rewriteSyncedCalendar(rig, 1);
+  app.poller().peekCalendarNow();
+  rig.runJobs();
+  ASSERT_TRUE(app.poller().state().calendarPeek);
+  EXPECT_FALSE(app.poller().state().calendarPeek->complete);
+  EXPECT_EQ(peekTitles(app), (std::vector<std::string>{"Flight to Oslo", "Notes, version 1"}));
+  ASSERT_TRUE(app.poller().plans());
+  EXPECT_TRUE(app.poller().plans()->trip.is<Plans::Trip::Found>());
+  Log::clearRecent();
+
+  rewriteSyncedCalendar(rig, 2);
+  rig.advance(Poller::tickInterval);
+  rig.runJobs();
+  EXPECT_TRUE(chargingForTheTrip(app));
+  EXPECT_EQ(calendarLogLines("full charge for an event at 2026-05-06T08:00:00"), 1u);
+  EXPECT_EQ(calendarLogLines("nothing tonight"), 0u);
+  EXPECT_TRUE(rig.shared().value("calendar.checkedDay"));
+  EXPECT_TRUE(nowTabShows(rig, app, "Flight to Oslo"));
+}
+
+// The same beside a calendar that never answers: the trip read in the folder's calendars starts
+// the charge at the evening's first tick.
+TEST(TidecapApp, TheEveningChargesForATripReadBesideACalendarThatNeverAnswers) {
+  AppRig rig(besideAnUnansweringCalendar());
+  writeCalendarFile(rig, "work/trip.ics", calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n"));
+  settleCalendarFile(rig, "work/trip.ics");
+  TidecapApp& app = launchBeforeTheEvening(rig);
+  Log::clearRecent();
+  EXPECT_EQ(eveningTicksUntilChecked(rig, 1), 1);
+  EXPECT_TRUE(chargingForTheTrip(app));
+  EXPECT_EQ(calendarLogLines("nothing tonight"), 0u);
+}
+
+// A peek that did not finish never says there is no trip: the plan card says the calendar is
+// still being read, and the calendar is read again within minutes, not half an hour. Once a read
+// finishes, the card says what it found.
+TEST(TidecapApp, ThePlanCardOfAPeekThatDidNotFinishSaysTheCalendarIsStillBeingRead) {
+  AppRig rig;
+  rig.shared().set("calendar.fullCharge", true);
+  CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
+  writeCalendarFile(rig, "work/standup.ics", calendarEvent("standup", "Standup", "DTSTART:20260506T090000Z\r\n"));
+  settleCalendarFile(rig, "work/standup.ics");
+  rewriteSyncedCalendar(rig, 0);
+  TidecapApp& app = rig.launch();
+  rig.runJobs();
+  ASSERT_TRUE(app.poller().state().calendarPeek);
+  EXPECT_FALSE(app.poller().state().calendarPeek->complete);
+  ASSERT_TRUE(app.poller().plans());
+  EXPECT_TRUE(app.poller().plans()->trip.is<Plans::Trip::Reading>());
+  EXPECT_TRUE(nowTabShows(rig, app, "Still reading your calendar"));
+  EXPECT_FALSE(nowTabShows(rig, app, "No trip on tomorrow's calendar"));
+  saveScreen(*app.dashboard()->window(), "app-dashboard-now-calendar-still-read");
+
+  // The sync ends; the next look, two minutes on, finishes.
+  settleCalendarFile(rig, "synced/notes.ics");
+  rig.advance(120);
+  rig.runJobs();
+  EXPECT_TRUE(app.poller().state().calendarPeek->complete);
+  EXPECT_TRUE(nowTabShows(rig, app, "No trip on tomorrow's calendar"));
+}
+
+// An evening that ends with the calendar never read in full, and no trip found in what was read,
+// says so on the Now tab: tonight's charge did not start because the calendar was not read.
+TEST(TidecapApp, AnEveningThatEndsWithTheCalendarNotReadSaysSo) {
+  AppRig rig(besideAnUnansweringCalendar());
+  writeCalendarFile(rig, "work/standup.ics", calendarEvent("standup", "Standup", "DTSTART:20260506T090000Z\r\n"));
+  settleCalendarFile(rig, "work/standup.ics");
+  TidecapApp& app = launchBeforeTheEvening(rig);
+  EXPECT_EQ(eveningTicksUntilChecked(rig, 2), 0);
+  EXPECT_TRUE(nowTabShows(rig, app, "Still reading your calendar"));
+  rig.advance(*Date::fromISO8601("2026-05-05T23:00:30Z") - rig.clock.now());
+  rig.runJobs();
+  EXPECT_FALSE(rig.shared().value("calendar.checkedDay"));
+  ASSERT_TRUE(app.poller().plans());
+  EXPECT_EQ(app.poller().plans()->trip, Plans::Trip::notRead());
+  EXPECT_TRUE(nowTabShows(rig, app, "couldn't be read in full tonight, so tonight's charge didn't start"));
+  saveScreen(*app.dashboard()->window(), "app-dashboard-now-calendar-not-read-tonight");
+}
+
 // The read on the executor takes the access the loop read when it asked for the read, and reads
 // no store of the loop's: an answer stored meanwhile counts from the next look on.
 TEST(TidecapApp, TheCalendarIsReadWithTheAccessTheLoopRead) {

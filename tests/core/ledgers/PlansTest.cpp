@@ -56,6 +56,39 @@ TEST(Plans, TripFollowsTheEvening) {
   }
 }
 
+// A peek whose read did not finish shows the trip it found; without one it never says no trip
+// is coming: the calendar is still being read, or, once tonight's window closed without a read
+// in full, it was not read. A recent restore still says what happened.
+TEST(Plans, AReadThatDidNotFinishShowsWhatItFoundAndNeverNoTrip) {
+  const Date restoredAt = at(5, 5, 22);
+  const struct {
+    const char* name;
+    std::vector<Event> events;
+    bool complete, eveningUnread, restored;
+    Date now;
+    Trip trip;
+  } cases[] = {
+      {"found, not complete", {kFlight}, false, false, false, at(5, 5, 20), Trip::found(kFlight, W::evening)},
+      {"found, evening unread", {kFlight}, false, true, false, at(5, 5, 23), Trip::found(kFlight, W::afterEvening)},
+      {"nothing, complete", {}, true, false, false, at(5, 5, 20), Trip::watching(at(5, 5, 9))},
+      {"nothing, not complete", {}, false, false, false, at(5, 5, 20), Trip::reading(at(5, 5, 9))},
+      {"nothing, evening unread", {}, false, true, false, at(5, 5, 23), Trip::notRead()},
+      {"nothing, evening unread, peek complete", {}, true, true, false, at(5, 5, 23), Trip::notRead()},
+      {"restored, evening unread", {}, false, true, true, at(5, 5, 23), Trip::restored(restoredAt, 80)},
+  };
+  for (const auto& c : cases) {
+    auto in = tripInput(c.events);
+    in.peek->complete = c.complete;
+    in.eveningUnread = c.eveningUnread;
+    if (c.restored)
+      in.events = {alert(Kind::calendarFullCharge, at(5, 5, 20)), alert(Kind::fullChargeRestored, restoredAt)};
+    EXPECT_EQ(Plans::tripPlan(in, c.now, kBerlin), c.trip) << c.name;
+  }
+  // The panel mentions an evening not read, not a read under way.
+  EXPECT_EQ((Plans{Trip::notRead(), Smart::off(), false}.panelFeature(at(5, 5, 23))), Plans::Feature::trip);
+  EXPECT_EQ((Plans{Trip::reading(at(5, 5, 9)), Smart::off(), false}.panelFeature(at(5, 5, 20))), std::nullopt);
+}
+
 TEST(Plans, TripStatesBeforeTheSearch) {
   const Date now = at(5, 5, 12);
   auto plan = [&](Plans::Input in) { return Plans::tripPlan(in, now, kBerlin); };

@@ -104,6 +104,22 @@ TEST(MeaningPlans, TripLineByStateWindowAndPlug) {
        {"Before a trip",
         "No trip on tomorrow's calendar. Zerith looks again through the day and charges to 100% the night before "
         "one."}},
+      {Trip::reading(at(5, 5, 6, 45)), true, technical,
+       {"Before a trip",
+        "Nothing read so far matches your trip words, but the read of 6:45 AM didn't finish. Read again within 2 "
+        "minutes."}},
+      {Trip::reading(at(5, 5, 6, 45)), true, simple,
+       {"Before a trip",
+        "Still reading your calendar, and no trip so far. Zerith looks again in a few minutes and charges to 100% "
+        "the night before one."}},
+      {Trip::notRead(), true, technical,
+       {"Before a trip",
+        "The 7 to 11 PM window closed before the calendar was read in full. Nothing read matches your trip words, no "
+        "full charge started."}},
+      {Trip::notRead(), true, simple,
+       {"Before a trip",
+        "Your calendar couldn't be read in full tonight, so tonight's charge didn't start. Use Charge to 100% once if "
+        "you want it full."}},
       {Trip::restored(at(5, 5, 6, 10), 75), true, technical, {"Your trip", "Trip charge ended at 6:10 AM. Limit 75% back on."}},
       {Trip::restored(at(5, 5, 6, 10), 75), true, simple, {"Your trip", "Charged for your trip. The limit is back at 75%."}},
   };
