@@ -9,8 +9,9 @@ using PanelKit::qs;
 
 StatRow::StatRow(AnimationClock clock, QWidget* parent) : ClickRow(parent) {
   auto* row = new QHBoxLayout(this);
+  // The row fills its height: aligned, a layout would be as high as its size hint, which for a
+  // detail wrapped at the row's width may be a line short. Room beyond its texts stays below them.
   PanelKit::tighten(row, 12, 11, 12, 11, 12);
-  row->setAlignment(Qt::AlignTop);
   tile_ = new IconTile("bolt.fill", Palette::textSecondary);
   row->addWidget(tile_, 0, Qt::AlignTop);
   auto* column = new QVBoxLayout;
@@ -29,6 +30,7 @@ StatRow::StatRow(AnimationClock clock, QWidget* parent) : ClickRow(parent) {
   column->addLayout(top);
   detail_ = PanelKit::label({}, Fonts::caption, Palette::textSecondary, true);
   column->addWidget(detail_);
+  column->addStretch(1);
   row->addLayout(column, 1);
   for (QWidget* w : {static_cast<QWidget*>(tile_), static_cast<QWidget*>(label_), static_cast<QWidget*>(value_),
                      static_cast<QWidget*>(chevron_), static_cast<QWidget*>(detail_)})

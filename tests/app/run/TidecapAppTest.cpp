@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <set>
@@ -43,6 +44,7 @@
 #include "platform/CalendarAccess.hpp"
 #include "app/platform/ReaderKiller.hpp"
 #include "panel/PanelCards.hpp"
+#include "panel/StatRow.hpp"
 #include "panel/SwitchRows.hpp"
 #include "platform/InstanceChannel.hpp"
 #include "platform/Log.hpp"
@@ -608,17 +610,22 @@ void rewriteSyncedCalendar(AppRig& rig, int round) {
                     calendarEvent("notes", fmt::format("Notes, version {}", round), "DTSTART:20260506T120000Z\r\n"));
 }
 
-/// A calendar that never answers, beside the calendar folder: every read gives what the folder
-/// gave and is not complete.
-class UnansweringCalendarBeside final : public CalendarSource {
+/// A calendar beside the calendar folder that never answers (every read gives what the folder
+/// gave and is not complete), or whose evening reads fail while `failures` counts down.
+class CalendarBeside final : public CalendarSource {
  public:
-  explicit UnansweringCalendarBeside(std::shared_ptr<CalendarSource> folder) : folder_(std::move(folder)) {}
+  CalendarBeside(std::shared_ptr<CalendarSource> folder, std::shared_ptr<std::atomic<int>> failures)
+      : folder_(std::move(folder)), failures_(std::move(failures)) {}
   CalendarAccess authorization() const override { return folder_->authorization(); }
   void requestAccess() override { folder_->requestAccess(); }
   std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess access) const override {
     return read(from, to, access).events;
   }
   Read read(Date from, Date to, CalendarAccess access) const override {
+    if (failures_) {
+      if (to - from == CalendarTrigger::lookAhead && failures_->fetch_sub(1) > 0) throw std::runtime_error("the shared calendar's folder cannot be listed");
+      return folder_->read(from, to, access);
+    }
     Read read = folder_->read(from, to, access);
     read.complete = false;
     return read;
@@ -627,12 +634,15 @@ class UnansweringCalendarBeside final : public CalendarSource {
 
  private:
   std::shared_ptr<CalendarSource> folder_;
+  std::shared_ptr<std::atomic<int>> failures_;
 };
 
-Start besideAnUnansweringCalendar() {
+/// The rig's calendar folder beside a calendar that never answers, or whose evening reads fail
+/// while `failures` counts down.
+Start besideAnotherCalendar(std::shared_ptr<std::atomic<int>> failures = nullptr) {
   Start start;
-  start.calendarAround = [](std::shared_ptr<CalendarSource> folder) -> std::shared_ptr<CalendarSource> {
-    return std::make_shared<UnansweringCalendarBeside>(std::move(folder));
+  start.calendarAround = [failures](std::shared_ptr<CalendarSource> folder) -> std::shared_ptr<CalendarSource> {
+    return std::make_shared<CalendarBeside>(std::move(folder), failures);
   };
   return start;
 }
@@ -687,7 +697,7 @@ TEST(TidecapApp, TheEveningChargesForATripReadBesideAFileRewrittenEverySecond) {
 // The same beside a calendar that never answers: the trip read in the folder's calendars starts
 // the charge at the evening's first tick.
 TEST(TidecapApp, TheEveningChargesForATripReadBesideACalendarThatNeverAnswers) {
-  AppRig rig(besideAnUnansweringCalendar());
+  AppRig rig(besideAnotherCalendar());
   writeCalendarFile(rig, "work/trip.ics", calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n"));
   settleCalendarFile(rig, "work/trip.ics");
   TidecapApp& app = launchBeforeTheEvening(rig);
@@ -695,6 +705,24 @@ TEST(TidecapApp, TheEveningChargesForATripReadBesideACalendarThatNeverAnswers) {
   EXPECT_EQ(eveningTicksUntilChecked(rig, 1), 1);
   EXPECT_TRUE(chargingForTheTrip(app));
   EXPECT_EQ(calendarLogLines("nothing tonight"), 0u);
+}
+
+// A read that fails decides nothing: the day stays unchecked, the error is logged once, and no
+// "nothing tonight"; the next tick's read finds the trip and starts the charge.
+TEST(TidecapApp, TheEveningCheckDecidesNothingOnAReadThatFailed) {
+  auto failures = std::make_shared<std::atomic<int>>(0);
+  AppRig rig(besideAnotherCalendar(failures));
+  writeCalendarFile(rig, "work/trip.ics", calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n"));
+  settleCalendarFile(rig, "work/trip.ics");
+  TidecapApp& app = launchBeforeTheEvening(rig);
+  Log::clearRecent();
+  failures->store(2);
+  EXPECT_EQ(eveningTicksUntilChecked(rig, 2), 0);
+  EXPECT_FALSE(app.poller().state().session);
+  EXPECT_EQ(calendarLogLines("nothing tonight"), 0u);
+  EXPECT_EQ(calendarLogLines("tonight's read failed"), 1u);
+  EXPECT_EQ(eveningTicksUntilChecked(rig, 1), 1);
+  EXPECT_TRUE(chargingForTheTrip(app));
 }
 
 // A peek that did not finish never says there is no trip: the plan card says the calendar is
@@ -728,7 +756,7 @@ TEST(TidecapApp, ThePlanCardOfAPeekThatDidNotFinishSaysTheCalendarIsStillBeingRe
 // An evening that ends with the calendar never read in full, and no trip found in what was read,
 // says so on the Now tab: tonight's charge did not start because the calendar was not read.
 TEST(TidecapApp, AnEveningThatEndsWithTheCalendarNotReadSaysSo) {
-  AppRig rig(besideAnUnansweringCalendar());
+  AppRig rig(besideAnotherCalendar());
   writeCalendarFile(rig, "work/standup.ics", calendarEvent("standup", "Standup", "DTSTART:20260506T090000Z\r\n"));
   settleCalendarFile(rig, "work/standup.ics");
   TidecapApp& app = launchBeforeTheEvening(rig);
@@ -741,6 +769,16 @@ TEST(TidecapApp, AnEveningThatEndsWithTheCalendarNotReadSaysSo) {
   EXPECT_EQ(app.poller().plans()->trip, Plans::Trip::notRead());
   EXPECT_TRUE(nowTabShows(rig, app, "couldn't be read in full tonight, so tonight's charge didn't start"));
   saveScreen(*app.dashboard()->window(), "app-dashboard-now-calendar-not-read-tonight");
+  // The menu-bar panel's plan line says it too.
+  Panel& panel = openPanel(app);
+  rig.settle();
+  ASSERT_NE(panel.planRow(), nullptr);
+  EXPECT_TRUE(panel.planRow()->isVisible());
+  EXPECT_NE(text(panel.planRow()->detailView()).find("couldn't be read in full tonight"), std::string::npos);
+  // Its four lines have the height they need at the row's width.
+  const QLabel* detail = panel.planRow()->detailView();
+  EXPECT_GE(detail->height(), detail->heightForWidth(detail->width()));
+  saveScreen(panel, "app-panel-calendar-not-read-tonight");
 }
 
 // The read on the executor takes the access the loop read when it asked for the read, and reads
