@@ -1,6 +1,7 @@
 #pragma once
 // The user's calendar as the poller reads it: whether it may be read, asking for that, and
-// the events of a time window. The application reads the calendar folder; tests set events.
+// the events of a time window with whether that read is complete. The application reads the
+// calendar folder; tests set events.
 #include <vector>
 
 #include "ledgers/CalendarPeek.hpp"
@@ -15,17 +16,16 @@ class CalendarSource {
   virtual CalendarAccess authorization() const = 0;
   /// Asks the user; throws when the answer cannot be kept.
   virtual void requestAccess() = 0;
-  /// The occurrences that overlap [from, to), by start; none unless `access` is granted. The
-  /// caller reads the access on its own thread and hands it over, so a read on a worker touches
-  /// no store of that thread.
-  virtual std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess access) const = 0;
-  /// The events of a read and whether it is complete: every event of every calendar file read,
-  /// or given up on the reader's own work. One that is not leaves the rest to the next read.
+  /// The occurrences that overlap [from, to), by start, none unless `access` is granted; and
+  /// whether the read is complete: every event of every calendar file read, or given up on the
+  /// reader's own work. One that is not holds what it found and leaves the rest to the next read.
+  /// The caller reads the access on its own thread and hands it over, so a read on a worker
+  /// touches no store of that thread. May throw: a read that failed is no empty calendar.
   struct Read {
     std::vector<CalendarTrigger::Event> events;
     bool complete = true;
   };
-  virtual Read read(Date from, Date to, CalendarAccess access) const { return {events(from, to, access), true}; }
+  virtual Read read(Date from, Date to, CalendarAccess access) const = 0;
   /// From any thread, as the application quits: ends a read under way and every later one.
   virtual void stop() {}
 };

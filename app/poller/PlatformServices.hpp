@@ -49,9 +49,6 @@ class FolderCalendarSource final : public CalendarSource {
                   CalendarGivenUp::defaultFile(), {}, bounds) {}
   CalendarAccess authorization() const override { return calendar_.authorization(); }
   void requestAccess() override { calendar_.requestAccess(); }
-  std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess access) const override {
-    return calendar_.events(from, to, access);
-  }
   Read read(Date from, Date to, CalendarAccess access) const override {
     auto read = calendar_.read(from, to, access);
     return {std::move(read.events), read.complete};

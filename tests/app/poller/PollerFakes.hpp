@@ -248,7 +248,7 @@ class FakeCalendar final : public CalendarSource {
   void requestAccess() override {
     if (access == CalendarAccess::notAsked) access = CalendarAccess::granted;
   }
-  std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess given) const override {
+  std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess given) const {
     ++reads;
     if (given != CalendarAccess::granted) return {};
     if (cutShort > 0 && to - from == CalendarTrigger::lookAhead) {

@@ -618,9 +618,6 @@ class CalendarBeside final : public CalendarSource {
       : folder_(std::move(folder)), failures_(std::move(failures)) {}
   CalendarAccess authorization() const override { return folder_->authorization(); }
   void requestAccess() override { folder_->requestAccess(); }
-  std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess access) const override {
-    return read(from, to, access).events;
-  }
   Read read(Date from, Date to, CalendarAccess access) const override {
     if (failures_) {
       if (to - from == CalendarTrigger::lookAhead && failures_->fetch_sub(1) > 0) throw std::runtime_error("the shared calendar's folder cannot be listed");
