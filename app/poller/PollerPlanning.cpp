@@ -7,6 +7,7 @@
 
 #include "ledgers/DepartureModel.hpp"
 #include "model/Formatting.hpp"
+#include "platform/Log.hpp"
 #include "platform/SharedDefaults.hpp"
 #include "poller/Poller.hpp"
 #include "texts/MeaningFullCharge.hpp"
@@ -118,7 +119,8 @@ void Poller::takeEveningRead(Date now, const std::string& today, const CalendarS
 void Poller::eveningReadFailed(const std::string& today, const std::string& error) {
   // A read that failed decides nothing: the day stays unchecked and the next tick reads again.
   eveningReading_ = false;
-  if (eveningFailed_ != today) log_->error("calendar: tonight's read failed, it is tried again at the next ticks: {}", error);
+  if (eveningFailed_ != today)
+    log_->error("calendar: tonight's read failed, it is tried again at the next ticks: {}", Log::priv(error));
   eveningFailed_ = today;
   notify();
 }
@@ -208,7 +210,7 @@ void Poller::takePeek(Date readAt, std::uint64_t asked, const std::optional<Cale
       if (state_.calendarPeek && state_.calendarPeek->access == CalendarPeek::Access::full)
         kept = state_.calendarPeek->events;
       state_.calendarPeek = CalendarPeek{readAt, CalendarPeek::Access::full, std::move(kept), false};
-      if (!peekFailing_) log_->error("calendar peek failed, it is read again in a few minutes: {}", error);
+      if (!peekFailing_) log_->error("calendar peek failed, it is read again in a few minutes: {}", Log::priv(error));
       peekFailing_ = true;
     }
     // The day trigger acts on the new events at once, as it does at a tick.

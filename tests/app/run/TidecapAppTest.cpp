@@ -620,7 +620,8 @@ class CalendarBeside final : public CalendarSource {
   void requestAccess() override { folder_->requestAccess(); }
   Read read(Date from, Date to, CalendarAccess access) const override {
     if (failures_) {
-      if (to - from == CalendarTrigger::lookAhead && failures_->fetch_sub(1) > 0) throw std::runtime_error("the shared calendar's folder cannot be listed");
+      if (to - from == CalendarTrigger::lookAhead && failures_->fetch_sub(1) > 0)
+        throw std::runtime_error("the shared calendar's folder cannot be listed");
       return folder_->read(from, to, access);
     }
     Read read = folder_->read(from, to, access);
@@ -651,8 +652,8 @@ bool nowTabShows(AppRig& rig, TidecapApp& app, const std::string& part) {
   for (auto* label : app.dashboard()->window()->findChildren<QLabel*>())
     if (text(label).find(part) != std::string::npos) return true;
   for (auto* widget : app.dashboard()->window()->findChildren<QWidget*>())
-    if (auto* block = dynamic_cast<TextBlock*>(widget); block && block->text().toStdString().find(part) != std::string::npos)
-      return true;
+    if (auto* block = dynamic_cast<TextBlock*>(widget))
+      if (block->text().toStdString().find(part) != std::string::npos) return true;
   return false;
 }
 
