@@ -179,9 +179,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::vector<std::string> urls;
+  // What the application is started with: the program and its links.
+  std::vector<char*> started{argv[0]};
   for (int i = 1; i < argc; ++i) {
     // An option the program knows, given with other arguments or after them.
     const std::string_view arg = argv[i];
+    // Not the server's switch, only like it: the ordinary application starts.
+    if (resemblesMCPSwitch(arg)) continue;
     if (isMode(arg)) {
       if (arg == "--intent")
         std::fprintf(stderr, "%.*s: \"--intent\" comes first, followed by the intent and its options.\n", nameLength,
@@ -199,7 +203,9 @@ int main(int argc, char** argv) {
       return 2;
     }
     urls.emplace_back(argv[i]);
+    started.push_back(argv[i]);
   }
+  started.push_back(nullptr);
   const auto request = urls.empty() ? InstanceChannel::Request::reopen() : InstanceChannel::Request::open(urls);
   const auto reply = InstanceChannel::send(InstanceChannel::currentSocket(), InstanceChannel::encode(request),
                                            InstanceChannel::answerSeconds);
@@ -217,5 +223,5 @@ int main(int argc, char** argv) {
     case InstanceChannel::Reply::Status::noServer:
       break;
   }
-  return runApp(argv);
+  return runApp(started.data());
 }

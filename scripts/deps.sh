@@ -1,41 +1,117 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need (only those missing).
+# Installs the Debian 12 packages that a job needs, only those missing, with apt (through sudo
+# unless run as root):
+#   run   building Zerith and ZerithWidget and running them (scripts/run.sh, scripts/mcp.sh),
+#         with the tools the README's desktop set-up uses;
+#   test  what the tests need besides (scripts/test.sh asks for both).
+# Without apt it installs nothing: it looks for what each package gives (a program on the PATH,
+# a pkg-config module, a file), names the packages whose part is missing, and fails if any is.
+#   deps.sh [run] [test]       (no job: both)
 set -euo pipefail
-packages=(
-  g++ cmake ninja-build pkg-config
-  nlohmann-json3-dev libicu-dev libssl-dev libfmt-dev libspdlog-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev dbus-daemon
-  libical-dev
-  # The window in front on an X11 display.
-  libxcb1-dev
-  fonts-inter fonts-quicksand fonts-material-design-icons-iconfont fonts-dejavu-core
-  # The ambient movies (committed, made by scripts/make-movies.sh) play through GStreamer:
-  # its base plugins read Ogg Theora (without them the player crashes).
-  qt6-multimedia-dev gstreamer1.0-plugins-base
-  # The gallery is also rendered under a private X server.
-  xvfb xauth
-  # The desktop entry is checked with desktop-file-validate; the shell's smoke test reads
-  # window sizes with xwininfo.
-  desktop-file-utils x11-utils
-  # The shell asks the X server whether an XEmbed tray runs.
-  libxcb1-dev
-  # The health report's PDF is checked with pdfinfo, pdftotext, pdffonts and pdftoppm.
-  poppler-utils
-  # The README makes the desktop entry the links' handler with xdg-mime; the report for
-  # support opens the mail program with xdg-email.
-  xdg-utils
-)
-# The MCP client test runs the official TypeScript SDK: Node and npm, unless Node is there already.
-command -v node >/dev/null || packages+=(nodejs npm)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+jobs=("$@")
+((${#jobs[@]})) || jobs=(run test)
+for job in "${jobs[@]}"; do
+  case $job in
+    run | test) ;;
+    *) echo "usage: scripts/deps.sh [run] [test]" >&2; exit 2 ;;
+  esac
 done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# job, package, and what shows the package is there where apt is not: program:NAME (on the PATH),
+# module:NAME (pkg-config) or file:PATTERN[,PATTERN]... (shell patterns, any one matching).
+table=(
+  'run g++ program:g++'
+  'run cmake program:cmake'
+  'run ninja-build program:ninja'
+  'run pkg-config program:pkg-config'
+  'run nlohmann-json3-dev module:nlohmann_json'
+  'run libicu-dev module:icu-uc module:icu-i18n'
+  'run libssl-dev module:openssl'
+  'run libfmt-dev module:fmt'
+  'run libspdlog-dev module:spdlog'
+  'run qt6-base-dev module:Qt6Widgets module:Qt6DBus module:Qt6Network'
+  'run libical-dev module:libical'
+  # The window in front on an X11 display; the shell asks the X server whether an XEmbed tray runs.
+  'run libxcb1-dev module:xcb'
+  'run fonts-inter file:/usr/share/fonts/opentype/inter/Inter-Medium.otf'
+  'run fonts-quicksand file:/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf'
+  'run fonts-material-design-icons-iconfont file:/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf'
+  'run fonts-dejavu-core file:/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf'
+  # The ambient movies (committed, made by scripts/make-movies.sh) play through GStreamer: its
+  # base plugins read Ogg Theora (without them the player crashes).
+  'run qt6-multimedia-dev module:Qt6Multimedia'
+  'run gstreamer1.0-plugins-base file:/usr/lib/*/gstreamer-1.0/libgsttheora.so,/usr/lib*/gstreamer-1.0/libgsttheora.so'
+  # The README installs the desktop entry with desktop-file-install and makes it the links'
+  # handler with xdg-mime; the report for support opens the mail program with xdg-email.
+  'run desktop-file-utils program:desktop-file-install'
+  'run xdg-utils program:xdg-mime program:xdg-email'
+  'test libgtest-dev module:gtest'
+  'test libgmock-dev module:gmock'
+  'test libbenchmark-dev module:benchmark'
+  # The D-Bus tests start a private session bus.
+  'test dbus-daemon program:dbus-daemon'
+  # The gallery, the tray and the notch are also tested under a private X server; the desktop
+  # entry is checked with desktop-file-validate, the shell's smoke test reads window sizes with
+  # xwininfo.
+  'test xvfb program:Xvfb'
+  'test xauth program:xauth'
+  'test x11-utils program:xwininfo'
+  # The health report's PDF is checked with pdfinfo, pdftotext, pdffonts and pdftoppm.
+  'test poppler-utils program:pdfinfo program:pdftotext'
+  # The MCP client test runs the official TypeScript SDK.
+  'test nodejs program:node'
+  'test npm program:npm'
+)
+
+# True when what CHECK names is there.
+present() {
+  local kind=${1%%:*} name=${1#*:} pattern match patterns
+  case $kind in
+    program) command -v "$name" >/dev/null ;;
+    module) command -v pkg-config >/dev/null && pkg-config --exists "$name" ;;
+    file)
+      IFS=, read -ra patterns <<<"$name"
+      for pattern in "${patterns[@]}"; do
+        for match in $pattern; do [ -e "$match" ] && return 0; done
+      done
+      return 1
+      ;;
+  esac
+}
+
+apt=
+command -v apt-get >/dev/null && command -v dpkg-query >/dev/null && apt=yes
+node_there=
+command -v node >/dev/null && node_there=yes
+missing=()
+for row in "${table[@]}"; do
+  read -r job package checks <<<"$row"
+  [[ " ${jobs[*]} " == *" $job "* ]] || continue
+  [[ " ${missing[*]} " == *" $package "* ]] && continue
+  if [ -n "$apt" ]; then
+    # Node and npm come from apt only where no Node is there already.
+    [[ ($package == nodejs || $package == npm) && -n $node_there ]] && continue
+    [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) == *"install ok installed"* ]] || missing+=("$package")
+  else
+    lacking=()
+    for check in $checks; do present "$check" || lacking+=("${check#*:}"); done
+    ((${#lacking[@]} == 0)) || missing+=("$package (${lacking[*]//,/ or })")
+  fi
+done
+((${#missing[@]})) || exit 0
+if [ -z "$apt" ]; then
+  job="run Zerith's tests"
+  if [[ " ${jobs[*]} " == *" run "* ]]; then
+    job="build and run Zerith"
+    [[ " ${jobs[*]} " == *" test "* ]] && job="build, run and test Zerith"
+  fi
+  echo "Without apt nothing was installed, and these are missing to $job: install them (as Debian" \
+    "names its packages, with what was looked for) and run this again." >&2
+  printf '  %s\n' "${missing[@]}" >&2
+  exit 1
 fi
+sudo=
+[ "$EUID" -eq 0 ] || sudo=sudo
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

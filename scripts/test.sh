@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/folder-check.sh
-scripts/deps.sh
+scripts/deps.sh run test
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"

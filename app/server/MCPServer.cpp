@@ -1,6 +1,7 @@
 #include "server/MCPServer.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -60,6 +61,14 @@ bool wantsMCP(int argc, const char* const* argv) {
     mcp = mcp || arg == "--mcp";
   }
   return mcp;
+}
+
+bool resemblesMCPSwitch(std::string_view arg) {
+  if (arg == "--mcp") return false;
+  const auto name = arg.substr(std::min(arg.find_first_not_of('-'), arg.size()));
+  return name.size() == 3 && std::tolower(static_cast<unsigned char>(name[0])) == 'm' &&
+         std::tolower(static_cast<unsigned char>(name[1])) == 'c' &&
+         std::tolower(static_cast<unsigned char>(name[2])) == 'p';
 }
 
 std::string applicationVersion() {

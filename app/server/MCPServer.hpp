@@ -17,6 +17,11 @@
 /// unanswered while the server runs. Such a mix is refused as a bad command line.
 bool wantsMCP(int argc, const char* const* argv);
 
+/// True when `arg` differs from "--mcp" only in letter case or in its number of dashes ("--MCP",
+/// "-mcp", "---Mcp", "mcp"): it is not the switch, and the ordinary application starts with it
+/// passed over.
+bool resemblesMCPSwitch(std::string_view arg);
+
 /// The application version the server reports, "?" when the build carries none.
 std::string applicationVersion();
 

@@ -126,11 +126,11 @@ CalendarSettings::CalendarSettings(SettingsContext& context, const SettingsInput
   allowRow_->setObjectName("allowRow");
 
   auto* privacy = new QPushButton(q(Meaning::Settings::openCalendarPrivacy()));
-  privacy->setObjectName("openCalendarPrivacy");
+  privacy->setObjectName("allowRefusedCalendar");
   connect(privacy, &QPushButton::clicked, this, [this] {
-    // Our own setting stands for the system's privacy page: forgetting the refusal lets
-    // the allow row come back. Nothing is requested from here.
-    if (context_.actions.clearCalendarRefusal) context_.actions.clearCalendarRefusal();
+    // The desktop keeps no calendar permission: the answer is the application's own, so the
+    // button beside a refusal grants the access the user now asks for.
+    if (context_.actions.allowRefusedCalendar) context_.actions.allowRefusedCalendar();
     status_ = readStatus();
     show();
   });

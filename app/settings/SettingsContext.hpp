@@ -53,8 +53,9 @@ struct SettingsActions {
   std::function<SettingsRules::CalendarStatus()> calendarStatus;
   /// Asks for calendar access, then peeks the calendar.
   std::function<void()> requestCalendarAccess;
-  /// Forgets a refusal, so access can be asked again.
-  std::function<void()> clearCalendarRefusal;
+  /// Grants the calendar access the user refused before (the user asks for it by the button
+  /// beside the refusal), then peeks the calendar.
+  std::function<void()> allowRefusedCalendar;
   std::function<void(bool force)> peekCalendar;
   /// Brings the application to the front.
   std::function<void()> activate;

@@ -84,12 +84,15 @@ SettingsActions actions(Poller& poller, const SettingsSuite& settings, const std
   a.forgetDepartures = [&poller] { poller.forgetDepartures(); };
   a.calendarStatus = [storeRoot] { return calendarStatus(storeRoot); };
   a.requestCalendarAccess = [&poller] { poller.requestCalendarAccess(); };
-  a.clearCalendarRefusal = [storeRoot] {
+  a.allowRefusedCalendar = [&poller, storeRoot] {
     try {
-      CalendarAccessFile(storeRoot).save(CalendarAccess::notAsked);
+      CalendarAccessFile(storeRoot).save(CalendarAccess::granted);
     } catch (const std::exception& e) {
-      Log::category("settings")->error("calendar refusal not cleared: {}", e.what());
+      Log::category("settings")->error("calendar access not kept: {}", e.what());
+      return;
     }
+    Log::category("settings")->info("calendar access allowed after a refusal");
+    poller.peekCalendarNow();
   };
   a.peekCalendar = [&poller](bool) { poller.peekCalendarNow(); };
   a.activate = std::move(activate);

@@ -84,7 +84,8 @@ std::string withoutMacOSPrefix(const std::string& version) {
 }
 
 std::string build(const Header& header, const std::vector<std::string>& lines, const Private& names) {
-  std::string out = "Zerith " + header.app + " (" + header.build + ")\n";
+  // The build number in brackets, where the build has one.
+  std::string out = "Zerith " + header.app + (header.build.empty() ? "" : " (" + header.build + ")") + "\n";
   out += header.macOS + "\n";
   // What the machine does not say is left out, and a model its name already gives.
   std::string machine;

@@ -117,7 +117,7 @@ std::string openInMail() { return localized(kDiagnosticsOpenInMail); }
 std::string copy() { return localized(kDiagnosticsCopy); }
 std::string cancel() { return localized(kDiagnosticsCancel); }
 std::string subject(const std::string& version, const std::string& build) {
-  return appName() + " report " + version + " (" + build + ")";
+  return appName() + " report " + version + (build.empty() ? "" : " (" + build + ")");
 }
 std::string field(const std::string& label, const std::string& value) {
   return localized(kDiagnosticsField, {label, value});

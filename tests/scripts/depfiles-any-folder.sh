@@ -3,17 +3,20 @@
 # dependency file (' & ? * ^ `, and ( ) for a clone's "(2)"): built a second time, it does nothing;
 # after a header changes, it compiles only the files that include it. A small project of the
 # same shape as this one (sources, an include folder, a class that moc reads) takes in
-# cmake/RelativeDepfiles.cmake as the top CMakeLists.txt does.
+# cmake/RelativeDepfiles.cmake as the top CMakeLists.txt does: from a copy in its own cmake/,
+# because every list file the project reads is a dependency of its build, and one read from the
+# clone's folder would be cut short there where the clone's own path holds such a character.
 #   depfiles-any-folder.sh <source folder>
 set -euo pipefail
 source=$1
 : "${XDG_RUNTIME_DIR:?runs through tests/support/private-home.sh}"
 project="$HOME/José's & co? *^\`x (2)/project"
-mkdir -p "$project/include"
+mkdir -p "$project/include" "$project/cmake"
+cp "$source/cmake/RelativeDepfiles.cmake" "$source/cmake/relative-depfile.sh" "$project/cmake/"
 cat >"$project/CMakeLists.txt" <<CMAKE
 cmake_minimum_required(VERSION 3.25)
 project(DepfilesAnyFolder LANGUAGES CXX)
-include("$source/cmake/RelativeDepfiles.cmake")
+include(cmake/RelativeDepfiles.cmake)
 find_package(Qt6 REQUIRED COMPONENTS Core)
 add_library(parts STATIC plain.cpp ticker.cpp)
 target_include_directories(parts PRIVATE include)

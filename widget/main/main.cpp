@@ -5,6 +5,8 @@
 //                                          application switched, else its sentence on
 //                                          standard error and exit 1
 //   ZerithWidget --preview                 the widget with the sample
+//   ZerithWidget --help                    the usage, on standard output
+// A bad command line is refused with one line saying what is wrong, then the usage (exit 2).
 // It reads what the application publishes and writes only the toggle's request; it never
 // reads the battery and never starts the application.
 #include <chrono>
@@ -13,7 +15,9 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <variant>
 
 #include <QApplication>
 
@@ -30,28 +34,49 @@ struct Options {
   bool control = false;
   std::optional<bool> controlSet;
   bool preview = false;
+  bool help = false;
 };
 
-std::optional<Options> parse(int argc, char** argv) {
+/// The whole usage, on standard output when asked for with --help, else on standard error.
+void printUsage(std::FILE* to) {
+  std::fputs("Usage: ZerithWidget [--family small|medium] [--preview]\n"
+             "       ZerithWidget --control\n"
+             "       ZerithWidget --control-set on|off\n"
+             "       ZerithWidget --help\n"
+             "\n"
+             "Without an argument it shows the battery widget (small unless --family says medium; --preview\n"
+             "shows it with the sample). --control shows the charge-limit toggle as a window; --control-set\n"
+             "switches the limit once through the running Zerith, without a window.\n",
+             to);
+}
+
+/// The options, or what is wrong with them.
+std::variant<Options, std::string> parse(int argc, char** argv) {
   Options o;
+  auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasNext = i + 1 < argc;
-    if (arg == "--family" && hasNext) {
+    if (arg == "--help") {
+      if (argc != 2) return std::string("\"--help\" takes no other argument.");
+      o.help = true;
+    } else if (arg == "--family") {
+      if (!hasNext) return std::string("\"--family\" needs small or medium.");
       const std::string family = argv[++i];
       if (family == "small") o.family = BatteryWidgetView::Family::small;
       else if (family == "medium") o.family = BatteryWidgetView::Family::medium;
-      else return std::nullopt;
+      else return "\"--family\" takes small or medium, not " + quoted(family) + ".";
     } else if (arg == "--control") {
       o.control = true;
-    } else if (arg == "--control-set" && hasNext) {
+    } else if (arg == "--control-set") {
+      if (!hasNext) return std::string("\"--control-set\" needs on or off.");
       const std::string state = argv[++i];
-      if (state != "on" && state != "off") return std::nullopt;
+      if (state != "on" && state != "off") return "\"--control-set\" takes on or off, not " + quoted(state) + ".";
       o.controlSet = state == "on";
     } else if (arg == "--preview") {
       o.preview = true;
     } else {
-      return std::nullopt;
+      return "unknown argument " + quoted(arg) + ".";
     }
   }
   return o;
@@ -62,10 +87,17 @@ SettingsSuite sharedSettings() { return SettingsSuite(SharedDefaults::suiteFile(
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto options = parse(argc, argv);
-  if (!options) {
-    std::fprintf(stderr, "usage: ZerithWidget [--family small|medium] [--control] [--control-set on|off] [--preview]\n");
+  const auto parsed = parse(argc, argv);
+  if (const auto* wrong = std::get_if<std::string>(&parsed)) {
+    // One line saying what is wrong, then the usage.
+    std::fprintf(stderr, "ZerithWidget: %s\n", wrong->c_str());
+    printUsage(stderr);
     return 2;
+  }
+  const auto* options = std::get_if<Options>(&parsed);
+  if (options->help) {
+    printUsage(stdout);
+    return 0;
   }
   SystemClock clock;
   SettingsSuite settings = sharedSettings();

@@ -108,6 +108,20 @@ TEST(RunMode, UnknownOptionsAreRefusedBeforeAnythingRuns) {
   EXPECT_FALSE(fs::exists(dir.path / "store"));
 }
 
+// An argument that differs from the server's switch in letter case or dashes is not that
+// switch: the ordinary application starts, and a later start so spelt hands over to it.
+TEST(RunMode, AnArgumentOnlyLikeTheServersSwitchStartsTheApplication) {
+  TempDir dir;
+  const auto env = fixtureRun(dir);
+  Running zerith(env, ZERITH_EXECUTABLE, {"--MCP"});
+  ASSERT_TRUE(zerith.waitFor("running on", 30)) << zerith.stderrText;
+  Running again(env, ZERITH_EXECUTABLE, {"-mcp"});
+  EXPECT_EQ(again.wait(), 0) << again.stderrText;
+  EXPECT_EQ(again.stderrText, "");
+  zerith.signal(SIGTERM);
+  EXPECT_EQ(zerith.wait(), 0) << zerith.stderrText;
+}
+
 TEST(RunMode, TheQuitSignalPutsTheLimitBackAfterAFullCharge) {
   TempDir dir;
   const auto env = fixtureRun(dir);
@@ -144,8 +158,9 @@ struct ClientRun {
   std::string err;
 };
 
-/// Runs `Zerith` with `args` to its end; its status and what it printed.
-ClientRun runClient(const std::map<std::string, std::string>& env, const fs::path& dir, std::vector<std::string> args) {
+/// Runs `Zerith` (or the program at `path`) with `args` to its end; its status and what it printed.
+ClientRun runClient(const std::map<std::string, std::string>& env, const fs::path& dir, std::vector<std::string> args,
+                    std::string path = ZERITH_EXECUTABLE) {
   std::vector<std::string> envText;
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
@@ -155,7 +170,6 @@ ClientRun runClient(const std::map<std::string, std::string>& env, const fs::pat
   std::vector<char*> envp;
   for (auto& e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string path = ZERITH_EXECUTABLE;
   std::vector<char*> argv{path.data()};
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -323,6 +337,34 @@ TEST(RunMode, AKnownOptionWithOtherArgumentsIsNamedAsSuch) {
     EXPECT_EQ(run.err.rfind(sentence + "Usage: Zerith ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find("Zerith --version | --help\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("unknown"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(dir.path / "store"));
+}
+
+// ZerithWidget's usage, asked for, goes to standard output and is no error; a bad command line
+// gets one line saying what is wrong, then the usage, and runs nothing.
+TEST(RunMode, TheWidgetsHelpIsNoErrorAndABadCommandLineSaysWhatIsWrong) {
+  TempDir dir;
+  const auto env = fixtureRun(dir);
+  const auto help = runClient(env, dir.path, {"--help"}, ZERITH_WIDGET_EXECUTABLE);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("Usage: ZerithWidget ", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("ZerithWidget --control-set on|off\n"), std::string::npos) << help.out;
+
+  const std::vector<std::pair<std::vector<std::string>, std::string>> bad{
+      {{"--control-set", "maybe"}, "ZerithWidget: \"--control-set\" takes on or off, not \"maybe\"."},
+      {{"--control-set"}, "ZerithWidget: \"--control-set\" needs on or off."},
+      {{"--family", "large"}, "ZerithWidget: \"--family\" takes small or medium, not \"large\"."},
+      {{"--family"}, "ZerithWidget: \"--family\" needs small or medium."},
+      {{"--bogus"}, "ZerithWidget: unknown argument \"--bogus\"."},
+      {{"--control", "--help"}, "ZerithWidget: \"--help\" takes no other argument."},
+  };
+  for (const auto& [args, sentence] : bad) {
+    const auto run = runClient(env, dir.path, args, ZERITH_WIDGET_EXECUTABLE);
+    EXPECT_EQ(run.status, 2) << sentence;
+    EXPECT_EQ(run.out, "") << sentence;
+    EXPECT_EQ(run.err.rfind(sentence + "\nUsage: ZerithWidget ", 0), 0u) << run.err;
   }
   EXPECT_FALSE(fs::exists(dir.path / "store"));
 }

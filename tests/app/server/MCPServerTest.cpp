@@ -70,6 +70,14 @@ TEST(MCPServerArguments, OnlyTheExactSwitchServes) {
         << c.argv.front() << " … " << c.argv.back();
 }
 
+// An argument only like the switch is no switch: the ordinary application starts with it.
+TEST(MCPServerArguments, OnlyCaseOrDashesApartResemblesTheSwitch) {
+  for (const char* like : {"--MCP", "--Mcp", "-mcp", "---mcp", "mcp", "MCP", "-MCP"})
+    EXPECT_TRUE(resemblesMCPSwitch(like)) << like;
+  for (const char* other : {"--mcp", "--mcp ", "--mcp=1", "--mcpx", "--m-cp", "-", "", "--", "--help", "cmp"})
+    EXPECT_FALSE(resemblesMCPSwitch(other)) << other;
+}
+
 // The switch after other arguments still serves; blank lines are skipped; a request with
 // leading spaces, one ending in CR LF and a last one without a line feed are all answered;
 // a notification is not; standard output holds reply lines only; the end of input is status 0.

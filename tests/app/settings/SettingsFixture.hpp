@@ -32,6 +32,7 @@ struct SettingsFixture {
   int activations = 0;
   int peeks = 0;
   int forgets = 0;
+  int allowals = 0;
 
   SettingsFixture() {
     inputs.now = clock.now();
@@ -48,7 +49,10 @@ struct SettingsFixture {
     a.activate = [this] { ++activations; };
     a.peekCalendar = [this](bool) { ++peeks; };
     a.forgetDepartures = [this] { ++forgets; };
-    a.clearCalendarRefusal = [this] { calendar = SettingsRules::CalendarStatus::notDetermined; };
+    a.allowRefusedCalendar = [this] {
+      ++allowals;
+      calendar = SettingsRules::CalendarStatus::fullAccess;
+    };
   }
 };
 

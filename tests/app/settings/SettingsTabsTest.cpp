@@ -18,6 +18,7 @@
 #include "settings/GeneralSettings.hpp"
 #include "settings/SettingsWindow.hpp"
 #include "texts/MeaningFullCharge.hpp"
+#include "texts/MeaningPlans.hpp"
 #include "texts/MeaningReport.hpp"
 #include "texts/MeaningSettings.hpp"
 #include "visual/views/GlowSwitch.hpp"
@@ -209,17 +210,24 @@ TEST(CalendarSettings, RowsFollowTheSwitchAndTheAccess) {
   expectDrawn(tab, "calendar-off");
   child<GlowSwitch>(*calendar, "calendarOn")->click();
   EXPECT_EQ(f.accessRequests, 1);
-  // The privacy button forgets the refusal; the allow row returns.
-  child<QPushButton>(*calendar, "openCalendarPrivacy")->click();
-  EXPECT_FALSE(child<QWidget>(*calendar, "allowRow")->isHidden());
+  // The button beside the refusal says what it does here, as the allow row's does, and grants
+  // the access the user now asks for: neither the refusal nor a question comes back.
+  auto* allowAgain = child<QPushButton>(*calendar, "allowRefusedCalendar");
+  EXPECT_EQ(allowAgain->text().toStdString(), Meaning::Settings::allowCalendar());
+  allowAgain->click();
+  EXPECT_EQ(f.allowals, 1);
   EXPECT_EQ(f.accessRequests, 1);
-  // A change made elsewhere shows at activation and forces a peek; no change, no peek.
-  f.calendar = SettingsRules::CalendarStatus::fullAccess;
+  for (const char* row : {"allowRow", "deniedRow"})
+    EXPECT_TRUE(child<QWidget>(*calendar, row)->isHidden()) << row;
+  EXPECT_FALSE(child<QWidget>(*calendar, "wordsRow")->isHidden());
+  expectDrawn(tab, "calendar-allowed");
+  // A change made elsewhere (a refusal written by hand) shows at activation and forces a peek;
+  // no change, no peek.
+  f.calendar = SettingsRules::CalendarStatus::denied;
   calendar->refreshStatus();
   calendar->refreshStatus();
   EXPECT_EQ(f.peeks, 1);
-  EXPECT_TRUE(child<QWidget>(*calendar, "allowRow")->isHidden());
-  expectDrawn(tab, "calendar-allowed");
+  EXPECT_FALSE(child<QWidget>(*calendar, "deniedRow")->isHidden());
 }
 
 TEST(CalendarSettings, TripWordsHintAndReset) {

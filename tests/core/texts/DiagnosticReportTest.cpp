@@ -103,4 +103,9 @@ TEST(DiagnosticReport, BuildLaysOutTheHeaderAndTheLast200Lines) {
   bare.macName = bare.model = "Framework Laptop";
   EXPECT_NE(DiagnosticReport::build(bare, {}, kAnna).find("\nComputer: Framework Laptop, AMD Ryzen 7 PRO 4750U\n"),
             std::string::npos);
+
+  // A build without a build number names its version alone, with no empty brackets.
+  auto unnumbered = header();
+  unnumbered.build = "";
+  EXPECT_EQ(DiagnosticReport::build(unnumbered, {}, kAnna).rfind("Zerith 1.4\nDebian", 0), 0u);
 }

@@ -47,6 +47,7 @@ TEST(MeaningDiagnostics, SubjectIsFixedAndFooterCountsLines) {
   LocaleScope::pinEnglish();
   Meaning::installTable("en", {{"diagnostics.field", "%2$@ ← %1$@"}});
   EXPECT_EQ(Meaning::Diagnostics::subject("1.4", "57"), "Zerith report 1.4 (57)");
+  EXPECT_EQ(Meaning::Diagnostics::subject("1.4", ""), "Zerith report 1.4");
   EXPECT_EQ(Meaning::Diagnostics::field("Model", "Mac15,7"), "Mac15,7 ← Model");
   Meaning::installTable("en", {});
   EXPECT_EQ(Meaning::Diagnostics::field("Model", "Mac15,7"), "Model: Mac15,7");

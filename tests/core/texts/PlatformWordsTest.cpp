@@ -45,6 +45,7 @@ TEST(PlatformWords, TheMatcherFindsTheMacAndNotAMachine) {
       {"mac address", false},                    {"macsmc-battery", false},
       {"Apple Watch and AppleCare+", false},     {"Settings > Alerts", false},
       {"set to show on Wi-Fi in Finder", true},  {"Find an app", false},
+      {"Open Privacy Settings", true},
   };
   for (const auto& [text, names] : cases) EXPECT_EQ(macWord(text).has_value(), names) << text;
 }

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "app/platform/TempDir.hpp"
 #include "settings/model/Diagnostics.hpp"
@@ -43,6 +49,25 @@ TEST(ReportFacts, VersionAndBuildFromTheInformationFile) {
   EXPECT_EQ(ReportFacts::appVersionString({}), "1.0");
   EXPECT_EQ(ReportFacts::buildNumberString({{"CFBundleVersion", "57"}}), "57");
   EXPECT_EQ(ReportFacts::buildNumberString({}), "");
+}
+
+// A build made from a git checkout carries the checkout's description as its build number,
+// without one being configured, so the report's first line never shows empty brackets.
+TEST(ReportFacts, ABuildFromAGitCheckoutIsNumbered) {
+  namespace fs = std::filesystem;
+  bool git = false;
+  if (const char* path = std::getenv("PATH")) {
+    std::string folders = path;
+    for (std::size_t start = 0; start <= folders.size();) {
+      const auto end = std::min(folders.find(':', start), folders.size());
+      if (::access((fs::path(folders.substr(start, end - start)) / "git").c_str(), X_OK) == 0) git = true;
+      start = end + 1;
+    }
+  }
+  if (!git || !fs::exists(fs::path(ZERITH_SOURCE_DIR) / ".git")) GTEST_SKIP() << "not built from a git checkout";
+  const std::string build = ReportFacts::buildNumberString();
+  EXPECT_FALSE(build.empty());
+  EXPECT_EQ(build.find_first_of(" ()\n"), std::string::npos) << build;
 }
 
 TEST(Diagnostics, LogLinesInLocalTime) {
