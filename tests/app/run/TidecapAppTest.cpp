@@ -1038,18 +1038,18 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadCannotBeSwitched) {
     OnboardingView* view = app.onboarding()->host()->view();
     view->next();
     ASSERT_EQ(view->step(), Onboarding::Step::checkMac);
-    EXPECT_EQ(view->inputs().report.message, Meaning::Compat::noLimit());
+    EXPECT_EQ(view->inputs().report.message, Meaning::Compat::readOnly());
     EXPECT_EQ(view->accent(), Attention::Tone::warning);
     std::vector<std::string> texts;
     for (auto* label : view->findChildren<QLabel*>()) texts.push_back(text(label));
-    EXPECT_THAT(texts, testing::Contains(Meaning::Compat::noLimit()));
+    EXPECT_THAT(texts, testing::Contains(Meaning::Compat::readOnly()));
     EXPECT_THAT(texts, testing::Not(testing::Contains(Meaning::Onboarding::checkAllGood())));
     if (tool) {
       saveScreen(*app.onboarding()->window(), "app-onboarding-read-only-limit");
       // The step is pictured, not the window without it.
       bool pictured = false;
       for (auto* label : view->findChildren<QLabel*>())
-        pictured = pictured || (text(label) == Meaning::Compat::noLimit() && label->isVisible());
+        pictured = pictured || (text(label) == Meaning::Compat::readOnly() && label->isVisible());
       EXPECT_TRUE(pictured);
     }
 
@@ -1079,6 +1079,91 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadCannotBeSwitched) {
     EXPECT_TRUE(rig.waitFor([&] { return std::filesystem::exists(session.mark); }));
     EXPECT_EQ(TempDir::read(session.mark), "power\n");
   }
+}
+
+namespace {
+
+/// Every text a window shows, in its labels and text blocks.
+std::vector<std::string> shownTexts(const QWidget& window) {
+  std::vector<std::string> texts;
+  for (auto* label : window.findChildren<QLabel*>())
+    if (label->isVisibleTo(&window)) texts.push_back(text(label));
+  for (auto* widget : window.findChildren<QWidget*>())
+    if (auto* block = dynamic_cast<TextBlock*>(widget); block && block->isVisibleTo(&window))
+      texts.push_back(block->text().toStdString());
+  return texts;
+}
+
+bool namesTheWay(const std::string& text) { return text.find("docs/charge-limit-access.md") != std::string::npos; }
+
+}  // namespace
+
+// A threshold only root may write, as Linux leaves it without the udev rule: wherever the limit
+// shows, the screen says that it reads but cannot be switched from here, and points to the page
+// that tells how to allow it, never to desktop settings that hold no charge limit.
+TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
+  DesktopSession session(false);
+  AppRig rig(Start{.onboarded = false, .readOnlyLimit = true});
+  TidecapApp& app = rig.launch();
+  ASSERT_NE(app.onboarding(), nullptr);
+  OnboardingView* view = app.onboarding()->host()->view();
+
+  // The welcome promises nothing that is not so: switching needs the rule, once.
+  const auto welcome = shownTexts(*view);
+  ASSERT_THAT(welcome, testing::Contains(Meaning::Onboarding::welcomeBody()));
+  EXPECT_TRUE(namesTheWay(Meaning::Onboarding::welcomeBody())) << Meaning::Onboarding::welcomeBody();
+  EXPECT_EQ(Meaning::Onboarding::welcomeBody().find("nothing extra to install"), std::string::npos);
+  saveScreen(*app.onboarding()->window(), "app-onboarding-welcome-read-only-limit");
+
+  // The check: the limit reads on at 80 %, without a tick, beside the sentence that says who may
+  // switch it and how to allow it.
+  view->next();
+  ASSERT_EQ(view->step(), Onboarding::Step::checkMac);
+  saveScreen(*app.onboarding()->window(), "app-onboarding-check-read-only-limit");  // the step comes in
+  const auto check = shownTexts(*view);
+  EXPECT_THAT(check, testing::Contains(Meaning::Compat::readOnly()));
+  EXPECT_THAT(check, testing::Contains(Meaning::Onboarding::limitValue(LimitState::on(80))));
+  EXPECT_TRUE(namesTheWay(Meaning::Compat::readOnly()));
+  EXPECT_NE(Meaning::Compat::readOnly().find("only root"), std::string::npos);
+  for (auto* row : view->findChildren<QWidget*>("checkOk"))
+    EXPECT_EQ(row->accessibleName().indexOf(QString::fromStdString(Meaning::Onboarding::limit())), -1)
+        << row->accessibleName().toStdString();
+  app.onboarding()->window()->close();
+  rig.settle();
+
+  // The panel's limit card.
+  Panel& panel = openPanel(app);
+  const std::string caption = text(panel.limitCaptionView());
+  EXPECT_TRUE(namesTheWay(caption)) << caption;
+  EXPECT_EQ(caption.find("power settings"), std::string::npos) << caption;
+  saveScreen(panel, "app-panel-read-only-limit-simple");
+
+  // The Now tab's sentence.
+  app.openDashboard(DashboardTab::now);
+  rig.settle();
+  const auto now = shownTexts(*app.dashboard()->window());
+  EXPECT_TRUE(std::any_of(now.begin(), now.end(), namesTheWay)) << testing::PrintToString(now);
+  for (const auto& line : now) EXPECT_EQ(line.find("power settings"), std::string::npos) << line;
+  saveScreen(*app.dashboard()->window(), "app-now-read-only-limit");
+
+  // The alert, in simple words.
+  app.openDashboard(DashboardTab::alerts);
+  for (int i = 0; i < 20; ++i) rig.settle();  // the rows come in batches
+  auto* page = dynamic_cast<AlertsPage*>(app.dashboard()->window()->dashboard()->page());
+  ASSERT_NE(page, nullptr);
+  const AlertRow* row = nullptr;
+  for (auto* r : page->rows())
+    if (r->values().event.kind == BatteryAlert::Kind::limitUnavailable) row = r;
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(namesTheWay(row->body()->text().toStdString())) << row->body()->text().toStdString();
+  saveScreen(*app.dashboard()->window(), "app-alerts-read-only-limit");
+
+  // An intent that would switch it.
+  using Intent = InstanceChannel::Request::Intent;
+  const Json answer = Json::parse(Intents::answer(Intent{Intent::Kind::setLimit, std::nullopt, false, false},
+                                                  rig.shared(), rig.clock.now(), Calendar::current()));
+  EXPECT_FALSE(answer["ok"].get<bool>()) << answer.dump();
+  EXPECT_TRUE(namesTheWay(answer.dump())) << answer.dump();
 }
 
 TEST(TidecapApp, ServiceSitesComeFromTheStandardSettings) {
