@@ -22,6 +22,8 @@
 #include <QTabBar>
 
 #include "dashboard/Dashboard.hpp"
+#include "dashboard/AddDeviceTile.hpp"
+#include "dashboard/DevicesPage.hpp"
 #include "dashboard/DeviceStrip.hpp"
 #include "dashboard/DeviceVisual.hpp"
 #include "dashboard/DashboardHost.hpp"
@@ -60,6 +62,7 @@
 #include "shell/model/PanelHostFields.hpp"
 #include "support/QtApp.hpp"
 #include "texts/MeaningCompat.hpp"
+#include "texts/MeaningDevices.hpp"
 #include "texts/MeaningEnergy.hpp"
 #include "texts/MeaningOnboarding.hpp"
 #include "texts/MeaningHeat.hpp"
@@ -1164,6 +1167,44 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
                                                   rig.shared(), rig.clock.now(), Calendar::current()));
   EXPECT_FALSE(answer["ok"].get<bool>()) << answer.dump();
   EXPECT_TRUE(namesTheWay(answer.dump())) << answer.dump();
+}
+
+// This build talks to no phone or tablet itself: it reads their replies from a folder. A phone
+// whose reply says it is not set to show on Wi-Fi gets no card whose button could only fail, and
+// the tab says where phones and tablets are read from.
+TEST(TidecapApp, TheDevicesTabSaysWhereAPhoneIsReadFromAndOffersNoWiFiSwitchThatCannotWork) {
+  TempDir replies;
+  std::filesystem::copy_file(std::filesystem::path(ZERITH_TEST_DATA) / "devices" / "phone-with-watches.json",
+                             replies.path / "phone.json");
+  ::setenv("ZERITH_DEVICES_DIR", replies.path.c_str(), 1);
+  struct Unset {
+    ~Unset() { ::unsetenv("ZERITH_DEVICES_DIR"); }
+  } unset;
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  app.poller().lookForDevices();
+  rig.runJobs();
+  const auto& devices = app.poller().state().devices;
+  ASSERT_TRUE(std::any_of(devices.begin(), devices.end(), [](const DeviceBattery& d) { return d.wifiOff == true; }));
+
+  app.openDashboard(DashboardTab::accessories);
+  for (int i = 0; i < 5; ++i) rig.settle();
+  auto* page = dynamic_cast<DevicesPage*>(app.dashboard()->window()->dashboard()->page());
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->wifiCards().empty());
+  for (auto* button : app.dashboard()->window()->findChildren<QAbstractButton*>())
+    EXPECT_NE(button->text().toStdString(), Meaning::Devices::wifiButton());
+  if (!page->addTile()->isOpen()) page->addTile()->header()->click();
+  rig.settle();
+  const auto texts = shownTexts(*app.dashboard()->window());
+  EXPECT_THAT(texts, testing::Contains(Meaning::Devices::footer()));
+  for (const auto& step : Meaning::Devices::addSteps()) EXPECT_THAT(texts, testing::Contains(step));
+  EXPECT_NE(Meaning::Devices::addSteps()[1].find("ZERITH_DEVICES_DIR"), std::string::npos);
+  for (const auto& line : texts) {
+    EXPECT_EQ(line.find("Trust"), std::string::npos) << line;
+    EXPECT_EQ(line.find("firewall"), std::string::npos) << line;
+  }
+  saveScreen(*app.dashboard()->window(), "app-devices-from-reply-files");
 }
 
 TEST(TidecapApp, ServiceSitesComeFromTheStandardSettings) {
