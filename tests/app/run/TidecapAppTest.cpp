@@ -1139,7 +1139,6 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   const std::string caption = text(panel.limitCaptionView());
   EXPECT_TRUE(namesTheWay(caption)) << caption;
   EXPECT_EQ(caption.find("power settings"), std::string::npos) << caption;
-  saveScreen(panel, "app-panel-read-only-limit-simple");
 
   // The Now tab's sentence.
   app.openDashboard(DashboardTab::now);
@@ -1148,6 +1147,8 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   EXPECT_TRUE(std::any_of(now.begin(), now.end(), namesTheWay)) << testing::PrintToString(now);
   for (const auto& line : now) EXPECT_EQ(line.find("power settings"), std::string::npos) << line;
   saveScreen(*app.dashboard()->window(), "app-now-read-only-limit");
+  // The limit card as the panel shows it (the whole panel is pictured in technical words above).
+  saveScreen(*panel.limitCard(), "app-panel-limit-card-read-only-limit");
 
   // The alert, in simple words.
   app.openDashboard(DashboardTab::alerts);
