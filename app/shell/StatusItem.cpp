@@ -115,7 +115,8 @@ void StatusItem::setLabel(const MenuBarLabelView& label) {
 void StatusItem::applyLabel(bool force) {
   if (tray_) {
     // The icon holds the style's text too: drawn again when either changes.
-    const std::string picture = label_.symbol() + '\n' + std::string(rawValue(label_.style)) + '\n' + label_.text().value_or("");
+    const std::string picture =
+        label_.symbol() + '\n' + std::string(rawValue(label_.style)) + '\n' + label_.text().value_or("");
     if (force || picture != trayPicture_) {
       tray_->setIcon(QIcon(StatusLabel::trayIcon(label_)));
       trayPicture_ = picture;

@@ -44,7 +44,8 @@ TEST(TrayIcon, ShowsTheChosenStylesTextAndOnlyTheSymbolForIconOnly) {
   const auto percent56 = pictureOf(trayLabel(MenuBarStyle::percent, 56));
   const auto iconOnly = pictureOf(trayLabel(MenuBarStyle::icon, 55));
   // Icon only: the battery symbol as the desktop entry has it.
-  EXPECT_EQ(iconOnly, StatusLabel::icon(trayLabel(MenuBarStyle::icon, 55)).toImage().convertToFormat(QImage::Format_ARGB32));
+  EXPECT_EQ(iconOnly,
+            StatusLabel::icon(trayLabel(MenuBarStyle::icon, 55)).toImage().convertToFormat(QImage::Format_ARGB32));
   // Percentage: the figure itself, so one point more is another picture (the symbol stays the
   // same from 38 to 62 %).
   EXPECT_EQ(trayLabel(MenuBarStyle::percent, 55).symbol(), trayLabel(MenuBarStyle::percent, 56).symbol());

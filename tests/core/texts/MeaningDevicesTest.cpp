@@ -62,7 +62,8 @@ TEST(MeaningDevices, WifiTextsTakeTheDeviceAndProductNames) {
   EXPECT_EQ(Meaning::Devices::wifiDone("%@ %lld"), "Done. %@ %lld shows up here over Wi-Fi from now on.");
   EXPECT_EQ(Meaning::Devices::addNote().rfind("Zerith doesn't look for them on the network", 0), 0u);
   ASSERT_EQ(Meaning::Devices::addSteps().size(), 3u);
-  EXPECT_EQ(Meaning::Devices::addSteps()[0], "This build doesn't talk to an iPhone or iPad itself, over a cable or over Wi-Fi.");
+  EXPECT_EQ(Meaning::Devices::addSteps()[0], "This build doesn't talk to an iPhone or iPad itself, over a cable or "
+                                             "over Wi-Fi.");
 }
 
 TEST(MeaningDevices, AccessoryPartsInTheirOrder) {

@@ -63,7 +63,8 @@ std::string failure(const std::function<IntentResult()>& run) {
   return "(no failure)";
 }
 
-const std::string kCantSwitch = "Zerith can't switch the limit on this computer right now. docs/charge-limit-access.md says why and how to allow it.";
+const std::string kCantSwitch = "Zerith can't switch the limit on this computer right now. "
+                                "docs/charge-limit-access.md says why and how to allow it.";
 
 }  // namespace
 
@@ -104,7 +105,8 @@ TEST(Intents, ChargeToFullFailuresInTheirOrder) {
        },
        "The charge limit is off, so the battery charges to 100% anyway."},
       {"the session doesn't start", [](IntentRig& r, Poller&) { r.rig.limit.failBegin = "busy"; },
-       "Couldn't start the full charge. For now, writing 100 to the battery's charge threshold lets it fill: docs/charge-limit-access.md shows how."},
+       "Couldn't start the full charge. For now, writing 100 to the battery's charge threshold lets it fill: "
+           "docs/charge-limit-access.md shows how."},
   };
   for (const auto& c : cases) {
     IntentRig r;
