@@ -199,8 +199,9 @@ void DevicesPage::syncServices() {
 void DevicesPage::syncWiFi() {
   std::vector<WiFiCard> old = std::move(wifiCards_);
   wifiCards_.clear();
+  // Without the action (no device framework here) the page offers nothing that could only fail.
   const bool canShow = static_cast<bool>(actions().showOnWiFi);
-  for (const auto& offer : view_.wifi) {
+  for (const auto& offer : canShow ? view_.wifi : std::vector<DevicesView::WiFiOffer>{}) {
     auto it = std::find_if(old.begin(), old.end(), [&](const WiFiCard& c) { return c.id == offer.id; });
     WiFiCard card;
     if (it != old.end()) {

@@ -56,6 +56,7 @@ void LimitSwitch::evaluateOnce() {
     if (!reason_) supported_ = switchable_ = true;
     else if (hardwareUnsupported) supported_ = switchable_ = false;
     else if (readOnly) switchable_ = false;
+    mayOnlyRead_ = readOnly;
   });
 }
 
@@ -72,6 +73,11 @@ std::optional<bool> LimitSwitch::limitSupported() {
 std::optional<bool> LimitSwitch::switchable() {
   evaluateOnce();
   return switchable_;
+}
+
+bool LimitSwitch::readOnly() {
+  evaluateOnce();
+  return mayOnlyRead_;
 }
 
 LimitAvailability LimitSwitch::launchAvailability() {

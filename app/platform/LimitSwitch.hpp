@@ -56,6 +56,8 @@ class LimitSwitch {
   /// Whether this process can switch the limit: true when the service works; false when the
   /// hardware lacks the limit or this process may only read it; nothing when unknown.
   std::optional<bool> switchable();
+  /// Whether the limit is there and may be read, but this process may not write it.
+  bool readOnly();
   /// `available`, or `unavailable` with `unavailableReason()`.
   LimitAvailability launchAvailability();
 
@@ -69,4 +71,5 @@ class LimitSwitch {
   std::optional<std::string> reason_;
   std::optional<bool> supported_;
   std::optional<bool> switchable_;
+  bool mayOnlyRead_ = false;
 };

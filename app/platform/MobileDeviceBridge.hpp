@@ -28,6 +28,9 @@ std::vector<Json> readDevices(const std::optional<std::filesystem::path>& folder
 /// nothing to listen for, so `seconds` is not waited.
 std::vector<Json> readDevicesWaiting(double seconds);
 
+/// Whether a device's Wi-Fi sync can be turned on from here: it needs the device framework, so
+/// never; nothing offers it.
+inline constexpr bool canShowOnWiFi = false;
 /// Turning on a device's Wi-Fi sync needs the device framework: always false here.
 bool showOnWiFi(const std::string& udid, double seconds);
 

@@ -8,6 +8,7 @@
 
 #include "platform/Roots.hpp"
 #include "platform/Utf8.hpp"
+#include "texts/MeaningCompat.hpp"
 #include "texts/PlatformWords.hpp"
 
 namespace fs = std::filesystem;
@@ -141,9 +142,11 @@ std::string machineName(const fs::path& sysfsRoot) {
   return machine(sysfsRoot).value_or(std::string(PlatformWords::computerName.onLinux));
 }
 
-Compatibility::Report compatibility(std::optional<bool> limitSupported, std::string realOsVersion) {
+Compatibility::Report compatibility(std::optional<bool> limitSupported, std::string realOsVersion,
+                                    bool readOnly) {
   auto report = Compatibility::check("arm64", {26, 4, 0}, limitSupported);
   report.osVersion = std::move(realOsVersion);
+  if (readOnly && report.message) report.message = Meaning::Compat::readOnly();
   return report;
 }
 

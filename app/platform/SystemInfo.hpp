@@ -51,7 +51,9 @@ std::string machineName(const std::filesystem::path& sysfsRoot);
 /// The compatibility report of this kind of machine. Its processor and system version say
 /// nothing about the limit here, so the check is fed a processor and version that stand in no
 /// way, and the verdict rests on whether the limit can be switched (`limitSupported`); the
-/// version shown is the real one.
-Compatibility::Report compatibility(std::optional<bool> limitSupported, std::string realOsVersion);
+/// version shown is the real one. A limit that this process may only read (`readOnly`) is told
+/// apart from one the machine lacks, with the way to let it switch.
+Compatibility::Report compatibility(std::optional<bool> limitSupported, std::string realOsVersion,
+                                    bool readOnly = false);
 
 }  // namespace SystemInfo

@@ -35,6 +35,8 @@ class BackgroundSources {
   virtual std::optional<BluetoothRead> bluetooth() { return std::nullopt; }
   /// Worker. The mobile-device bridge's reply dictionaries, listening up to `wait` seconds.
   virtual std::vector<Json> readDevices(double /*wait*/) { return {}; }
+  /// Whether `showOnWiFi` can succeed at all here; where it cannot, nothing offers it.
+  virtual bool canShowOnWiFi() const { return false; }
   /// Worker. Asks a device to sync over Wi-Fi; false when it could not.
   virtual bool showOnWiFi(const std::string& /*id*/, double /*wait*/) { return false; }
 

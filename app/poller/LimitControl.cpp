@@ -8,3 +8,4 @@ void LimitSwitchControl::setEnabled(bool on) { switch_.setEnabled(on); }
 bool LimitSwitchControl::beginTemporaryFullCharge() { return switch_.beginTemporaryFullCharge(); }
 LimitAvailability LimitSwitchControl::launchAvailability() { return switch_.launchAvailability(); }
 std::optional<bool> LimitSwitchControl::launchSupport() { return switch_.switchable(); }
+bool LimitSwitchControl::launchReadOnly() { return switch_.readOnly(); }

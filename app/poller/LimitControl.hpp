@@ -26,6 +26,9 @@ class LimitControl {
   /// service works, false when the hardware lacks the limit or it may only be read here,
   /// nothing when unknown. The compatibility check's premise.
   virtual std::optional<bool> launchSupport() = 0;
+  /// Whether the limit is there but may only be read by this process, asked once per process
+  /// (as `launchSupport`).
+  virtual bool launchReadOnly() { return false; }
 };
 
 /// The platform's charge-limit switch.
@@ -38,6 +41,7 @@ class LimitSwitchControl final : public LimitControl {
   bool beginTemporaryFullCharge() override;
   LimitAvailability launchAvailability() override;
   std::optional<bool> launchSupport() override;
+  bool launchReadOnly() override;
 
  private:
   LimitSwitch& switch_;

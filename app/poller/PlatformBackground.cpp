@@ -21,6 +21,8 @@ std::optional<BackgroundSources::BluetoothRead> PlatformBackground::bluetooth() 
 
 std::vector<Json> PlatformBackground::readDevices(double wait) { return MobileDeviceBridge::readDevicesWaiting(wait); }
 
+bool PlatformBackground::canShowOnWiFi() const { return MobileDeviceBridge::canShowOnWiFi; }
+
 bool PlatformBackground::showOnWiFi(const std::string& id, double wait) {
   return MobileDeviceBridge::showOnWiFi(id, wait);
 }

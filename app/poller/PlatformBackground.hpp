@@ -26,6 +26,7 @@ class PlatformBackground : public BackgroundSources {
   std::vector<AccessoryBattery> hidAccessories() override;
   std::optional<BluetoothRead> bluetooth() override;
   std::vector<Json> readDevices(double wait) override;
+  bool canShowOnWiFi() const override;
   bool showOnWiFi(const std::string& id, double wait) override;
   std::vector<ProcessEnergy> drainSample() override { return drain_.sample(); }
   std::vector<ProcessEnergy> heatSample() override { return heat_.sample(); }

@@ -64,7 +64,8 @@ Poller::Poller(PollerServices services)
       milestoneStore_(fileIn(services_.storeRoot, milestoneFile), services_.clock),
       heatLogStore_(fileIn(services_.storeRoot, heatLogFile), services_.clock) {
   state_.control = services_.limit.launchAvailability();
-  compatibility_ = SystemInfo::compatibility(services_.limit.launchSupport(), services_.osVersion);
+  compatibility_ =
+      SystemInfo::compatibility(services_.limit.launchSupport(), services_.osVersion, services_.limit.launchReadOnly());
   state_.calibration = CalibrationDetector::fresh(std::nullopt);
 
   migrateTimeLeftPace();

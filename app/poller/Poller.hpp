@@ -484,6 +484,8 @@ class Poller {
   void lookForDevices();
   /// The user asks a device to show up over Wi-Fi.
   void showOnWiFi(const std::string& id);
+  /// Whether a device's Wi-Fi sync can be turned on from here (the background sources say).
+  bool canShowOnWiFi() const;
   /// The user quits an app from an energy row; refused for the system, this app and the app in front.
   void quitApp(const std::string& bundleId);
   /// The fixes offered for the heat report on show.

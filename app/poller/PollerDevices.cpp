@@ -119,6 +119,8 @@ void Poller::lookForDevices() {
   notify();
 }
 
+bool Poller::canShowOnWiFi() const { return services_.background && services_.background->canShowOnWiFi(); }
+
 void Poller::showOnWiFi(const std::string& id) {
   state_.wifiAsk = WiFiAsk::working(id);
   notify();

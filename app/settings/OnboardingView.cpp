@@ -439,7 +439,8 @@ QWidget* OnboardingView::makeContent() {
                                  inputs_.systemName.empty() ? Words::macOS() : inputs_.systemName,
                                  inputs_.report.osVersion));
       lines->addWidget(divider());
-      lines->addWidget(checkLine(limitOn, Words::limit(), Words::limitValue(inputs_.limit)));
+      // A limit that reads on but cannot be switched from here is no tick: the lead says why.
+      lines->addWidget(checkLine(limitOn && !inputs_.report.message, Words::limit(), Words::limitValue(inputs_.limit)));
       column->addWidget(card);
       if (SettingsRules::showsBatterySettingsLink(inputs_.limit, inputs_.report) && actions_.openBatterySettings) {
         column->addSpacing(16);

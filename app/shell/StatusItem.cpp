@@ -87,7 +87,7 @@ void StatusItem::useTray(bool tray) {
   if (!shown_) return;
   decided_ = true;
   tray_.reset();
-  traySymbol_.clear();
+  trayPicture_.clear();
   if (tray) {
     // A new icon registers with the watcher that runs now.
     tray_ = std::make_unique<QSystemTrayIcon>();
@@ -114,10 +114,12 @@ void StatusItem::setLabel(const MenuBarLabelView& label) {
 
 void StatusItem::applyLabel(bool force) {
   if (tray_) {
-    const std::string symbol = label_.symbol();
-    if (force || symbol != traySymbol_) {
-      tray_->setIcon(QIcon(StatusLabel::icon(label_)));
-      traySymbol_ = symbol;
+    // The icon holds the style's text too: drawn again when either changes.
+    const std::string picture =
+        label_.symbol() + '\n' + std::string(rawValue(label_.style)) + '\n' + label_.text().value_or("");
+    if (force || picture != trayPicture_) {
+      tray_->setIcon(QIcon(StatusLabel::trayIcon(label_)));
+      trayPicture_ = picture;
     }
     const QString tip = StatusLabel::toolTip(label_);
     if (tray_->toolTip() != tip) tray_->setToolTip(tip);

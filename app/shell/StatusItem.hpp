@@ -49,7 +49,7 @@ class StatusItem : public QObject {
 
   QMenu* menu_;
   MenuBarLabelView label_;
-  std::string traySymbol_;
+  std::string trayPicture_;
   std::unique_ptr<QSystemTrayIcon> tray_;
   std::unique_ptr<StandIn> standIn_;
   QDBusServiceWatcher* watcher_ = nullptr;

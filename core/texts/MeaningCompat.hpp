@@ -10,5 +10,8 @@ std::string intel();
 std::string noLimit();
 /// "compat.oldMacOS": the system is older than the one that brought the built-in limit.
 std::string oldMacOS();
+/// "compat.readOnly": the limit can be read here but only root may switch it, and where the
+/// way to let the application switch it is told.
+std::string readOnly();
 }  // namespace Compat
 }  // namespace Meaning

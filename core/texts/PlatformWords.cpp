@@ -17,7 +17,8 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "Heat ages a battery. Give your computer some air or pause the heavy work."},
     {"alert.restoreFailed.body",
      "The battery may charge to 100%. Turn the limit on in System Settings > Battery.",
-     "The battery may charge to 100%. Turn the limit on in the desktop's power settings."},
+     "The battery may charge to 100%. The charge threshold couldn't be written: "
+     "docs/charge-limit-access.md says why and what to do."},
     {"alert.smart.body",
      "Your Mac usually leaves around %@ on %@, so the battery is charging to 100%%. The limit comes back on "
      "when you unplug.",
@@ -95,7 +96,8 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "work."},
     {"detail.limitUnavailable",
      "The limit switch is in System Settings > Battery for now. Everything else here keeps working.",
-     "The limit switch is in the desktop's power settings for now. Everything else here keeps working."},
+     "The limit can't be switched from here: docs/charge-limit-access.md says why and how to allow it. "
+     "Everything else here keeps working."},
     {"detail.lowering.simple",
      "Normal after a full charge. The Mac runs on the charger while the battery drifts down to %@, no hurry.",
      "Normal after a full charge. The computer runs on the charger while the battery drifts down to %@, no "
@@ -122,28 +124,38 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"devices.add.note",
      "You tap Trust only once. macOS may also ask once whether %@ can look on your local network. Nothing "
      "leaves your Mac.",
-     "You tap Trust only once. A firewall on this computer may also need to let %@ look on your local network. "
-     "Nothing leaves your computer."},
+     "%@ doesn't look for them on the network or over a cable: it only reads that folder. Nothing leaves "
+     "your computer."},
     {"devices.add.nothingFound",
      "Nothing found yet. If you chose Don't Allow, turn it on in System Settings > Privacy & Security > Local "
      "Network.",
-     "Nothing found yet. If this computer has a firewall, let it allow your local network."},
+     "Nothing found. This build finds an iPhone or iPad only as a reply file in the folder that "
+     "ZERITH_DEVICES_DIR names."},
     {"devices.add.step1",
      "Connect it to this Mac with a cable once and tap Trust on it.",
-     "Connect it to this computer with a cable once and tap Trust on it."},
+     "This build doesn't talk to an iPhone or iPad itself, over a cable or over Wi-Fi."},
     {"devices.add.step2",
      "In Finder, select it and turn on “Show this iPhone when on Wi-Fi” (on an iPad it says iPad).",
-     "Then press “Show it on Wi-Fi” here while it's still on the cable."},
+     "It reads them from a folder of reply files instead: one JSON reply per “.json” file, in the folder "
+     "that ZERITH_DEVICES_DIR names."},
+    {"devices.add.step3",
+     "After that it shows up here on its own over Wi-Fi, and an Apple Watch comes with its iPhone.",
+     "Each one then shows up here, and an Apple Watch comes with its iPhone."},
     {"devices.footer",
      "An iPhone or iPad shows up when it's on the same Wi-Fi and set to show on Wi-Fi in Finder. Its Apple "
      "Watch comes with it. Checked every 15 minutes.",
-     "An iPhone or iPad shows up when it's on the same Wi-Fi and set to show on Wi-Fi. Its Apple Watch comes "
+     "An iPhone or iPad shows up when its reply is in the folder of reply files. Its Apple Watch comes "
      "with it. Checked every 15 minutes."},
     {"devices.quietNote",
      "%@ isn't answering on Wi-Fi, so the number on its tile is from its last reading. It's read again when "
      "it's awake on this Wi-Fi and set to show on Wi-Fi in Finder.",
-     "%@ isn't answering on Wi-Fi, so the number on its tile is from its last reading. It's read again when "
-     "it's awake on this Wi-Fi and set to show on Wi-Fi."},
+     "%@ isn't in the folder of reply files any more, so the number on its tile is from its last reading. "
+     "It's read again when its reply is back."},
+    {"devices.quietNote.wifiOff",
+     "%@ isn't set to show on Wi-Fi, so the number on its tile is from the last time it was on the cable. "
+     "Connect it with a cable and press “Show it on Wi-Fi” here.",
+     "%@ isn't in the folder of reply files any more, so the number on its tile is from its last reading. "
+     "It's read again when its reply is back."},
     {"devices.subtitle",
      "Your iPhone, iPad and Apple Watch, plus the mice, keyboards and headphones connected to this Mac.",
      "Your iPhone, iPad and Apple Watch, plus the mice, keyboards and headphones connected to this computer."},
@@ -209,8 +221,8 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"explain.limitRestoreFailed",
      "The full charge ended, but macOS didn't take the limit back. %@ keeps trying. Switching it on in System "
      "Settings > Battery fixes it at once.",
-     "The full charge ended, but the kernel didn't take the limit back. %@ keeps trying. Switching it on in "
-     "the desktop's power settings fixes it at once."},
+     "The full charge ended, but the kernel didn't take the limit back. %@ keeps trying. Where only root "
+     "may write the charge threshold, docs/charge-limit-access.md says how to allow it."},
     {"explain.limitTurnedOff",
      "The limit was switched off in System Settings or by another app. Until it's back on, the battery charges "
      "to 100% and sits there while plugged in.",
@@ -219,8 +231,9 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"explain.limitUnavailable",
      "%@ couldn't reach the part of macOS that switches the limit. Use System Settings > Battery for now. "
      "Everything else keeps working. The line above is for a support email.",
-     "%@ couldn't reach the part of Linux that switches the limit. Use the desktop's power settings for now. "
-     "Everything else keeps working. The line above is for a support email."},
+     "%@ can't switch the limit here: the battery has no charge threshold, or only root may write it, as "
+     "Linux sets it by default. docs/charge-limit-access.md says how to check and how to allow it. "
+     "Everything else keeps working. The line above says exactly why."},
     {"explain.lowBattery",
      "macOS warns only when the battery is nearly empty, which is often too late to finish what you're doing. "
      "Pick your own level in Settings > Alerts.",
@@ -251,7 +264,8 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "Your computer"},
     {"fullCharge.failed",
      "Couldn't start the full charge. Use System Settings > Battery for now.",
-     "Couldn't start the full charge. Use the desktop's power settings for now."},
+     "Couldn't start the full charge. For now, writing 100 to the battery's charge threshold lets it "
+     "fill: docs/charge-limit-access.md shows how."},
     {"fullCharge.intro.simple",
      "Your Mac fills up to 100%% this one time. Your %@ limit comes back on by itself.",
      "Your computer fills up to 100%% this one time. Your %@ limit comes back on by itself."},
@@ -285,14 +299,16 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "Your computer is using %@."},
     {"insight.devicesTip.both.detail",
      "They're paired with this Mac over Bluetooth. Set them up once and %@ reads their batteries over Wi-Fi.",
-     "They're paired with this computer over Bluetooth. Set them up once and %@ reads their batteries over "
-     "Wi-Fi."},
+     "They're paired with this computer over Bluetooth. Put their replies in the folder of reply files "
+     "and %@ shows their batteries."},
     {"insight.devicesTip.detail",
      "It's paired with this Mac over Bluetooth. Set it up once and %@ reads its battery over Wi-Fi.",
-     "It's paired with this computer over Bluetooth. Set it up once and %@ reads its battery over Wi-Fi."},
+     "It's paired with this computer over Bluetooth. Put its reply in the folder of reply files and %@ "
+     "shows its battery."},
     {"intents.cantSwitch",
      "%@ can't switch the limit on this Mac right now. Use System Settings > Battery.",
-     "%@ can't switch the limit on this computer right now. Use the desktop's power settings."},
+     "%@ can't switch the limit on this computer right now. docs/charge-limit-access.md says why and how "
+     "to allow it."},
     {"keepAwake.footer",
      "Stops the Mac from sleeping on its own. The screen can still turn off, closing the lid still puts it to "
      "sleep, and it lets go at 10% on battery.",
@@ -300,19 +316,22 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "it to sleep, and it lets go at 10% on battery."},
     {"limit.couldntChange",
      "Couldn't change the limit. Use System Settings > Battery for now.",
-     "Couldn't change the limit. Use the desktop's power settings for now."},
+     "Couldn't change the limit. docs/charge-limit-access.md says why a switch fails and what to do."},
     {"limit.detail.cantSwitch",
      "%@ can't switch it on this Mac right now.",
-     "%@ can't switch it on this computer right now."},
+     "%@ reads it but may not write it on this computer. The udev rule in docs/charge-limit-access.md "
+     "lets it."},
     {"limit.detail.on",
      "Change the number in System Settings > Battery.",
-     "Change the number in the desktop's power settings."},
+     "To change the number, write it to the battery's charge threshold, as docs/charge-limit-access.md "
+     "shows."},
     {"limit.detail.unavailable",
      "This Mac can't switch it from here.",
      "This computer can't switch it from here."},
     {"limit.unavailable.simple",
      "%@ couldn't reach the part of macOS that switches the limit. Switch to Technical to see the exact reason.",
-     "%@ couldn't reach the part of Linux that switches the limit. Switch to Technical to see the exact reason."},
+     "%@ can't switch the limit here: the battery has no charge threshold, or only root may write it. "
+     "docs/charge-limit-access.md says how to allow it. Technical shows the exact reason."},
     {"lowPower.failed",
      "Low Power Mode didn't switch. Try System Settings > Battery.",
      "Low Power Mode didn't switch. Try the desktop's power settings."},
@@ -337,14 +356,19 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"onboarding.denied",
      "You can turn alerts on later in System Settings > Notifications.",
      "You can turn alerts on later in the desktop's notification settings."},
+    {"onboarding.menuBar",
+     "%@ lives in the menu bar, at the top right of your screen.",
+     "%@ lives in your desktop's tray or panel (on GNOME, with the AppIndicator extension) as a battery "
+     "icon. Without one, a small window at the top right of the screen stands in for it."},
     {"onboarding.watchOnly",
      "On this Mac %@ watches the battery for you.",
      "On this computer %@ watches the battery for you."},
     {"onboarding.welcomeBody",
      "A beautiful battery app made for your Mac. It uses the charge limit built into macOS, so there's nothing "
      "extra to install and macOS updates don't break it.",
-     "A beautiful battery app made for your computer. It uses the charge limit built into Linux, so there's "
-     "nothing extra to install and Linux updates don't break it."},
+     "A beautiful battery app made for your computer. It uses the charge threshold built into the Linux "
+     "kernel, so kernel updates don't break it. To switch the limit it needs write access once, which the "
+     "udev rule in docs/charge-limit-access.md gives."},
     {"panel.energy.awake",
      "%@ is keeping your Mac awake",
      "%@ is keeping your computer awake"},
@@ -411,6 +435,9 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"settings.loginFailed",
      "Couldn't change this. Try again from System Settings > Login Items & Extensions.",
      "Couldn't change this. Try again from the desktop's autostart settings."},
+    {"settings.menuBar",
+     "Menu bar shows",
+     "Tray icon shows"},
     {"settings.menuBar.footer",
      "Time left shows the Mac's estimate on battery and the time to the limit while charging. While resting on "
      "the charger it shows a ~ figure: about how long the battery would last if you unplugged now, at the rate "

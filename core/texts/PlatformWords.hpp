@@ -10,11 +10,15 @@
 //   macOS at work on the battery     the firmware (it stops, pauses and re-learns the charge),
 //                                    the kernel (it holds the charge threshold), or the system
 //   Apple silicon                    any processor: the threshold is the battery's, not the chip's
-//   System Settings > Battery        the desktop's power settings (GNOME's and KDE's offer the
-//                                    limit and the power profiles; docs/charge-limit-access.md
-//                                    gives the file itself)
+//   System Settings > Battery        for the limit: the battery's charge threshold itself and
+//                                    docs/charge-limit-access.md, which says how to let Zerith
+//                                    write it (only root may by default; no desktop's settings
+//                                    hold the number, and not every one holds a switch); for the
+//                                    power profiles: the desktop's power settings
 //   System Settings > other panes    the desktop's notification or autostart settings
-//   Finder's "Show this iPhone when on Wi-Fi"   the devices' own "Show it on Wi-Fi" button
+//   the menu bar                     the desktop's tray or panel (its place differs by desktop)
+//   an iPhone or iPad on the cable,  the folder of reply files ($ZERITH_DEVICES_DIR): Zerith
+//   in Finder or on Wi-Fi            talks to no phone itself and looks on no network
 //
 // Catalog texts keep their key, their placeholders and every translation: only the English
 // default changes, when the entry registers (`Meaning::Entry`). Texts outside the catalog take

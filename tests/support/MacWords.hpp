@@ -1,15 +1,23 @@
 #pragma once
 // Finds where a text still names the Mac's platform: the Mac (also "iMac", "MacBook"), macOS,
-// Apple silicon, System Settings, System Preferences, their Privacy Settings, or Finder. Case and
-// whole words count, so "machine", "Machine", "mac", "macsmc-battery" and "Find an app" are no hit.
+// Apple silicon, System Settings, System Preferences, their Privacy Settings, Finder or the menu
+// bar. Case and whole words count, so "machine", "Machine", "mac", "macsmc-battery" and "Find an
+// app" are no hit.
 #include <optional>
 #include <regex>
 #include <string>
 
 inline std::optional<std::string> macWord(const std::string& text) {
   static const std::regex words(
-      R"(\b(iMac|Mac|MacBook|macOS|OS X|Finder)\b|Apple silicon|System Settings|System Preferences|Privacy Settings)");
+      R"(\b(iMac|Mac|MacBook|macOS|OS X|Finder|[Mm]enu bar)\b|Apple silicon|System Settings|System Preferences|Privacy Settings)");
   std::smatch hit;
   if (!std::regex_search(text, hit, words)) return std::nullopt;
   return hit.str();
+}
+
+/// Whether a text that names none of those words still says what only a Mac does: a phone or
+/// tablet read over Wi-Fi or on the cable, its "Trust" prompt.
+inline bool saysWhatAMacDoes(const std::string& text) {
+  static const std::regex facts(R"(over Wi-Fi|on Wi-Fi|on the cable|\btap Trust\b)");
+  return std::regex_search(text, facts);
 }

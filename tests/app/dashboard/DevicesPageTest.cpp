@@ -278,11 +278,12 @@ TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
   EXPECT_EQ(page.wifiDone()->text().toStdString(), Meaning::Devices::wifiDone("Kim's iPhone"));
   shown.save("devices-wifi-done");
 
-  // Without the action the buttons are disabled.
+  // Without the action (no device framework) there is no card whose button could only fail.
   rig.actions.showOnWiFi = nullptr;
   rig.data.wifiAsk.reset();
   Shown without(rig);
-  for (const auto& card : without.page->wifiCards()) EXPECT_FALSE(card.button->isEnabled());
+  EXPECT_TRUE(without.page->wifiCards().empty());
+  without.save("devices-without-wifi-switch");
 }
 
 TEST(DevicesPage, QuietNoteAndLivePictures) {

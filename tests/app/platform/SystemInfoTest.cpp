@@ -3,6 +3,7 @@
 #include "TempDir.hpp"
 #include "platform/PowerdLogProbe.hpp"
 #include "platform/SystemInfo.hpp"
+#include "texts/MeaningCompat.hpp"
 
 namespace {
 
@@ -73,6 +74,10 @@ TEST(SystemInfo, CompatibilityRestsOnTheLimit) {
   EXPECT_EQ(SystemInfo::compatibility(std::nullopt, "x").message, std::nullopt);
   EXPECT_EQ(SystemInfo::compatibility(false, "x").message,
             "This computer doesn't let its charge limit be switched from here, so Zerith can only watch it.");
+  // A threshold that may only be read is no missing limit: the sentence says who may write it.
+  EXPECT_EQ(SystemInfo::compatibility(false, "x", true).message, Meaning::Compat::readOnly());
+  EXPECT_NE(*SystemInfo::compatibility(false, "x", true).message, *SystemInfo::compatibility(false, "x").message);
+  EXPECT_EQ(SystemInfo::compatibility(true, "x", false).message, std::nullopt);
 }
 
 // MARK: the log probe

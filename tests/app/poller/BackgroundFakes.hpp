@@ -49,6 +49,7 @@ class FakeSources final : public BackgroundSources {
     if (devicesThrow) throw std::runtime_error("bridge failed");
     return deviceReplies;
   }
+  bool canShowOnWiFi() const override { return true; }
   bool showOnWiFi(const std::string&, double) override {
     ++wifiAsks;
     return wifiAnswer;

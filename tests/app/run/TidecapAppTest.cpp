@@ -23,6 +23,8 @@
 #include <QTabBar>
 
 #include "dashboard/Dashboard.hpp"
+#include "dashboard/AddDeviceTile.hpp"
+#include "dashboard/DevicesPage.hpp"
 #include "dashboard/DeviceStrip.hpp"
 #include "dashboard/DeviceVisual.hpp"
 #include "dashboard/DashboardHost.hpp"
@@ -62,6 +64,7 @@
 #include "shell/model/PanelHostFields.hpp"
 #include "support/QtApp.hpp"
 #include "texts/MeaningCompat.hpp"
+#include "texts/MeaningDevices.hpp"
 #include "texts/MeaningEnergy.hpp"
 #include "texts/MeaningOnboarding.hpp"
 #include "texts/MeaningHeat.hpp"
@@ -1216,18 +1219,18 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadCannotBeSwitched) {
     OnboardingView* view = app.onboarding()->host()->view();
     view->next();
     ASSERT_EQ(view->step(), Onboarding::Step::checkMac);
-    EXPECT_EQ(view->inputs().report.message, Meaning::Compat::noLimit());
+    EXPECT_EQ(view->inputs().report.message, Meaning::Compat::readOnly());
     EXPECT_EQ(view->accent(), Attention::Tone::warning);
     std::vector<std::string> texts;
     for (auto* label : view->findChildren<QLabel*>()) texts.push_back(text(label));
-    EXPECT_THAT(texts, testing::Contains(Meaning::Compat::noLimit()));
+    EXPECT_THAT(texts, testing::Contains(Meaning::Compat::readOnly()));
     EXPECT_THAT(texts, testing::Not(testing::Contains(Meaning::Onboarding::checkAllGood())));
     if (tool) {
       saveScreen(*app.onboarding()->window(), "app-onboarding-read-only-limit");
       // The step is pictured, not the window without it.
       bool pictured = false;
       for (auto* label : view->findChildren<QLabel*>())
-        pictured = pictured || (text(label) == Meaning::Compat::noLimit() && label->isVisible());
+        pictured = pictured || (text(label) == Meaning::Compat::readOnly() && label->isVisible());
       EXPECT_TRUE(pictured);
     }
 
@@ -1257,6 +1260,130 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadCannotBeSwitched) {
     EXPECT_TRUE(rig.waitFor([&] { return std::filesystem::exists(session.mark); }));
     EXPECT_EQ(TempDir::read(session.mark), "power\n");
   }
+}
+
+namespace {
+
+/// Every text a window shows, in its labels and text blocks.
+std::vector<std::string> shownTexts(const QWidget& window) {
+  std::vector<std::string> texts;
+  for (auto* label : window.findChildren<QLabel*>())
+    if (label->isVisibleTo(&window)) texts.push_back(text(label));
+  for (auto* widget : window.findChildren<QWidget*>())
+    if (auto* block = dynamic_cast<TextBlock*>(widget); block && block->isVisibleTo(&window))
+      texts.push_back(block->text().toStdString());
+  return texts;
+}
+
+bool namesTheWay(const std::string& text) { return text.find("docs/charge-limit-access.md") != std::string::npos; }
+
+}  // namespace
+
+// A threshold only root may write, as Linux leaves it without the udev rule: wherever the limit
+// shows, the screen says that it reads but cannot be switched from here, and points to the page
+// that tells how to allow it, never to desktop settings that hold no charge limit.
+TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
+  DesktopSession session(false);
+  AppRig rig(Start{.onboarded = false, .readOnlyLimit = true});
+  TidecapApp& app = rig.launch();
+  ASSERT_NE(app.onboarding(), nullptr);
+  OnboardingView* view = app.onboarding()->host()->view();
+
+  // The welcome promises nothing that is not so: switching needs the rule, once.
+  const auto welcome = shownTexts(*view);
+  ASSERT_THAT(welcome, testing::Contains(Meaning::Onboarding::welcomeBody()));
+  EXPECT_TRUE(namesTheWay(Meaning::Onboarding::welcomeBody())) << Meaning::Onboarding::welcomeBody();
+  EXPECT_EQ(Meaning::Onboarding::welcomeBody().find("nothing extra to install"), std::string::npos);
+  saveScreen(*app.onboarding()->window(), "app-onboarding-welcome-read-only-limit");
+
+  // The check: the limit reads on at 80 %, without a tick, beside the sentence that says who may
+  // switch it and how to allow it.
+  view->next();
+  ASSERT_EQ(view->step(), Onboarding::Step::checkMac);
+  saveScreen(*app.onboarding()->window(), "app-onboarding-check-read-only-limit");  // the step comes in
+  const auto check = shownTexts(*view);
+  EXPECT_THAT(check, testing::Contains(Meaning::Compat::readOnly()));
+  EXPECT_THAT(check, testing::Contains(Meaning::Onboarding::limitValue(LimitState::on(80))));
+  EXPECT_TRUE(namesTheWay(Meaning::Compat::readOnly()));
+  EXPECT_NE(Meaning::Compat::readOnly().find("only root"), std::string::npos);
+  for (auto* row : view->findChildren<QWidget*>("checkOk"))
+    EXPECT_EQ(row->accessibleName().indexOf(QString::fromStdString(Meaning::Onboarding::limit())), -1)
+        << row->accessibleName().toStdString();
+  app.onboarding()->window()->close();
+  rig.settle();
+
+  // The panel's limit card.
+  Panel& panel = openPanel(app);
+  const std::string caption = text(panel.limitCaptionView());
+  EXPECT_TRUE(namesTheWay(caption)) << caption;
+  EXPECT_EQ(caption.find("power settings"), std::string::npos) << caption;
+
+  // The Now tab's sentence.
+  app.openDashboard(DashboardTab::now);
+  rig.settle();
+  const auto now = shownTexts(*app.dashboard()->window());
+  EXPECT_TRUE(std::any_of(now.begin(), now.end(), namesTheWay)) << testing::PrintToString(now);
+  for (const auto& line : now) EXPECT_EQ(line.find("power settings"), std::string::npos) << line;
+  saveScreen(*app.dashboard()->window(), "app-now-read-only-limit");
+  // The limit card as the panel shows it (the whole panel is pictured in technical words above).
+  saveScreen(*panel.limitCard(), "app-panel-limit-card-read-only-limit");
+
+  // The alert, in simple words.
+  app.openDashboard(DashboardTab::alerts);
+  for (int i = 0; i < 20; ++i) rig.settle();  // the rows come in batches
+  auto* page = dynamic_cast<AlertsPage*>(app.dashboard()->window()->dashboard()->page());
+  ASSERT_NE(page, nullptr);
+  const AlertRow* row = nullptr;
+  for (auto* r : page->rows())
+    if (r->values().event.kind == BatteryAlert::Kind::limitUnavailable) row = r;
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(namesTheWay(row->body()->text().toStdString())) << row->body()->text().toStdString();
+  saveScreen(*app.dashboard()->window(), "app-alerts-read-only-limit");
+
+  // An intent that would switch it.
+  using Intent = InstanceChannel::Request::Intent;
+  const Json answer = Json::parse(Intents::answer(Intent{Intent::Kind::setLimit, std::nullopt, false, false},
+                                                  rig.shared(), rig.clock.now(), Calendar::current()));
+  EXPECT_FALSE(answer["ok"].get<bool>()) << answer.dump();
+  EXPECT_TRUE(namesTheWay(answer.dump())) << answer.dump();
+}
+
+// This build talks to no phone or tablet itself: it reads their replies from a folder. A phone
+// whose reply says it is not set to show on Wi-Fi gets no card whose button could only fail, and
+// the tab says where phones and tablets are read from.
+TEST(TidecapApp, TheDevicesTabSaysWhereAPhoneIsReadFromAndOffersNoWiFiSwitchThatCannotWork) {
+  TempDir replies;
+  std::filesystem::copy_file(std::filesystem::path(ZERITH_TEST_DATA) / "devices" / "phone-with-watches.json",
+                             replies.path / "phone.json");
+  ::setenv("ZERITH_DEVICES_DIR", replies.path.c_str(), 1);
+  struct Unset {
+    ~Unset() { ::unsetenv("ZERITH_DEVICES_DIR"); }
+  } unset;
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  app.poller().lookForDevices();
+  rig.runJobs();
+  const auto& devices = app.poller().state().devices;
+  ASSERT_TRUE(std::any_of(devices.begin(), devices.end(), [](const DeviceBattery& d) { return d.wifiOff == true; }));
+
+  app.openDashboard(DashboardTab::accessories);
+  for (int i = 0; i < 5; ++i) rig.settle();
+  auto* page = dynamic_cast<DevicesPage*>(app.dashboard()->window()->dashboard()->page());
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->wifiCards().empty());
+  for (auto* button : app.dashboard()->window()->findChildren<QAbstractButton*>())
+    EXPECT_NE(button->text().toStdString(), Meaning::Devices::wifiButton());
+  if (!page->addTile()->isOpen()) page->addTile()->header()->click();
+  rig.settle();
+  const auto texts = shownTexts(*app.dashboard()->window());
+  EXPECT_THAT(texts, testing::Contains(Meaning::Devices::footer()));
+  for (const auto& step : Meaning::Devices::addSteps()) EXPECT_THAT(texts, testing::Contains(step));
+  EXPECT_NE(Meaning::Devices::addSteps()[1].find("ZERITH_DEVICES_DIR"), std::string::npos);
+  for (const auto& line : texts) {
+    EXPECT_EQ(line.find("Trust"), std::string::npos) << line;
+    EXPECT_EQ(line.find("firewall"), std::string::npos) << line;
+  }
+  saveScreen(*app.dashboard()->window(), "app-devices-from-reply-files");
 }
 
 TEST(TidecapApp, ServiceSitesComeFromTheStandardSettings) {

@@ -74,8 +74,8 @@ const std::vector<SettingRow>& settingRows() {
       {K::limitRestoreFailed, "alertSetting.limitRestoreFailed", "Limit didn't come back on",
        "alertSetting.limitRestoreFailed.detail", "When a full charge ends but the limit stays off.",
        "explain.limitRestoreFailed",
-       "The full charge ended, but the kernel didn't take the limit back. Zerith keeps trying. Switching it on in the "
-       "desktop's power settings fixes it at once."},
+       "The full charge ended, but the kernel didn't take the limit back. Zerith keeps trying. Where only root may "
+           "write the charge threshold, docs/charge-limit-access.md says how to allow it."},
       {K::calibrating, "alertSetting.calibrating", "Battery recalibrating", "alertSetting.calibrating.detail",
        "When the firmware ignores the limit while it re-learns the battery.", "explain.calibrating", kCalibrationHelp},
       {K::calibrationOver, "alert.calibrationOver.title", "Calibration finished", "alertSetting.calibrationOver.detail",
@@ -137,8 +137,9 @@ const std::vector<SettingRow>& settingRows() {
        "The battery stops at your limit again and rests there while plugged in."},
       {K::limitUnavailable, "limit.unavailable.title", "Limit switch not available", "alertSetting.listOnly",
        "Shown in the alerts list only.", "explain.limitUnavailable",
-       "Zerith couldn't reach the part of Linux that switches the limit. Use the desktop's power settings for now. "
-       "Everything else keeps working. The line above is for a support email."},
+       "Zerith can't switch the limit here: the battery has no charge threshold, or only root may write it, as Linux "
+           "sets it by default. docs/charge-limit-access.md says how to check and how to allow it. Everything else "
+           "keeps working. The line above says exactly why."},
       {K::insight, "alertSetting.insight", "Tips on the panel", "alertSetting.listOnly",
        "Shown in the alerts list only.", "explain.insight",
        "A tip Zerith showed once on the panel. Tips never send a notification."},
@@ -193,7 +194,8 @@ TEST(MeaningAlertSettings, WordingWithTheProductNameAndShared) {
             "Zerith learned when you usually unplug and charged to 100% just before. Turn this off in Settings > "
             "Charge to 100%.");
   EXPECT_EQ(Meaning::Intents::cantSwitch(),
-            "Zerith can't switch the limit on this computer right now. Use the desktop's power settings.");
+            "Zerith can't switch the limit on this computer right now. docs/charge-limit-access.md says why and how "
+                "to allow it.");
   EXPECT_EQ(Meaning::Onboarding::watchOnly(), "On this computer Zerith watches the battery for you.");
 }
 
@@ -207,7 +209,8 @@ TEST(MeaningAlertSettings, AlertRow) {
   const Case cases[] = {
       {unavailable, DetailLevel::technical, {"errno 13", Meaning::explanation(K::limitUnavailable)}},
       {unavailable, DetailLevel::simple,
-       {"Zerith couldn't reach the part of Linux that switches the limit. Switch to Technical to see the exact reason.",
+       {"Zerith can't switch the limit here: the battery has no charge threshold, or only root may write it. "
+           "docs/charge-limit-access.md says how to allow it. Technical shows the exact reason.",
         std::nullopt}},
       {{K::limitUnavailable, Date(0), "t", "plain", std::nullopt}, DetailLevel::technical,
        {"plain", Meaning::explanation(K::limitUnavailable)}},

@@ -37,7 +37,8 @@ TEST(MeaningAlerts, FixedLines) {
        "It ignores the limit while this runs. Nothing is broken. Click for what helps."},
       {Meaning::calibrationOver(80), "Calibration finished", "Your limit is holding again at 80%."},
       {Meaning::restoreFailed(), "Couldn't turn the limit back on",
-       "The battery may charge to 100%. Turn the limit on in the desktop's power settings."},
+       "The battery may charge to 100%. The charge threshold couldn't be written: docs/charge-limit-access.md says "
+           "why and what to do."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.line.title, c.title);

@@ -55,13 +55,15 @@ TEST(MeaningDevices, WifiTextsTakeTheDeviceAndProductNames) {
   const auto card = Meaning::Devices::wifiCard("Ana’s iPad");
   EXPECT_EQ(card.title, "Ana’s iPad shows up here only on the cable");
   EXPECT_NE(card.detail.find("After that Zerith reads it without the cable"), std::string::npos);
-  EXPECT_EQ(Meaning::Devices::quietNote("Ana’s iPad", true).rfind("Ana’s iPad isn't set to show on Wi-Fi", 0), 0u);
-  EXPECT_EQ(Meaning::Devices::quietNote("Ana’s iPad", false).rfind("Ana’s iPad isn't answering on Wi-Fi", 0), 0u);
+  // This build reads phones and tablets only from the folder of reply files, whatever their Wi-Fi setting.
+  EXPECT_EQ(Meaning::Devices::quietNote("Ana’s iPad", true).rfind("Ana’s iPad isn't in the folder of reply files", 0), 0u);
+  EXPECT_EQ(Meaning::Devices::quietNote("Ana’s iPad", false), Meaning::Devices::quietNote("Ana’s iPad", true));
   // A device's own name may look like a format: it stays data.
   EXPECT_EQ(Meaning::Devices::wifiDone("%@ %lld"), "Done. %@ %lld shows up here over Wi-Fi from now on.");
-  EXPECT_NE(Meaning::Devices::addNote().find("let Zerith look on your local network"), std::string::npos);
+  EXPECT_EQ(Meaning::Devices::addNote().rfind("Zerith doesn't look for them on the network", 0), 0u);
   ASSERT_EQ(Meaning::Devices::addSteps().size(), 3u);
-  EXPECT_EQ(Meaning::Devices::addSteps()[0], "Connect it to this computer with a cable once and tap Trust on it.");
+  EXPECT_EQ(Meaning::Devices::addSteps()[0], "This build doesn't talk to an iPhone or iPad itself, over a cable or "
+                                             "over Wi-Fi.");
 }
 
 TEST(MeaningDevices, AccessoryPartsInTheirOrder) {

@@ -39,11 +39,14 @@ TEST(MeaningFullCharge, LimitTitleAndDetail) {
   const Case cases[] = {
       {LimitState::off(), available, "Turn it on so the battery rests below 100%."},
       {LimitState::off(75), available, "Turn it on to rest the battery at 75%."},
-      {LimitState::on(80), available, "Change the number in the desktop's power settings."},
+      {LimitState::on(80), available, "To change the number, write it to the battery's charge threshold, as "
+                                      "docs/charge-limit-access.md shows."},
       {LimitState::unavailable("x"), available, "This computer can't switch it from here."},
       {LimitState::unavailable("x"), missing, "This computer can't switch it from here."},
-      {LimitState::on(80), missing, "Zerith can't switch it on this computer right now."},
-      {LimitState::off(75), missing, "Zerith can't switch it on this computer right now."},
+      {LimitState::on(80), missing, "Zerith reads it but may not write it on this computer. The udev rule in "
+                                    "docs/charge-limit-access.md lets it."},
+      {LimitState::off(75), missing, "Zerith reads it but may not write it on this computer. The udev rule in "
+                                     "docs/charge-limit-access.md lets it."},
   };
   for (const auto& c : cases) EXPECT_EQ(Meaning::limitDetail(c.state, c.control), c.detail);
 

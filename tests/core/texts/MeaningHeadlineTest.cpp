@@ -166,7 +166,8 @@ TEST(MeaningHeadline, DetailReasonsAndTheirOrder) {
   const char* hot =
       "Your computer is running hot while charging. Heat ages a battery. Give it some air or pause the heavy work.";
   const char* unavailable =
-      "The limit switch is in the desktop's power settings for now. Everything else here keeps working.";
+      "The limit can't be switched from here: docs/charge-limit-access.md says why and how to allow it. Everything "
+          "else here keeps working.";
 
   auto noSwitch = plugged(60, true, LimitState::unavailable("Intel"));
   EXPECT_EQ(detail(noSwitch, simple, thermal), hot);

@@ -10,8 +10,8 @@ const Calendar kUTC = Calendar::gregorian("UTC");
 const Date kNow = *Date::fromISO8601("2026-05-14T10:00:00Z");
 
 TEST(MeaningIntents, LimitByStateAndAlready) {
-  const std::string cant = "Zerith can't switch the limit on this computer right now. Use the desktop's power "
-      "settings.";
+  const std::string cant = "Zerith can't switch the limit on this computer right now. docs/charge-limit-access.md "
+                           "says why and how to allow it.";
   struct Case {
     LimitState state;
     bool already;

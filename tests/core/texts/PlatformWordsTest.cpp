@@ -46,6 +46,8 @@ TEST(PlatformWords, TheMatcherFindsTheMacAndNotAMachine) {
       {"Apple Watch and AppleCare+", false},     {"Settings > Alerts", false},
       {"set to show on Wi-Fi in Finder", true},  {"Find an app", false},
       {"Open Privacy Settings", true},
+      {"lives in the menu bar", true},           {"Menu bar shows", true},
+      {"the desktop's tray or panel", false},    {"a menu, a bar", false},
   };
   for (const auto& [text, names] : cases) EXPECT_EQ(macWord(text).has_value(), names) << text;
 }
@@ -72,7 +74,8 @@ TEST(PlatformWords, EveryRewordingReachesItsEntryAndKeepsItsPlaceholders) {
       EXPECT_LT(std::strcmp(table[i - 1].key, row.key), 0) << row.key;
     }
     EXPECT_NE(std::string(row.onMac), std::string(row.onLinux)) << row.key;
-    EXPECT_TRUE(macWord(row.onMac).has_value()) << row.key << " rewords a text that names no Mac";
+    EXPECT_TRUE(macWord(row.onMac).has_value() || saysWhatAMacDoes(row.onMac))
+        << row.key << " rewords a text that names no Mac";
     EXPECT_EQ(macWord(row.onLinux), std::nullopt) << row.key;
     EXPECT_EQ(placeholders(row.onLinux), placeholders(row.onMac)) << row.key;
     // A text with placeholders writes a percent as "%%"; one without writes it as it stands.
@@ -83,6 +86,26 @@ TEST(PlatformWords, EveryRewordingReachesItsEntryAndKeepsItsPlaceholders) {
     ASSERT_TRUE(byKey.contains(row.key)) << row.key << " is no key of the catalog";
     for (const auto* entry : byKey[row.key]) EXPECT_STREQ(entry->english, row.onLinux) << row.key;
   }
+}
+
+// Only root may write the charge threshold until a udev rule allows it, and no desktop's settings
+// hold the limit's number (few hold a switch): every text that tells what to do about a limit
+// that cannot be switched, or about its number, points to the page that tells how to allow it.
+TEST(PlatformWords, TheLimitsInstructionsPointToThePageThatAllowsIt) {
+  const std::set<std::string> keys = {
+      "alert.restoreFailed.body", "compat.readOnly",          "detail.limitUnavailable", "explain.limitRestoreFailed",
+      "explain.limitUnavailable", "fullCharge.failed",        "intents.cantSwitch",      "limit.couldntChange",
+      "limit.detail.cantSwitch",  "limit.detail.on",          "limit.unavailable.simple", "onboarding.welcomeBody",
+  };
+  std::set<std::string> seen;
+  for (const auto& row : Meaning::englishTable()) {
+    if (!keys.contains(row.key)) continue;
+    seen.insert(row.key);
+    EXPECT_NE(row.english.find("docs/charge-limit-access.md"), std::string::npos) << row.key << ": " << row.english;
+    EXPECT_EQ(row.english.find("power settings"), std::string::npos) << row.key << ": " << row.english;
+    EXPECT_EQ(row.english.find("nothing extra to install"), std::string::npos) << row.key << ": " << row.english;
+  }
+  EXPECT_EQ(seen, keys);
 }
 
 // A row takes the place only of the text it was written for: an entry whose text was edited

@@ -63,8 +63,8 @@ std::string failure(const std::function<IntentResult()>& run) {
   return "(no failure)";
 }
 
-const std::string kCantSwitch = "Zerith can't switch the limit on this computer right now. Use the desktop's power "
-    "settings.";
+const std::string kCantSwitch = "Zerith can't switch the limit on this computer right now. "
+                                "docs/charge-limit-access.md says why and how to allow it.";
 
 }  // namespace
 
@@ -105,7 +105,8 @@ TEST(Intents, ChargeToFullFailuresInTheirOrder) {
        },
        "The charge limit is off, so the battery charges to 100% anyway."},
       {"the session doesn't start", [](IntentRig& r, Poller&) { r.rig.limit.failBegin = "busy"; },
-       "Couldn't start the full charge. Use the desktop's power settings for now."},
+       "Couldn't start the full charge. For now, writing 100 to the battery's charge threshold lets it fill: "
+           "docs/charge-limit-access.md shows how."},
   };
   for (const auto& c : cases) {
     IntentRig r;
@@ -162,7 +163,7 @@ TEST(Intents, SetLimitSucceedsOnlyWhenTheFreshReadingShowsTheAskedState) {
            Case{"switched on", LimitState::off(80), true, std::nullopt,
                 "The charge limit is on at 80%. The battery rests there while plugged in.", true, 1},
            Case{"accepted but unchanged", LimitState::off(80), true, LimitState::off(80),
-                "Couldn't change the limit. Use the desktop's power settings for now.", false, 1},
+                "Couldn't change the limit. docs/charge-limit-access.md says why a switch fails and what to do.", false, 1},
            Case{"off but unavailable afterwards", LimitState::on(80), false, LimitState::unavailable("gone"),
                 kCantSwitch, false, 1},
            Case{"unavailable before", LimitState::unavailable("no threshold"), true, std::nullopt, kCantSwitch, false, 0},

@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include "model/MenuBarStyle.hpp"
 #include "shell/PanelWindow.hpp"
 #include "shell/Shell.hpp"
 #include "shell/StandIn.hpp"
@@ -252,6 +253,24 @@ TEST_F(TrayOnX, TheItemRegistersAndFollowsTheReadingAndTheStandInComesWhenTheWat
   const auto chargingIcon = pixmapsOf(itemProperty(service, path, QStringLiteral("IconPixmap")).value<QDBusArgument>());
   ASSERT_FALSE(chargingIcon.isEmpty());
   EXPECT_NE(chargingIcon.first().bytes, restingIcon.first().bytes);
+
+  // The chosen style shows in the icon itself, not only in the tooltip: one point more is a new
+  // picture though the battery symbol stays, and "Icon only" takes the figure away again.
+  auto onePointMore = charging;
+  onePointMore.percent = 46;
+  poller.battery->reading = onePointMore;
+  shell->delegate().model().tick();
+  QTest::qWait(200);
+  const auto pointIcon = pixmapsOf(itemProperty(service, path, QStringLiteral("IconPixmap")).value<QDBusArgument>());
+  ASSERT_FALSE(pointIcon.isEmpty());
+  EXPECT_NE(pointIcon.first().bytes, chargingIcon.first().bytes);
+  shared.set(std::string(kMenuBarStyleKey), std::string(rawValue(MenuBarStyle::icon)));
+  shell->delegate().model().tick();
+  QTest::qWait(200);
+  const auto symbolIcon = pixmapsOf(itemProperty(service, path, QStringLiteral("IconPixmap")).value<QDBusArgument>());
+  ASSERT_FALSE(symbolIcon.isEmpty());
+  EXPECT_NE(symbolIcon.first().bytes, pointIcon.first().bytes);
+  shared.set(std::string(kMenuBarStyleKey), std::string(rawValue(MenuBarStyle::percent)));
 
   const auto menuPath = itemProperty(service, path, QStringLiteral("Menu")).value<QDBusObjectPath>().path();
   EXPECT_EQ(menuLabels(service, menuPath), (QStringList{"Zerith", "Open Zerith", "Settings", "Quit"}));
