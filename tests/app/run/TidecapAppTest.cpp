@@ -1114,11 +1114,14 @@ TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
   // Off, with nothing under its title, and a switch that can be flipped.
   EXPECT_FALSE(lowPower->detailView()->isVisible());
   EXPECT_TRUE(lowPower->toggle()->isEnabled());
-  // Keep-awake refused: the row stays off, its menu still offers to turn it on.
+  // Keep-awake refused: the row stays off and says so in the warning colour, its menu still
+  // offers to turn it on.
   KeepAwakeRow* keepAwake = panel.keepAwakeRow();
   keepAwake->menu()->actions().front()->trigger();
   rig.settle();
-  EXPECT_FALSE(keepAwake->statusView()->isVisible());
+  ASSERT_TRUE(keepAwake->statusView()->isVisible());
+  EXPECT_EQ(text(keepAwake->statusView()), Meaning::keepAwakeFailed());
+  EXPECT_EQ(keepAwake->statusView()->palette().color(QPalette::WindowText), qtColour(Accent::warning.top));
   EXPECT_EQ(keepAwake->menuButton()->text().toStdString(), Meaning::keepAwakeTurnOn());
   // A flip asks the daemon; it fails, and the row says so in the warning colour until the next attempt.
   lowPower->toggle()->click();
@@ -1147,6 +1150,33 @@ TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
   EXPECT_FALSE(lowPower->detailView()->isVisible());
   rig.runJobs();  // the switch runs on the executor
   ASSERT_FALSE(app.switches().switchingLowPower());
+  ASSERT_TRUE(lowPower->detailView()->isVisible());
+
+  // The lines go a minute after the failure, the rows stay while on battery.
+  keepAwake->menu()->actions().front()->trigger();
+  rig.settle();
+  ASSERT_TRUE(keepAwake->statusView()->isVisible());
+  rig.advance(PowerSwitches::failureShown - 1);
+  EXPECT_TRUE(lowPower->detailView()->isVisible());
+  EXPECT_TRUE(keepAwake->statusView()->isVisible());
+  rig.advance(1);
+  EXPECT_FALSE(lowPower->detailView()->isVisible());
+  EXPECT_FALSE(keepAwake->statusView()->isVisible());
+  EXPECT_TRUE(lowPower->isVisible());
+
+  // Failed again, then plugged in: the readings that follow the adapter take the lines and, with
+  // Low Power Mode off, its row with them, before the minute is up.
+  lowPower->toggle()->click();
+  rig.runJobs();
+  keepAwake->menu()->actions().front()->trigger();
+  rig.settle();
+  ASSERT_TRUE(lowPower->detailView()->isVisible());
+  rig.setBattery(56, true);
+  rig.advance(PowerSwitches::failureShown / 2);
+  EXPECT_FALSE(app.switches().lowPowerError());
+  EXPECT_FALSE(app.switches().keepAwakeError());
+  EXPECT_FALSE(lowPower->isVisible());
+  EXPECT_FALSE(keepAwake->statusView()->isVisible());
 }
 
 TEST(TidecapApp, AFailedLowPowerFixFromTheHeatCardShowsOnTheLowPowerRow) {
