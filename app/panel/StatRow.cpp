@@ -10,7 +10,8 @@ using PanelKit::qs;
 StatRow::StatRow(AnimationClock clock, QWidget* parent) : ClickRow(parent) {
   auto* row = new QHBoxLayout(this);
   PanelKit::tighten(row, 12, 11, 12, 11, 12);
-  row->setAlignment(Qt::AlignTop);
+  // The row's own layout fills the row: aligned, Qt would give it the height of its size hint,
+  // which a wrapped detail needs more than at a narrower width, and cut the detail at both ends.
   tile_ = new IconTile("bolt.fill", Palette::textSecondary);
   row->addWidget(tile_, 0, Qt::AlignTop);
   auto* column = new QVBoxLayout;
@@ -29,6 +30,7 @@ StatRow::StatRow(AnimationClock clock, QWidget* parent) : ClickRow(parent) {
   column->addLayout(top);
   detail_ = PanelKit::label({}, Fonts::caption, Palette::textSecondary, true);
   column->addWidget(detail_);
+  column->addStretch(1);  // any height to spare goes under the texts
   row->addLayout(column, 1);
   for (QWidget* w : {static_cast<QWidget*>(tile_), static_cast<QWidget*>(label_), static_cast<QWidget*>(value_),
                      static_cast<QWidget*>(chevron_), static_cast<QWidget*>(detail_)})

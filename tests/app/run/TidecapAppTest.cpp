@@ -43,6 +43,7 @@
 #include "platform/CalendarAccess.hpp"
 #include "app/platform/ReaderKiller.hpp"
 #include "panel/PanelCards.hpp"
+#include "panel/StatRow.hpp"
 #include "panel/SwitchRows.hpp"
 #include "platform/InstanceChannel.hpp"
 #include "platform/Log.hpp"
@@ -396,6 +397,42 @@ void writeCalendarFile(AppRig& rig, const std::string& name, const std::string& 
 std::string calendarEvent(const std::string& uid, const std::string& title, const std::string& lines) {
   return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + title + "\r\n" + lines +
          "END:VEVENT\r\n";
+}
+
+// A trip found for tomorrow shows as the panel's plan row, its detail whole under its title at
+// every height of the panel.
+TEST(TidecapApp, ThePanelsTripRowShowsItsWholeDetail) {
+  AppRig rig;
+  writeCalendarFile(rig, "home/trip.ics",
+                    calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\nDTEND:20260506T100000Z\r\n"));
+  rig.shared().set("calendar.fullCharge", true);
+  CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
+  withoutKeyboard(rig);
+  TidecapApp& app = rig.launch();
+  rig.runJobs();
+  rig.advance(Poller::tickInterval);
+  rig.runJobs();
+  ASSERT_TRUE(app.poller().plans());
+  ASSERT_TRUE(app.poller().plans()->trip.is<Plans::Trip::Found>());
+  Panel& panel = openPanel(app);
+  StatRow* row = panel.planRow();
+  ASSERT_TRUE(row->isVisible());
+  ASSERT_FALSE(row->detailView()->text().isEmpty());
+  const auto whole = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const QLabel* detail = row->detailView();
+    EXPECT_GE(detail->height(), detail->heightForWidth(detail->width())) << text(detail);
+    const QRect inRow(detail->mapTo(row, QPoint(0, 0)), detail->size());
+    EXPECT_TRUE(row->rect().contains(inRow)) << inRow.y() << "+" << inRow.height() << " in " << row->height();
+  };
+  whole("as it opens");
+  saveScreen(panel, "app-panel-trip-tomorrow");
+  for (const int height : {480, 640, 900}) {
+    QWidget* window = panel.window();
+    window->resize(window->width(), height);
+    rig.settle();
+    whole(std::to_string(height).c_str());
+  }
 }
 
 std::vector<std::string> peekTitles(TidecapApp& app) {
