@@ -7,13 +7,16 @@
 
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -947,6 +950,58 @@ TEST(TidecapApp, TheWidgetFollowsTheBatteryUnderADeepRuntimeFolder) {
   EXPECT_TRUE(rig.waitFor([&] { return charge() == Formatting::percent(47); })) << charge();
   // The application's socket for later starts lies there too.
   EXPECT_TRUE(std::filesystem::is_socket(InstanceChannel::currentSocket())) << InstanceChannel::currentSocket();
+}
+
+// A click on the battery widget opens its tab in the running application through the
+// application's own socket, as a later `Zerith <link>` would, with no desktop handler of
+// zerith:// links installed; where nothing runs, the application is started with the link.
+TEST(TidecapApp, TheWidgetHandsItsLinkToTheRunningApplicationOrStartsIt) {
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  ASSERT_TRUE(app.dashboard() == nullptr || app.dashboard()->window() == nullptr ||
+              !app.dashboard()->window()->isVisible());
+  std::mutex mutex;
+  std::vector<std::string> started;
+  std::vector<AppLink::Outcome> outcomes;
+  const auto made = [&](const std::filesystem::path& store) {
+    auto widgets = std::make_unique<ZerithWidgets>(rig.shared(), store, rig.clock);
+    widgets->startApplication = [&](const std::string& url) {
+      std::lock_guard lock(mutex);
+      started.push_back(url);
+      return true;
+    };
+    widgets->linkOpened = [&](AppLink::Outcome outcome) {
+      std::lock_guard lock(mutex);
+      outcomes.push_back(outcome);
+    };
+    return widgets;
+  };
+  const auto click = [](BatteryWidgetView& view) {
+    view.show();
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(view.mapToGlobal(QPoint(2, 2))),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &release);
+  };
+  const auto told = [&] {
+    std::lock_guard lock(mutex);
+    return outcomes.size();
+  };
+
+  auto running = made(rig.root() / "store");
+  click(running->battery(BatteryWidgetView::Family::small));
+  ASSERT_TRUE(rig.waitFor([&] { return told() == 1; }));
+  ASSERT_TRUE(rig.waitFor([&] {
+    return app.dashboard() && app.dashboard()->window() && app.dashboard()->window()->isVisible();
+  }));
+  EXPECT_EQ(app.dashboard()->window()->dashboard()->pageTab(), DashboardTab::now);
+
+  // Over a storage root where no application runs.
+  auto alone = made(rig.root() / "elsewhere");
+  click(alone->battery(BatteryWidgetView::Family::small));
+  ASSERT_TRUE(rig.waitFor([&] { return told() == 2; }));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(outcomes, (std::vector<AppLink::Outcome>{AppLink::Outcome::handed, AppLink::Outcome::started}));
+  EXPECT_EQ(started, std::vector<std::string>{"zerith://tab/now"});
 }
 
 // Switching the limit on during a full charge ends it at once: the answer, the panel's
