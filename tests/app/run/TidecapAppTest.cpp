@@ -72,6 +72,8 @@
 #include "visual/Accent.hpp"
 #include "visual/views/QtColour.hpp"
 #include "visual/views/Backdrop.hpp"
+#include "visual/views/BatteryGlyph.hpp"
+#include "visual/views/Glow.hpp"
 #include "visual/views/GlowSwitch.hpp"
 #include "widget/model/SnapshotReader.hpp"
 #include "widget/views/WidgetServices.hpp"
@@ -769,6 +771,36 @@ TEST(TidecapApp, TheCheckStepNamesTheSystemsFamilyOverItsRelease) {
   // The release has the rest of the line: "Debian GNU/Linux 12 (bookworm)" on one line.
   const QLabel* release = valueLabels[1];
   EXPECT_LT(release->height(), 2 * release->fontMetrics().lineSpacing()) << values[1];
+}
+
+// The onboarding window builds its step again as readings come. Its battery glyph, drawn at a
+// fixed charge, stands there at once instead of filling up again, and its glow's mask, blurred
+// for the first picture, is not blurred again.
+TEST(TidecapApp, TheOnboardingGlyphBlursItsGlowOnlyOnce) {
+  AppRig rig(Start{.onboarded = false});
+  rig.setBattery(65, false);
+  TidecapApp& app = rig.launch();
+  ASSERT_NE(app.onboarding(), nullptr);
+  QWidget* window = app.onboarding()->window();
+  ASSERT_TRUE(window->isVisible());
+  // Pictured once its entry has faded in.
+  saveScreen(*window, "app-onboarding-welcome");
+  const BatteryGlyph* glyph = window->findChild<BatteryGlyph*>("glyph");
+  ASSERT_NE(glyph, nullptr);
+  const long long before = Glow::blurs();
+  int rebuilt = 0;
+  for (int minute = 0; minute < 3; ++minute) {
+    rig.setBattery(60 - 5 * minute, false);
+    rig.advance(60);
+    const BatteryGlyph* now = window->findChild<BatteryGlyph*>("glyph");
+    ASSERT_NE(now, nullptr);
+    if (now != glyph) ++rebuilt;
+    glyph = now;
+    EXPECT_DOUBLE_EQ(glyph->layout().level.width, GlyphLayout::of(80, 80, false, false).level.width);
+    window->grab();
+  }
+  EXPECT_GT(rebuilt, 0);
+  EXPECT_EQ(Glow::blurs() - before, 0);
 }
 
 TEST(TidecapApp, TheDesktopsReduceMotionAndTransparencyReachEveryView) {
