@@ -431,6 +431,8 @@ TEST(TidecapApp, ThePanelsTripRowShowsItsWholeDetail) {
     EXPECT_TRUE(row->rect().contains(inRow)) << inRow.y() << "+" << inRow.height() << " in " << row->height();
   };
   whole("as it opens");
+  // Scrolled to its end where the screen is lower than the panel.
+  panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
   saveScreen(panel, "app-panel-trip-tomorrow");
   for (const int height : {480, 640, 900}) {
     QWidget* window = panel.window();
