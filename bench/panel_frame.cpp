@@ -32,7 +32,7 @@ PanelInputs fullInputs(int percent) {
   Plans plans;
   plans.smart = Plans::Smart::window(kNow + 3600, 90);
   in.plans = plans;
-  in.keepAwake = KeepAwakeRowModel{KeepAwake::starting(60, kNow - 600), [](std::optional<int>) {}, [] {}};
+  in.keepAwake = KeepAwakeRowModel{KeepAwake::starting(60, kNow - 600), [](std::optional<int>) {}, [] {}, std::nullopt};
   in.lowPower = LowPowerRowModel{false, false, std::nullopt, [](bool) {}};
   for (int i = 0; i < 4; ++i) {
     DeviceItem d;

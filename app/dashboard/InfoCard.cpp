@@ -35,6 +35,8 @@ void InfoCard::setLine(const Meaning::Line& line) {
 
 void InfoCard::setOpens(bool opens) { chevron_->setVisible(opens); }
 
+void InfoCard::setTitleShown(bool shown) { title_->setVisible(shown); }
+
 bool InfoCard::opens() const { return !chevron_->isHidden(); }
 
 void InfoCard::setFooter(QWidget* footer) {

@@ -18,6 +18,8 @@ class InfoCard : public GlassCard {
   void setTint(const Colour& tint) { icon_->setTint(tint); }
   void setLine(const Meaning::Line& line);
   void setOpens(bool opens);
+  /// Shows or hides the title (a card under a label that already reads it shows only its detail).
+  void setTitleShown(bool shown);
   /// Puts `footer` under the detail (the card takes it).
   void setFooter(QWidget* footer);
 

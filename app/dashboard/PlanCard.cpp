@@ -14,6 +14,7 @@ PlanCard::PlanCard(const NowModel::PlanRow& row, std::function<void(const Route&
   layout->setContentsMargins(0, 0, 0, 0);
   card_ = new InfoCard(row.icon, row.tint, row.line, true, this);
   card_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  showTitle();
   layout->addWidget(card_);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
@@ -31,8 +32,15 @@ void PlanCard::setRow(const NowModel::PlanRow& row) {
   card_->setIcon(row.icon);
   card_->setTint(row.tint);
   card_->setLine(row.line);
+  showTitle();
   setToolTip(QString::fromStdString(row.line.title));
   setAccessibleName(QString::fromStdString(row.line.title));
+}
+
+void PlanCard::showTitle() {
+  // The card that says nothing is planned would repeat the label of the block above it as its
+  // title: it shows only its detail (its accessible name keeps the title).
+  card_->setTitleShown(row_.feature.has_value());
 }
 
 QSize PlanCard::sizeHint() const { return card_->sizeHint(); }

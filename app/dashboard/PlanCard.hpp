@@ -24,6 +24,8 @@ class PlanCard : public QAbstractButton {
   void leaveEvent(QEvent*) override;
 
  private:
+  void showTitle();
+
   NowModel::PlanRow row_;
   std::function<void(const Route&)> openRoute_;
   InfoCard* card_;

@@ -9,6 +9,7 @@
 #include "texts/MeaningNow.hpp"
 #include "texts/MeaningSettings.hpp"
 #include "platform/SharedDefaults.hpp"
+#include "visual/views/MenuLook.hpp"
 
 using PanelKit::qs;
 
@@ -17,6 +18,7 @@ GearMenu::GearMenu(SettingsSuite& suite, Updater& updater, QWidget* parent)
   setSymbol("gearshape");
   setAccessibleName(qs(Meaning::Panel::settings()));
   menu_ = new QMenu(this);
+  MenuLook::apply(*menu_);
   settings_ = menu_->addAction(qs(Meaning::Panel::settings()));
   connect(settings_, &QAction::triggered, this, [this] {
     auto open = openSettings_;

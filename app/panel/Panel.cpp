@@ -738,6 +738,13 @@ void Panel::applyLimitCard() {
   // Offered only where the desktop has a power settings tool.
   settingsSlot_->setVisible(card.batterySettingsButton && services_.openBatterySettings);
   limitToggle_->setVisible(card.switchable);
+  // The switch's glow reaches into the card's padding, so the switch itself ends where the
+  // controls under it do; without it the texts keep the whole padding.
+  if (auto* row = limitRow_->layout()) {
+    QMargins m = row->contentsMargins();
+    m.setRight(card.switchable ? 14 - GlowSwitch::kGlowMargin : 14);
+    if (m != row->contentsMargins()) row->setContentsMargins(m);
+  }
   limitToggle_->setChecked(card.on);
   limitToggle_->setAccessibleName(qs(card.title));
   limitRow_->setToolTip(PanelKit::plainToolTip(qs(card.tooltip)));

@@ -13,6 +13,7 @@
 #include "visual/Palette.hpp"
 #include "visual/views/BundledFonts.hpp"
 #include "visual/views/GlowSwitch.hpp"
+#include "visual/views/MenuLook.hpp"
 
 using PanelKit::qs;
 
@@ -46,6 +47,7 @@ KeepAwakeRow::KeepAwakeRow(QWidget* parent) : QWidget(parent) {
   column->addWidget(status_);
   row->addLayout(column, 1);
   menu_ = new QMenu(this);
+  MenuLook::apply(*menu_);
   button_ = new QToolButton;
   button_->setPopupMode(QToolButton::InstantPopup);
   button_->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -64,10 +66,17 @@ KeepAwakeRow::KeepAwakeRow(QWidget* parent) : QWidget(parent) {
 void KeepAwakeRow::set(const Model& model, Date now) {
   model_ = model;
   icon_->setOn(model.state.has_value());
-  // While on, how long; while off, nothing (a refused start leaves the row off).
+  // While on, how long; while off, nothing, or for a while that a start was refused (in the
+  // warning colour, as the Low Power Mode row says it).
   const QString before = status_->isHidden() ? QString() : status_->text();
-  status_->setVisible(model.state.has_value());
-  if (model.state) status_->setText(qs(Meaning::keepAwake(model.state, now)));
+  status_->setVisible(model.state.has_value() || model.error.has_value());
+  if (model.state) {
+    status_->setText(qs(Meaning::keepAwake(model.state, now)));
+    PanelKit::setColour(status_, Palette::textSecondary);
+  } else if (model.error) {
+    status_->setText(qs(*model.error));
+    PanelKit::setColour(status_, Accent::warning.top);
+  }
   if ((status_->isHidden() ? QString() : status_->text()) != before) heightMayChange(this);
   button_->setText(qs(model.state ? Meaning::on() : Meaning::keepAwakeTurnOn()));
   setAccessibleName(qs(Meaning::keepAwakeTitle() + (model.state ? ", " + Meaning::keepAwake(model.state, now) : "")));
@@ -95,7 +104,8 @@ void KeepAwakeRow::fillMenu() {
 
 LowPowerRow::LowPowerRow(QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
-  PanelKit::tighten(row, 12, 11, 12, 11, 12);
+  // The switch's glow takes part of the right padding, so it ends where the keep-awake button does.
+  PanelKit::tighten(row, 12, 11, 12 - GlowSwitch::kGlowMargin, 11, 12);
   icon_ = new SwitchIcon("leaf.fill", false);
   row->addWidget(icon_);
   auto* column = new QVBoxLayout;

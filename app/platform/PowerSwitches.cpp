@@ -12,10 +12,11 @@ struct PowerSwitches::Shared {
 };
 
 PowerSwitches::PowerSwitches(SleepInhibitor& inhibitor, PowerProfiles& profiles, Executor& executor,
-                             std::function<void(std::function<void()>)> runOnMain)
+                             Scheduler& scheduler, std::function<void(std::function<void()>)> runOnMain)
     : inhibitor_(inhibitor),
       profiles_(profiles),
       executor_(executor),
+      scheduler_(scheduler),
       runOnMain_(std::move(runOnMain)),
       shared_(std::make_shared<Shared>()) {
   shared_->owner = this;
@@ -26,13 +27,15 @@ PowerSwitches::PowerSwitches(SleepInhibitor& inhibitor, PowerProfiles& profiles,
     auto shared = weak.lock();
     if (!shared || !shared->owner) return;
     shared->owner->readLowPower();
-    shared->owner->lowPowerError_.reset();
+    shared->owner->clear(shared->owner->lowPowerError_);
     shared->owner->changed();
   });
 }
 
 PowerSwitches::~PowerSwitches() {
   shared_->owner = nullptr;
+  for (Failure* failure : {&lowPowerError_, &keepAwakeError_})
+    if (failure->timer) scheduler_.cancel(failure->timer);
   profiles_.watch(nullptr);
   if (fd_ >= 0) ::close(fd_);
 }
@@ -41,6 +44,30 @@ std::string PowerSwitches::lockName() { return std::string(AppInfo::name) + ": K
 
 void PowerSwitches::changed() {
   if (onChange) onChange();
+}
+
+void PowerSwitches::fail(Failure PowerSwitches::*which, std::string text) {
+  Failure& failure = this->*which;
+  if (failure.timer) scheduler_.cancel(failure.timer);
+  failure.text = std::move(text);
+  failure.pluggedIn = pluggedIn_;
+  std::weak_ptr<Shared> weak = shared_;
+  failure.timer = scheduler_.after(failureShown, [weak, which] {
+    auto shared = weak.lock();
+    if (!shared || !shared->owner) return;
+    PowerSwitches& self = *shared->owner;
+    (self.*which).timer = 0;
+    if (self.clear(self.*which)) self.changed();
+  });
+}
+
+bool PowerSwitches::clear(Failure& failure) {
+  if (failure.timer) scheduler_.cancel(failure.timer);
+  failure.timer = 0;
+  failure.pluggedIn.reset();
+  const bool had = failure.text.has_value();
+  failure.text.reset();
+  return had;
 }
 
 void PowerSwitches::readLowPower() {
@@ -63,10 +90,14 @@ void PowerSwitches::setKeepAwake(std::optional<int> minutes, Date now) {
     const auto lock = inhibitor_.inhibit(inhibitWhat, std::string(AppInfo::name), lockName(), inhibitMode);
     if (lock.fd < 0) {
       log->error("keep awake inhibitor failed: {}", lock.error);
+      // The row stays off and says so for a while; the service's words stay in the log.
+      fail(&PowerSwitches::keepAwakeError_, Meaning::keepAwakeFailed());
+      changed();
       return;
     }
     fd_ = lock.fd;
   }
+  clear(keepAwakeError_);
   keepAwake_ = KeepAwake::starting(minutes, now);
   log->info("keep awake on, minutes {}", minutes ? *minutes : -1);
   changed();
@@ -76,11 +107,23 @@ void PowerSwitches::keepAwakeOff() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   keepAwake_.reset();
+  clear(keepAwakeError_);
   Log::category("switches")->info("keep awake off");
   changed();
 }
 
 void PowerSwitches::checkKeepAwake(const BatterySnapshot& snapshot, Date now) {
+  pluggedIn_ = snapshot.pluggedIn;
+  // Plugged in or unplugged since a switch failed: its line no longer speaks of the situation.
+  bool cleared = false;
+  for (Failure* failure : {&lowPowerError_, &keepAwakeError_}) {
+    if (!failure->text) continue;
+    if (!failure->pluggedIn)
+      failure->pluggedIn = snapshot.pluggedIn;
+    else if (*failure->pluggedIn != snapshot.pluggedIn)
+      cleared = clear(*failure) || cleared;
+  }
+  if (cleared) changed();
   if (!keepAwake_) return;
   if (keepAwake_->isOver(snapshot, now)) keepAwakeOff();
 }
@@ -88,7 +131,7 @@ void PowerSwitches::checkKeepAwake(const BatterySnapshot& snapshot, Date now) {
 void PowerSwitches::setLowPower(bool on) {
   if (switching_) return;
   switching_ = true;
-  lowPowerError_.reset();
+  clear(lowPowerError_);
   if (on && !lowPower_) {
     if (auto current = profiles_.active().profile; current && *current != lowPowerProfile) profileBefore_ = *current;
   }
@@ -108,7 +151,7 @@ void PowerSwitches::setLowPower(bool on) {
       self.readLowPower();
       if (!failure.empty()) {
         Log::category("switches")->error("low power mode switch failed: {}", failure);
-        self.lowPowerError_ = Meaning::lowPowerFailed();
+        self.fail(&PowerSwitches::lowPowerError_, Meaning::lowPowerFailed());
       }
       self.changed();
     });

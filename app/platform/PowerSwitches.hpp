@@ -2,7 +2,8 @@
 // The two power switches the user or the controller can flip: keep-awake (a logind
 // "idle" inhibitor lock, held as long as its descriptor is open) and Low Power Mode
 // (the power-profiles daemon's "power-saver" profile). A missing or refusing service is
-// written to the log with its reason; what the rows show stays what the switches hold.
+// written to the log with its reason; what the rows show stays what the switches hold, with
+// a short line that the switch failed, for a minute or until the situation changes.
 // Used on the main thread; only the profile switch runs in the background, on the executor, and
 // its result comes back through `runOnMain`.
 #include <functional>
@@ -13,6 +14,7 @@
 #include "model/BatterySnapshot.hpp"
 #include "model/Date.hpp"
 #include "platform/Executor.hpp"
+#include "platform/Scheduler.hpp"
 #include "rules/KeepAwake.hpp"
 
 /// logind's "Inhibit" (org.freedesktop.login1.Manager).
@@ -51,9 +53,13 @@ class PowerSwitches {
   static constexpr const char* lowPowerProfile = "power-saver";
   static constexpr const char* normalProfile = "balanced";
 
+  /// How long a failed switch's line shows, in seconds, unless something clears it first.
+  static constexpr double failureShown = 60;
+
   /// The profile switch runs on `executor` (the profiles object must outlive its work);
   /// `runOnMain` hands a result back to the main thread, and by default runs it at once.
-  PowerSwitches(SleepInhibitor& inhibitor, PowerProfiles& profiles, Executor& executor,
+  /// `scheduler` (on the main thread) ends the failure lines.
+  PowerSwitches(SleepInhibitor& inhibitor, PowerProfiles& profiles, Executor& executor, Scheduler& scheduler,
                 std::function<void(std::function<void()>)> runOnMain = nullptr);
   ~PowerSwitches();
   PowerSwitches(const PowerSwitches&) = delete;
@@ -63,9 +69,13 @@ class PowerSwitches {
   const std::optional<KeepAwake>& keepAwake() const { return keepAwake_; }
   bool lowPower() const { return lowPower_; }
   bool switchingLowPower() const { return switching_; }
-  /// `Meaning::lowPowerFailed` after a failed switch, until the next attempt or a change of
-  /// the profile; the failure's own text goes to the log only.
-  const std::optional<std::string>& lowPowerError() const { return lowPowerError_; }
+  /// `Meaning::lowPowerFailed` after a failed switch, for `failureShown` seconds, until the
+  /// next attempt, a change of the profile or of the power source; the failure's own text goes
+  /// to the log only.
+  const std::optional<std::string>& lowPowerError() const { return lowPowerError_.text; }
+  /// `Meaning::keepAwakeFailed` after keep-awake could not start, as long and as far as above
+  /// (a change of the profile aside).
+  const std::optional<std::string>& keepAwakeError() const { return keepAwakeError_.text; }
   std::function<void()> onChange;
 
   /// The inhibitor's reason text: the application's name followed by ": Keep awake".
@@ -76,7 +86,8 @@ class PowerSwitches {
   /// the reason is logged.
   void setKeepAwake(std::optional<int> minutes, Date now);  // keepAwake(minutes:)
   void keepAwakeOff();
-  /// Ends keep-awake when its time is up or the battery is low on battery power.
+  /// Ends keep-awake when its time is up or the battery is low on battery power. A reading
+  /// on another power source than the one a switch failed on clears that failure's line.
   void checkKeepAwake(const BatterySnapshot& snapshot, Date now);
   /// Switches Low Power Mode; ignored while a switch runs.
   void setLowPower(bool on);
@@ -85,18 +96,31 @@ class PowerSwitches {
 
  private:
   struct Shared;
+  /// A failure's line, the timer that ends it and the power source it failed on.
+  struct Failure {
+    std::optional<std::string> text;
+    Scheduler::TimerId timer = 0;
+    std::optional<bool> pluggedIn;
+  };
   void readLowPower();
   void changed();
+  void fail(Failure PowerSwitches::*which, std::string text);
+  /// Clears a failure's line; whether there was one.
+  bool clear(Failure& failure);
 
   SleepInhibitor& inhibitor_;
   PowerProfiles& profiles_;
   Executor& executor_;
+  Scheduler& scheduler_;
   std::function<void(std::function<void()>)> runOnMain_;
   std::shared_ptr<Shared> shared_;
   std::optional<KeepAwake> keepAwake_;
   bool lowPower_ = false;
   bool switching_ = false;
-  std::optional<std::string> lowPowerError_;
+  Failure lowPowerError_;
+  Failure keepAwakeError_;
+  /// The power source of the last reading checked; none before the first.
+  std::optional<bool> pluggedIn_;
   /// Whether the daemon answered the last read; its silence is logged once, not per read.
   bool profilesAnswer_ = true;
   std::string profileBefore_ = normalProfile;

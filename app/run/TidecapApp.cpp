@@ -95,7 +95,7 @@ struct TidecapApp::Parts {
 TidecapApp::TidecapApp(Platform platform)
     : platform_(std::move(platform)),
       // The profile switch hands its result back from the executor, through the scheduler's inbox.
-      switches_(platform_.inhibitor, platform_.profiles, platform_.executor,
+      switches_(platform_.inhibitor, platform_.profiles, platform_.executor, platform_.scheduler,
                 [inbox = platform_.scheduler.inbox()](std::function<void()> work) { inbox->post(std::move(work)); }),
       standard_(SharedDefaults::standardFile(SharedDefaults::currentSuiteInputs())) {
   // The calendar folder's source is read as it is unless a test stands beside it.

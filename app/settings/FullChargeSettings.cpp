@@ -279,7 +279,14 @@ FullChargeSettings::FullChargeSettings(SettingsContext& context, const SettingsI
   hours_->setObjectName("fullChargeHours");
   hours_->setRange(1, 24);
   hours_->setSingleStep(1);
-  defaults_->addLabelledRow(SettingsForm::plainLabel(q(Meaning::FullChargeOptions::hoursLabel())), hours_);
+  QWidget* hoursRow =
+      defaults_->addLabelledRow(SettingsForm::plainLabel(q(Meaning::FullChargeOptions::hoursLabel())), hours_);
+  // The switches above keep room on their right for their glow: the box ends where they do.
+  if (QLayout* line = hoursRow->layout()) {
+    QMargins m = line->contentsMargins();
+    m.setRight(m.right() + GlowSwitch::kGlowMargin);
+    line->setContentsMargins(m);
+  }
 
   connect(unplug_, &QAbstractButton::clicked, this, [this](bool on) {
     store(context_.settings, SharedDefaults::fullChargeUnplugKey, on);

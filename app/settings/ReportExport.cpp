@@ -1,6 +1,7 @@
 #include "settings/ReportExport.hpp"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -13,6 +14,7 @@
 #include "model/AppInfo.hpp"
 #include "settings/ReportPDF.hpp"
 #include "settings/SettingsForm.hpp"
+#include "visual/views/MenuLook.hpp"
 #include "settings/model/ReportFacts.hpp"
 #include "texts/MeaningCharger.hpp"
 
@@ -57,6 +59,8 @@ SaveDialog::SaveDialog(const std::string& suggestedName, bool serialReadable, QW
   setFileMode(QFileDialog::AnyFile);
   setNameFilter(QStringLiteral("PDF (*.pdf)"));
   setDefaultSuffix(QStringLiteral("pdf"));
+  // In the home folder, wherever the application was started from.
+  setDirectory(QDir::homePath());
   selectFile(QString::fromStdString(suggestedName));
   serial_ = new QCheckBox(QString::fromStdString(Meaning::Report::includeSerial()), this);
   serial_->setChecked(false);
@@ -64,6 +68,9 @@ SaveDialog::SaveDialog(const std::string& suggestedName, bool serialReadable, QW
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
     grid->addWidget(serial_, grid->rowCount(), 0, 1, grid->columnCount());
   }
+  // The interface's dark palette and buttons, in place of the style's light default.
+  MenuLook::applyTo(*this);
+  SettingsForm::styleControls(*this);
 }
 
 SaveDialog* exportHealthReport(const DashboardData& data, QWidget* parent, Environment environment) {

@@ -69,6 +69,7 @@ PanelInputs PanelHost::inputsOf(const PanelHostFields& fields) {
       switches->setKeepAwake(minutes, now());
     };
     keepAwake.stop = [switches] { switches->keepAwakeOff(); };
+    keepAwake.error = switches->keepAwakeError();
     lowPower.on = switches->lowPower();
     lowPower.busy = switches->switchingLowPower();
     lowPower.error = switches->lowPowerError();

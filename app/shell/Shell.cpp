@@ -11,6 +11,7 @@
 #include "shell/StatusItem.hpp"
 #include "shell/model/MenuBarLabel.hpp"
 #include "texts/MeaningNow.hpp"
+#include "visual/views/MenuLook.hpp"
 
 namespace {
 
@@ -50,6 +51,7 @@ void Shell::launch() {
   Poller& poller = delegate_.model();
 
   menu_ = std::make_unique<QMenu>();
+  MenuLook::apply(*menu_);
   auto add = [this](std::string_view text, auto slot) {
     QAction* action = menu_->addAction(qText(text));
     connect(action, &QAction::triggered, this, slot);

@@ -37,6 +37,34 @@ StandIn::StandIn(QMenu* menu) : QWidget(nullptr), menu_(menu) {
   setFocusPolicy(Qt::NoFocus);
   setObjectName(QStringLiteral("statusStandIn"));
   resize(sizeHint());
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (!app) return;
+  connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+    watch(screen);
+    screensChanged();
+  });
+  connect(app, &QGuiApplication::screenRemoved, this, &StandIn::screensChanged);
+  connect(app, &QGuiApplication::primaryScreenChanged, this, &StandIn::screensChanged);
+  for (const QScreen* screen : QGuiApplication::screens()) watch(screen);
+}
+
+void StandIn::watch(const QScreen* screen) {
+  connect(screen, &QScreen::geometryChanged, this, &StandIn::screensChanged);
+  connect(screen, &QScreen::availableGeometryChanged, this, &StandIn::screensChanged);
+}
+
+void StandIn::screensChanged() {
+  // Qt tells of one change in several signals (a screen gone, then another made primary):
+  // one placement after them all.
+  if (placing_) return;
+  placing_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        placing_ = false;
+        if (isVisible()) place();
+      },
+      Qt::QueuedConnection);
 }
 
 QString StandIn::text() const {

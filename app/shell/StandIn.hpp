@@ -1,12 +1,15 @@
 #pragma once
 // The status item where no tray runs: a small frameless window that stays on top, never takes
 // the focus, shows the whole label (text and symbol) at the top right of the primary screen's
-// available area, and acts as the tray icon on a click (left: activate, right: the menu).
+// available area, and acts as the tray icon on a click (left: activate, right: the menu). When
+// the screens change (one plugged in or out, another made primary, one resized or its panels
+// moved), it goes back to that corner.
 #include <QWidget>
 
 #include "shell/model/MenuBarLabelView.hpp"
 
 class QMenu;
+class QScreen;
 
 class StandIn : public QWidget {
   Q_OBJECT
@@ -29,7 +32,12 @@ class StandIn : public QWidget {
 
  private:
   QString text() const;
+  /// Follows `screen`'s size and free area.
+  void watch(const QScreen* screen);
+  /// Places the window again once the screens have settled, while it shows.
+  void screensChanged();
 
   QMenu* menu_;
   MenuBarLabelView label_;
+  bool placing_ = false;  // a placement waits for the screens to settle
 };

@@ -17,6 +17,7 @@ MEANING_TEXT(kKeepAwakeTurnOff, "keepAwake.turnOff", "Turn off");
 MEANING_TEXT(kKeepAwakeFooter, "keepAwake.footer",
              "Stops the Mac from sleeping on its own. The screen can still turn off, closing the lid still puts it "
              "to sleep, and it lets go at 10% on battery.");
+MEANING_TEXT(kKeepAwakeFailed, "keepAwake.failed", "Keep awake didn't switch on.");
 MEANING_TEXT(kLowPowerTitle, "lowPower.title", "Low Power Mode");
 MEANING_TEXT(kLowPowerFailed, "lowPower.failed", "Low Power Mode didn't switch. Try System Settings > Battery.");
 
@@ -61,6 +62,7 @@ std::string keepAwakeTitle() { return localized(kKeepAwakeTitle); }
 std::string keepAwakeTurnOn() { return localized(kKeepAwakeTurnOn); }
 std::string keepAwakeTurnOff() { return localized(kKeepAwakeTurnOff); }
 std::string keepAwakeFooter() { return localized(kKeepAwakeFooter); }
+std::string keepAwakeFailed() { return localized(kKeepAwakeFailed); }
 std::string lowPowerTitle() { return localized(kLowPowerTitle); }
 std::string lowPowerFailed() { return localized(kLowPowerFailed); }
 

@@ -22,6 +22,8 @@ std::string keepAwakeTitle();
 std::string keepAwakeTurnOn();
 std::string keepAwakeTurnOff();
 std::string keepAwakeFooter();
+/// Under the keep-awake row after it could not start.
+std::string keepAwakeFailed();
 std::string lowPowerTitle();
 std::string lowPowerFailed();
 

@@ -1,12 +1,12 @@
 #include "widget/views/ZerithWidgets.hpp"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QUrl>
 
 #include "model/Formatting.hpp"
 #include "platform/CrossSignal.hpp"
+#include "platform/InstanceChannel.hpp"
+#include "widget/views/AppLink.hpp"
 #include "texts/MeaningWidget.hpp"
 #include "visual/views/ScreenFit.hpp"
 #include "widget/model/LimitValue.hpp"
@@ -50,7 +50,11 @@ BatteryWidgetView& ZerithWidgets::battery(BatteryWidgetView::Family family, bool
   widget_->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::Tool);
   placeOnScreen(*widget_, family == BatteryWidgetView::Family::small ? WidgetPlacement::Window::small
                                                                       : WidgetPlacement::Window::medium);
-  widget_->openURL = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
+  // To the running application through its socket, or by starting it with the link.
+  widget_->openURL = [this](const std::string& url) {
+    AppLink::openAway(url, InstanceChannel::socketFor(storeRoot_, CrossSignal::defaultRoot()), startApplication,
+                      linkOpened);
+  };
   host_ = std::make_unique<WidgetHost>(*widget_, [this] { return read(); }, clock_, preview);
   reloads_ = std::make_unique<QtSignalListener>(CrossSignal::widgetReload, [this] { host_->reload(); });
   return *widget_;

@@ -5,11 +5,13 @@
 // reloading when the application says so. Tests build the same widgets over a fixture storage
 // root.
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "loop/QtSignalListener.hpp"
 #include "model/Clock.hpp"
 #include "platform/SettingsSuite.hpp"
+#include "widget/views/AppLink.hpp"
 #include "widget/views/BatteryWidgetView.hpp"
 #include "widget/views/LimitToggleView.hpp"
 #include "widget/views/WidgetHost.hpp"
@@ -33,6 +35,11 @@ class ZerithWidgets {
   ControlOutcome controlSet(bool on, const std::function<bool(double seconds)>& sleep);
 
   WidgetHost* host() const { return host_.get(); }
+
+  /// Starts the application with a link the widget opens while it does not run.
+  AppLink::Start startApplication = AppLink::startApplication;
+  /// Told (on the thread that hands a link over) how each link went; may stay empty.
+  std::function<void(AppLink::Outcome)> linkOpened;
 
  private:
   std::optional<WidgetSnapshot> read() const;

@@ -28,6 +28,7 @@ struct KeepAwakeRowModel {
   std::optional<KeepAwake> state;                   // none while keep-awake is off
   std::function<void(std::optional<int>)> start;    // minutes; none: until turned off
   std::function<void()> stop;
+  std::optional<std::string> error;                 // the line after a failed start, while it shows
 };
 
 /// The Low Power Mode row's model (LowPowerRow.Model).

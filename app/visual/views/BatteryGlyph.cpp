@@ -37,7 +37,20 @@ QSize BatteryGlyph::sizeHint() const {
 
 void BatteryGlyph::setState(const State& state) {
   // The same state again (every live tick brings one) repaints nothing and starts nothing.
-  if (state == state_) return;
+  if (state == state_ && stated_) return;
+  // The first state is where the glyph stands: only changes move it (a glyph made afresh
+  // for a page built again does not fill up again, and its glow is not blurred frame by frame).
+  if (!stated_) {
+    stated_ = true;
+    state_ = state;
+    percentFrom_ = state.percent;
+    percentAt_ = -1e9;
+    limitFrom_ = state.limit.value_or(0);
+    limitAt_ = -1e9;
+    placeBolt();
+    update();
+    return;
+  }
   const double now = clock_();
   const bool moves = state.percent != state_.percent || state.limit != state_.limit;
   if (state.percent != state_.percent) {

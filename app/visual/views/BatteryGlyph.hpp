@@ -55,6 +55,7 @@ class BatteryGlyph : public QWidget {
 
   AnimationClock clock_;
   State state_;
+  bool stated_ = false;  // a state was set: the next one moves the glyph
   bool reduceMotion_ = false;
   double percentFrom_ = 0;
   double percentAt_ = -1e9;

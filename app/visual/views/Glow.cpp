@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -34,6 +35,8 @@ void boxBlur(QImage& img, int r) {
     pass(false);
   }
 }
+
+std::atomic<long long> blurCount{0};
 
 QCache<QByteArray, QImage>& cache() {
   static QCache<QByteArray, QImage> c(64);
@@ -70,7 +73,16 @@ void Glow::draw(QPainter& painter, const QPainterPath& shape, const QColor& colo
   const int margin = int(std::ceil(radius * 1.5)) + 1;
   const QPainterPath local = shape.translated(-bounds.topLeft());
   QByteArray key = maskKey(local, bounds, radius);
-  QImage* mask = cache().object(key);
+  const QByteArray shapeKey = key;
+  const quint64 rgba = colour.rgba64();
+  key.append(reinterpret_cast<const char*>(&rgba), sizeof rgba);
+  // The tinted copy first: where it is kept, its mask is not needed (nor blurred again when
+  // other shapes have pushed it out of its own cache).
+  if (const QImage* tinted = tintedCache().object(key)) {
+    painter.drawImage(bounds.topLeft() + offset - QPointF(margin, margin), *tinted);
+    return;
+  }
+  QImage* mask = cache().object(shapeKey);
   if (!mask) {
     auto* img = new QImage(int(std::ceil(bounds.width())) + 2 * margin, int(std::ceil(bounds.height())) + 2 * margin,
                            QImage::Format_Alpha8);
@@ -83,21 +95,20 @@ void Glow::draw(QPainter& painter, const QPainterPath& shape, const QColor& colo
     }
     // A shadow radius is about twice the Gaussian's deviation; a box of that size blurs alike.
     boxBlur(*img, int(std::lround(radius / 2)));
-    cache().insert(key, img);
+    ++blurCount;
+    cache().insert(shapeKey, img);
     mask = img;
   }
-  const quint64 rgba = colour.rgba64();
-  key.append(reinterpret_cast<const char*>(&rgba), sizeof rgba);
-  QImage* tinted = tintedCache().object(key);
-  if (!tinted) {
-    tinted = new QImage(mask->size(), QImage::Format_ARGB32_Premultiplied);
-    tinted->fill(colour);
-    {
-      QPainter p(tinted);
-      p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-      p.drawImage(0, 0, *mask);
-    }
-    tintedCache().insert(key, tinted, std::max<qsizetype>(1, tinted->sizeInBytes() / 1024));
+  QImage tinted(mask->size(), QImage::Format_ARGB32_Premultiplied);
+  tinted.fill(colour);
+  {
+    QPainter p(&tinted);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, *mask);
   }
-  painter.drawImage(bounds.topLeft() + offset - QPointF(margin, margin), *tinted);
+  painter.drawImage(bounds.topLeft() + offset - QPointF(margin, margin), tinted);
+  // The cache holds a shared copy (it drops one larger than all it may hold).
+  tintedCache().insert(key, new QImage(tinted), std::max<qsizetype>(1, tinted.sizeInBytes() / 1024));
 }
+
+long long Glow::blurs() { return blurCount.load(); }

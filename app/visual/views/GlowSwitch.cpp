@@ -13,7 +13,7 @@
 #include "visual/views/Shapes.hpp"
 
 namespace {
-constexpr int kShadowMargin = 10;
+constexpr int kShadowMargin = GlowSwitch::kGlowMargin;
 }
 
 GlowSwitch::GlowSwitch(const QString& label, const Accent& accent, QWidget* parent, AnimationClock clock)

@@ -14,6 +14,10 @@
 /// simply there while it is not.
 class GlowSwitch : public QAbstractButton {
  public:
+  /// The room the switch keeps on its right (and above and below it) for its glow: a row
+  /// whose other controls end where the switch does gives it this much of its padding.
+  static constexpr int kGlowMargin = 10;
+
   explicit GlowSwitch(const QString& label, const Accent& accent, QWidget* parent = nullptr,
                       AnimationClock clock = steadyAnimationClock());
 

@@ -1,11 +1,13 @@
 // The Now page on its window: which blocks show for which moment, its actions, and its screens.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 
 #include "app/dashboard/DashboardRig.hpp"
 #include "texts/MeaningCharger.hpp"
 #include "texts/MeaningNow.hpp"
+#include "texts/MeaningPlans.hpp"
 #include "visual/views/QtColour.hpp"
 
 namespace {
@@ -130,6 +132,15 @@ TEST(NowPage, PlanCardsOpenTheirRouteOnlyWhenTheActionIsThere) {
     ASSERT_EQ(page->plans().size(), 1u);
     auto* card = page->plans().front();
     EXPECT_TRUE(card->card()->opens());
+    // Nothing planned: the block's label reads "Coming up" once; the card under it shows only
+    // its detail.
+    int comingUp = 0;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+      if (page->shows(label) && label->text().toStdString() == Meaning::Plans::title()) ++comingUp;
+    EXPECT_EQ(comingUp, 1);
+    EXPECT_FALSE(page->shows(card->card()->title()));
+    EXPECT_TRUE(page->shows(card->card()->detail()));
+    EXPECT_EQ(card->accessibleName().toStdString(), Meaning::Plans::title());
     QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
     if (withActions) {
       ASSERT_EQ(rig.source.routes.size(), 1u);

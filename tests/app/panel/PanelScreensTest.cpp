@@ -39,7 +39,7 @@ QImage shoot(PanelHarness& h, const PanelInputs& in, const QString& name) {
 
 PanelInputs everyday(PanelHarness& h, BatterySnapshot s) {
   PanelInputs in = h.wired(std::move(s));
-  in.keepAwake = KeepAwakeRowModel{std::nullopt, [](std::optional<int>) {}, [] {}};
+  in.keepAwake = KeepAwakeRowModel{std::nullopt, [](std::optional<int>) {}, [] {}, std::nullopt};
   in.lowPower = LowPowerRowModel{false, false, std::nullopt, [](bool) {}};
   in.maxHeight = 1200;
   return in;

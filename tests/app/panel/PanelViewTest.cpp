@@ -185,6 +185,10 @@ TEST(Panel, TheOptionsControlsEndOnOneLine) {
   const double stepper = rightOf(options->stepper(), QRectF(options->stepper()->rect()));
   EXPECT_DOUBLE_EQ(stepper, rightOf(options->startButton(), options->startButton()->capsule()));
   EXPECT_DOUBLE_EQ(card->width() - stepper, 14);
+  // The limit's switch above them ends there too; its glow takes the card's padding.
+  GlowSwitch* toggle = h.panel->limitToggle();
+  ASSERT_TRUE(toggle->isVisible());
+  EXPECT_DOUBLE_EQ(rightOf(toggle, toggle->switchFrame()), stepper);
   // The boxes' rows end there too.
   for (const CheckRow* row : {options->unplugRow(), options->fullRow(), options->timerRow()})
     EXPECT_DOUBLE_EQ(rightOf(row, QRectF(row->layout()->contentsRect())), stepper);
@@ -272,7 +276,7 @@ TEST(KeepAwakeRow, MenuOffersDurationsAndTurnOffWhileOn) {
   std::vector<std::optional<int>> started;
   int stopped = 0;
   KeepAwakeRow row;
-  KeepAwakeRowModel model{std::nullopt, [&](std::optional<int> m) { started.push_back(m); }, [&] { ++stopped; }};
+  KeepAwakeRowModel model{std::nullopt, [&](std::optional<int> m) { started.push_back(m); }, [&] { ++stopped; }, std::nullopt};
   row.set(model, kNow);
   EXPECT_EQ(row.menu()->actions().size(), 3);
   EXPECT_EQ(row.menuButton()->text().toStdString(), Meaning::keepAwakeTurnOn());
@@ -331,6 +335,32 @@ TEST(GearMenu, DetailLevelUpdatesAndSettings) {
   gear->setOpenSettings([&] { closedFirst = window.isHidden(); });
   gear->settingsAction()->trigger();
   EXPECT_TRUE(closedFirst);
+}
+
+// The gear menu and the keep-awake menu come in the interface's dark look, not in the desktop
+// style's light default.
+TEST(PanelMenus, TheGearAndKeepAwakeMenusAreDark) {
+  PanelHarness h;
+  h.panel->setInputs(h.wired(resting()));
+  KeepAwakeRow row;
+  row.set(KeepAwakeRowModel{KeepAwake::starting(60, kNow), {}, {}, std::nullopt}, kNow);
+  for (auto [menu, name] : {std::pair{h.panel->gearMenu()->menu(), "panel-gear-menu"},
+                            std::pair{row.menu(), "panel-keep-awake-menu"}}) {
+    SCOPED_TRACE(name);
+    h.panel->gearMenu()->refresh();
+    menu->ensurePolished();
+    menu->adjustSize();
+    // Pictured on its own, as it pops up, then given back to its owner.
+    QWidget* owner = menu->parentWidget();
+    const Qt::WindowFlags flags = menu->windowFlags();
+    menu->setParent(nullptr, flags);
+    const QImage image = saveScreen(*menu, name);
+    menu->setParent(owner, flags);
+    // Beside the entries' texts, in the middle of the menu's height.
+    EXPECT_LT(QColor(image.pixel(4, image.height() / 2)).lightness(), 60);
+    EXPECT_LT(menu->palette().color(QPalette::Window).lightness(), 60);
+    EXPECT_GT(menu->palette().color(QPalette::WindowText).lightness(), 200);
+  }
 }
 
 TEST(PanelWindows, ClosesOnlyVisibleWindowsAtTheirLevel) {

@@ -8,6 +8,7 @@
 #include <future>
 #include <mutex>
 
+#include "app/poller/PollerFakes.hpp"
 #include "platform/Log.hpp"
 #include "platform/PowerSwitches.hpp"
 #include "platform/ThreadExecutor.hpp"
@@ -104,8 +105,12 @@ struct PowerSwitchesTest : testing::Test {
   FakeProfiles profiles;
   ThreadExecutor executor;
   MainQueue main;
+  ManualClock clock{ten};
+  FakeScheduler scheduler{clock};
   std::unique_ptr<PowerSwitches> switches;
-  void SetUp() override { switches = std::make_unique<PowerSwitches>(inhibitor, profiles, executor, main.poster()); }
+  void SetUp() override {
+    switches = std::make_unique<PowerSwitches>(inhibitor, profiles, executor, scheduler, main.poster());
+  }
 };
 
 TEST_F(PowerSwitchesTest, KeepAwakeForAnHourEndsAtItsEnd) {
@@ -143,7 +148,7 @@ TEST_F(PowerSwitchesTest, ASecondRequestKeepsTheOneLockAndTakesTheNewEnd) {
   EXPECT_TRUE(inhibitor.released(0));
 }
 
-TEST_F(PowerSwitchesTest, RefusedLockChangesNothingAndLogsWhy) {
+TEST_F(PowerSwitchesTest, RefusedLockLeavesKeepAwakeOffSaysSoAndLogsWhy) {
   inhibitor.refuse = "org.freedesktop.DBus.Error.ServiceUnknown: no logind";
   int changes = 0;
   switches->onChange = [&] { ++changes; };
@@ -151,11 +156,54 @@ TEST_F(PowerSwitchesTest, RefusedLockChangesNothingAndLogsWhy) {
   switches->setKeepAwake(60, ten);
   EXPECT_FALSE(switches->keepAwake());
   EXPECT_FALSE(switches->holdsLock());
-  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(switches->keepAwakeError(), Meaning::keepAwakeFailed());
+  EXPECT_EQ(changes, 1);
   EXPECT_TRUE(loggedSwitches("keep awake inhibitor failed: org.freedesktop.DBus.Error.ServiceUnknown: no logind"));
   inhibitor.refuse.clear();
   switches->setKeepAwake(60, ten);
   EXPECT_TRUE(switches->keepAwake());
+  EXPECT_FALSE(switches->keepAwakeError());
+}
+
+// A failed switch's line shows for a minute from its latest failure, or until a reading comes
+// from another power source, whichever is first; a reading from the same source keeps it.
+TEST_F(PowerSwitchesTest, AFailureShowsForAMinuteOrUntilThePowerSourceChanges) {
+  profiles.failure = "org.freedesktop.DBus.Error.AccessDenied: not allowed";
+  inhibitor.refuse = "org.freedesktop.DBus.Error.ServiceUnknown: no logind";
+  const auto failBoth = [&] {
+    switches->setLowPower(true);
+    ASSERT_TRUE(main.runOne());
+    switches->setKeepAwake(60, clock.now());
+  };
+  const auto shown = [&] {
+    EXPECT_EQ(switches->lowPowerError().has_value(), switches->keepAwakeError().has_value());
+    return switches->lowPowerError().has_value();
+  };
+  switches->checkKeepAwake(battery(55, false), clock.now());
+  failBoth();
+  EXPECT_EQ(switches->lowPowerError(), Meaning::lowPowerFailed());
+  EXPECT_EQ(switches->keepAwakeError(), Meaning::keepAwakeFailed());
+  scheduler.advance(30);
+  switches->checkKeepAwake(battery(54, false), clock.now());
+  EXPECT_TRUE(shown());
+  // Failed again half way: a minute from then.
+  failBoth();
+  scheduler.advance(59);
+  EXPECT_TRUE(shown());
+  scheduler.advance(1);
+  EXPECT_FALSE(shown());
+
+  // Plugged in ten seconds after a failure: gone with that reading.
+  failBoth();
+  scheduler.advance(10);
+  switches->checkKeepAwake(battery(54, true), clock.now());
+  EXPECT_FALSE(shown());
+  // And unplugged again after one that failed on the adapter.
+  failBoth();
+  switches->checkKeepAwake(battery(55, true), clock.now());
+  EXPECT_TRUE(shown());
+  switches->checkKeepAwake(battery(55, false), clock.now());
+  EXPECT_FALSE(shown());
 }
 
 TEST_F(PowerSwitchesTest, LowPowerSwitchRunsOnceAtATimeAndRestoresTheProfile) {
@@ -197,7 +245,9 @@ TEST(PowerSwitchesNoDaemon, ReadsOffLogsOnceAndAFlipFailsWithTheCatalogText) {
   Log::clearRecent();
   ThreadExecutor executor;
   MainQueue main;
-  PowerSwitches switches(inhibitor, profiles, executor, main.poster());
+  ManualClock clock{ten};
+  FakeScheduler scheduler{clock};
+  PowerSwitches switches(inhibitor, profiles, executor, scheduler, main.poster());
   EXPECT_FALSE(switches.lowPower());
   EXPECT_FALSE(switches.lowPowerError());
   switches.setLowPower(true);

@@ -11,11 +11,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
+#include <functional>
 
 #include "dashboard/DashboardHost.hpp"
 #include "dashboard/DashboardWindow.hpp"
 #include "shell/model/AppDelegate.hpp"
 #include "settings/SettingsWindow.hpp"
+#include "shell/Shell.hpp"
+#include "shell/StandIn.hpp"
+#include "shell/StatusItem.hpp"
 #include "support/QtApp.hpp"
 
 using app_rig::AppRig;
@@ -93,6 +97,46 @@ TEST(TidecapAppOnTwoScreens, AWindowOpensAgainOnTheScreenItWasLeftOn) {
     EXPECT_LE(std::abs(window->geometry().center().x() - laptop.center().x()), 1) << placeOf(*window);
   }
   saveDesktop("app-two-screens-screen-gone", {dashboard, settings});
+}
+
+// Without a tray the stand-in stands at the top right of the primary screen, the laptop's. Where
+// it was left by another layout (the monitor primary, or larger), a change of the screens
+// brings it back to that corner, whichever way Qt tells of it.
+TEST(TidecapAppOnTwoScreens, TheStandInGoesBackToItsCornerWhenTheScreensChange) {
+  if (!screensAre(2, {1366, 768})) GTEST_SKIP() << "runs on tests/fixtures/screens/two-screens.json";
+  QScreen* laptop = QGuiApplication::screens().at(0);
+  QScreen* monitor = QGuiApplication::screens().at(1);
+  const QRect free = laptop->availableGeometry();
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  ASSERT_FALSE(app.shell()->statusItem().usesTray());
+  StandIn& standIn = *app.shell()->statusItem().standIn();
+  ASSERT_TRUE(standIn.isVisible());
+  const QRect corner = standIn.geometry();
+  EXPECT_EQ(corner.top(), free.top() + 4);
+  EXPECT_EQ(corner.right(), free.right() - 4);
+  struct Change {
+    const char* what;
+    std::function<void()> tell;
+  };
+  const std::vector<Change> changes{
+      {"a screen plugged in", [&] { Q_EMIT qApp->screenAdded(monitor); }},
+      {"a screen unplugged", [&] { Q_EMIT qApp->screenRemoved(monitor); }},
+      {"another screen made primary", [&] { Q_EMIT qApp->primaryScreenChanged(laptop); }},
+      {"the laptop's screen resized", [&] { Q_EMIT laptop->geometryChanged(laptop->geometry()); }},
+      {"the laptop's panels moved", [&] { Q_EMIT laptop->availableGeometryChanged(free); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    // Where the corner of the monitor was, as primary.
+    standIn.move(monitor->availableGeometry().right() - 4 - standIn.width(), 4);
+    rig.settle();
+    ASSERT_NE(standIn.geometry(), corner);
+    change.tell();
+    rig.settle();
+    EXPECT_EQ(standIn.geometry(), corner) << placeOf(standIn);
+  }
+  saveDesktop("app-two-screens-stand-in", {&standIn});
 }
 
 // On a 1024×600 screen every window stays inside: the settings window is as high as the screen

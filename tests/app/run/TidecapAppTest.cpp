@@ -8,13 +8,16 @@
 #include <atomic>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -73,6 +76,8 @@
 #include "visual/Accent.hpp"
 #include "visual/views/QtColour.hpp"
 #include "visual/views/Backdrop.hpp"
+#include "visual/views/BatteryGlyph.hpp"
+#include "visual/views/Glow.hpp"
 #include "visual/views/GlowSwitch.hpp"
 #include "widget/model/SnapshotReader.hpp"
 #include "widget/views/WidgetServices.hpp"
@@ -401,6 +406,44 @@ void writeCalendarFile(AppRig& rig, const std::string& name, const std::string& 
 std::string calendarEvent(const std::string& uid, const std::string& title, const std::string& lines) {
   return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + title + "\r\n" + lines +
          "END:VEVENT\r\n";
+}
+
+// A trip found for tomorrow shows as the panel's plan row, its detail whole under its title at
+// every height of the panel.
+TEST(TidecapApp, ThePanelsTripRowShowsItsWholeDetail) {
+  AppRig rig;
+  writeCalendarFile(rig, "home/trip.ics",
+                    calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\nDTEND:20260506T100000Z\r\n"));
+  rig.shared().set("calendar.fullCharge", true);
+  CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
+  withoutKeyboard(rig);
+  TidecapApp& app = rig.launch();
+  rig.runJobs();
+  rig.advance(Poller::tickInterval);
+  rig.runJobs();
+  ASSERT_TRUE(app.poller().plans());
+  ASSERT_TRUE(app.poller().plans()->trip.is<Plans::Trip::Found>());
+  Panel& panel = openPanel(app);
+  StatRow* row = panel.planRow();
+  ASSERT_TRUE(row->isVisible());
+  ASSERT_FALSE(row->detailView()->text().isEmpty());
+  const auto whole = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const QLabel* detail = row->detailView();
+    EXPECT_GE(detail->height(), detail->heightForWidth(detail->width())) << text(detail);
+    const QRect inRow(detail->mapTo(row, QPoint(0, 0)), detail->size());
+    EXPECT_TRUE(row->rect().contains(inRow)) << inRow.y() << "+" << inRow.height() << " in " << row->height();
+  };
+  whole("as it opens");
+  // Scrolled to its end where the screen is lower than the panel.
+  panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
+  saveScreen(panel, "app-panel-trip-tomorrow");
+  for (const int height : {480, 640, 900}) {
+    QWidget* window = panel.window();
+    window->resize(window->width(), height);
+    rig.settle();
+    whole(std::to_string(height).c_str());
+  }
 }
 
 std::vector<std::string> peekTitles(TidecapApp& app) {
@@ -912,6 +955,36 @@ TEST(TidecapApp, TheCheckStepNamesTheSystemsFamilyOverItsRelease) {
   EXPECT_LT(release->height(), 2 * release->fontMetrics().lineSpacing()) << values[1];
 }
 
+// The onboarding window builds its step again as readings come. Its battery glyph, drawn at a
+// fixed charge, stands there at once instead of filling up again, and its glow's mask, blurred
+// for the first picture, is not blurred again.
+TEST(TidecapApp, TheOnboardingGlyphBlursItsGlowOnlyOnce) {
+  AppRig rig(Start{.onboarded = false});
+  rig.setBattery(65, false);
+  TidecapApp& app = rig.launch();
+  ASSERT_NE(app.onboarding(), nullptr);
+  QWidget* window = app.onboarding()->window();
+  ASSERT_TRUE(window->isVisible());
+  // Pictured once its entry has faded in.
+  saveScreen(*window, "app-onboarding-welcome");
+  const BatteryGlyph* glyph = window->findChild<BatteryGlyph*>("glyph");
+  ASSERT_NE(glyph, nullptr);
+  const long long before = Glow::blurs();
+  int rebuilt = 0;
+  for (int minute = 0; minute < 3; ++minute) {
+    rig.setBattery(60 - 5 * minute, false);
+    rig.advance(60);
+    const BatteryGlyph* now = window->findChild<BatteryGlyph*>("glyph");
+    ASSERT_NE(now, nullptr);
+    if (now != glyph) ++rebuilt;
+    glyph = now;
+    EXPECT_DOUBLE_EQ(glyph->layout().level.width, GlyphLayout::of(80, 80, false, false).level.width);
+    window->grab();
+  }
+  EXPECT_GT(rebuilt, 0);
+  EXPECT_EQ(Glow::blurs() - before, 0);
+}
+
 TEST(TidecapApp, TheDesktopsReduceMotionAndTransparencyReachEveryView) {
   AppRig rig(Start{.onboarded = false});
   TidecapApp& app = rig.launch();
@@ -1091,6 +1164,58 @@ TEST(TidecapApp, TheWidgetFollowsTheBatteryUnderADeepRuntimeFolder) {
   EXPECT_TRUE(rig.waitFor([&] { return charge() == Formatting::percent(47); })) << charge();
   // The application's socket for later starts lies there too.
   EXPECT_TRUE(std::filesystem::is_socket(InstanceChannel::currentSocket())) << InstanceChannel::currentSocket();
+}
+
+// A click on the battery widget opens its tab in the running application through the
+// application's own socket, as a later `Zerith <link>` would, with no desktop handler of
+// zerith:// links installed; where nothing runs, the application is started with the link.
+TEST(TidecapApp, TheWidgetHandsItsLinkToTheRunningApplicationOrStartsIt) {
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  ASSERT_TRUE(app.dashboard() == nullptr || app.dashboard()->window() == nullptr ||
+              !app.dashboard()->window()->isVisible());
+  std::mutex mutex;
+  std::vector<std::string> started;
+  std::vector<AppLink::Outcome> outcomes;
+  const auto made = [&](const std::filesystem::path& store) {
+    auto widgets = std::make_unique<ZerithWidgets>(rig.shared(), store, rig.clock);
+    widgets->startApplication = [&](const std::string& url) {
+      std::lock_guard lock(mutex);
+      started.push_back(url);
+      return true;
+    };
+    widgets->linkOpened = [&](AppLink::Outcome outcome) {
+      std::lock_guard lock(mutex);
+      outcomes.push_back(outcome);
+    };
+    return widgets;
+  };
+  const auto click = [](BatteryWidgetView& view) {
+    view.show();
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(view.mapToGlobal(QPoint(2, 2))),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &release);
+  };
+  const auto told = [&] {
+    std::lock_guard lock(mutex);
+    return outcomes.size();
+  };
+
+  auto running = made(rig.root() / "store");
+  click(running->battery(BatteryWidgetView::Family::small));
+  ASSERT_TRUE(rig.waitFor([&] { return told() == 1; }));
+  ASSERT_TRUE(rig.waitFor([&] {
+    return app.dashboard() && app.dashboard()->window() && app.dashboard()->window()->isVisible();
+  }));
+  EXPECT_EQ(app.dashboard()->window()->dashboard()->pageTab(), DashboardTab::now);
+
+  // Over a storage root where no application runs.
+  auto alone = made(rig.root() / "elsewhere");
+  click(alone->battery(BatteryWidgetView::Family::small));
+  ASSERT_TRUE(rig.waitFor([&] { return told() == 2; }));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(outcomes, (std::vector<AppLink::Outcome>{AppLink::Outcome::handed, AppLink::Outcome::started}));
+  EXPECT_EQ(started, std::vector<std::string>{"zerith://tab/now"});
 }
 
 // Switching the limit on during a full charge ends it at once: the answer, the panel's
@@ -1419,11 +1544,14 @@ TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
   // Off, with nothing under its title, and a switch that can be flipped.
   EXPECT_FALSE(lowPower->detailView()->isVisible());
   EXPECT_TRUE(lowPower->toggle()->isEnabled());
-  // Keep-awake refused: the row stays off, its menu still offers to turn it on.
+  // Keep-awake refused: the row stays off and says so in the warning colour, its menu still
+  // offers to turn it on.
   KeepAwakeRow* keepAwake = panel.keepAwakeRow();
   keepAwake->menu()->actions().front()->trigger();
   rig.settle();
-  EXPECT_FALSE(keepAwake->statusView()->isVisible());
+  ASSERT_TRUE(keepAwake->statusView()->isVisible());
+  EXPECT_EQ(text(keepAwake->statusView()), Meaning::keepAwakeFailed());
+  EXPECT_EQ(keepAwake->statusView()->palette().color(QPalette::WindowText), qtColour(Accent::warning.top));
   EXPECT_EQ(keepAwake->menuButton()->text().toStdString(), Meaning::keepAwakeTurnOn());
   // A flip asks the daemon; it fails, and the row says so in the warning colour until the next attempt.
   lowPower->toggle()->click();
@@ -1452,6 +1580,33 @@ TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
   EXPECT_FALSE(lowPower->detailView()->isVisible());
   rig.runJobs();  // the switch runs on the executor
   ASSERT_FALSE(app.switches().switchingLowPower());
+  ASSERT_TRUE(lowPower->detailView()->isVisible());
+
+  // The lines go a minute after the failure, the rows stay while on battery.
+  keepAwake->menu()->actions().front()->trigger();
+  rig.settle();
+  ASSERT_TRUE(keepAwake->statusView()->isVisible());
+  rig.advance(PowerSwitches::failureShown - 1);
+  EXPECT_TRUE(lowPower->detailView()->isVisible());
+  EXPECT_TRUE(keepAwake->statusView()->isVisible());
+  rig.advance(1);
+  EXPECT_FALSE(lowPower->detailView()->isVisible());
+  EXPECT_FALSE(keepAwake->statusView()->isVisible());
+  EXPECT_TRUE(lowPower->isVisible());
+
+  // Failed again, then plugged in: the readings that follow the adapter take the lines and, with
+  // Low Power Mode off, its row with them, before the minute is up.
+  lowPower->toggle()->click();
+  rig.runJobs();
+  keepAwake->menu()->actions().front()->trigger();
+  rig.settle();
+  ASSERT_TRUE(lowPower->detailView()->isVisible());
+  rig.setBattery(56, true);
+  rig.advance(PowerSwitches::failureShown / 2);
+  EXPECT_FALSE(app.switches().lowPowerError());
+  EXPECT_FALSE(app.switches().keepAwakeError());
+  EXPECT_FALSE(lowPower->isVisible());
+  EXPECT_FALSE(keepAwake->statusView()->isVisible());
 }
 
 TEST(TidecapApp, AFailedLowPowerFixFromTheHeatCardShowsOnTheLowPowerRow) {

@@ -216,13 +216,16 @@ TEST(ReportExport, SaveDialogWithTheCheckbox) {
     EXPECT_EQ(dialog.serialBox()->isEnabled(), c.readable);
     EXPECT_EQ(dialog.serialBox()->text().toStdString(), Meaning::Report::includeSerial());
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    // It opens in the home folder, not the folder the application was started from, and in the
+    // settings windows' dark look.
+    EXPECT_EQ(dialog.directory().absolutePath(), QDir(QDir::homePath()).absolutePath());
+    EXPECT_LT(dialog.palette().color(QPalette::Window).lightness(), 40);
+    EXPECT_LT(dialog.palette().color(QPalette::Base).lightness(), 40);
     // An empty folder of the test's own home, the same on every machine whatever else is there.
     const QString folder = QDir::homePath() + QStringLiteral("/Documents");
     QDir().mkpath(folder);
     dialog.setDirectory(folder);
-    // Without a readable serial number the checkbox is off, greyed out on purpose.
-    ScreenMarks marks;
-    if (!c.readable) marks.lowContrast << QString::fromStdString(Meaning::Report::includeSerial());
-    saveScreen(dialog, c.screen, marks);
+    // Without a readable serial number the checkbox is off, in the dimmer text of the dark look.
+    saveScreen(dialog, c.screen);
   }
 }

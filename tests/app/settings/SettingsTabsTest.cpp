@@ -145,6 +145,13 @@ TEST(FullChargeSettings, DefaultsStepperAndFooter) {
   expectDrawn(tab, "fullcharge-defaults");
   auto* hours = child<QSpinBox>(tab, "fullChargeHours");
   EXPECT_EQ(hours->value(), 8);
+  // The hours box ends where the switches above it end, not where their glow room does.
+  for (const char* name : {"fullChargeUnplug", "fullChargeWhenFull", "fullChargeTimer"}) {
+    auto* toggle = child<GlowSwitch>(tab, name);
+    EXPECT_DOUBLE_EQ(toggle->mapTo(&tab, toggle->switchFrame().topRight()).x(),
+                     hours->mapTo(&tab, QPointF(hours->rect().topRight()) + QPointF(1, 0)).x())
+        << name;
+  }
   EXPECT_EQ(textOf(child<QLabel>(tab, "timerTitle")), Meaning::FullChargeOptions::after(8));
 
   hours->setValue(30);

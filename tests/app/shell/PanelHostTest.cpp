@@ -53,7 +53,7 @@ struct HostRig {
   SettingsSuite standard{dir.path / "standard.json"};
   PipeInhibitor inhibitor;
   NoProfiles profiles;
-  PowerSwitches switches{inhibitor, profiles, poller.executor};
+  PowerSwitches switches{inhibitor, profiles, poller.executor, poller.scheduler};
   std::vector<std::string> dashboards;
   int captures = 0;
   int quits = 0;

@@ -79,6 +79,11 @@ TEST(Shell, WithoutATrayTheStandInShowsTheWholeLabelAtTheTopRight) {
   EXPECT_EQ(standIn.geometry().top(), area.top() + 4);
   EXPECT_EQ(standIn.geometry().right(), area.right() - 4);
   saveScreen(standIn, "shell-stand-in");
+  // Its menu comes in the interface's dark look, not the desktop style's light default.
+  shell->menu().ensurePolished();
+  shell->menu().adjustSize();
+  const QImage menu = saveScreen(shell->menu(), "shell-stand-in-menu");
+  EXPECT_LT(QColor(menu.pixel(4, menu.height() / 2)).lightness(), 60);
 
   // A new reading with another style changes the label; the launch stored the item position.
   rig.shared.set("menuBar.style", "icon");
