@@ -2,8 +2,8 @@
 // The one place where the texts name this computer and its system.
 //
 // The texts were first written for a Mac. On Linux, every text that names the Mac, macOS, Apple
-// silicon, System Settings or Finder, or says what macOS does, reads as this file gives it, in one
-// vocabulary:
+// silicon, System Settings or Finder, or says what macOS or only a Mac does, reads as this file
+// gives it, in one vocabulary:
 //
 //   the Mac                          the computer ("Your computer", "this computer")
 //   macOS, by name                   Linux ("the part of Linux that …", "Linux itself")
@@ -15,6 +15,15 @@
 //                                    gives the file itself)
 //   System Settings > other panes    the desktop's notification or autostart settings
 //   Finder's "Show this iPhone when on Wi-Fi"   the devices' own "Show it on Wi-Fi" button
+//   Low Power Mode                   Power Saver (the power-profiles daemon's power-saver, as the
+//                                    desktops name it)
+//   Command-1, ⌘⇧T                   Ctrl+1, Ctrl+Shift+T
+//   WindowServer                     the display server (Xorg, or the compositor)
+//   macOS recalibrating the battery  what makes a Linux laptop charge past its threshold: the
+//                                    firmware resetting it at start or on waking, another tool
+//                                    writing it, or charge_types not set to Custom
+//   Apple recommends a service at 80 %   the 80 % point without a maker (Apple's cover, prices
+//                                    and pages are named only for an Apple model's battery)
 //
 // Catalog texts keep their key, their placeholders and every translation: only the English
 // default changes, when the entry registers (`Meaning::Entry`). Texts outside the catalog take

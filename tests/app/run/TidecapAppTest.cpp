@@ -1094,9 +1094,10 @@ TEST(TidecapApp, ServiceSitesComeFromTheStandardSettings) {
   rig.launch();
   const auto sites = BatteryService::sites();
   EXPECT_EQ(sites.support, "https://help.example.org");
-  EXPECT_EQ(sites.contact, BatteryService::Sites{}.contact);  // unusable: the default serves
-  EXPECT_EQ(sites.coverage, BatteryService::Sites{}.coverage);
-  EXPECT_EQ(BatteryService::coverageURL(), BatteryService::Sites{}.coverage);
+  EXPECT_EQ(sites.contact, "");  // unusable: no address, as if not set
+  EXPECT_EQ(sites.coverage, "");
+  EXPECT_EQ(BatteryService::coverageURL(), "");
+  EXPECT_EQ(BatteryService::repairURL(), "");
   EXPECT_EQ(BatteryService::countriesURL(), "https://help.example.org/mac-laptops/repair/localeselector");
 }
 

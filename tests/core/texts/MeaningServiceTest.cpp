@@ -89,21 +89,21 @@ TEST(MeaningService, MacCardByHealthPriceAndLevel) {
        "out-of-warranty battery service for Mac15,7 (MacBook Pro) is $249 in the United States, Apple's estimate as "
        "of 2026-03-07, tax may be added. Authorized service providers set their own fees."},
       {82, kPace, kCurrent, "US", simple,
-       "Health is getting close to 80%, where Apple recommends a battery service. AppleCare+ covers it once health "
+       "Health is getting close to 80%, where a battery service is recommended. AppleCare+ covers it once health "
        "drops under 80%, so check your coverage. Until then, Apple charges $249 for this computer in the United States "
        "(checked March 2026, tax may be added). Authorized shops set their own price, so ask for a quote before you "
        "book."},
       {78, std::nullopt, kCurrent, "US", simple,
-       "Health is under 80%, where Apple recommends a battery service. With AppleCare+ it's free, so check your "
+       "Health is under 80%, where a battery service is recommended. With AppleCare+ it's free, so check your "
        "coverage first. Without it, Apple charges $249 for this computer in the United States (checked March 2026, tax "
        "may be added). Authorized shops set their own price, so ask for a quote before you book."},
       {78, std::nullopt, kOld, "US", simple,
-       "Health is under 80%, where Apple recommends a battery service. With AppleCare+ it's free, so check your "
+       "Health is under 80%, where a battery service is recommended. With AppleCare+ it's free, so check your "
        "coverage first. Apple charged $249 for this model in the United States when Zerith last checked, in October "
        "2025. Apple's page has today's price. Authorized shops set their own price, so ask for a quote before you "
        "book."},
       {78, std::nullopt, kExpired, "US", simple,
-       "Health is under 80%, where Apple recommends a battery service. With AppleCare+ it's free, so check your "
+       "Health is under 80%, where a battery service is recommended. With AppleCare+ it's free, so check your "
        "coverage first. Zerith's price for this model is out of date. Apple's repair page has today's price. "
        "Authorized shops set their own price, so ask for a quote before you book."},
   };
