@@ -61,6 +61,12 @@ inline constexpr Wording computerName{"Mac", "Computer"};
 /// The system's name where it cannot be read.
 inline constexpr Wording systemName{"macOS", "Linux"};
 
+/// The start of the reason a technical alert gives when switching or reading the limit fails,
+/// before the system's own description ("Permission denied").
+inline constexpr Wording limitOnFailed{"enableMCL: failed: ", "Turning the limit on failed: "};
+inline constexpr Wording limitOffFailed{"disableMCL: failed: ", "Turning the limit off failed: "};
+inline constexpr Wording limitReadFailed{"isMCLCurrentlyEnabled: failed: ", "Reading the limit failed: "};
+
 /// The MCP server's instructions, its answer without a battery, and the tools that name the computer.
 inline constexpr Wording mcpInstructions{
     "Zerith reads this Mac's battery and the energy apps use, on this Mac only. Every tool is read-only.",
