@@ -115,6 +115,22 @@ TEST(MeaningService, MacCardByHealthPriceAndLevel) {
   }
 }
 
+// Another maker's battery: the 80% point and the computer's own warranty, without Apple's cover,
+// prices or pages, at both levels; the pace sentence as on an Apple model.
+TEST(MeaningService, AnotherMakersCardNamesNoApple) {
+  const HealthTrend::Projection pace{7.0, -1.0, 90};
+  EXPECT_EQ(Meaning::batteryService(80, pace, DetailLevel::technical),
+            (Meaning::Line{"Battery service",
+                           "Health 80%, about 7 months to 80% at this pace. The computer's warranty may cover a new "
+                           "battery, so check it with its maker first. Authorized service providers set their own "
+                           "fees."}));
+  EXPECT_EQ(Meaning::batteryService(79, pace, DetailLevel::technical).detail.rfind("Health 79%. The computer's", 0), 0u);
+  EXPECT_EQ(Meaning::batteryService(82, std::nullopt, DetailLevel::simple).detail,
+            "Health is getting close to 80%, where a battery service is recommended. The computer's warranty may cover "
+            "a new battery, so check it with its maker first. Authorized shops set their own price, so ask for a quote "
+            "before you book.");
+}
+
 TEST(MeaningService, DeviceCardByKindAndHealth) {
   auto device = [](const char* model, std::optional<int> health) {
     return DeviceBattery{"d", "Ana’s device", model, 50, false, health, std::nullopt, kToday, std::nullopt};
