@@ -71,11 +71,12 @@ ServiceCard::ServiceCard(Values values, OpenURL openURL, QWidget* parent)
   buttonLayout_->setSizeConstraint(QLayout::SetFixedSize);
   auto* slotRow = new QVBoxLayout;
   slotRow->setContentsMargins(0, 8 - 3, 0, 0);
-  slotRow->addWidget(new PillSlot(buttonRow_, this), 0, Qt::AlignLeft);
+  buttonSlot_ = new PillSlot(buttonRow_, this);
+  slotRow->addWidget(buttonSlot_, 0, Qt::AlignLeft);
   column->addLayout(slotRow);
-  auto* caption = tabText(Meaning::Service::priceCaption(), Fonts::caption, Palette::textTertiary, true, this);
-  caption->setObjectName("servicePriceCaption");
-  column->addWidget(caption);
+  priceCaption_ = tabText(Meaning::Service::priceCaption(), Fonts::caption, Palette::textTertiary, true, this);
+  priceCaption_->setObjectName("servicePriceCaption");
+  column->addWidget(priceCaption_);
   row->addLayout(column, 1);
 
   Values first = std::move(values_);
@@ -89,6 +90,7 @@ void ServiceCard::setValues(Values values) {
   const bool buttonsChange = values.estimate != values_.estimate || values.repair != values_.repair ||
                              values.coverage != values_.coverage;
   values_ = std::move(values);
+  priceCaption_->setVisible(values_.makerPrices);
   static_cast<TintedSymbol*>(icon_)->setTint(tint(values_.below).top);
   title_->setText(QString::fromStdString(values_.line.title));
   detail_->setText(QString::fromStdString(values_.line.detail));
@@ -100,6 +102,7 @@ void ServiceCard::rebuildButtons() {
   buttons_.clear();
   while (auto* item = buttonLayout_->takeAt(0)) delete item;
   auto add = [&](const std::string& title, const std::string& url) {
+    if (url.empty()) return;  // no address: nothing to open
     auto* button = new PillButton(QString::fromStdString(title), false, buttonRow_);
     const QUrl target(QString::fromStdString(url));
     connect(button, &QAbstractButton::clicked, this, [this, target] { openURL_(target); });
@@ -110,4 +113,6 @@ void ServiceCard::rebuildButtons() {
   if (values_.coverage) add(Meaning::Service::checkCoverage(), BatteryService::coverageURL());
   add(Meaning::Service::seePrice(), values_.estimate);
   if (values_.repair) add(Meaning::Service::startRepair(), BatteryService::repairURL());
+  // Without a button the row and the room above it go.
+  buttonSlot_->setVisible(!buttons_.empty());
 }

@@ -17,9 +17,10 @@ class QHBoxLayout;
 
 /// The battery-service card: the service advice with a wrench, tinted in the warning colour
 /// when health is under 80 %, and buttons to the maker's coverage check, the repair estimate
-/// and (where offered) the repair request, over a note on where the prices come from. Pages
-/// open through `openURL`, in the user's browser by default. The Health tab shows it for this
-/// machine, the Devices tab for each paired phone or tablet.
+/// and (where offered) the repair request, over a note on where the prices come from (where it
+/// quotes the maker's prices). A page without an address has no button, and without buttons
+/// their row takes no room. Pages open through `openURL`, in the user's browser by default.
+/// The Health tab shows it for this machine, the Devices tab for each paired phone or tablet.
 class ServiceCard : public GlassCard {
  public:
   using Values = ServiceCardValues;
@@ -48,6 +49,8 @@ class ServiceCard : public GlassCard {
   QLabel* title_ = nullptr;
   QLabel* detail_ = nullptr;
   QWidget* buttonRow_ = nullptr;
+  QWidget* buttonSlot_ = nullptr;
   QHBoxLayout* buttonLayout_ = nullptr;
+  QLabel* priceCaption_ = nullptr;
   std::vector<Button> buttons_;
 };

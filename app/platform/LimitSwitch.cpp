@@ -4,6 +4,7 @@
 #include "platform/ChargeThreshold.hpp"
 #include "platform/CommandRunner.hpp"
 #include "platform/Roots.hpp"
+#include "texts/PlatformWords.hpp"
 
 LimitSwitch::LimitSwitch(TidecapBridge& bridge, Runner runner) : bridge_(bridge), runner_(std::move(runner)) {}
 
@@ -21,7 +22,7 @@ LimitState LimitSwitch::state() {
   if (!bridge_.isSupported()) return LimitState::unavailable(bridge_.notSupportedReason());
   ServiceError readError;
   const int active = bridge_.activeLimit(&readError);
-  if (readError) return LimitState::unavailable("isMCLCurrentlyEnabled: failed: " + *readError);
+  if (readError) return LimitState::unavailable(std::string(PlatformWords::limitReadFailed.onLinux) + *readError);
   if (active > 0) return LimitState::on(active);
   const int stored = bridge_.storedLimit();
   if (stored >= 50 && stored <= 99) return LimitState::off(stored);

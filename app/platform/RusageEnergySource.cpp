@@ -109,6 +109,14 @@ std::string lastComponent(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+/// `name` where it names a program: not empty, not a memory file's name ("memfd:…"), not a
+/// descriptor's number; else empty.
+std::string programName(const std::string& name) {
+  if (name.empty() || name.starts_with("memfd:")) return {};
+  if (name.find_first_not_of("0123456789") == std::string::npos) return {};
+  return name;
+}
+
 /// "\x2d" and the other escapes of a systemd unit name, undone.
 std::string unescapeUnit(std::string_view text) {
   std::string out;
@@ -320,9 +328,20 @@ std::optional<RusageEnergySource::Owner> RusageEnergySource::ownerLocked(std::in
   if (path.ends_with(" (deleted)")) path.resize(path.size() - 10);
   // A program run from memory (memfd_create, then exec) has no file: its link reads
   // "/memfd:<name> (deleted)", a name chosen by whoever made it, which may hold slashes and
-  // names no program. Such a process goes by its process name.
+  // names no program. Such a process goes by its process name, where that names a program:
+  // started through its descriptor (fexecve), its process name is the memory file's name cut to
+  // 15 bytes ("memfd:sealed-91") on recent kernels, or the descriptor's number on older ones.
+  // Then the name the program was started under (the first word of its command line) serves;
+  // without one it goes by its application or the system, or is left out.
   const bool fromMemory = path.starts_with("/memfd:");
-  const std::string process = fromMemory && !comm.empty() ? comm : lastComponent(path);
+  std::string process = lastComponent(path);
+  if (fromMemory) {
+    process = programName(comm);
+    if (process.empty()) {
+      const auto args = processArguments(pid, 1);
+      if (!args.empty()) process = programName(lastComponent(args.front()));
+    }
+  }
   const std::string cgroup = readCgroup(pid);
   // The same executable can belong to different applications, so the unit is part of the key,
   // and for a program from memory its process name.
@@ -335,6 +354,7 @@ std::optional<RusageEnergySource::Owner> RusageEnergySource::ownerLocked(std::in
   }
   if (auto found = owners_.find(key); found != owners_.end()) return found->second;
   auto [name, bundleId] = identify(path, cgroup, process);
+  if (name.empty()) return std::nullopt;  // a program from memory with no name to go by
   Owner owner{std::move(name), std::move(bundleId), process, path};
   if (owners_.size() >= kOwnerCacheLimit) owners_.clear();
   owners_.emplace(std::move(key), owner);

@@ -114,7 +114,7 @@ BatteryService::Sites serviceSites(const SettingsSuite& standard) {
     const auto stored = standard.string(key);
     if (!stored) continue;
     if (auto address = BatteryService::Sites::baseAddress(*stored)) *site = *address;
-    else Log::category("settings")->warn("{} is no web address; the default {} serves", key, *site);
+    else Log::category("settings")->warn("{} is no web address; its pages are not offered", key);
   }
   return sites;
 }

@@ -78,7 +78,7 @@ bool fullChargeUnplug(const SettingsSuite& suite = SharedDefaults::suite());
 /// "alert.sound" read as a flag of the settings store; unset counts as false.
 bool alertSound(const SettingsSuite& suite = SharedDefaults::suite());
 /// The battery-service sites of the application's standard settings (`standard`): each stored
-/// base address, else today's default (a stored value that is no web address is logged).
+/// base address, else none (a stored value that is no web address is logged).
 BatteryService::Sites serviceSites(const SettingsSuite& standard);
 
 }  // namespace SharedDefaults

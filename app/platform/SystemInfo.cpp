@@ -134,6 +134,16 @@ std::optional<std::string> machine(const fs::path& sysfsRoot) {
   return product;
 }
 
+bool appleModel(const fs::path& sysfsRoot) {
+  if (const auto vendor = readDmiString("sys_vendor", sysfsRoot)) return vendor->starts_with("Apple");
+  // The device tree's "compatible": NUL-separated names, the most specific first.
+  std::ifstream in(sysfsRoot / "firmware" / "devicetree" / "base" / "compatible", std::ios::binary);
+  std::string first(64, '\0');
+  in.read(first.data(), static_cast<std::streamsize>(first.size()));
+  first.resize(static_cast<size_t>(in.gcount()));
+  return first.starts_with("apple,");
+}
+
 std::string modelIdentifier(const fs::path& sysfsRoot) {
   return model(sysfsRoot).value_or(std::string(PlatformWords::computerName.onLinux));
 }

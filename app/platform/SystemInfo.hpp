@@ -43,6 +43,11 @@ std::optional<std::string> model(const std::filesystem::path& sysfsRoot);
 /// Vendor and product name, else the product name; nothing where the firmware does not say.
 std::optional<std::string> machine(const std::filesystem::path& sysfsRoot);
 
+/// Whether this is an Apple model: the firmware's DMI vendor is Apple's ("Apple Inc." on Intel
+/// models), or the device tree names an Apple platform first ("apple,…" on Apple silicon). Only
+/// then do Apple's battery cover, prices and pages concern its battery.
+bool appleModel(const std::filesystem::path& sysfsRoot);
+
 /// The model identifier: the DMI product name, else "Computer" (`PlatformWords::computerName`).
 std::string modelIdentifier(const std::filesystem::path& sysfsRoot);
 /// The machine's name: vendor and product name, else the model identifier, else "Computer".

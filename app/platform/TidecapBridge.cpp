@@ -3,6 +3,7 @@
 #include "model/AppInfo.hpp"
 #include "platform/ChargeThreshold.hpp"
 #include "platform/Roots.hpp"
+#include "texts/PlatformWords.hpp"
 
 TidecapBridge::TidecapBridge(std::shared_ptr<ChargeLimitService> service) : service_(std::move(service)) {}
 
@@ -55,7 +56,7 @@ std::optional<std::string> TidecapBridge::unavailableReason(bool* hardwareUnsupp
   }
   ServiceError error;
   c->isMCLCurrentlyEnabled(&error);
-  if (error) return "isMCLCurrentlyEnabled: failed: " + *error;
+  if (error) return std::string(PlatformWords::limitReadFailed.onLinux) + *error;
   return std::nullopt;
 }
 

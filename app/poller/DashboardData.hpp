@@ -46,6 +46,8 @@ struct DashboardData {
   std::vector<ChargerMemory::Seen> chargers;
   std::string macModel;
   std::string macName;
+  /// The machine, and so its battery, is an Apple model: the maker's cover, prices and pages apply.
+  bool appleModel = false;
   std::optional<std::string> region;
   Plans plans = Plans::none();
   std::vector<SleepDrain::Stretch> sleeps;

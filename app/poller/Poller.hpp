@@ -93,10 +93,11 @@ struct PollerServices {
   /// The user's calendar; none reads as a calendar never asked for. Read on the executor: a read
   /// under way holds it.
   std::shared_ptr<CalendarSource> calendarSource;
-  /// The machine's model identifier and name, read once at launch.
+  /// The machine's model identifier and name, and whether it is an Apple model, read once at launch.
   struct Mac {
     std::string model{PlatformWords::computerName.onLinux};
     std::string name{PlatformWords::computerName.onLinux};
+    bool apple = false;
   } mac;
 };
 

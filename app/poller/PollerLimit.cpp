@@ -5,11 +5,12 @@
 #include "model/Formatting.hpp"
 #include "poller/Poller.hpp"
 #include "texts/MeaningFullCharge.hpp"
+#include "texts/PlatformWords.hpp"
 
 namespace {
 
-constexpr std::string_view kEnableFailed = "enableMCL: failed: ";
-constexpr std::string_view kDisableFailed = "disableMCL: failed: ";
+constexpr std::string_view kEnableFailed = PlatformWords::limitOnFailed.onLinux;
+constexpr std::string_view kDisableFailed = PlatformWords::limitOffFailed.onLinux;
 
 std::string reason(std::string_view prefix, const std::exception& e) { return std::string(prefix) + e.what(); }
 

@@ -20,6 +20,7 @@ DashboardData Poller::dashboardData(const BatterySnapshot& reading) const {
   data.chargers = state_.chargers;
   data.macModel = services_.mac.model;
   data.macName = services_.mac.name;
+  data.appleModel = services_.mac.apple;
   if (auto region = Locale::current().region(); !region.empty()) data.region = region;
   data.sleeps = state_.sleeps;
   data.devicesAsked = services_.settings.boolean(devicesAskedKey).value_or(false);

@@ -127,7 +127,8 @@ TidecapApp::TidecapApp(Platform platform)
         .postSignal = [](std::string_view name) { CrossSignal::post(name); },
         .background = parts_->background,
         .calendarSource = platform_.calendarAround ? platform_.calendarAround(parts_->calendar) : parts_->calendar,
-        .mac = {SystemInfo::modelIdentifier(Roots::sysfs()), SystemInfo::machineName(Roots::sysfs())},
+        .mac = {SystemInfo::modelIdentifier(Roots::sysfs()), SystemInfo::machineName(Roots::sysfs()),
+                SystemInfo::appleModel(Roots::sysfs())},
     };
     // Linux keeps no running count of dark wakes.
     note(Wiring::gaps("PollerServices", services, &PollerServices::darkWakes));

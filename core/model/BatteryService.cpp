@@ -136,9 +136,15 @@ bool shouldShow(std::optional<int> healthPercent, std::optional<double> monthsTo
 
 bool shouldShow(std::optional<int> deviceHealth) { return deviceHealth && *deviceHealth < 85; }
 
-std::string repairURL() { return sites().contact + "/?caller=sfaqlnd&PFC=PFC1002"; }
+std::string repairURL() {
+  const std::string contact = sites().contact;
+  return contact.empty() ? std::string() : contact + "/?caller=sfaqlnd&PFC=PFC1002";
+}
 
-std::string countriesURL() { return sites().support + "/mac-laptops/repair/localeselector"; }
+std::string countriesURL() {
+  const std::string support = sites().support;
+  return support.empty() ? std::string() : support + "/mac-laptops/repair/localeselector";
+}
 
 std::string coverageURL() { return sites().coverage; }
 
@@ -146,6 +152,7 @@ std::string estimateURL(std::string_view model, const std::optional<std::string>
                         const std::optional<Table>& table) {
   const Family family = familyOf(model);
   const std::string support = sites().support;
+  if (support.empty()) return {};
   if (region && table) {
     auto it = table->regions.find(*region);
     if (it != table->regions.end()) {

@@ -52,12 +52,12 @@ inline constexpr int oldAfterDays = 180;
 inline constexpr int expiredAfterDays = 365;
 
 /// The base addresses of the maker's three sites (without a trailing slash). Settings of the
-/// application's standard settings, read once at start; the defaults serve until then and
-/// wherever a setting is missing or no web address.
+/// application's standard settings, read once at start. None is built in: a site that is not
+/// set (empty) has no address, and no page of it is offered.
 struct Sites {
-  std::string support = "https://support.example.com";
-  std::string contact = "https://getsupport.example.com";
-  std::string coverage = "https://checkcoverage.example.com";
+  std::string support;
+  std::string contact;
+  std::string coverage;
   bool operator==(const Sites&) const = default;
 
   static constexpr std::string_view supportKey = "batteryService.supportSite";
@@ -106,6 +106,7 @@ bool shouldShow(std::optional<int> healthPercent, std::optional<double> monthsTo
 /// A phone's or tablet's service line: health known and below 85.
 bool shouldShow(std::optional<int> deviceHealth);
 
+// Each page is empty when its site is not set.
 /// The support-contact page, with "caller=sfaqlnd&PFC=PFC1002".
 std::string repairURL();
 /// The page where one picks a country for a laptop repair.

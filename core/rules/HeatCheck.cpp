@@ -79,6 +79,8 @@ const std::set<std::string>& photosProcesses() {
   return names;
 }
 
+bool isMacSystemProgram(const ProcessEnergy& process) { return process.path.starts_with("/System/"); }
+
 const std::set<std::string>& chromeStyle() {
   static const std::set<std::string> ids{"com.google.Chrome",  "com.google.Chrome.beta",     "com.brave.Browser",
                                          "com.microsoft.edgemac", "com.vivaldi.Vivaldi", "company.thebrowser.Browser",
@@ -175,16 +177,17 @@ std::optional<Report> report(const std::vector<std::vector<ProcessEnergy>>& read
     const double delta = static_cast<double>(e - b);
 
     std::string key, name;
-    if (iCloudProcesses().contains(p.process)) {
+    const bool macService = isMacSystemProgram(p);
+    if (macService && iCloudProcesses().contains(p.process)) {
       key = "icloud";
       name = "iCloud Drive";
-    } else if (spotlightProcesses().contains(p.process)) {
+    } else if (macService && spotlightProcesses().contains(p.process)) {
       key = "spotlight";
       name = "Spotlight";
-    } else if (photosProcesses().contains(p.process)) {
+    } else if (macService && photosProcesses().contains(p.process)) {
       key = "photos";
       name = "Photos";
-    } else if (p.process.starts_with("com.apple.WebKit.WebContent")) {
+    } else if (macService && p.process.starts_with("com.apple.WebKit.WebContent")) {
       key = "webkit";
       name = "Safari";
     } else if (p.bundleId) {

@@ -160,12 +160,18 @@ struct Report {
   bool operator==(const Report&) const = default;
 };
 
-/// Processes of iCloud Drive, Spotlight and Photos analysis, by executable name.
+/// Processes of iCloud Drive, Spotlight and Photos analysis, by executable name. They are the
+/// Mac's own services, so a process takes their group only where it runs from the Mac's system
+/// folder (`isMacSystemProgram`): on Linux a program of the same name (the BIRD routing daemon's
+/// "bird") is a program of its own, named by its owner.
 const std::set<std::string>& iCloudProcesses();
 const std::set<std::string>& spotlightProcesses();
 const std::set<std::string>& photosProcesses();
 /// Browsers that keep each tab in a renderer process and have their own task manager.
 const std::set<std::string>& chromeStyle();
+/// A program of the Mac's own system: its executable lies under "/System/", a folder no Linux
+/// system has.
+bool isMacSystemProgram(const ProcessEnergy& process);
 
 /// Hot: a thermal level above nominal, or a load of 20 W or more.
 bool isHot(const BatterySnapshot& snapshot);

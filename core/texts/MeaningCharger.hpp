@@ -23,7 +23,7 @@ std::string chargerCaption(ChargerVerdict verdict, std::optional<int> wantsW, st
 /// Where the power comes from, with the charger caption under it when there is one.
 Line powerStat(const PowerFlow& flow, const std::optional<std::string>& chargerCaption, DetailLevel level);
 
-/// What helps while macOS recalibrates the battery; seven lines.
+/// What makes the battery charge past the kernel's threshold, and what helps; seven lines.
 std::string calibrationHelp();
 std::string alertsFooter();
 

@@ -53,6 +53,8 @@ MEANING_TEXT(kSimplePriceMac, "service.simple.price.mac",
 MEANING_TEXT(kSimplePriceMacNear, "service.simple.price.mac.near",
              "Until then, Apple charges %@ for this Mac %@ (checked %@, tax may be added).");
 MEANING_TEXT(kShops, "service.shops", "Authorized shops set their own price, so ask for a quote before you book.");
+MEANING_TEXT(kWarranty, "service.warranty",
+             "The computer's warranty may cover a new battery, so check it with its maker first.");
 
 MEANING_TEXT(kDeviceTitle, "service.device.title", "%@: battery service");
 MEANING_TEXT(kPhoneNear, "service.phone.near", "This iPhone's battery health is getting close to 80%.");
@@ -194,6 +196,19 @@ Line batteryService(int healthPercent, const std::optional<HealthTrend::Projecti
     shops = localized(kShops);
   }
   return {localized(kTitle), joinSentences({first, care, quote, shops})};
+}
+
+Line batteryService(int healthPercent, const std::optional<HealthTrend::Projection>& projection, DetailLevel level) {
+  const bool below = healthPercent < 80;
+  const std::string health = Formatting::percent(healthPercent);
+  if (level == DetailLevel::technical) {
+    const std::string first = !below && projection
+                                  ? localized(kTechnicalHealthPace, {health, Formatting::span(projection->monthsTo80)})
+                                  : localized(kTechnicalHealth, {health});
+    return {localized(kTitle), joinSentences({first, localized(kWarranty), localized(kTechnicalShops)})};
+  }
+  return {localized(kTitle),
+          joinSentences({localized(below ? kSimpleBelow : kSimpleNear), localized(kWarranty), localized(kShops)})};
 }
 
 Line deviceService(const DeviceBattery& device, const std::optional<ServicePrice>& price,

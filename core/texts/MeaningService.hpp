@@ -1,7 +1,8 @@
 #pragma once
-// The battery-service card: for this Mac and for a paired phone or tablet, what the health
+// The battery-service card: for this computer and for a paired phone or tablet, what the health
 // means for a battery service, what AppleCare+ covers, the maker's price in the user's region
 // (from the compiled-in price table, never looked up online) and the note for a missing price.
+// Apple's cover and prices are named only for an Apple model's battery.
 #include <optional>
 #include <string>
 
@@ -28,10 +29,13 @@ std::string priceCaption();
 std::string inCountry(const std::string& region);
 }  // namespace Service
 
-/// The card for this Mac: four sentences, by health, projection, price and level.
+/// The card for an Apple model: four sentences, by health, projection, price and level.
 Line batteryService(int healthPercent, const std::optional<HealthTrend::Projection>& projection,
                     const std::string& model, const std::string& macName, const std::optional<ServicePrice>& price,
                     const std::optional<std::string>& region, Date today, DetailLevel level);
+/// The card for a battery of another maker than Apple: the health sentence, the computer's own
+/// warranty and the shops' sentence, without Apple's cover, prices or pages.
+Line batteryService(int healthPercent, const std::optional<HealthTrend::Projection>& projection, DetailLevel level);
 /// The card for a paired phone or tablet (a model starting with "iPad" is a tablet, any other a phone).
 Line deviceService(const DeviceBattery& device, const std::optional<ServicePrice>& price,
                    const std::optional<std::string>& region, Date today);

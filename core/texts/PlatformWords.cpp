@@ -9,9 +9,15 @@ namespace {
 
 // key, as a Mac says it, as Linux does.
 constexpr std::array kRewordings = std::to_array<Rewording>({
+    {"alert.calibrating.body",
+     "It ignores the limit while this runs. Nothing is broken. Click for what helps.",
+     "Something lets it charge past the threshold. Nothing is broken. Click for what causes it."},
     {"alert.calibrating.title",
      "Your Mac is recalibrating its battery",
-     "Your computer is recalibrating its battery"},
+     "Your battery keeps charging to full"},
+    {"alert.calibrationOver.title",
+     "Calibration finished",
+     "The limit is holding again"},
     {"alert.hot.body",
      "Heat ages a battery. Give your Mac some air or pause the heavy work.",
      "Heat ages a battery. Give your computer some air or pause the heavy work."},
@@ -24,9 +30,12 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "when you unplug.",
      "Your computer usually leaves around %@ on %@, so the battery is charging to 100%%. The limit comes back "
      "on when you unplug."},
+    {"alertSetting.calibrating",
+     "Battery recalibrating",
+     "Full despite the limit"},
     {"alertSetting.calibrating.detail",
      "When macOS ignores the limit while it re-learns the battery.",
-     "When the firmware ignores the limit while it re-learns the battery."},
+     "When the battery charges to full on several days while the limit is on."},
     {"alertSetting.runningHot",
      "Mac working hard",
      "Computer working hard"},
@@ -37,12 +46,13 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "also kept in the Alerts list."},
     {"banner.calibrating.body",
      "It ends on its own. Leaving the Mac plugged in until it reaches 100% helps most.",
-     "It ends on its own. Leaving the computer plugged in until it reaches 100% helps most."},
+     "The battery is fine. The firmware resetting the threshold when the computer starts or wakes, or another "
+     "battery tool, usually causes it."},
     {"banner.notHolding.body",
      "Either macOS is recalibrating the battery, the limit changed in System Settings, or another battery tool "
      "is fighting it.",
-     "Either the firmware is recalibrating the battery, the limit changed in the desktop's power settings, or "
-     "another battery tool is fighting it."},
+     "Either the firmware reset the threshold when the computer started or woke, another tool wrote a new "
+     "one, or the battery's charge type isn't set to Custom."},
     {"chargerCard.simple.enough",
      "Your Mac wants %lld W, so it charges a little slower than it could.",
      "Your computer wants %lld W, so it charges a little slower than it could."},
@@ -78,9 +88,15 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "works now.",
      "The built-in charge limit arrived in Linux 5.2. Update the kernel to switch it from here. Everything "
      "else works now."},
+    {"cycles.rated.simple",
+     "Apple rates this battery for about %@.",
+     "This battery is rated for about %@."},
     {"detail.battery.noEstimate",
      "No time estimate from macOS yet.",
      "No time estimate from the system yet."},
+    {"detail.calibrating",
+     "It ignores the limit while this runs, sometimes for days.",
+     "Something lets it charge past the threshold, sometimes for days."},
     {"detail.chargingNoEstimate.technical",
      "Charging to the %@ limit. No time estimate from macOS yet.",
      "Charging to the %@ limit. No time estimate from the system yet."},
@@ -192,6 +208,13 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "parts of macOS that run in the background aren't counted, so the whole Mac uses more.",
      "Percent an hour is how fast an app drinks from a full battery. The screen, Wi-Fi, Bluetooth and the "
      "parts of Linux that run in the background aren't counted, so the whole computer uses more."},
+    {"energy.footer.technical",
+     "Processor energy only, as a share of a full battery per hour, sampled over a few seconds, for the "
+     "processes this user can read (root-owned ones like WindowServer can't be). The screen, Wi-Fi and "
+     "Bluetooth aren't counted.",
+     "Processor energy only, as a share of a full battery per hour, sampled over a few seconds, for the "
+     "processes this user can read. The display server (Xorg, or the compositor) counts as Linux itself; "
+     "other users' processes can't be read. The screen, Wi-Fi and Bluetooth aren't counted."},
     {"energy.system",
      "macOS itself",
      "Linux itself"},
@@ -204,20 +227,22 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "the Mac plugged in until it reaches 100% and stays there 2 hours.\n2. Use it on battery down to about "
      "20%, then charge again.\n3. Restart.\n4. Install any pending macOS update.\nIf it has gone on for more "
      "than 2 weeks, or the battery was replaced recently, book an Apple battery check.",
-     "The firmware sometimes re-learns the battery's true size. While it does, it charges to 100% and ignores "
-     "every limit, the kernel's charge threshold included. It usually ends on its own within a few days.\nWhat "
-     "helps, in order:\n1. Leave the computer plugged in until it reaches 100% and stays there 2 hours.\n2. "
-     "Use it on battery down to about 20%, then charge again.\n3. Restart.\n4. Install any pending firmware "
-     "update.\nIf it has gone on for more than 2 weeks, or the battery was replaced recently, have the "
-     "computer's maker check the battery."},
+     "Something lets the battery charge past the kernel's charge threshold. Nothing is broken, and the "
+     "battery is fine.\nWhat usually causes it on a Linux laptop:\n1. The firmware resets the threshold when "
+     "the computer starts or wakes.\n2. Another tool writes the threshold, such as a desktop setting, TLP or "
+     "the maker's own app.\n3. The battery's charge type (charge_types) isn't set to Custom, so the firmware "
+     "charges fully whatever the threshold says.\nKeep one tool in charge of the limit, and set the charge "
+     "type to Custom where the battery has one.\nIf the limit slips after every restart or sleep, a firmware "
+     "update may fix it."},
     {"explain.calibrationOver",
      "macOS finished re-learning the battery, and your limit is in control again.",
-     "The firmware finished re-learning the battery, and your limit is in control again."},
+     "The battery stays at your limit again: the charge threshold is holding."},
     {"explain.limitNotHolding",
      "3 things cause this: macOS is recalibrating the battery, the limit was changed in System Settings, or "
      "another battery tool is fighting it. %@ never changes the limit value itself.",
-     "3 things cause this: the firmware is recalibrating the battery, the limit was changed in the desktop's "
-     "power settings, or another battery tool is fighting it. %@ never changes the limit value itself."},
+     "3 things cause this: the firmware reset the charge threshold when the computer started or woke, another "
+     "tool (a desktop setting or a battery tool) wrote a new one, or the battery's charge type (charge_types) "
+     "isn't set to Custom. %@ never changes the limit value itself."},
     {"explain.limitRestoreFailed",
      "The full charge ended, but macOS didn't take the limit back. %@ keeps trying. Switching it on in System "
      "Settings > Battery fixes it at once.",
@@ -269,11 +294,17 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"fullCharge.intro.simple",
      "Your Mac fills up to 100%% this one time. Your %@ limit comes back on by itself.",
      "Your computer fills up to 100%% this one time. Your %@ limit comes back on by itself."},
+    {"health.below80",
+     "Below 80%. Apple recommends a battery service at this point.",
+     "Below 80%. A battery service is recommended at this point."},
     {"health.figures.caption.technical",
      "Health is nominal charge capacity over design capacity, steadied over the last week. It lines up with "
      "Maximum Capacity in System Settings > Battery.",
      "Health is nominal charge capacity over design capacity, steadied over the last week. It lines up with "
      "the capacity upower reports."},
+    {"health.serviceLine",
+     "Apple recommends service at 80%",
+     "Service recommended at 80%"},
     {"health.unknown",
      "Your Mac isn't reporting the battery's original size right now, so health can't be worked out.",
      "Your computer isn't reporting the battery's original size right now, so health can't be worked out."},
@@ -283,11 +314,17 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"heat.hot",
      "Your Mac is working hard",
      "Your computer is working hard"},
+    {"heat.lowPower",
+     "Turn on Low Power Mode",
+     "Turn on Power Saver"},
     {"heat.none.fix",
      "No single app stands out. Lots of apps sharing the work, a soft surface under the Mac or a warm room can "
      "do it.",
      "No single app stands out. Lots of apps sharing the work, a soft surface under the computer or a warm "
      "room can do it."},
+    {"heat.restart.note",
+     "If your tabs don’t come back, press ⌘⇧T.",
+     "If your tabs don’t come back, press Ctrl+Shift+T."},
     {"heat.share",
      "About %@ of the %@ your Mac is using.",
      "About %@ of the %@ your computer is using."},
@@ -334,13 +371,16 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "docs/charge-limit-access.md says how to allow it. Technical shows the exact reason."},
     {"lowPower.failed",
      "Low Power Mode didn't switch. Try System Settings > Battery.",
-     "Low Power Mode didn't switch. Try the desktop's power settings."},
+     "Power Saver didn't switch. Try the desktop's power settings."},
     {"lowPower.off",
      "Off. macOS asks for your password to switch it.",
      "Off. The system may ask for your password to switch it."},
     {"lowPower.on",
      "On. The Mac runs cooler and the battery lasts longer.",
      "On. The computer runs cooler and the battery lasts longer."},
+    {"lowPower.title",
+     "Low Power Mode",
+     "Power Saver"},
     {"noBattery",
      "No battery found on this Mac.",
      "No battery found on this computer."},
@@ -392,6 +432,12 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"power.unreported.resting.simple",
      "The charger runs the Mac and the battery takes none of it.",
      "The charger runs the computer and the battery takes none of it."},
+    {"projection.below80",
+     "Already below 80%, where Apple recommends a battery service.",
+     "Already below 80%, where a battery service is recommended."},
+    {"projection.pace.simple",
+     "At this pace, %@ until 80%%, when Apple recommends a battery service.",
+     "At this pace, %@ until 80%%, when a battery service is recommended."},
     {"report.definition",
      "Health is the nominal charge capacity divided by the design capacity: how much charge the battery holds "
      "now against what it held new. It lines up with Maximum Capacity in System Settings > Battery, sometimes "
@@ -405,6 +451,12 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"report.section.figures",
      "Battery and Mac",
      "Battery and computer"},
+    {"service.simple.below",
+     "Health is under 80%, where Apple recommends a battery service.",
+     "Health is under 80%, where a battery service is recommended."},
+    {"service.simple.near",
+     "Health is getting close to 80%, where Apple recommends a battery service.",
+     "Health is getting close to 80%, where a battery service is recommended."},
     {"service.simple.price.mac",
      "Without it, Apple charges %@ for this Mac %@ (checked %@, tax may be added).",
      "Without it, Apple charges %@ for this computer %@ (checked %@, tax may be added)."},
@@ -432,6 +484,9 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"settings.detailTechnicalDetail",
      "Watts, mAh, cycles and reason codes, as the Mac reports them.",
      "Watts, mAh, cycles and reason codes, as the computer reports them."},
+    {"settings.group.calibration",
+     "Calibration",
+     "Charging past the limit"},
     {"settings.loginFailed",
      "Couldn't change this. Try again from System Settings > Login Items & Extensions.",
      "Couldn't change this. Try again from the desktop's autostart settings."},
@@ -465,6 +520,9 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"support.codeLine",
      "%@ reason code %@ on macOS %@",
      "%@ reason code %@ on %@"},
+    {"tab.shortcutHint",
+     "Command-%lld",
+     "Ctrl+%lld"},
     {"thermal.hot.unplugged",
      "Your Mac is running hot. Heat ages a battery, so ease off the heavy work when you can.",
      "Your computer is running hot. Heat ages a battery, so ease off the heavy work when you can."},

@@ -2,8 +2,8 @@
 // The one place where the texts name this computer and its system.
 //
 // The texts were first written for a Mac. On Linux, every text that names the Mac, macOS, Apple
-// silicon, System Settings or Finder, or says what macOS does, reads as this file gives it, in one
-// vocabulary:
+// silicon, System Settings or Finder, or says what macOS or only a Mac does, reads as this file
+// gives it, in one vocabulary:
 //
 //   the Mac                          the computer ("Your computer", "this computer")
 //   macOS, by name                   Linux ("the part of Linux that …", "Linux itself")
@@ -19,6 +19,15 @@
 //   the menu bar                     the desktop's tray or panel (its place differs by desktop)
 //   an iPhone or iPad on the cable,  the folder of reply files ($ZERITH_DEVICES_DIR): Zerith
 //   in Finder or on Wi-Fi            talks to no phone itself and looks on no network
+//   Low Power Mode                   Power Saver (the power-profiles daemon's power-saver, as the
+//                                    desktops name it)
+//   Command-1, ⌘⇧T                   Ctrl+1, Ctrl+Shift+T
+//   WindowServer                     the display server (Xorg, or the compositor)
+//   macOS recalibrating the battery  what makes a Linux laptop charge past its threshold: the
+//                                    firmware resetting it at start or on waking, another tool
+//                                    writing it, or charge_types not set to Custom
+//   Apple recommends a service at 80 %   the 80 % point without a maker (Apple's cover, prices
+//                                    and pages are named only for an Apple model's battery)
 //
 // Catalog texts keep their key, their placeholders and every translation: only the English
 // default changes, when the entry registers (`Meaning::Entry`). Texts outside the catalog take
@@ -55,6 +64,12 @@ const char* english(const char* key, const char* english);
 inline constexpr Wording computerName{"Mac", "Computer"};
 /// The system's name where it cannot be read.
 inline constexpr Wording systemName{"macOS", "Linux"};
+
+/// The start of the reason a technical alert gives when switching or reading the limit fails,
+/// before the system's own description ("Permission denied").
+inline constexpr Wording limitOnFailed{"enableMCL: failed: ", "Turning the limit on failed: "};
+inline constexpr Wording limitOffFailed{"disableMCL: failed: ", "Turning the limit off failed: "};
+inline constexpr Wording limitReadFailed{"isMCLCurrentlyEnabled: failed: ", "Reading the limit failed: "};
 
 /// The MCP server's instructions, its answer without a battery, and the tools that name the computer.
 inline constexpr Wording mcpInstructions{

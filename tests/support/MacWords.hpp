@@ -21,3 +21,16 @@ inline bool saysWhatAMacDoes(const std::string& text) {
   static const std::regex facts(R"(over Wi-Fi|on Wi-Fi|on the cable|\btap Trust\b)");
   return std::regex_search(text, facts);
 }
+
+// Finds where a text still says what only a Mac has or does: its names for the power saver,
+// its keys, its display server, its battery recalibration (and that it "ignores the limit while
+// this runs"), and Apple as the maker of any battery (Apple's cover, prices and adapters stay,
+// for an Apple model only).
+inline std::optional<std::string> macFact(const std::string& text) {
+  static const std::regex facts(
+      R"(Low Power Mode|\bCommand-|⌘|WindowServer|recalibrat|\bCalibration\b|re-learn(s|ing)? the battery|)"
+      R"(ignores the limit while this runs|Apple recommends|Apple rates)");
+  std::smatch hit;
+  if (!std::regex_search(text, hit, facts)) return std::nullopt;
+  return hit.str();
+}

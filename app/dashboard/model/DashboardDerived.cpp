@@ -32,6 +32,7 @@ std::optional<Meaning::Line> serviceLine(const DashboardData& data) {
   if (!percent) return std::nullopt;
   const auto projection = HealthTrend::projection(data.health, data.now, data.calendar);
   if (*percent >= 85 && !(projection && projection->monthsTo80 <= 6)) return std::nullopt;
+  if (!data.appleModel) return Meaning::batteryService(*percent, projection, data.level);
   return Meaning::batteryService(*percent, projection, data.macModel, data.macName,
                                  BatteryService::price(data.macModel, data.region), data.region, data.now, data.level);
 }

@@ -31,8 +31,10 @@ HealthPage HealthPage::make(const DashboardData& data, const std::optional<Meani
   page.figures = Meaning::Health::figures(s.fullChargeCapacity, s.designCapacity, data.level,
                                           static_cast<long long>(s.nominalChargeCapacity));
   page.figuresCaption = Meaning::Health::figuresCaption(data.level);
+  // The maker's pages and prices are Apple's: another maker's battery gets the advice alone.
   if (serviceLine)
     page.service = ServiceCardValues{*serviceLine, page.percent && *page.percent < kServiceMark,
-                                     BatteryService::estimateURL(data.macModel, data.region), data.region == "US", true};
+                                     data.appleModel ? BatteryService::estimateURL(data.macModel, data.region) : "",
+                                     data.appleModel && data.region == "US", data.appleModel, data.appleModel};
   return page;
 }

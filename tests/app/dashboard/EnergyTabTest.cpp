@@ -115,6 +115,15 @@ TEST(EnergyTab, MeasuresWhileVisibleAndShowsMeasuringNothingAndTheRanking) {
   h.send(again);
   EXPECT_EQ(tab.rows()[0], editor);
   saveScreen(tab, "energy-ranked-agents", searchPrompt());
+  // At the technical level the footer says what is counted on Linux: the display server under
+  // Linux itself, no Mac's window server.
+  auto technical = data;
+  technical.level = DetailLevel::technical;
+  tab.setInputs({technical, true, std::nullopt});
+  h.send(ranked());
+  saveScreen(tab, "energy-ranked-technical", searchPrompt());
+  tab.setInputs({data, true, std::nullopt});
+  h.send(again);
 
   // Hiding the window stops the loop; showing it again starts from measuring.
   tab.setInputs({data, false, std::nullopt});

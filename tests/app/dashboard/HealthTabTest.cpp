@@ -6,6 +6,7 @@
 #include "dashboard/HealthTab.hpp"
 #include "dashboard/TextBlock.hpp"
 #include "dashboard/model/DashboardDerived.hpp"
+#include "model/BatteryService.hpp"
 #include "model/DashboardFixtures.hpp"
 #include "support/QtApp.hpp"
 #include "texts/MeaningCharger.hpp"
@@ -70,11 +71,34 @@ TEST(HealthTab, ScreensAcrossHistoryLengthsHealthAndRegion) {
     const bool card = serviceLine(data).has_value();
     ASSERT_EQ(tab.serviceCard() != nullptr && tab.serviceCard()->isVisibleTo(&tab), card) << c.name;
     if (card) {
-      EXPECT_EQ(tab.serviceCard()->buttons().size(), c.region == "US" ? 3u : 2u) << c.name;
+      // Another maker's battery: none of Apple's pages.
+      EXPECT_EQ(tab.serviceCard()->buttons().size(), 0u) << c.name;
       EXPECT_EQ(&ServiceCard::tint(tab.serviceCard()->values().below), c.percent < 80 ? &Accent::warning : &Accent::holding);
     }
     saveScreen(tab, c.name);
   }
+}
+
+// On an Apple model, with the maker's sites set, the card offers Apple's pages: the repair
+// request in the United States only.
+TEST(HealthTab, AnAppleModelsCardOffersTheMakersPages) {
+  const auto before = BatteryService::sites();
+  BatteryService::setSites({"https://help.example.org", "https://contact.example.org", "https://cover.example.org"});
+  HealthHarness h;
+  h.actions.exportReport = [](const DashboardData&) {};
+  for (const char* region : {"US", "DE"}) {
+    auto data = health(79, 7, 0.02, region);
+    data.appleModel = true;
+    data.macModel = "Mac15,7";
+    HealthTab tab({data, true, std::nullopt}, h.context());
+    tab.setFixedWidth(620);
+    tab.show();
+    ASSERT_TRUE(tab.serviceCard() != nullptr && tab.serviceCard()->isVisibleTo(&tab)) << region;
+    EXPECT_EQ(tab.serviceCard()->buttons().size(), std::string(region) == "US" ? 3u : 2u) << region;
+    EXPECT_TRUE(tab.serviceCard()->values().makerPrices);
+    saveScreen(tab, QString("health-79-apple-") + region);
+  }
+  BatteryService::setSites(before);
 }
 
 TEST(HealthTab, WithoutAFigureShowsTheUnknownLineOnly) {

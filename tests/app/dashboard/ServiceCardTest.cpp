@@ -17,7 +17,17 @@ QStringList titles(const ServiceCard& card) {
   return out;
 }
 
+/// The maker's sites set, as the standard settings set them, for as long as it lives.
+struct ServiceSitesSet {
+  BatteryService::Sites before = BatteryService::sites();
+  ServiceSitesSet() {
+    BatteryService::setSites({"https://help.example.org", "https://contact.example.org", "https://cover.example.org"});
+  }
+  ~ServiceSitesSet() { BatteryService::setSites(before); }
+};
+
 TEST(ServiceCard, OffersCoveragePriceAndRepairInOrderAndOpensTheirPages) {
+  ServiceSitesSet sites;
   std::vector<QUrl> opened;
   ServiceCard card({{"Battery service", "Health is at 79%. A new battery brings back the full runtime."}, true,
                     "https://example.com/estimate/MacBookPro18,1", true, true},
@@ -35,6 +45,7 @@ TEST(ServiceCard, OffersCoveragePriceAndRepairInOrderAndOpensTheirPages) {
 }
 
 TEST(ServiceCard, WithoutRepairOffersTwoButtonsAndUpdatesInPlace) {
+  ServiceSitesSet sites;
   ServiceCard card({{"Battery service", "Health is at 83%."}, false, "https://example.com/estimate", false, true});
   card.resize(560, 10);
   EXPECT_EQ(titles(card), (QStringList{QString::fromStdString(Meaning::Service::checkCoverage()),
@@ -49,6 +60,35 @@ TEST(ServiceCard, WithoutRepairOffersTwoButtonsAndUpdatesInPlace) {
   bool found = false;
   for (auto* label : card.findChildren<QLabel*>()) found |= label->text() == "Health is at 82%.";
   EXPECT_TRUE(found);
+}
+
+// No button opens a page without an address: with no site set (none is built in) the card has
+// no buttons and their row takes no room; without the maker's prices, no note on them shows.
+TEST(ServiceCard, APageWithoutAnAddressHasNoButton) {
+  const auto before = BatteryService::sites();
+  BatteryService::setSites({});
+  ServiceCard card({{"Battery service", "Health is under 80%, where a battery service is recommended."}, true,
+                    "", true, true, false});
+  card.setFixedWidth(560);
+  card.show();
+  EXPECT_TRUE(card.buttons().empty());
+  for (auto* button : card.findChildren<PillButton*>()) EXPECT_FALSE(button->isVisible()) << button->text().toStdString();
+  auto* caption = card.findChild<QLabel*>("servicePriceCaption");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_FALSE(caption->isVisible());
+  saveScreen(card, "service-card-no-pages");
+  const int bare = card.sizeHint().height();
+
+  // The sites set: the coverage check and the estimate come, and the card grows by their row.
+  BatteryService::setSites({"https://help.example.org", "https://contact.example.org", "https://cover.example.org"});
+  auto values = card.values();
+  values.estimate = BatteryService::estimateURL("Mac15,7", "US");
+  values.repair = false;
+  card.setValues(values);
+  EXPECT_EQ(titles(card), (QStringList{QString::fromStdString(Meaning::Service::checkCoverage()),
+                                       QString::fromStdString(Meaning::Service::seePrice())}));
+  EXPECT_GT(card.sizeHint().height(), bare + 20);
+  BatteryService::setSites(before);
 }
 
 }  // namespace
@@ -66,6 +106,7 @@ double textLeft(QWidget& root, const QString& start) {
 // The capsules stand in line with the texts above them: the glow room around a pill lies in
 // the card's padding, not between the card's edge of text and the capsule.
 TEST(ServiceCard, CapsulesLineUpWithTheTexts) {
+  ServiceSitesSet sites;
   ServiceCard card({{"Battery service", "Health is at 79%. A new battery brings back the full runtime."}, true,
                     "https://example.com/estimate", true, true});
   card.setFixedWidth(560);

@@ -132,6 +132,18 @@ TEST(PanelScreens, States) {
     shoot(h, in, "panel-heat-three-fixes");
   }
   {
+    // A worn battery of another maker: the health line states the 80% point, sends it to no maker.
+    PanelInputs in = everyday(h, onBattery());
+    in.snapshot->fullChargeCapacity = 3700;
+    in.snapshot->nominalChargeCapacity = 3700;
+    shoot(h, in, "panel-worn-battery");
+    QString drawn;
+    for (const auto& t : ScreenCheck::texts(*h.panel)) drawn += t.text + ' ';
+    drawn = drawn.simplified();
+    EXPECT_TRUE(drawn.contains("Below 80%. A battery service is recommended at this point.")) << drawn.toStdString();
+    EXPECT_FALSE(drawn.contains("Apple")) << drawn.toStdString();
+  }
+  {
     PanelInputs in = everyday(h, onBattery());
     in.level = DetailLevel::technical;
     in.maxHeight = 520;

@@ -104,11 +104,11 @@ TEST(ChargeThreshold, AnUnreadableThresholdIsUnavailableNeverOff) {
     laptop.set(text);
     const auto state = laptop.limitSwitch->state();
     ASSERT_TRUE(state.is<LimitState::Unavailable>()) << text;
-    EXPECT_EQ(state.as<LimitState::Unavailable>()->reason.rfind("isMCLCurrentlyEnabled: failed: ", 0), 0u);
+    EXPECT_EQ(state.as<LimitState::Unavailable>()->reason.rfind("Reading the limit failed: ", 0), 0u);
   }
   Laptop laptop;
   laptop.set("abc\n");
-  EXPECT_EQ(laptop.limitSwitch->unavailableReason(), "isMCLCurrentlyEnabled: failed: not a whole number: “abc”");
+  EXPECT_EQ(laptop.limitSwitch->unavailableReason(), "Reading the limit failed: not a whole number: “abc”");
 }
 
 TEST(ChargeThreshold, UnsupportedMachines) {

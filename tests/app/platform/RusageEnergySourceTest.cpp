@@ -263,6 +263,42 @@ TEST_F(RusageEnergySourceTest, ProgramsRunFromMemoryGoByTheirProcessName) {
                                                          "/memfd:sealed-91173221a7ea"}));
 }
 
+// Started through its descriptor, a program from memory has for process name the memory file's
+// name cut to 15 bytes (recent kernels) or the descriptor's number (older ones): neither names it.
+// It goes by the name it was started under, else by its application or the system, else it is
+// left out; never by "memfd:…".
+TEST_F(RusageEnergySourceTest, AProgramFromMemoryNeverGoesByTheMemoryFilesName) {
+  const std::string firefoxScope = "/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.mozilla.firefox-4242.scope";
+  const std::string memfd = "/memfd:sealed-91173221a7ea (deleted)";
+  proc.add(20, "memfd:sealed-91", 1, 5, 50, memfd, "/user.slice/user-1000.slice/session-2.scope",
+           {"/usr/libexec/zeal/zeal-sync", "--watch"});
+  proc.add(21, "3", 1, 5, 50, memfd, "/user.slice/user-1000.slice/session-2.scope", {"zeal-index"});
+  proc.add(22, "memfd:sealed-91", 1, 5, 50, memfd, "/user.slice/user-1000.slice/session-2.scope",
+           {"/proc/self/fd/3"});
+  proc.add(23, "4", 1, 5, 50, memfd);
+  proc.add(24, "memfd:sealed-91", 1, 5, 50, memfd, firefoxScope);
+  proc.add(25, "memfd:sealed-91", 1, 5, 50, memfd, "/system.slice/containerd.service",
+           {"memfd:sealed-91173221a7ea"});
+  RusageEnergySource source(proc.root, dir.path / "sys");
+  auto seen = byPid(source.sample());
+  ASSERT_TRUE(seen.contains(20));
+  EXPECT_EQ(seen[20].name, "zeal-sync");
+  EXPECT_EQ(seen[20].process, "zeal-sync");
+  ASSERT_TRUE(seen.contains(21));
+  EXPECT_EQ(seen[21].name, "zeal-index");
+  EXPECT_FALSE(seen.contains(22));  // nothing names it
+  EXPECT_FALSE(seen.contains(23));
+  ASSERT_TRUE(seen.contains(24));
+  EXPECT_EQ(seen[24].name, "Firefox");
+  ASSERT_TRUE(seen.contains(25));
+  EXPECT_EQ(seen[25].name, "Linux itself");
+  for (const auto& [pid, p] : seen) {
+    EXPECT_EQ(p.name.find("memfd"), std::string::npos) << pid;
+    EXPECT_EQ(p.process.find("memfd"), std::string::npos) << pid;
+  }
+  EXPECT_EQ(source.owner(22), std::nullopt);
+}
+
 TEST(RusageEnergySourceListing, VisitsAtMostTheListingLimit) {
   // Thousands of small files: in memory where the machine has a shared-memory folder, as /proc is.
   std::random_device random;

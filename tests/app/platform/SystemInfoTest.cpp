@@ -33,6 +33,31 @@ TEST(SystemInfo, DmiStrings) {
   EXPECT_EQ(SystemInfo::machineName(none.path), "XPS 13 9310");
 }
 
+// An Apple model by its firmware: the DMI vendor of an Intel one, the device tree of one with
+// Apple silicon; every other laptop, and one that says nothing, is another maker's.
+TEST(SystemInfo, AppleModelByTheFirmwaresVendor) {
+  const std::string id = "class/dmi/id/";
+  TempDir intel;
+  intel.write(id + "sys_vendor", "Apple Inc.\n");
+  intel.write(id + "product_name", "MacBookPro16,1\n");
+  EXPECT_TRUE(SystemInfo::appleModel(intel.path));
+  TempDir lenovo;
+  lenovo.write(id + "sys_vendor", "LENOVO\n");
+  EXPECT_FALSE(SystemInfo::appleModel(lenovo.path));
+  TempDir silicon;
+  silicon.write("firmware/devicetree/base/compatible", std::string("apple,j314s\0apple,t6000\0apple,arm-platform\0", 43));
+  EXPECT_TRUE(SystemInfo::appleModel(silicon.path));
+  TempDir board;
+  board.write("firmware/devicetree/base/compatible", std::string("pine64,pinebook-pro\0rockchip,rk3399\0", 36));
+  EXPECT_FALSE(SystemInfo::appleModel(board.path));
+  // A vendor that names Apple only later in its text is no Apple model.
+  TempDir other;
+  other.write(id + "sys_vendor", "Not Apple\n");
+  EXPECT_FALSE(SystemInfo::appleModel(other.path));
+  TempDir none;
+  EXPECT_FALSE(SystemInfo::appleModel(none.path));
+}
+
 TEST(SystemInfo, OsRelease) {
   const auto parsed = SystemInfo::parseOsRelease(
       "# a comment\n"

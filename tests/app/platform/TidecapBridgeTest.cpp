@@ -124,7 +124,7 @@ TEST(TidecapBridge, ChecksInOrderWithTheirTexts) {
   {
     Fixture f;
     f.client().enabledError = "Input/output error";
-    EXPECT_EQ(f.bridge.unavailableReason(&hardware), "isMCLCurrentlyEnabled: failed: Input/output error");
+    EXPECT_EQ(f.bridge.unavailableReason(&hardware), "Reading the limit failed: Input/output error");
     EXPECT_FALSE(hardware);
   }
   {
@@ -231,7 +231,7 @@ TEST(LimitSwitch, StateThroughTheBridge) {
   failing.client().enabled = false;
   failing.client().enabledError = "Input/output error";
   EXPECT_EQ(LimitSwitch(failing.bridge, tool(std::nullopt)).state(),
-            LimitState::unavailable("isMCLCurrentlyEnabled: failed: Input/output error"));
+            LimitState::unavailable("Reading the limit failed: Input/output error"));
 }
 
 TEST(LimitSwitch, PmsetFallback) {

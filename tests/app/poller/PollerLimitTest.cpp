@@ -11,8 +11,8 @@ TEST(PollerLimit, FailedSwitchAlertsOncePerReasonAndShowsAnError) {
   poller->setLimit(false);
   poller->setLimit(false);
   EXPECT_EQ(countKind(poller->state().events, BatteryAlert::Kind::limitUnavailable), 1);
-  EXPECT_EQ(poller->state().events.front().body, "disableMCL: failed: busy");
-  EXPECT_EQ(poller->state().control, LimitAvailability::unavailable("disableMCL: failed: busy"));
+  EXPECT_EQ(poller->state().events.front().body, "Turning the limit off failed: busy");
+  EXPECT_EQ(poller->state().control, LimitAvailability::unavailable("Turning the limit off failed: busy"));
   EXPECT_EQ(poller->state().errorText, Meaning::couldntChangeLimit());
 
   rig.limit.failSwitch = "denied";
@@ -88,7 +88,7 @@ TEST(PollerLimit, RefusedFullChargeLeavesNoSession) {
   poller->startFullCharge(FullChargeSession::Origin::user(), true, false, std::nullopt);
   EXPECT_FALSE(poller->state().session);
   EXPECT_FALSE(rig.exists(Poller::sessionFile));
-  EXPECT_EQ(poller->state().control, LimitAvailability::unavailable("disableMCL: failed: refused"));
+  EXPECT_EQ(poller->state().control, LimitAvailability::unavailable("Turning the limit off failed: refused"));
   EXPECT_EQ(poller->state().events.front().kind, BatteryAlert::Kind::limitUnavailable);
 }
 

@@ -36,6 +36,8 @@
 #include "dashboard/AlertRow.hpp"
 #include "dashboard/AlertsPage.hpp"
 #include "dashboard/EnergyTab.hpp"
+#include "dashboard/HealthTab.hpp"
+#include "dashboard/ServiceCard.hpp"
 #include "dashboard/ShareBar.hpp"
 #include "dashboard/TextBlock.hpp"
 #include "dashboard/WindowBackdrop.hpp"
@@ -1524,10 +1526,46 @@ TEST(TidecapApp, ServiceSitesComeFromTheStandardSettings) {
   rig.launch();
   const auto sites = BatteryService::sites();
   EXPECT_EQ(sites.support, "https://help.example.org");
-  EXPECT_EQ(sites.contact, BatteryService::Sites{}.contact);  // unusable: the default serves
-  EXPECT_EQ(sites.coverage, BatteryService::Sites{}.coverage);
-  EXPECT_EQ(BatteryService::coverageURL(), BatteryService::Sites{}.coverage);
+  EXPECT_EQ(sites.contact, "");  // unusable: no address, as if not set
+  EXPECT_EQ(sites.coverage, "");
+  EXPECT_EQ(BatteryService::coverageURL(), "");
+  EXPECT_EQ(BatteryService::repairURL(), "");
   EXPECT_EQ(BatteryService::countriesURL(), "https://help.example.org/mac-laptops/repair/localeselector");
+}
+
+// A worn battery (74%) on another maker's laptop is not sent to Apple: the Health tab's card
+// states the 80% point and offers no page; on an Apple model (by its DMI vendor) it speaks of
+// AppleCare+. No site is set, so no button opens anything on either.
+TEST(TidecapApp, TheServiceCardNamesAppleOnlyOnAnAppleModel) {
+  for (const char* vendor : {"LENOVO", "Apple Inc."}) {
+    const bool apple = std::string(vendor) == "Apple Inc.";
+    AppRig rig;
+    auto put = [&](const char* file, const std::string& text) {
+      std::filesystem::create_directories((rig.root() / file).parent_path());
+      std::ofstream(rig.root() / file) << text;
+    };
+    put("sys/class/dmi/id/sys_vendor", std::string(vendor) + "\n");
+    put("sys/class/dmi/id/product_name", apple ? "MacBookPro16,1\n" : "20XW0055GE\n");
+    put("sys/class/power_supply/BAT0/charge_full", "4440000\n");  // 74% of the design
+    TidecapApp& app = rig.launch();
+    app.openDashboard(DashboardTab::health);
+    rig.settle();
+    auto* tab = dynamic_cast<HealthTab*>(app.dashboard()->window()->dashboard()->page());
+    ASSERT_NE(tab, nullptr) << vendor;
+    ASSERT_TRUE(tab->serviceCard() != nullptr && tab->serviceCard()->isVisibleTo(tab)) << vendor;
+    const std::string detail = tab->serviceCard()->values().line.detail;
+    EXPECT_EQ(detail.find("AppleCare+") != std::string::npos, apple) << detail;
+    if (!apple) {
+      EXPECT_EQ(detail.find("Apple"), std::string::npos) << detail;
+    }
+    EXPECT_NE(detail.find("where a battery service is recommended"), std::string::npos) << detail;
+    EXPECT_TRUE(tab->serviceCard()->buttons().empty()) << vendor;
+    for (auto* label : tab->findChildren<QLabel*>()) {
+      if (label->isVisibleTo(tab)) {
+        EXPECT_EQ(label->text().toStdString().find("Apple recommends"), std::string::npos);
+      }
+    }
+  }
 }
 
 TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {

@@ -72,6 +72,9 @@ TEST(HealthReportPDF, OnePageOfTheRegionsSizeWithTextAndEmbeddedFonts) {
       EXPECT_TRUE(text.contains(QString::fromStdString(expected))) << expected << "\n" << text.toStdString();
     EXPECT_TRUE(text.simplified().contains(QString::fromStdString(report.footer).simplified())) << text.toStdString();
     EXPECT_FALSE(text.contains(QString::fromStdString(Meaning::Report::serialNumber())));
+    // The chart's service line states the 80% point without sending the battery to a maker.
+    EXPECT_TRUE(text.contains("Service recommended at 80%")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Apple")) << text.toStdString();
 
     const QString fonts = poppler("pdffonts", {path}).value_or("");
     const QStringList rows = fonts.split('\n', Qt::SkipEmptyParts).mid(2);

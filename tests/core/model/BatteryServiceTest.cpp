@@ -80,7 +80,16 @@ TEST(BatteryService, WorthShowing) {
   EXPECT_FALSE(BatteryService::shouldShow(std::optional<int>()));
 }
 
-TEST(BatteryService, Links) {
+// No site is built in: a page of a site that is not set is empty, so nothing offers it.
+TEST(BatteryService, LinksLeadNowhereUntilTheirSiteIsSet) {
+  const auto before = BatteryService::sites();
+  BatteryService::setSites({});
+  EXPECT_EQ(BatteryService::repairURL(), "");
+  EXPECT_EQ(BatteryService::countriesURL(), "");
+  EXPECT_EQ(BatteryService::coverageURL(), "");
+  EXPECT_EQ(BatteryService::estimateURL("Mac15,8", "DE", kTable), "");
+  EXPECT_EQ(BatteryService::estimateURL("iPhone15,3", std::nullopt, kTable), "");
+  BatteryService::setSites({"https://help.example.org", "https://contact.example.org", "https://cover.example.org"});
   const auto s = BatteryService::sites();
   EXPECT_EQ(BatteryService::repairURL(), s.contact + "/?caller=sfaqlnd&PFC=PFC1002");
   EXPECT_EQ(BatteryService::countriesURL(), s.support + "/mac-laptops/repair/localeselector");
@@ -93,6 +102,8 @@ TEST(BatteryService, Links) {
   EXPECT_EQ(BatteryService::estimateURL("iPad13,4", std::nullopt, kTable), s.support + "/ipad/repair");
   EXPECT_EQ(BatteryService::estimateURL("Mac15,8", "FR", kTable), BatteryService::countriesURL());
   EXPECT_EQ(BatteryService::estimateURL("Mac15,8", "US", std::nullopt), BatteryService::countriesURL());
+  EXPECT_EQ(BatteryService::coverageURL(), "https://cover.example.org");
+  BatteryService::setSites(before);
 }
 
 TEST(BatteryService, StoredSitesAreWebAddressesOnly) {

@@ -118,7 +118,7 @@ TEST(CalibrationDetector, SixHoursOfUnbrokenRestEndIt) {
   auto [over, alerts] = CalibrationDetector::step(d, W::holding(), reading(true, 80), false, restStart + 21600, kCal);
   EXPECT_EQ(over.state, C::recovered(restStart + 21600));
   ASSERT_EQ(kinds(alerts), std::vector<K>{K::calibrationOver});
-  EXPECT_EQ(alerts[0].title, "Calibration finished");
+  EXPECT_EQ(alerts[0].title, "The limit is holding again");
   EXPECT_EQ(alerts[0].body, "Your limit is holding again at 80%.");
   EXPECT_TRUE(over.fullWhileLimitedDays.empty());
   EXPECT_EQ(over.restingSince, std::nullopt);

@@ -93,9 +93,10 @@ ProcessEnergy proc(std::int32_t pid, std::string process, std::uint64_t nj, std:
 struct Look {
   std::vector<ProcessEnergy> first, last;
   void add(std::int32_t pid, const std::string& process, double watts, std::optional<std::string> bundleId = {},
-           const std::string& name = {}) {
+           const std::string& name = {}, const std::string& path = {}) {
     first.push_back(proc(pid, process, 1000 * J, bundleId, name));
     last.push_back(proc(pid, process, 1000 * J + static_cast<std::uint64_t>(watts * 10 * J), bundleId, name));
+    first.back().path = last.back().path = path;
   }
   std::optional<HeatCheck::Report> report(const BatterySnapshot& s = reading(), std::optional<HeatCheck::GPU> gpu = {},
                                           std::optional<std::string> front = {}) const {
@@ -147,6 +148,34 @@ TEST(HeatCheck, ReportNamesAProgramWithoutAnApplication) {
   EXPECT_EQ(named.report()->cause, Cause::app("icloud", std::nullopt));
 }
 
+// The Mac's own services are named only for the Mac's own programs: on Linux a program that
+// happens to share a name (the BIRD routing daemon's "bird", a user's "mds") is named by its owner.
+TEST(HeatCheck, AMacServicesNameClaimsNoLinuxProgram) {
+  const std::vector<std::pair<std::string, std::string>> programs{
+      {"bird", "/usr/local/sbin/bird"},
+      {"cloudd", "/home/ana/bin/cloudd"},
+      {"mds", "/opt/mds/bin/mds"},
+      {"photoanalysisd", "/usr/local/bin/photoanalysisd"},
+      {"com.apple.WebKit.WebContent", "/home/ana/com.apple.WebKit.WebContent"},
+  };
+  for (const auto& [process, path] : programs) {
+    Look look;
+    look.add(1, process, 5, {}, {}, path);
+    const auto r = look.report();
+    ASSERT_TRUE(r) << process;
+    EXPECT_EQ(r->cause, Cause::app(process, std::nullopt)) << process;
+    EXPECT_EQ(r->top.front().name, process);
+  }
+  // The system's own "bird" (/usr/sbin, named as Linux itself) is in no group at all.
+  Look daemon;
+  daemon.add(1, "bird", 5, {}, "Linux itself", "/usr/sbin/bird");
+  EXPECT_EQ(daemon.report()->cause, Cause::nothingStandsOut());
+  // The Mac's own "bird" is iCloud Drive.
+  Look mac;
+  mac.add(1, "bird", 5, {}, {}, "/System/Library/PrivateFrameworks/CloudDocsDaemon.framework/Versions/A/Support/bird");
+  EXPECT_EQ(mac.report()->cause, Cause::iCloudSync());
+}
+
 TEST(HeatCheck, ReportCausesInOrder) {
   struct Case {
     const char* what;
@@ -162,9 +191,19 @@ TEST(HeatCheck, ReportCausesInOrder) {
        std::nullopt, Cause::warmFromCharging(), 0},
       {"charging under load", [](Look& l) { l.add(1, "Zoom", 2, "us.zoom"); },
        reading(ThermalLevel::fair, 25000, true, true), std::nullopt, Cause::nothingStandsOut(), 0},
-      {"spotlight", [](Look& l) { l.add(1, "mdworker_shared", 5); }, reading(), std::nullopt, Cause::spotlight(), 5},
-      {"web pages", [](Look& l) { l.add(1, "com.apple.WebKit.WebContent", 3); }, reading(), std::nullopt,
-       Cause::webPages(), 3},
+      {"spotlight",
+       [](Look& l) {
+         l.add(1, "mdworker_shared", 5, {}, {},
+               "/System/Library/Frameworks/CoreServices.framework/Frameworks/Metadata.framework/Support/"
+               "mdworker_shared");
+       },
+       reading(), std::nullopt, Cause::spotlight(), 5},
+      {"web pages",
+       [](Look& l) {
+         l.add(1, "com.apple.WebKit.WebContent", 3, {}, {},
+               "/System/Library/Frameworks/WebKit.framework/XPCServices/com.apple.WebKit.WebContent.xpc");
+       },
+       reading(), std::nullopt, Cause::webPages(), 3},
       {"busy tab",
        [](Look& l) {
          l.add(1, "Google Chrome", 2, "com.google.Chrome", "Chrome");

@@ -45,18 +45,20 @@ struct SettingRow {
 };
 
 const std::string kCalibrationHelp =
-    "The firmware sometimes re-learns the battery's true size. While it does, it charges to 100% and ignores every "
-    "limit, the kernel's charge threshold included. It usually ends on its own within a few days.\nWhat helps, in "
-    "order:\n1. Leave the computer plugged in until it reaches 100% and stays there 2 hours.\n2. Use it on battery "
-    "down to about 20%, then charge again.\n3. Restart.\n4. Install any pending firmware update.\nIf it has gone on "
-    "for more than 2 weeks, or the battery was replaced recently, have the computer's maker check the battery.";
+    "Something lets the battery charge past the kernel's charge threshold. Nothing is broken, and the battery is "
+    "fine.\nWhat usually causes it on a Linux laptop:\n1. The firmware resets the threshold when the computer starts "
+    "or wakes.\n2. Another tool writes the threshold, such as a desktop setting, TLP or the maker's own app.\n3. The "
+    "battery's charge type (charge_types) isn't set to Custom, so the firmware charges fully whatever the threshold "
+    "says.\nKeep one tool in charge of the limit, and set the charge type to Custom where the battery has one.\nIf "
+    "the limit slips after every restart or sleep, a firmware update may fix it.";
 
 const std::vector<SettingRow>& settingRows() {
   static const std::vector<SettingRow> rows{
       {K::limitNotHolding, "alertSetting.limitNotHolding", "Limit not holding", "alertSetting.limitNotHolding.detail",
        "When the battery charges past your limit.", "explain.limitNotHolding",
-       "3 things cause this: the firmware is recalibrating the battery, the limit was changed in the desktop's power "
-       "settings, or another battery tool is fighting it. Zerith never changes the limit value itself."},
+       "3 things cause this: the firmware reset the charge threshold when the computer started or woke, another tool "
+       "(a desktop setting or a battery tool) wrote a new one, or the battery's charge type (charge_types) isn't set "
+       "to Custom. Zerith never changes the limit value itself."},
       {K::limitTurnedOff, "alertSetting.limitTurnedOff", "Limit turned off", "alertSetting.limitTurnedOff.detail",
        "When the limit is switched off outside Zerith.", "explain.limitTurnedOff",
        "The limit was switched off in the desktop's power settings or by another app. Until it's back on, the battery "
@@ -76,11 +78,12 @@ const std::vector<SettingRow>& settingRows() {
        "explain.limitRestoreFailed",
        "The full charge ended, but the kernel didn't take the limit back. Zerith keeps trying. Where only root may "
            "write the charge threshold, docs/charge-limit-access.md says how to allow it."},
-      {K::calibrating, "alertSetting.calibrating", "Battery recalibrating", "alertSetting.calibrating.detail",
-       "When the firmware ignores the limit while it re-learns the battery.", "explain.calibrating", kCalibrationHelp},
-      {K::calibrationOver, "alert.calibrationOver.title", "Calibration finished", "alertSetting.calibrationOver.detail",
-       "When the limit is in control again.", "explain.calibrationOver",
-       "The firmware finished re-learning the battery, and your limit is in control again."},
+      {K::calibrating, "alertSetting.calibrating", "Full despite the limit", "alertSetting.calibrating.detail",
+       "When the battery charges to full on several days while the limit is on.", "explain.calibrating",
+       kCalibrationHelp},
+      {K::calibrationOver, "alert.calibrationOver.title", "The limit is holding again",
+       "alertSetting.calibrationOver.detail", "When the limit is in control again.", "explain.calibrationOver",
+       "The battery stays at your limit again: the charge threshold is holding."},
       {K::healthMilestone, "alertSetting.healthMilestone", "Battery health drops a point",
        "alertSetting.healthMilestone.detail", "When health falls a whole point, like 91% to 90%. Off at first.",
        "explain.healthMilestone",

@@ -33,9 +33,9 @@ TEST(MeaningAlerts, FixedLines) {
        "Your battery will now charge to 100%. Turn it back on if that wasn't you."},
       {Meaning::hot(), "Running hot while charging",
        "Heat ages a battery. Give your computer some air or pause the heavy work."},
-      {Meaning::calibrating(), "Your computer is recalibrating its battery",
-       "It ignores the limit while this runs. Nothing is broken. Click for what helps."},
-      {Meaning::calibrationOver(80), "Calibration finished", "Your limit is holding again at 80%."},
+      {Meaning::calibrating(), "Your battery keeps charging to full",
+       "Something lets it charge past the threshold. Nothing is broken. Click for what causes it."},
+      {Meaning::calibrationOver(80), "The limit is holding again", "Your limit is holding again at 80%."},
       {Meaning::restoreFailed(), "Couldn't turn the limit back on",
        "The battery may charge to 100%. The charge threshold couldn't be written: docs/charge-limit-access.md says "
            "why and what to do."},

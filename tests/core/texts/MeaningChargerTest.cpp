@@ -120,11 +120,14 @@ TEST(MeaningCharger, PowerStatUsesTheCaptionOnlyWithoutAWarning) {
 TEST(MeaningCharger, CalibrationHelpHasSevenLines) {
   const std::string help = Meaning::calibrationHelp();
   EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 6);
+  // What makes a Linux laptop charge past its threshold, not a recalibration of the Mac's.
   EXPECT_EQ(help.substr(help.rfind('\n') + 1),
-            "If it has gone on for more than 2 weeks, or the battery was replaced recently, have the computer's maker "
-            "check the battery.");
-  EXPECT_NE(help.find("\n3. Restart.\n"), std::string::npos);
-  EXPECT_EQ(Meaning::serviceLine(), "Apple recommends service at 80%");
+            "If the limit slips after every restart or sleep, a firmware update may fix it.");
+  for (const char* cause : {"\n1. The firmware resets the threshold when the computer starts or wakes.\n",
+                            "\n2. Another tool writes the threshold", "(charge_types) isn't set to Custom"})
+    EXPECT_NE(help.find(cause), std::string::npos) << cause;
+  // The service point, without a maker.
+  EXPECT_EQ(Meaning::serviceLine(), "Service recommended at 80%");
   EXPECT_EQ(Meaning::Report::sectionHighCharge(), "Time at high charge");
 }
 

@@ -125,8 +125,8 @@ TEST(MeaningFullCharge, BannerPrecedence) {
   const ChargerReason thermal{ChargerReason::Kind::thermal(), 0};
   const Meaning::Line whyThisHappens{
       "Why this happens",
-      "Either the firmware is recalibrating the battery, the limit changed in the desktop's power settings, or "
-      "another battery tool is fighting it."};
+      "Either the firmware reset the threshold when the computer started or woke, another tool wrote a new one, or "
+      "the battery's charge type isn't set to Custom."};
 
   EXPECT_EQ(Meaning::banner(base, atLimit), Meaning::hot());
   EXPECT_EQ(Meaning::banner(base, thermal), std::nullopt);
@@ -145,8 +145,8 @@ TEST(MeaningFullCharge, BannerPrecedence) {
   auto calibrating = base;
   calibrating.calibration = CalibrationDetector::Verdict::confirmed(kNow);
   EXPECT_EQ(Meaning::banner(calibrating, atLimit),
-            (Meaning::Line{"Nothing is broken",
-                           "It ends on its own. Leaving the computer plugged in until it reaches 100% helps most."}));
+            (Meaning::Line{"Nothing is broken", "The battery is fine. The firmware resetting the threshold when the "
+                                                "computer starts or wakes, or another battery tool, usually causes it."}));
 
   // A restore that keeps failing wins over everything else.
   auto failing = notHolding;

@@ -62,7 +62,7 @@ TEST(MeaningHeadline, HeadlineAndMoodByAttention) {
   };
   const Case cases[] = {
       {"not holding", notHolding, "Your limit isn't holding", AmbientMood::alert},
-      {"calibrating", calibrating, "Your computer is recalibrating its battery", AmbientMood::alert},
+      {"calibrating", calibrating, "Your battery keeps charging to full", AmbientMood::alert},
       {"full charge at 99", fullCharge99, "Charging to 100% for now", AmbientMood::charging},
       {"full charge at 100", fullCharge100, "Full at 100%", AmbientMood::full},
       {"charging", plugged(60, true, LimitState::on(80)), "Charging to 80%", AmbientMood::charging},
@@ -210,7 +210,7 @@ TEST(MeaningHeadline, DetailReasonsAndTheirOrder) {
   EXPECT_EQ(detail(notHolding, simple, thermal), "The battery is at 83% and still charging past your 80% limit.");
   auto calibrating = plugged(90, true, LimitState::on(80));
   calibrating.calibration = CalibrationDetector::Verdict::confirmed(kNow);
-  EXPECT_EQ(detail(calibrating, technical, thermal), "It ignores the limit while this runs, sometimes for days.");
+  EXPECT_EQ(detail(calibrating, technical, thermal), "Something lets it charge past the threshold, sometimes for days.");
 }
 
 TEST(MeaningHeadline, DetailDuringAFullCharge) {

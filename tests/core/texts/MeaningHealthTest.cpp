@@ -20,7 +20,7 @@ TEST(MeaningHealth, Verdicts) {
       {90, std::nullopt, "Normal wear."},
       {89, 500, "Showing its age, still fine."},
       {80, std::nullopt, "Showing its age, still fine."},
-      {79, 900, "Below 80%. Apple recommends a battery service at this point."},
+      {79, 900, "Below 80%. A battery service is recommended at this point."},
   };
   for (const auto& c : cases) EXPECT_EQ(Meaning::healthVerdict(c.percent, c.cycles), c.expected) << c.percent;
 }
@@ -101,13 +101,13 @@ TEST(MeaningHealth, Projection) {
        "Losing about 1.5 points a month over the last 120 days: a few months until 80%. Keeping the limit on slows "
        "this down."},
       {HealthTrend::Projection{3.0, -1.0, 90}, 88, 200, DetailLevel::simple,
-       "At this pace, about 3 months until 80%, when Apple recommends a battery service. Keeping the limit on slows "
+       "At this pace, about 3 months until 80%, when a battery service is recommended. Keeping the limit on slows "
        "this down."},
       {p, 80, 200, DetailLevel::simple,
-       "At this pace, a few months until 80%, when Apple recommends a battery service. Keeping the limit on slows "
+       "At this pace, a few months until 80%, when a battery service is recommended. Keeping the limit on slows "
        "this down."},
-      {p, 79, 200, DetailLevel::technical, "Already below 80%, where Apple recommends a battery service."},
-      {std::nullopt, 79, 3, DetailLevel::simple, "Already below 80%, where Apple recommends a battery service."},
+      {p, 79, 200, DetailLevel::technical, "Already below 80%, where a battery service is recommended."},
+      {std::nullopt, 79, 3, DetailLevel::simple, "Already below 80%, where a battery service is recommended."},
       {std::nullopt, 95, 29, DetailLevel::technical,
        "Too early to project. A projection needs 30 daily samples from the last 180 days."},
       {std::nullopt, 95, 29, DetailLevel::simple, "Too early to project. Check back in a month."},
@@ -127,7 +127,7 @@ TEST(MeaningHealth, Cycles) {
   EXPECT_EQ(Meaning::cycles(412, 1000, DetailLevel::simple),
             (Line{"412 of about 1,000 fills",
                   "A fill is a full battery's worth of use, like refilling a water bottle: 2 half refills count as 1. "
-                  "Apple rates this battery for about 1,000."}));
+                  "This battery is rated for about 1,000."}));
   EXPECT_EQ(Meaning::cycles(1234, 0, DetailLevel::technical),
             (Line{"1,234 cycles", "A cycle is 100% of capacity used, added up across partial charges."}));
   EXPECT_EQ(Meaning::cycles(412, -1, DetailLevel::simple).title, "412 fills");

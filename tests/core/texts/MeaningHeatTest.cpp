@@ -109,7 +109,7 @@ TEST(MeaningHeat, TitlesAdviceAndButtons) {
             "available” in Slack’s settings.");
   EXPECT_EQ(Meaning::Heat::button(HeatFix::quit("us.zoom", "Zoom")), "Quit Zoom");
   EXPECT_EQ(Meaning::Heat::button(HeatFix::restartBrowser("b", "Brave")), "Restart Brave");
-  EXPECT_EQ(Meaning::Heat::button(HeatFix::lowPower()), "Turn on Low Power Mode");
+  EXPECT_EQ(Meaning::Heat::button(HeatFix::lowPower()), "Turn on Power Saver");
 }
 
 }  // namespace

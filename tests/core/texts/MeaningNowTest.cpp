@@ -79,7 +79,7 @@ TEST(MeaningNow, SmallMembers) {
   EXPECT_EQ(Meaning::Now::history(std::nullopt, 80), "");
   EXPECT_EQ(Meaning::Now::history(62, std::nullopt), "");
   EXPECT_EQ(Meaning::Flow::battery(57), "Battery 57%");
-  EXPECT_EQ(Meaning::Tabs::shortcutHint(3), "Command-3");
+  EXPECT_EQ(Meaning::Tabs::shortcutHint(3), "Ctrl+3");
   EXPECT_EQ(Meaning::Panel::open(), "Open Zerith");
   EXPECT_EQ(Meaning::Panel::keepingAwake("Zoomly"), "Zoomly is keeping your computer awake");
   EXPECT_EQ(Meaning::Panel::copyCode(technical), "Copy this code for support");

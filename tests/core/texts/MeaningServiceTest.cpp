@@ -89,21 +89,21 @@ TEST(MeaningService, MacCardByHealthPriceAndLevel) {
        "out-of-warranty battery service for Mac15,7 (MacBook Pro) is $249 in the United States, Apple's estimate as "
        "of 2026-03-07, tax may be added. Authorized service providers set their own fees."},
       {82, kPace, kCurrent, "US", simple,
-       "Health is getting close to 80%, where Apple recommends a battery service. AppleCare+ covers it once health "
+       "Health is getting close to 80%, where a battery service is recommended. AppleCare+ covers it once health "
        "drops under 80%, so check your coverage. Until then, Apple charges $249 for this computer in the United States "
        "(checked March 2026, tax may be added). Authorized shops set their own price, so ask for a quote before you "
        "book."},
       {78, std::nullopt, kCurrent, "US", simple,
-       "Health is under 80%, where Apple recommends a battery service. With AppleCare+ it's free, so check your "
+       "Health is under 80%, where a battery service is recommended. With AppleCare+ it's free, so check your "
        "coverage first. Without it, Apple charges $249 for this computer in the United States (checked March 2026, tax "
        "may be added). Authorized shops set their own price, so ask for a quote before you book."},
       {78, std::nullopt, kOld, "US", simple,
-       "Health is under 80%, where Apple recommends a battery service. With AppleCare+ it's free, so check your "
+       "Health is under 80%, where a battery service is recommended. With AppleCare+ it's free, so check your "
        "coverage first. Apple charged $249 for this model in the United States when Zerith last checked, in October "
        "2025. Apple's page has today's price. Authorized shops set their own price, so ask for a quote before you "
        "book."},
       {78, std::nullopt, kExpired, "US", simple,
-       "Health is under 80%, where Apple recommends a battery service. With AppleCare+ it's free, so check your "
+       "Health is under 80%, where a battery service is recommended. With AppleCare+ it's free, so check your "
        "coverage first. Zerith's price for this model is out of date. Apple's repair page has today's price. "
        "Authorized shops set their own price, so ask for a quote before you book."},
   };
@@ -113,6 +113,22 @@ TEST(MeaningService, MacCardByHealthPriceAndLevel) {
     EXPECT_EQ(line.title, "Battery service");
     EXPECT_EQ(line.detail, c.detail) << c.health;
   }
+}
+
+// Another maker's battery: the 80% point and the computer's own warranty, without Apple's cover,
+// prices or pages, at both levels; the pace sentence as on an Apple model.
+TEST(MeaningService, AnotherMakersCardNamesNoApple) {
+  const HealthTrend::Projection pace{7.0, -1.0, 90};
+  EXPECT_EQ(Meaning::batteryService(80, pace, DetailLevel::technical),
+            (Meaning::Line{"Battery service",
+                           "Health 80%, about 7 months to 80% at this pace. The computer's warranty may cover a new "
+                           "battery, so check it with its maker first. Authorized service providers set their own "
+                           "fees."}));
+  EXPECT_EQ(Meaning::batteryService(79, pace, DetailLevel::technical).detail.rfind("Health 79%. The computer's", 0), 0u);
+  EXPECT_EQ(Meaning::batteryService(82, std::nullopt, DetailLevel::simple).detail,
+            "Health is getting close to 80%, where a battery service is recommended. The computer's warranty may cover "
+            "a new battery, so check it with its maker first. Authorized shops set their own price, so ask for a quote "
+            "before you book.");
 }
 
 TEST(MeaningService, DeviceCardByKindAndHealth) {

@@ -1,5 +1,6 @@
-// The texts as a Linux user reads them: no default of the catalog names the Mac or its system,
-// and the one table that rewords them keeps each text's key and placeholders.
+// The texts as a Linux user reads them: no default of the catalog names the Mac or its system or
+// says what only a Mac does, and the one table that rewords them keeps each text's key and
+// placeholders.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -50,15 +51,30 @@ TEST(PlatformWords, TheMatcherFindsTheMacAndNotAMachine) {
       {"the desktop's tray or panel", false},    {"a menu, a bar", false},
   };
   for (const auto& [text, names] : cases) EXPECT_EQ(macWord(text).has_value(), names) << text;
+  const std::vector<std::pair<std::string, bool>> facts = {
+      {"Turn on Low Power Mode", true},           {"Turn on Power Saver", false},
+      {"Command-3", true},                        {"Ctrl+3", false},
+      {"press ⌘⇧T", true},                        {"root-owned ones like WindowServer", true},
+      {"Battery recalibrating", true},            {"Calibration finished", true},
+      {"re-learns the battery's true size", true}, {"the day the battery re-learns", false},
+      {"Apple recommends service at 80%", true},  {"Service recommended at 80%", false},
+      {"With AppleCare+ it's free", false},       {"Apple's mice warn late", false},
+  };
+  for (const auto& [text, says] : facts) EXPECT_EQ(macFact(text).has_value(), says) << text;
 }
 
 // Every default of the catalog, as the translators' table and every screen take it.
 TEST(PlatformWords, NoDefaultOfTheCatalogNamesTheMac) {
   const auto rows = Meaning::englishTable();
   ASSERT_GT(rows.size(), 800u);
-  for (const auto& row : rows) EXPECT_EQ(macWord(row.english), std::nullopt) << row.key << ": " << row.english;
-  for (const auto* entry : Meaning::allEntries())
+  for (const auto& row : rows) {
+    EXPECT_EQ(macWord(row.english), std::nullopt) << row.key << ": " << row.english;
+    EXPECT_EQ(macFact(row.english), std::nullopt) << row.key << ": " << row.english;
+  }
+  for (const auto* entry : Meaning::allEntries()) {
     EXPECT_EQ(macWord(entry->english), std::nullopt) << entry->key << ": " << entry->english;
+    EXPECT_EQ(macFact(entry->english), std::nullopt) << entry->key << ": " << entry->english;
+  }
 }
 
 // The table: sorted keys, each once, each a key of the catalog whose every entry took the
@@ -74,9 +90,10 @@ TEST(PlatformWords, EveryRewordingReachesItsEntryAndKeepsItsPlaceholders) {
       EXPECT_LT(std::strcmp(table[i - 1].key, row.key), 0) << row.key;
     }
     EXPECT_NE(std::string(row.onMac), std::string(row.onLinux)) << row.key;
-    EXPECT_TRUE(macWord(row.onMac).has_value() || saysWhatAMacDoes(row.onMac))
+    EXPECT_TRUE(macWord(row.onMac) || macFact(row.onMac) || saysWhatAMacDoes(row.onMac))
         << row.key << " rewords a text that names no Mac";
     EXPECT_EQ(macWord(row.onLinux), std::nullopt) << row.key;
+    EXPECT_EQ(macFact(row.onLinux), std::nullopt) << row.key;
     EXPECT_EQ(placeholders(row.onLinux), placeholders(row.onMac)) << row.key;
     // A text with placeholders writes a percent as "%%"; one without writes it as it stands.
     if (const auto args = argumentsFor(row.onMac); !args.empty()) {

@@ -5,6 +5,7 @@
 #include "dashboard/model/DashboardDerived.hpp"
 #include "dashboard/model/DashboardSource.hpp"
 #include "dashboard/model/DashboardTabs.hpp"
+#include "model/BatteryService.hpp"
 #include "texts/MeaningAlertSettings.hpp"
 #include "texts/MeaningDevices.hpp"
 #include "texts/MeaningHabits.hpp"
@@ -121,6 +122,36 @@ TEST(DashboardDerived, ServiceLineShowsBelow85OrWhen80IsNear) {
   EXPECT_FALSE(serviceLine(fixtures::dataOf(BatterySnapshot{})));
 }
 
+// A worn battery of another maker is not sent to Apple: the card states the 80% point and the
+// computer's own warranty; Apple's cover and prices are named for an Apple model only.
+TEST(DashboardDerived, ServiceLineNamesAppleOnlyForAnAppleModel) {
+  auto reading = fixtures::pluggedReading();
+  reading.fullChargeCapacity = 50 * 74;
+  reading.nominalChargeCapacity = 50 * 74;
+  auto data = fixtures::dataOf(reading);
+  data.macModel = "Mac15,7";
+  data.region = "US";
+  for (DetailLevel level : kAllDetailLevels) {
+    data.level = level;
+    data.appleModel = false;
+    const auto elsewhere = serviceLine(data);
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(elsewhere->detail.find("Apple"), std::string::npos) << elsewhere->detail;
+    EXPECT_NE(elsewhere->detail.find("The computer's warranty may cover a new battery"), std::string::npos)
+        << elsewhere->detail;
+    data.appleModel = true;
+    const auto apple = serviceLine(data);
+    ASSERT_TRUE(apple);
+    EXPECT_NE(apple->detail.find("AppleCare+"), std::string::npos) << apple->detail;
+  }
+  data.level = DetailLevel::simple;
+  data.appleModel = false;
+  EXPECT_EQ(serviceLine(data)->detail,
+            "Health is under 80%, where a battery service is recommended. The computer's warranty may cover a new "
+            "battery, so check it with its maker first. Authorized shops set their own price, so ask for a quote "
+            "before you book.");
+}
+
 TEST(DashboardDerived, ServiceLineAt90DependsOnTheProjection) {
   // A steady fall over two months: the health projection decides.
   auto falling = [](double perDay) {
@@ -169,7 +200,13 @@ TEST(DashboardDerived, DeviceServicesForWornPhonesAndTablets) {
   EXPECT_FALSE(services[0].below);
   EXPECT_EQ(services[1].id, "phone79");
   EXPECT_TRUE(services[1].below);
-  EXPECT_FALSE(services[1].url.empty());
+  // No site is built in: without one the card has no page to open.
+  EXPECT_EQ(services[1].url, "");
+  const auto before = BatteryService::sites();
+  BatteryService::setSites({"https://help.example.org", "https://contact.example.org", "https://cover.example.org"});
+  EXPECT_EQ(deviceServices(data)[1].url, BatteryService::estimateURL("iPhone15,2", data.region));
+  EXPECT_FALSE(deviceServices(data)[1].url.empty());
+  BatteryService::setSites(before);
 }
 
 TEST(DashboardDerived, TabsInSidebarOrderWithTheirShortcuts) {

@@ -98,6 +98,7 @@ TEST(HealthPage, OnlyTheUnitedStatesGetTheRepairButton) {
   for (const std::optional<std::string>& region : {std::optional<std::string>("US"), std::optional<std::string>("DE"),
                                                    std::optional<std::string>()}) {
     auto d = healthData(83, 10);
+    d.appleModel = true;
     d.region = region;
     const auto page = HealthPage::make(d, kService);
     ASSERT_TRUE(page.service);
@@ -105,7 +106,26 @@ TEST(HealthPage, OnlyTheUnitedStatesGetTheRepairButton) {
     EXPECT_TRUE(page.service->coverage);
     EXPECT_EQ(page.service->line, kService);
     EXPECT_EQ(page.service->estimate, BatteryService::estimateURL("MacBookPro18,1", region));
+    EXPECT_TRUE(page.service->makerPrices);
   }
+}
+
+// Apple's pages and prices concern an Apple model's battery only: on another maker's laptop the
+// card offers none of them and quotes no price, whatever the sites and the region.
+TEST(HealthPage, AnotherMakersBatteryGetsNoApplePagesOrPrices) {
+  const auto before = BatteryService::sites();
+  BatteryService::setSites({"https://help.example.org", "https://contact.example.org", "https://cover.example.org"});
+  auto d = healthData(78, 10);
+  d.macModel = "20XW0055GE";
+  d.region = "US";
+  const auto page = HealthPage::make(d, kService);
+  ASSERT_TRUE(page.service);
+  EXPECT_EQ(page.service->estimate, "");
+  EXPECT_FALSE(page.service->repair);
+  EXPECT_FALSE(page.service->coverage);
+  EXPECT_FALSE(page.service->makerPrices);
+  EXPECT_TRUE(page.service->below);
+  BatteryService::setSites(before);
 }
 
 TEST(HabitsPage, LastMonthShowsAtZeroHoursAndHidesWithoutDays) {
