@@ -26,7 +26,9 @@ std::function<void()> opener() {
   const char* path = std::getenv("PATH");
   auto argv = PowerSettingsCommand::forDesktop(
       desktop, PowerSettingsCommand::installed(path ? path : "", DesktopLaunch::dataFolders()));
-  return argv ? openerOf(std::move(*argv)) : std::function<void()>();
+  // Only a tool that holds the charge limit is offered: everything that opens it is about the limit.
+  if (!argv || !PowerSettingsCommand::holdsChargeLimit(argv->front())) return {};
+  return openerOf(std::move(*argv));
 }
 
 }  // namespace BatterySettings

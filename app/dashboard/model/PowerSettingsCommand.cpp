@@ -74,6 +74,11 @@ std::string currentDesktop(const char* current, const char* session, const char*
   return {};
 }
 
+bool holdsChargeLimit(std::string_view program) {
+  const std::string name = std::filesystem::path(program).filename().string();
+  return name == "systemsettings" || name == "systemsettings5";
+}
+
 std::optional<std::vector<std::string>> forDesktop(std::string_view currentDesktop, const Finder& find) {
   std::size_t start = 0;
   while (start <= currentDesktop.size()) {

@@ -19,6 +19,12 @@ using Finder = std::function<std::optional<std::string>(std::string_view name)>;
 /// its tool is missing.
 std::optional<std::vector<std::string>> forDesktop(std::string_view currentDesktop, const Finder& find);
 
+/// Whether the settings tool that `forDesktop` gave (its program, by path or name) holds the
+/// battery's charge limit: KDE Plasma's does, and switches it as root; GNOME's holds none before
+/// version 48 and only an on/off switch since, Xfce's none. Only where it holds the limit is
+/// anything sent there for it.
+bool holdsChargeLimit(std::string_view program);
+
 /// A program on the PATH given, as an executable regular file.
 std::optional<std::string> findOnPath(std::string_view name, std::string_view path);
 

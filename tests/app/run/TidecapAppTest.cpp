@@ -1306,18 +1306,18 @@ TEST(TidecapApp, ChargingAboveTheThresholdGivesNoTime) {
 
 namespace {
 
-/// The session's desktop and PATH for one test, with a GNOME power settings tool that leaves a
-/// mark when it starts (or none).
+/// The session's desktop and PATH for one test, with that desktop's power settings tool that
+/// leaves a mark when it starts (or none).
 struct DesktopSession {
   TempDir dir;
   std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   std::filesystem::path mark = dir.path / "opened";
-  explicit DesktopSession(bool tool) {
-    if (tool) {
-      const auto program = dir.write("bin/gnome-control-center", "#!/bin/sh\necho \"$@\" > " + mark.string() + "\n");
+  explicit DesktopSession(const std::string& desktop, const std::string& tool = {}) {
+    if (!tool.empty()) {
+      const auto program = dir.write("bin/" + tool, "#!/bin/sh\necho \"$@\" > " + mark.string() + "\n");
       std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     }
-    ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    ::setenv("XDG_CURRENT_DESKTOP", desktop.c_str(), 1);
     ::setenv("PATH", ((dir.path / "bin").string() + ":" + path).c_str(), 1);
   }
   ~DesktopSession() {
@@ -1330,10 +1330,17 @@ struct DesktopSession {
 
 // Without write access to the threshold (Linux's default without the udev rule) the limit cannot
 // be switched: the first-run check says so, the exact reason names the file and where the way to
-// grant access is told, and the battery settings are offered only where the desktop has them.
+// grant access is told, and the battery settings are offered only where the desktop has them and
+// they hold the charge limit (KDE Plasma's do; GNOME's power page holds no number).
 TEST(TidecapApp, AThresholdThatMayOnlyBeReadCannotBeSwitched) {
-  for (bool tool : {true, false}) {
-    DesktopSession session(tool);
+  struct Desktop {
+    std::string name, tool;
+    bool offered;
+  };
+  for (const Desktop& desktop : {Desktop{"KDE", "systemsettings", true}, Desktop{"GNOME", "gnome-control-center", false},
+                                 Desktop{"GNOME", "", false}}) {
+    DesktopSession session(desktop.name, desktop.tool);
+    const bool tool = desktop.offered;
     AppRig rig(Start{.onboarded = false, .readOnlyLimit = true});
     rig.shared().set(std::string(kDetailLevelKey), std::string(rawValue(DetailLevel::technical)));
     TidecapApp& app = rig.launch();
@@ -1379,13 +1386,13 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadCannotBeSwitched) {
     EXPECT_TRUE(panel.limitToggle()->isHidden());
     EXPECT_EQ(panel.batterySettingsButton()->isVisibleTo(&panel), tool);
     if (!tool) {
-      saveScreen(panel, "app-panel-no-power-settings");
+      if (desktop.tool.empty()) saveScreen(panel, "app-panel-no-power-settings");
       continue;
     }
     saveScreen(panel, "app-panel-read-only-limit");
     panel.batterySettingsButton()->click();
     EXPECT_TRUE(rig.waitFor([&] { return std::filesystem::exists(session.mark); }));
-    EXPECT_EQ(TempDir::read(session.mark), "power\n");
+    EXPECT_EQ(TempDir::read(session.mark), "kcm_powerdevilprofilesconfig\n");
   }
 }
 
@@ -1410,7 +1417,7 @@ bool namesTheWay(const std::string& text) { return text.find("docs/charge-limit-
 // shows, the screen says that it reads but cannot be switched from here, and points to the page
 // that tells how to allow it, never to desktop settings that hold no charge limit.
 TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
-  DesktopSession session(false);
+  DesktopSession session("GNOME");
   AppRig rig(Start{.onboarded = false, .readOnlyLimit = true});
   TidecapApp& app = rig.launch();
   ASSERT_NE(app.onboarding(), nullptr);

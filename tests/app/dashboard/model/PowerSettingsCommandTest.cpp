@@ -42,6 +42,17 @@ TEST(PowerSettingsCommand, ToolOfTheDesktopOnPath) {
   for (const auto& c : cases) EXPECT_EQ(PowerSettingsCommand::forDesktop(c.desktop, c.find), c.argv) << c.desktop;
 }
 
+// Only KDE Plasma's power settings hold the charge limit's number; GNOME's and Xfce's are not
+// offered for it.
+TEST(PowerSettingsCommand, OnlyAToolWithTheChargeLimitHoldsIt) {
+  const std::pair<const char*, bool> cases[] = {
+      {"/usr/bin/systemsettings", true},  {"/usr/bin/systemsettings5", true},
+      {"/usr/bin/gnome-control-center", false}, {"/usr/bin/xfce4-power-manager-settings", false},
+      {"/opt/systemsettings/bin/other", false},  {"", false},
+  };
+  for (const auto& [program, holds] : cases) EXPECT_EQ(PowerSettingsCommand::holdsChargeLimit(program), holds) << program;
+}
+
 TEST(PowerSettingsCommand, FindsOnlyExecutableFilesInAbsoluteFolders) {
   const auto dir = std::filesystem::temp_directory_path() / ("zerith-path-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "bin");
