@@ -194,7 +194,13 @@ TEST(TidecapApp, HotMomentNamesItsCauseAndTheCardListsTheKeyboard) {
   // The card opens on hover over the notch, with the devices of now.
   rig.advance(NotchController::momentShowsFor + 1);
   const Rect notch = app.notch()->controller()->geometry().notchRect();
+  // The pointer is the process's: it goes back where it was, so no later test starts over the notch.
+  const QPoint away = QCursor::pos();
   QCursor::setPos(static_cast<int>(notch.x + notch.width / 2), static_cast<int>(notch.y + notch.height / 2));
+  struct PointerBack {
+    QPoint to;
+    ~PointerBack() { QCursor::setPos(to); }
+  } back{away};
   app.notch()->controller()->hover(true);
   rig.advance(NotchController::hoverOpensAfter + 0.1);
   ASSERT_EQ(state.mode, NotchState::Mode::card);
