@@ -180,14 +180,14 @@ TEST(EventKitCalendar, RepeatingEventsAreCapped) {
   f.dir.write("c/m.ics", ics(vevent("UID:m\r\nSUMMARY:x\r\nDTSTART:20000101T000000Z\r\nRRULE:FREQ=MINUTELY\r\n")));
   const Date from = utc("2026-05-05T00:00:00Z");
   const auto events = f.reader.events(from, from + 2 * 86400);
-  ASSERT_EQ(events.size(), EventKitCalendar::maxInstances);
+  ASSERT_EQ(events.size(), CalendarReading::maxInstances);
   EXPECT_EQ(events.front().start, from);
-  EXPECT_EQ(events.back().start, from + 60.0 * (EventKitCalendar::maxInstances - 1));
+  EXPECT_EQ(events.back().start, from + 60.0 * (CalendarReading::maxInstances - 1));
   // A rule with a count jumps to the window too: twenty million minutes from 2000 reach 2038.
   f.dir.write("c/m.ics",
               ics(vevent("UID:m\r\nSUMMARY:x\r\nDTSTART:20000101T000000Z\r\nRRULE:FREQ=MINUTELY;COUNT=20000000\r\n")));
   auto counted = f.reader.events(from, from + 86400);
-  ASSERT_EQ(counted.size(), EventKitCalendar::maxInstances);
+  ASSERT_EQ(counted.size(), CalendarReading::maxInstances);
   EXPECT_EQ(counted.front().start, from);
   // Its count ends inside the window (the last of 1540 minutes from the day before), or before it.
   f.dir.write("c/m.ics",
@@ -217,7 +217,7 @@ TEST(EventKitCalendar, JumpsKeepTheStepsOfTheRule) {
   EXPECT_EQ(hours, (std::vector<std::string>{"2026-05-05T00:00:00Z", "2026-05-05T06:00:00Z", "2026-05-05T12:00:00Z",
                                              "2026-05-05T18:00:00Z"}));
   // The window opens 124 days less a second after the start: its first step of 7 s is 6 s in.
-  ASSERT_EQ(sevens.size(), EventKitCalendar::maxInstances);
+  ASSERT_EQ(sevens.size(), CalendarReading::maxInstances);
   EXPECT_EQ(sevens[0], from + 6.0);
   EXPECT_EQ(sevens[1], from + 13.0);
 }
@@ -238,9 +238,9 @@ TEST(EventKitCalendar, EachEventHasStepsOfItsOwn) {
                       "RRULE:FREQ=SECONDLY;COUNT=99999999\r\n");
   dir.write("c/seconds.ics", ics(seconds));
   auto events = reader.events(from, from + 172800);
-  ASSERT_EQ(events.size(), 6 * EventKitCalendar::maxInstances);
+  ASSERT_EQ(events.size(), 6 * CalendarReading::maxInstances);
   EXPECT_EQ(events.front().start, from);
-  EXPECT_EQ(events.back().start, from + (EventKitCalendar::maxInstances - 1.0));
+  EXPECT_EQ(events.back().start, from + (CalendarReading::maxInstances - 1.0));
 
   TempDir other;
   writeStill(other, "c/long.ics",
@@ -333,7 +333,7 @@ TEST(EventKitCalendar, AFileGivenUpForLackOfStepsIsReadAgainLater) {
   EXPECT_TRUE(reader.events(monday, monday + 172'800).empty());
   const Date friday = utc("2026-05-08T12:00:00Z");
   const auto later = reader.events(friday, friday + 172'800);
-  ASSERT_EQ(later.size(), EventKitCalendar::maxInstances);
+  ASSERT_EQ(later.size(), CalendarReading::maxInstances);
   EXPECT_EQ(later.front().start, utc("2026-05-09T00:00:00Z"));
   EXPECT_EQ(later, EventKitCalendar(dir.path, access, kBerlin, kReader, 0, kStill).events(friday, friday + 172'800));
 }
@@ -431,11 +431,13 @@ TEST(EventKitCalendar, OneEventThatTakesItsTimeCostsOnlyItself) {
   EXPECT_EQ(logLines("is given up for a week"), 4u);
 }
 
-// What is given up names that event and no other, by its content: after a broken event without
-// a UID is deleted, the trip without a UID after it is read; a broken moved occurrence written
-// before its series costs the series nothing; an event mended (its zone made ordinary) is read at
-// once; an event whose UID is longer than any title is found again after a restart. A give-up
-// stamped while the clock was years ahead lasts a week from now, not years.
+// What is given up names that event or zone and no other, by its content: after a broken event
+// without a UID is deleted, the trip without a UID after it is read; a moved occurrence in a zone
+// that is given up, written before its series, costs the series nothing; an event mended (its
+// zone made ordinary) is read at once; an event whose UID is longer than any title is left out
+// with its zone after a restart too. A give-up stamped while the clock was years ahead lasts a
+// week from now, not years. The zone's work is its own: it is given up once per file, not
+// charged to the first event in it.
 TEST(EventKitCalendar, WhatIsGivenUpNamesThatEventAlone) {
   KeptCalendar kept;
   auto& dir = kept.dir;
@@ -466,11 +468,11 @@ TEST(EventKitCalendar, WhatIsGivenUpNamesThatEventAlone) {
   auto read = reader->read(from, from + 86'400, CalendarAccess::granted);
   EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo", "Train to Basel"}));
   EXPECT_TRUE(read.complete);
-  EXPECT_EQ(logLines("is given up for a week"), 3u);
+  EXPECT_EQ(logLines("is given up for a week"), 2u);
   // A restart pays for none of them again.
   reader = calendarOf();
   EXPECT_EQ(titlesOf(reader->events(from, from + 86'400)), (std::multiset<std::string>{"Flight to Oslo", "Train to Basel"}));
-  EXPECT_EQ(logLines("is given up for a week"), 3u);
+  EXPECT_EQ(logLines("is given up for a week"), 2u);
 
   // The broken event deleted: the trip is still read. The moved occurrence mended: it is read.
   writeStill(dir, "home/a.ics", file(trip));
@@ -479,7 +481,7 @@ TEST(EventKitCalendar, WhatIsGivenUpNamesThatEventAlone) {
   read = reader->read(from, from + 86'400, CalendarAccess::granted);
   EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo", "Train moved"}));
   EXPECT_TRUE(read.complete);
-  EXPECT_EQ(logLines("is given up for a week"), 3u);
+  EXPECT_EQ(logLines("is given up for a week"), 2u);
 
   // A record written while the clock stood ten years ahead.
   std::string text = TempDir::read(record);
@@ -489,10 +491,10 @@ TEST(EventKitCalendar, WhatIsGivenUpNamesThatEventAlone) {
   std::ofstream(record, std::ios::binary | std::ios::trunc) << text;
   reader = calendarOf();
   reader->events(from, from + 86'400);
-  EXPECT_EQ(logLines("is given up for a week"), 3u);
+  EXPECT_EQ(logLines("is given up for a week"), 2u);
   wall.now += CalendarGivenUp::retryAfter + 1;
   reader->events(from + 1800, from + 86'400);
-  EXPECT_EQ(logLines("is given up for a week"), 4u);  // the long UID's event, tried again
+  EXPECT_EQ(logLines("is given up for a week"), 3u);  // the long UID's event's zone, tried again
 }
 
 // The record of what was given up is outside input: one too large (a sparse gigabyte) or one
@@ -662,8 +664,9 @@ TEST(EventKitCalendar, ALongParseGoesOnIntoTheNextCall) {
   EXPECT_EQ(handedOver, 2u);
 }
 
-// A file above the size cap is refused with one log line, however often it is asked for.
-TEST(EventKitCalendar, AFileAboveTheCapIsRefusedWithOneLine) {
+// A file above the size cap is not read and said once, however often it is asked for; the read
+// is not complete with it (it may hold the trip), and the other files are read.
+TEST(EventKitCalendar, AFileAboveTheCapIsSaidOnceAndLeavesTheReadIncomplete) {
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
   const auto big = writeStill(dir, "work/huge.ics", ics(vevent("UID:a\r\nSUMMARY:Flight\r\nDTSTART:20260506T060000Z\r\n")));
@@ -673,10 +676,12 @@ TEST(EventKitCalendar, AFileAboveTheCapIsRefusedWithOneLine) {
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill);
   Log::clearRecent();
   const Date from = utc("2026-05-05T00:00:00Z");
-  for (int call = 0; call < 3; ++call)
-    EXPECT_EQ(titlesOf(reader.events(from + call * 1800.0, from + 172'800)),
-              (std::multiset<std::string>{"Flight to Oslo"}));
-  EXPECT_EQ(logLines("larger than 64 MB"), 1u);
+  for (int call = 0; call < 3; ++call) {
+    const auto read = reader.read(from + call * 1800.0, from + 172'800, CalendarAccess::granted);
+    EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+    EXPECT_FALSE(read.complete);
+  }
+  EXPECT_EQ(logLines("larger than " + std::to_string(CalendarReading::maxFileBytes >> 20) + " MB"), 1u);
 }
 
 // Files whose read is never kept (an event with more than `maxInstances` occurrences in the
