@@ -14,14 +14,21 @@ namespace {
 struct Fault {
   std::string operation;
   std::string path;
-  int error = 0;  // 0: never returns
+  int error = 0;           // 0: never returns, or waits
+  int waitMilliseconds = 0;  // waits this long, then goes on
 };
 
-std::vector<Fault> faultsOf(const char* rules) {
+bool matches(const std::string& pattern, const std::string& path) {
+  if (!pattern.empty() && pattern.back() == '$')
+    return path.ends_with(std::string_view(pattern).substr(0, pattern.size() - 1));
+  return path.find(pattern) != std::string::npos;
+}
+
+std::vector<Fault> faultsOf(const std::string& rules) {
   std::vector<Fault> faults;
-  std::string_view rest(rules ? rules : "");
+  std::string_view rest(rules);
   while (!rest.empty()) {
-    const auto end = rest.find(';');
+    const auto end = rest.find('\n');
     const std::string_view rule = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     const auto first = rule.find(':');
@@ -31,17 +38,37 @@ std::vector<Fault> faultsOf(const char* rules) {
     const std::string what(rule.substr(last + 1));
     for (int e = 1; e < 134 && what != "hang"; ++e)
       if (const char* name = ::strerrorname_np(e); name && what == name) fault.error = e;
-    if (what == "hang" || fault.error != 0) faults.push_back(std::move(fault));
+    if (what.starts_with("wait")) fault.waitMilliseconds = std::atoi(what.c_str() + 4);
+    if (what == "hang" || fault.error != 0 || fault.waitMilliseconds > 0) faults.push_back(std::move(fault));
   }
   return faults;
 }
 
 /// What the rules make of `operation` on `path`: 0 to go on, else an errno; never returns to hang.
 int fault(const char* operation, const std::string& path) {
-  static const std::vector<Fault> faults = faultsOf(std::getenv("ZERITH_CALENDAR_FAULTS"));
-  for (const auto& f : faults) {
-    if (f.operation != operation || path.find(f.path) == std::string::npos) continue;
+  static const char* const rulesFile = std::getenv("ZERITH_CALENDAR_FAULTS");
+  if (!rulesFile || !*rulesFile) return 0;
+  std::string rules;
+  if (const int fd = ::open(rulesFile, O_RDONLY | O_CLOEXEC); fd >= 0) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) rules.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+  }
+  for (const auto& f : faultsOf(rules)) {
+    if (f.operation != operation || !matches(f.path, path)) continue;
     if (f.error != 0) return f.error;
+    if (f.waitMilliseconds > 0) {
+      ::usleep(static_cast<useconds_t>(f.waitMilliseconds) * 1000);
+      continue;
+    }
+    const std::string hung = std::string(rulesFile) + ".hung";
+    if (const int fd = ::open(hung.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); fd >= 0) {
+      const std::string line = std::string(operation) + ":" + path + "\n";
+      if (::write(fd, line.data(), line.size()) < 0) {
+      }
+      ::close(fd);
+    }
     for (;;) ::pause();
   }
   return 0;

@@ -1,10 +1,12 @@
 #pragma once
 // The calendar reader program's only ways into the calendar folder: listing a folder, looking at
 // a file and reading it. Each answers with an errno where the file system fails. For tests, which
-// have no mount that fails or stalls, $ZERITH_CALENDAR_FAULTS makes them fail or never return on
-// chosen paths: rules "<operation>:<part of the path>:<what>" separated by ";", the operation
-// being list, stat, open or read, and what happens an errno's name (EIO, EACCES, ENOTCONN, …) or
-// "hang". The application never sets it.
+// have no mount that fails or stalls, $ZERITH_CALENDAR_FAULTS names a file of rules that make
+// them fail or never return on chosen paths, read afresh at each operation: one rule a line,
+// "<operation>:<part of the path>:<what>", the operation being list, stat, open or read, and what
+// happens an errno's name (EIO, EACCES, ENOTCONN, …), "wait<milliseconds>" or "hang", which
+// first adds a line to the rules file's sibling "<rules>.hung"; a part of the path ending in "$"
+// must end the path. The application never sets it.
 #include <sys/stat.h>
 #include <sys/types.h>
 

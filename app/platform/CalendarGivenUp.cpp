@@ -71,6 +71,7 @@ struct CalendarGivenUp::Disk {
   bool loaded = false;
   Entries entries;                    // as read
   std::optional<std::string> toWrite;  // the latest text to write
+  bool writing = false;
   bool ending = false;
 };
 
@@ -113,6 +114,7 @@ void keepRecord(const std::shared_ptr<CalendarGivenUp::Disk>& disk, const fs::pa
     if (!disk->toWrite) return;
     const std::string text = std::move(*disk->toWrite);
     disk->toWrite.reset();
+    disk->writing = true;
     lock.unlock();
     try {
       StoreFile::createFolder(file);
@@ -121,6 +123,8 @@ void keepRecord(const std::shared_ptr<CalendarGivenUp::Disk>& disk, const fs::pa
       Log::category("calendar")->warn("calendar: the record of what was given up is not saved: {}", e.what());
     }
     lock.lock();
+    disk->writing = false;
+    disk->changed.notify_all();
   }
 }
 
@@ -139,9 +143,12 @@ CalendarGivenUp::CalendarGivenUp(fs::path file) : file_(std::move(file)), merged
 
 CalendarGivenUp::~CalendarGivenUp() {
   if (!disk_) return;
-  const std::lock_guard lock(disk_->mutex);
+  // What is being written is waited for a moment, so that a restart finds it; a folder that
+  // does not answer is left to its thread.
+  std::unique_lock lock(disk_->mutex);
   disk_->ending = true;
   disk_->changed.notify_all();
+  disk_->changed.wait_for(lock, std::chrono::seconds(1), [&] { return !disk_->toWrite && !disk_->writing; });
 }
 
 void CalendarGivenUp::await(double now, const std::function<double()>& stopwatch, double until) {

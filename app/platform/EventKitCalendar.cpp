@@ -474,19 +474,20 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     for (;;) {
       if (stopped_) break;
       handOut();
-      // Waited for: the jobs of this call, and those of earlier calls that have not taken a whole
-      // call yet. One that has (a mount that stalled) is taken up when it answers.
+      // Waited for: the jobs of this call, and those of earlier calls that have not taken two
+      // whole calls yet. One that has (a mount that stalled) is taken up when it answers.
       std::vector<pollfd> ready;
       const double now = stopwatch_();
       bool waiting = !call.noReader && (!call.listings.empty() || !call.files.empty());
       for (auto& slot : slots_) {
         if (!slot->job) continue;
         ready.push_back({slot->process->descriptor(), POLLIN, 0});
-        waiting = waiting || now - slot->since < maxSecondsPerCall;
+        waiting = waiting || now - slot->since < 2 * maxSecondsPerCall;
       }
-      if (!waiting || now >= call.ends) break;
-      const double left = std::min(0.05, std::max(0.0, call.ends - now));
+      const bool last = !waiting || now >= call.ends;
+      const double left = last ? 0 : std::min(0.05, std::max(0.0, call.ends - now));
       ::poll(ready.data(), ready.size(), static_cast<int>(std::ceil(left * 1000)));
+      bool taken = false;
       for (std::size_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = *slots_[i];
         if (!slot.job) continue;
@@ -498,7 +499,10 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
           else continue;
         }
         collect(call, slot, result);
+        taken = true;
       }
+      // What came last may call for more: it is handed out before the call ends.
+      if (last && !(taken && now < call.ends)) break;
     }
   } catch (const std::exception& e) {
     log->warn("calendar files unreadable: {}", Log::priv(e.what()));

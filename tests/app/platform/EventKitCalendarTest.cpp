@@ -13,6 +13,8 @@
 #include <set>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "platform/CalendarReaderProcess.hpp"
 #include "platform/EventKitCalendar.hpp"
 #include "platform/Log.hpp"
@@ -629,19 +631,34 @@ TEST(EventKitCalendar, NothingIsGivenUpForItsSize) {
   EXPECT_TRUE(read.complete);
 }
 
-// A parse longer than what is left of a call goes on in a reader of its own beside the other
-// files, and into the next calls: each call ends in time, says it did not reach every file, and a
-// later one takes the large file's events up, the file handed to a reader only once. Every call
-// has a fifth of a second here, far less than the large file's parse, however busy the machine.
-TEST(EventKitCalendar, ALongParseGoesOnIntoTheNextCall) {
+// The file system as the readers meet it: what fails or never returns on chosen paths, through
+// the readers' own rules ($ZERITH_CALENDAR_FAULTS), as a mount that stalls, fails or dies would.
+struct Faults {
+  TempDir dir;
+  fs::path rules = dir.path / "rules";
+  Faults() {
+    set("");
+    ::setenv("ZERITH_CALENDAR_FAULTS", rules.c_str(), 1);
+  }
+  ~Faults() { ::unsetenv("ZERITH_CALENDAR_FAULTS"); }
+  Faults(const Faults&) = delete;
+  Faults& operator=(const Faults&) = delete;
+  void set(const std::string& text) const { std::ofstream(rules, std::ios::trunc) << text; }
+  /// The operations that hang now, one a line.
+  std::string hung() const { return fileText(fs::path(rules.string() + ".hung")); }
+};
+
+// A read longer than what is left of a call (a slow disk: the file takes a second and a half to
+// open) goes on in a reader of its own beside the other files, and into the next calls: each call
+// ends in time, says it did not reach every file, and a later one takes the file's events up, the
+// file handed to a reader only once. Every call has a fifth of a second here.
+TEST(EventKitCalendar, ALongReadGoesOnIntoTheNextCall) {
+  const Faults faults;
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
-  std::string meetings;
-  for (int i = 0; meetings.size() < 16u * 1024 * 1024; ++i)
-    meetings += vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting\r\nDTSTART:20250303T100000Z\r\nDESCRIPTION:" +
-                       std::string(600, 'x') + "\r\n");
   writeStill(dir, "a/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
-  writeStill(dir, "b/large.ics", ics(meetings + vevent("UID:r\r\nSUMMARY:Review\r\nDTSTART:20260505T090000Z\r\n")));
+  writeStill(dir, "b/large.ics", ics(vevent("UID:r\r\nSUMMARY:Review\r\nDTSTART:20260505T090000Z\r\n")));
+  faults.set("open:large.ics:wait1500\n");
   std::atomic<double> now{0};  // the test ends each call's time
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, [&] { return now.load(); });
   const Date from = utc("2026-05-05T00:00:00Z");
@@ -861,6 +878,317 @@ TEST(EventKitCalendar, AReadStopsAtQuit) {
   reader.stop();
   worker.join();
   EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(500));
+}
+
+
+const std::string kTrip = vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n");
+const std::string kLunch = vevent("UID:l\r\nSUMMARY:Lunch\r\nDTSTART:20260505T110000Z\r\n");
+
+// A listing, a look at a file or a read that fails (a mount whose daemon died, EIO, EACCES) is no
+// read: the read is not complete, what an earlier read gave is kept, the failure is said once,
+// and once the file system answers again the read is complete with what the files hold now. A
+// folder on a dead mount at the first read gives nothing and says it is not complete.
+TEST(EventKitCalendar, AFailureOfTheFileSystemIsNoRead) {
+  const Faults faults;
+  const Date from = utc("2026-05-05T00:00:00Z");
+  const std::multiset<std::string> both{"Flight to Oslo", "Lunch"};
+  const std::pair<const char*, const char*> cases[] = {
+      {"list:/cals$:ENOTCONN", "Transport endpoint is not connected"},
+      {"list:/cals$:EIO", "Input/output error"},
+      {"list:/work$:EIO", "Input/output error"},
+      {"stat:trip.ics:EIO", "Input/output error"},
+      {"open:trip.ics:EACCES", "Permission denied"},
+      {"open:trip.ics:ENOTCONN", "Transport endpoint is not connected"},
+      {"read:trip.ics:EIO", "Input/output error"},
+  };
+  for (const auto& [rule, why] : cases) {
+    SCOPED_TRACE(rule);
+    TempDir dir;
+    MemoryAccess access(CalendarAccess::granted);
+    const auto trip = writeStill(dir, "cals/work/trip.ics", ics(kTrip));
+    writeStill(dir, "cals/home/lunch.ics", ics(kLunch));
+    EventKitCalendar reader(dir.path / "cals", access, kBerlin, kReader, 0, kStill);
+    faults.set("");
+    auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+    ASSERT_TRUE(read.complete);
+    ASSERT_EQ(titlesOf(read.events), both);
+    // The trip's file changes, so that it must be read again, and the file system fails.
+    writeStill(dir, "cals/work/trip.ics", ics(kTrip + vevent("UID:r\r\nSUMMARY:Review\r\nDTSTART:20260505T150000Z\r\n")));
+    faults.set(rule);
+    Log::clearRecent();
+    for (int call = 0; call < 3; ++call) {
+      read = reader.read(from + call * 1800.0, from + 172'800, CalendarAccess::granted);
+      EXPECT_FALSE(read.complete);
+      // The calendars known are still read when the folder cannot be listed.
+      const auto titles = titlesOf(read.events);
+      EXPECT_EQ(titles.count("Flight to Oslo"), 1u);
+      EXPECT_EQ(titles.count("Lunch"), 1u);
+    }
+    EXPECT_EQ(logLines(why), 1u);
+    // A failed read was not kept: once it answers, the file is read as it is now.
+    faults.set("");
+    read = reader.read(from, from + 172'800, CalendarAccess::granted);
+    EXPECT_TRUE(read.complete);
+    EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo", "Lunch", "Review"}));
+    (void)trip;
+  }
+  // A whole folder on a dead mount, at the first read.
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "cals/work/trip.ics", ics(kTrip));
+  faults.set("list:/cals$:ENOTCONN");
+  EventKitCalendar reader(dir.path / "cals", access, kBerlin, kReader, 0, kStill);
+  const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_FALSE(read.complete);
+  EXPECT_TRUE(read.events.empty());
+}
+
+/// The processes a thread started, with the state /proc gives each (R, S, T, Z, …).
+std::map<pid_t, char> childStates(pid_t thread) {
+  std::map<pid_t, char> states;
+  std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/children");
+  for (pid_t pid; in >> pid;) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    states[pid] = close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+  }
+  return states;
+}
+
+// One calendar that does not answer hides only itself: a calendar whose listing never returns,
+// one whose file never answers a look, two files whose reads never return; the trip in the
+// calendar beside them is read, every call ends within its bound (the later ones at once), none
+// says it is complete, each thing that does not answer is said once, and the readers they hold
+// are few and end with the calendar.
+TEST(EventKitCalendar, OneStalledCalendarHidesOnlyItself) {
+  const Faults faults;
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "a-stuck/x.ics", ics(kLunch));
+  writeStill(dir, "b-stat/x.ics", ics(kLunch));
+  writeStill(dir, "c-read/one.ics", ics(kLunch));
+  writeStill(dir, "c-read/two.ics", ics(kLunch));
+  writeStill(dir, "z-work/trip.ics", ics(kTrip));
+  faults.set("list:/a-stuck$:hang\nstat:b-stat/x.ics:hang\nread:c-read/:hang\n");
+  const Date from = utc("2026-05-05T00:00:00Z");
+  Log::clearRecent();
+  {
+    EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0);
+    bool found = false;
+    for (int call = 0; call < 6; ++call) {
+      const auto started = std::chrono::steady_clock::now();
+      const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      EXPECT_LT(took, EventKitCalendar::maxSecondsPerCall + 0.5) << call;
+      EXPECT_FALSE(read.complete);
+      found = found || titlesOf(read.events).count("Flight to Oslo") > 0;
+      if (call >= 2) {
+        EXPECT_TRUE(found) << call;
+      }
+    }
+    for (const char* stalled : {"a-stuck", "b-stat", "one.ics", "two.ics"})
+      EXPECT_NE(faults.hung().find(stalled), std::string::npos) << stalled << faults.hung();
+    EXPECT_EQ(logLines("does not answer"), 4u);
+    EXPECT_LE(logLines("the read took its"), 1u);
+    EXPECT_LE(childStates(::gettid()).size(), EventKitCalendar::maxReaders);
+  }
+  EXPECT_TRUE(childStates(::gettid()).empty());
+}
+
+// A listing that takes longer than one call is used when it comes, not thrown away by the next
+// call: with a call's four seconds in a second and a listing of a second and a half, the first
+// call ends without it and the second takes it up.
+TEST(EventKitCalendar, AFinishedListingIsUsed) {
+  const Faults faults;
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "cals/work/trip.ics", ics(kTrip));
+  faults.set("list:/cals$:wait1500\n");
+  EventKitCalendar reader(dir.path / "cals", access, kBerlin, kReader, 0, fastStopwatch(4));
+  const Date from = utc("2026-05-05T00:00:00Z");
+  auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_FALSE(read.complete);
+  EXPECT_TRUE(read.events.empty());
+  read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+}
+
+// Readers killed while idle are seen dead, reaped and replaced: the next call reads the changed
+// file. Readers stopped from outside (SIGSTOP) are not waited for: they are replaced in the same
+// call, and none is left behind.
+TEST(EventKitCalendar, ReadersThatDiedOrStoppedAreReplaced) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "work/trip.ics", ics(kTrip));
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0);
+  const Date from = utc("2026-05-05T00:00:00Z");
+  ASSERT_TRUE(reader.read(from, from + 172'800, CalendarAccess::granted).complete);
+  int n = 0;
+  for (const int signal : {SIGKILL, SIGSTOP}) {
+    SCOPED_TRACE(signal);
+    auto readers = childStates(::gettid());
+    ASSERT_FALSE(readers.empty());
+    for (const auto& [pid, state] : readers) ::kill(pid, signal);
+    const std::string title = "Train " + std::to_string(++n);
+    writeStill(dir, "work/trip.ics", ics(vevent("UID:t\r\nSUMMARY:" + title + "\r\nDTSTART:20260506T060000Z\r\n")));
+    const auto started = std::chrono::steady_clock::now();
+    const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    EXPECT_TRUE(read.complete);
+    EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{title}));
+    EXPECT_EQ(reader.lastReads(), 1u);
+    for (const auto& [pid, state] : childStates(::gettid())) {
+      EXPECT_EQ(readers.count(pid), 0u) << pid;
+      EXPECT_NE(state, 'Z');
+      EXPECT_NE(state, 'T');
+    }
+  }
+}
+
+// A signal from outside is no evidence: a reader sent SIGABRT, SIGSEGV or SIGXCPU (as a limit of
+// processor time sends) while it parses an ordinary calendar ends without blaming it, and one
+// sent the real-time signal its own timer uses goes on; the file is read, complete, nothing
+// given up.
+TEST(EventKitCalendar, ASignalFromOutsideIsNoEvidence) {
+  std::string meetings;
+  for (int i = 0; meetings.size() < 4u * 1024 * 1024; ++i)
+    meetings += vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting\r\nDTSTART:20250303T100000Z\r\n"
+                       "ATTENDEE;CN=Someone:mailto:someone@example.org\r\nDESCRIPTION:" + std::string(300, 'x') + "\r\n");
+  for (const int signal : {SIGABRT, SIGSEGV, SIGXCPU, SIGRTMIN + 3}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    TempDir cache;
+    MemoryAccess access(CalendarAccess::granted);
+    writeStill(dir, "work/calendar.ics", ics(meetings + kTrip + meetings));
+    Log::clearRecent();
+    EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill, cache.path / "givenUp.json");
+    const Date from = utc("2026-05-05T00:00:00Z");
+    EventKitCalendar::Read read;
+    {
+      const ReaderKiller killer(::gettid(), 0.02, 1, signal);
+      read = reader.read(from, from + 172'800, CalendarAccess::granted);
+      EXPECT_EQ(killer.killed(), 1);
+    }
+    EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+    EXPECT_TRUE(read.complete);
+    EXPECT_EQ(logLines("given up"), 0u);
+    EXPECT_FALSE(fs::exists(cache.path / "givenUp.json"));
+  }
+}
+
+// A reader's own fault on an event is evidence against it, a stack overflow in libical included
+// (a component nested 300,000 deep): that event is given up, said once, and the rest of its file
+// is read, complete; the next call pays nothing again.
+TEST(EventKitCalendar, TheReadersOwnCrashOnAnEventGivesUpThatEvent) {
+  TempDir dir;
+  TempDir cache;
+  MemoryAccess access(CalendarAccess::granted);
+  std::string nested;
+  nested.reserve(7u * 1024 * 1024);
+  for (int i = 0; i < 300'000; ++i) nested += "BEGIN:X-DEEP\r\n";
+  for (int i = 0; i < 300'000; ++i) nested += "END:X-DEEP\r\n";
+  writeStill(dir, "work/deep.ics",
+             ics(vevent("UID:deep\r\nSUMMARY:Deep\r\nDTSTART:20260505T100000Z\r\n" + nested) + kTrip));
+  Log::clearRecent();
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill, cache.path / "givenUp.json");
+  const Date from = utc("2026-05-05T00:00:00Z");
+  auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(logLines("crashed the reader"), 1u);
+  read = reader.read(from + 1800, from + 172'800, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(reader.lastReads(), 0u);
+  EXPECT_EQ(logLines("crashed the reader"), 1u);
+}
+
+// The record cannot cycle: a file with more events at their bound than the record holds for one
+// file is given up whole, once, instead of each new give-up making room by forgetting an old one,
+// which would then be read and paid for again; the trip in another file is read, and the read
+// is complete.
+TEST(EventKitCalendar, TheRecordCannotCycle) {
+  TempDir dir;
+  TempDir cache;
+  MemoryAccess access(CalendarAccess::granted);
+  std::string endless;
+  for (std::size_t i = 0; i < CalendarGivenUp::maxEntriesPerFile + 4; ++i)
+    endless += vevent("UID:e" + std::to_string(i) + "\r\nSUMMARY:Review\r\n" + kEndless);
+  writeStill(dir, "shared/endless.ics", ics(endless));
+  writeStill(dir, "work/trip.ics", ics(kTrip));
+  Log::clearRecent();
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, {}, cache.path / "givenUp.json", {},
+                          EventKitCalendar::Bounds{0.002, 5, 0.5});
+  const Date from = utc("2026-05-05T00:00:00Z");
+  EventKitCalendar::Read read{{}, false};
+  int calls = 0;
+  while (!read.complete && ++calls <= 40) read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+  EXPECT_EQ(logLines("given up whole"), 1u);
+  read = reader.read(from + 1800, from + 172'800, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(reader.lastReads(), 0u);
+}
+
+// What one event may say is bounded per event, not per file, and its title travels once: ten
+// events with titles and UIDs of 4 KB repeating every 20 minutes are read whole beside the trip.
+TEST(EventKitCalendar, ManyOccurrencesOfLongTitlesAreRead) {
+  TempDir dir;
+  TempDir cache;
+  MemoryAccess access(CalendarAccess::granted);
+  std::string busy;
+  for (int i = 0; i < 10; ++i)
+    busy += vevent("UID:" + std::string(4000, static_cast<char>('a' + i)) + "\r\nSUMMARY:" + std::string(4000, 'x') +
+                   "\r\nDTSTART:20260101T000000Z\r\nRRULE:FREQ=MINUTELY;INTERVAL=20\r\n");
+  writeStill(dir, "work/busy.ics", ics(busy + kTrip));
+  Log::clearRecent();
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill, cache.path / "givenUp.json");
+  const Date from = utc("2026-05-05T00:00:00Z");
+  const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(titlesOf(read.events).count("Flight to Oslo"), 1u);
+  EXPECT_EQ(read.events.size(), 10u * 144 + 1);
+  EXPECT_EQ(logLines("given up"), 0u);
+}
+
+// A file rewritten with the same content (a sync client that writes it every second) is settled
+// as soon as a read finds what the read before found, whatever its time stamps say.
+TEST(EventKitCalendar, AFileWhoseContentIsUnchangedIsSettled) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, EventKitCalendar::settledAfter, kStill);
+  const Date from = utc("2026-05-05T00:00:00Z");
+  std::vector<bool> complete;
+  for (int call = 0; call < 3; ++call) {
+    const auto file = dir.write("work/trip.ics", ics(kTrip));
+    fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::milliseconds(call));
+    const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+    EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+    complete.push_back(read.complete);
+  }
+  EXPECT_EQ(complete, (std::vector<bool>{false, true, true}));
+}
+
+// The give-up line states the bound the file had: its parse's bound grows with its size.
+TEST(EventKitCalendar, TheGiveUpLineStatesTheRealBound) {
+  TempDir dir;
+  TempDir cache;
+  MemoryAccess access(CalendarAccess::granted);
+  std::string meetings;
+  for (int i = 0; meetings.size() < 3u * 1024 * 1024; ++i)
+    meetings += vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting\r\nDTSTART:20250303T100000Z\r\n");
+  const auto file = writeStill(dir, "work/calendar.ics", ics(meetings));
+  const EventKitCalendar::Bounds bounds{2, 0.0001, 0.0001};
+  Log::clearRecent();
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill, cache.path / "givenUp.json", {}, bounds);
+  const Date from = utc("2026-05-05T00:00:00Z");
+  reader.read(from, from + 172'800, CalendarAccess::granted);
+  const double bound =
+      bounds.parseSeconds + bounds.parseSecondsPerMegabyte * static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
+  EXPECT_EQ(logLines("a file's parse took more than its " + fmt::format("{:g}", bound) + " s"), 1u);
 }
 
 }  // namespace
