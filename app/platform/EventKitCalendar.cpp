@@ -101,7 +101,9 @@ struct EventKitCalendar::Call {
   double ends = 0;
   double wall = 0;
   std::deque<Job> listings;
-  std::vector<Job> files;  // by their turn
+  /// Files by their turn: those to read again first, then the one read longest ago, and among
+  /// those never read, one of each calendar in turn.
+  std::multimap<std::tuple<int, std::uint64_t, std::size_t, std::size_t>, Job> files;
   bool rootListed = false;
   std::set<fs::path> calendarsListed;
   std::set<fs::path> done;       // read, or held in memory, for this call
@@ -193,16 +195,10 @@ void EventKitCalendar::queueFile(Call& call, const fs::path& calendar, const Cal
     slot->process->abandon();
     slot->job.reset();
   }
-  Job job{Job::Kind::file, path, index, place, entry.stamp, call.from, call.until, 0, 0};
   // The file read through longest ago first, and among those never read, one of each calendar
   // in turn, so that each has its turn however the others behave.
-  auto rank = [this](const Job& j) {
-    const auto it = files_.find(j.path);
-    return std::tuple(it == files_.end() ? 0 : it->second.lastRead, j.place, j.calendar);
-  };
-  const auto at = std::upper_bound(call.files.begin(), call.files.end(), job,
-                                   [&](const Job& a, const Job& b) { return rank(a) < rank(b); });
-  call.files.insert(at, std::move(job));
+  call.files.emplace(std::tuple(1, state.lastRead, place, index),
+                     Job{Job::Kind::file, path, index, place, entry.stamp, call.from, call.until, 0, 0});
 }
 
 void EventKitCalendar::takeListing(Call& call, const Job& job, const CalendarReading::Listing& listing) const {
@@ -382,7 +378,7 @@ void EventKitCalendar::collect(Call& call, Slot& slot, CalendarReaderProcess::Re
   }
   if (take(call, job, result)) return;
   if (unexplained || result.status == Status::read) ++job.kills;
-  if (job.kills < kTriesPerCall) call.files.insert(call.files.begin(), std::move(job));
+  if (job.kills < kTriesPerCall) call.files.emplace(std::tuple(0, 0, 0, 0), std::move(job));
   else call.failed = true;
 }
 
@@ -444,7 +440,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
       }
       if (!startReader(*free)) return;
       const bool listing = !call.listings.empty();
-      Job job = listing ? std::move(call.listings.front()) : std::move(call.files.front());
+      Job job = listing ? std::move(call.listings.front()) : std::move(call.files.begin()->second);
       if (listing) call.listings.pop_front();
       else call.files.erase(call.files.begin());
       bool sent;
@@ -461,8 +457,9 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
       }
       if (!sent) {
         free->process->abandon();
-        if (++job.kills < kTriesPerCall) (listing ? call.listings.push_back(std::move(job)) : call.files.push_back(std::move(job)));
-        else call.failed = true;
+        if (++job.kills >= kTriesPerCall) call.failed = true;
+        else if (listing) call.listings.push_back(std::move(job));
+        else call.files.emplace(std::tuple(2, 0, 0, 0), std::move(job));
         continue;
       }
       free->job = std::move(job);
@@ -515,6 +512,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   Read read;
   read.complete = call.rootListed && !call.failed && !stopped_ && call.listings.empty() && call.files.empty();
   std::set<fs::path> calendarsPresent, filesPresent;
+  std::size_t bytes = 0;
   for (const auto& rootEntry : root_.entries) {
     const fs::path calendar = folder_ / rootEntry.name;
     calendarsPresent.insert(calendar);
@@ -536,12 +534,21 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
         for (double start : e.starts) {
           const Date at(start);
           if (!(at < to && (at >= from || at + e.length > from))) continue;
+          bytes += e.id.size() + e.title.size() + listing.title.size() + 64;
+          if (bytes > maxBytesPerCall) {
+            read.complete = false;
+            continue;
+          }
           read.events.push_back(e.occurrence(start));
           read.events.back().calendarTitle = listing.title;
           read.events.back().isBirthday = listing.isBirthday;
         }
     }
   }
+  if (bytes > maxBytesPerCall)
+    sayOnce("size", fmt::format("calendar: the events of the window say more than {} MB; the rest are left out",
+                                maxBytesPerCall >> 20));
+  else said_.erase("size");
   // What is no longer in the folder is forgotten once the folder and all its calendars were listed.
   if (call.rootListed) std::erase_if(calendars_, [&](const auto& c) { return !calendarsPresent.count(c.first); });
   if (call.rootListed && call.calendarsListed.size() == calendarsPresent.size()) {

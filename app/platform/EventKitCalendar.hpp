@@ -81,8 +81,11 @@ class EventKitCalendar {
   /// `readers`, one starts beside a job that has taken `stallAfter` seconds.
   static constexpr std::size_t maxReaders = 8;
   static constexpr double stallAfter = 0.5;
-  /// Bytes of events the application keeps across calls.
+  /// Bytes of events the application keeps across calls, and that one call hands back (each
+  /// occurrence with its title and identifier): what is beyond is left out, and the read is then
+  /// not complete.
   static constexpr std::size_t maxBytesKept = 64 * 1024 * 1024;
+  static constexpr std::size_t maxBytesPerCall = 64 * 1024 * 1024;
   /// Seconds on a steady clock, for those bounds.
   using Stopwatch = std::function<double()>;
 

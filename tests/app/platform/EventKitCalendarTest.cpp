@@ -561,8 +561,8 @@ void spinOnce(unsigned long& n) {
 
 // Only the reader's own work is evidence: with a busy loop on every core of the machine, a
 // large ordinary export (a daily trip, then 60,000 meetings, which the reading passes over when it
-// reads the repeating events) is read within a few calls, with bounds of a fifth of a second per
-// event; no read says it is complete without the trip, and nothing of it is given up.
+// reads the repeating events) is read within a few calls with every bound divided by six (a slow
+// laptop on battery): no read says it is complete without the trip, and nothing of it is given up.
 TEST(EventKitCalendar, ABusyMachineIsNoEvidence) {
   TempDir dir;
   TempDir cache;
@@ -582,7 +582,9 @@ TEST(EventKitCalendar, ABusyMachineIsNoEvidence) {
       while (busy && std::chrono::steady_clock::now() < until) spinOnce(spin);
     });
   Log::clearRecent();
-  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, {}, cache.path / "givenUp.json", {}, kTight);
+  const EventKitCalendar::Bounds bounds;
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, {}, cache.path / "givenUp.json", {},
+                          {bounds.eventSeconds / 6, bounds.parseSeconds / 6, bounds.parseSecondsPerMegabyte / 6});
   const Date from = utc("2026-05-05T00:00:00Z");
   int calls = 0;
   bool found = false;
