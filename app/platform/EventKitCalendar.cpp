@@ -52,9 +52,6 @@ bool changedLongAgo(const Stamp& stamp, double seconds) {
   return std::max(stampSeconds(stamp, 3), stampSeconds(stamp, 5)) + seconds < realSeconds();
 }
 
-/// Whether the file's content was last written more than `seconds` back.
-bool writtenLongAgo(const Stamp& stamp, double seconds) { return stampSeconds(stamp, 3) + seconds < realSeconds(); }
-
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -332,7 +329,7 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
   const bool sameContent = result.fileKey && state.content == result.fileKey;
   const bool seenStill = stopwatch_() - state.stampSeen >= settled_;
   const bool settled = changedLongAgo(state.stamp, settled_) || seenStill || sameContent;
-  if (!(writtenLongAgo(state.stamp, settled_) || seenStill || sameContent)) call.unsettled.insert(file);
+  if (!settled) call.unsettled.insert(file);
   const double coverage = std::isnan(outcome.coverage.secondsSince1970) ? call.from.secondsSince1970
                                                                          : outcome.coverage.secondsSince1970;
   state.content = result.fileKey;
