@@ -45,6 +45,12 @@ void CalendarReaderProcess::reapEnded() {
   });
 }
 
+bool CalendarReaderProcess::lingers(pid_t pid) {
+  reapEnded();
+  const std::lock_guard lock(killedMutex);
+  return std::find(killed.begin(), killed.end(), pid) != killed.end();
+}
+
 CalendarReaderProcess::CalendarReaderProcess(std::filesystem::path program, std::string timeZoneId,
                                              Stopwatch stopwatch)
     : program_(std::move(program)), timeZoneId_(std::move(timeZoneId)), stopwatch_(std::move(stopwatch)) {}

@@ -86,6 +86,10 @@ class CalendarReaderProcess {
 
   /// Reaps the killed readers that have ended since; none is waited for.
   static void reapEnded();
+  /// Whether a reader killed is still there (stuck in the kernel on a mount that stalled).
+  static bool lingers(pid_t pid);
+  /// The reader's process, or -1.
+  pid_t pid() const { return pid_; }
 
  private:
   enum class Wait { message, late, gone };

@@ -154,6 +154,14 @@ void EventKitCalendar::stop() {
   for (auto& slot : slots_) slot->process->stop();
 }
 
+bool EventKitCalendar::stillLetGo(const fs::path& path) const {
+  const auto it = letGo_.find(path);
+  if (it == letGo_.end()) return false;
+  if (CalendarReaderProcess::lingers(it->second)) return true;
+  letGo_.erase(it);
+  return false;
+}
+
 void EventKitCalendar::sayOnce(const std::string& what, const std::string& line) const {
   auto& last = said_[what];
   if (last == line) return;
@@ -168,6 +176,10 @@ void EventKitCalendar::queueFile(Call& call, const fs::path& calendar, const Cal
     // Not looked at: what an earlier read gave stands, and the read is not complete.
     sayOnce(path.string(), fmt::format("calendar file not looked at ({}): {}", failureText(entry.error),
                                        Log::priv(path.string())));
+    call.failed = true;
+    return;
+  }
+  if (stillLetGo(path)) {
     call.failed = true;
     return;
   }
@@ -224,7 +236,8 @@ void EventKitCalendar::takeListing(Call& call, const Job& job, const CalendarRea
       const bool underWay = std::any_of(slots_.begin(), slots_.end(), [&](const auto& slot) {
         return slot->job && slot->job->kind == Job::Kind::calendar && slot->job->path == calendar;
       });
-      if (!underWay) call.listings.push_back(Job::listing(Job::Kind::calendar, calendar));
+      if (stillLetGo(calendar)) call.failed = true;
+      else if (!underWay) call.listings.push_back(Job::listing(Job::Kind::calendar, calendar));
     }
     return;
   }
@@ -402,7 +415,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     if (slot->process->lost()) slot->job.reset();
     rootUnderWay = rootUnderWay || (slot->job && slot->job->kind == Job::Kind::root);
   }
-  if (!rootUnderWay) call.listings.push_back(Job::listing(Job::Kind::root, folder_));
+  if (!rootUnderWay && !stillLetGo(folder_)) call.listings.push_back(Job::listing(Job::Kind::root, folder_));
 
   auto startReader = [&](Slot& slot) {
     for (int attempt = 0; attempt < kTriesPerCall; ++attempt) {
@@ -428,9 +441,21 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
         else if (now - slot->since < stallAfter) ++working;
       }
       if (working >= readers) return;
+      if (!free && slots_.size() >= maxReaders) {
+        // All readers held: the one that has not answered longest is let go (killed; one stuck
+        // in the kernel ends when its mount answers), and what it did is not asked again before.
+        Slot* oldest = nullptr;
+        for (auto& slot : slots_)
+          if (now - slot->since >= 2 * maxSecondsPerCall && (!oldest || slot->since < oldest->since)) oldest = slot.get();
+        if (!oldest) return;
+        letGo_[oldest->job->path] = oldest->process->pid();
+        oldest->process->abandon();
+        oldest->job.reset();
+        call.failed = true;
+        free = oldest;
+      }
       if (!free) {
         const std::lock_guard guard(processes_);
-        if (slots_.size() >= maxReaders) return;
         slots_.push_back(std::make_unique<Slot>());
         slots_.back()->process = std::make_unique<CalendarReaderProcess>(reader_, calendar_.timeZoneId(), stopwatch_);
         free = slots_.back().get();

@@ -44,6 +44,8 @@
 #include <mutex>
 #include <optional>
 #include <set>
+
+#include <sys/types.h>
 #include <vector>
 
 #include "ledgers/CalendarPeek.hpp"
@@ -184,6 +186,8 @@ class EventKitCalendar {
   bool take(Call& call, const Job& job, CalendarReaderProcess::Result& result) const;
   void queueFile(Call& call, const std::filesystem::path& calendar, const CalendarReading::Listing::Entry& entry,
                  std::size_t place, std::size_t index) const;
+  /// Whether the reader let go while at `path` is still there.
+  bool stillLetGo(const std::filesystem::path& path) const;
   /// Logs `line` for `what` unless it was the last line logged for it.
   void sayOnce(const std::string& what, const std::string& line) const;
   double wallNow() const;
@@ -200,6 +204,9 @@ class EventKitCalendar {
   std::atomic<bool> stopped_{false};
   mutable std::size_t lastReads_ = 0;
   mutable std::size_t keptBytes_ = 0;
+  /// The files and folders whose reader was let go while it did not answer, with that reader:
+  /// none is asked again while it is still there, so a mount that stalls holds few readers.
+  mutable std::map<std::filesystem::path, pid_t> letGo_;
   /// The last line logged for each thing (a folder, a file, the reader), so that each is said once.
   mutable std::map<std::string, std::string> said_;
   /// What was logged as given up for its steps in this run.

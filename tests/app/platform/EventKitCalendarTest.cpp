@@ -999,6 +999,27 @@ TEST(EventKitCalendar, OneStalledCalendarHidesOnlyItself) {
   EXPECT_TRUE(childStates(::gettid()).empty());
 }
 
+// More files that never answer than there may be readers hold no more than that: once every
+// reader is held, the one held longest is let go for the trip that comes in later, which is read.
+TEST(EventKitCalendar, StalledFilesHoldAtMostTheReadersThereAre) {
+  const Faults faults;
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  for (int i = 0; i < 12; ++i) writeStill(dir, fmt::format("a-hung/{:02}.ics", i), ics(kLunch));
+  faults.set("read:a-hung/:hang\n");
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, fastStopwatch(8));
+  const Date from = utc("2026-05-05T00:00:00Z");
+  for (int call = 0; call < 4; ++call) EXPECT_FALSE(reader.read(from, from + 172'800, CalendarAccess::granted).complete);
+  EXPECT_GT(childStates(::gettid()).size(), EventKitCalendar::readers);
+  EXPECT_LE(childStates(::gettid()).size(), EventKitCalendar::maxReaders);
+  writeStill(dir, "z-work/trip.ics", ics(kTrip));
+  bool found = false;
+  for (int call = 0; call < 4 && !found; ++call)
+    found = titlesOf(reader.read(from, from + 172'800, CalendarAccess::granted).events).count("Flight to Oslo") > 0;
+  EXPECT_TRUE(found);
+  EXPECT_LE(childStates(::gettid()).size(), EventKitCalendar::maxReaders);
+}
+
 // A listing that takes longer than one call is used when it comes, not thrown away by the next
 // call: with a call's four seconds in a second and a listing of a second and a half, the first
 // call ends without it and the second takes it up.
