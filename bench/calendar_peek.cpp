@@ -259,11 +259,15 @@ static void calendarExport(benchmark::State& state, std::size_t megabytes) {
                               cache.path / "givenUp.json");
     const auto started = std::chrono::steady_clock::now();
     calls = 0;
-    for (int call = 1; call <= 15 && calls == 0; ++call) {
+    // The application reads every few minutes; here, a second after a call that ended early.
+    for (int call = 1; call <= 30 && calls == 0; ++call) {
+      const auto began = std::chrono::steady_clock::now();
       const auto read = calendar.read(now, now + CalendarTrigger::peekLookAhead, CalendarAccess::granted);
       trip = false;
       for (const auto& e : read.events) trip = trip || e.title == "Flight to Oslo";
       if (read.complete) calls = call;
+      else if (std::chrono::steady_clock::now() - began < std::chrono::seconds(1))
+        std::this_thread::sleep_until(began + std::chrono::seconds(1));
     }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     peak = readerMemory();
@@ -317,3 +321,193 @@ static void BM_CalendarPeek20000Files(benchmark::State& state) {
   report(state, peak, idle);
 }
 BENCHMARK(BM_CalendarPeek20000Files)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Calendars that cost their reading: rules that never occur, files libical never finishes, and a
+// folder in which some files are hostile.
+namespace {
+
+/// First peeks over the folder: each file is read and parsed.
+void peekHostileCold(benchmark::State& state, const TempDir& dir, Date now) {
+  GrantedAccess access;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
+    auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
+    found = events.size();
+    benchmark::DoNotOptimize(events);
+  }
+  state.counters["events in 48 h"] = static_cast<double>(found);
+}
+
+/// Peeks each 1800 s after the last over the folder, its files unchanged since a first peek.
+void peekHostileUnchanged(benchmark::State& state, const TempDir& dir, Date now) {
+  GrantedAccess access;
+  // The files are read once they have been still for a while, as calendar files are.
+  std::this_thread::sleep_for(std::chrono::duration<double>(EventKitCalendar::settledAfter + 0.5));
+  EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
+  std::size_t found = 0;
+  // The first peeks read the files (and try once more what took its time in the first).
+  for (int warm = 0; warm < 5; ++warm) {
+    calendar.events(now, now + CalendarTrigger::peekLookAhead);
+    if (warm > 0 && calendar.lastReads() == 0) break;
+  }
+  int peek = 0;
+  for (auto _ : state) {
+    const Date from = now + (++peek % 96) * 1800.0;
+    auto events = calendar.events(from, from + CalendarTrigger::peekLookAhead);
+    found = events.size();
+    benchmark::DoNotOptimize(events);
+  }
+  state.counters["events in 48 h"] = static_cast<double>(found);
+}
+
+/// A zone whose observances change every minute from the year 1000: converting a time in it
+/// walks them all.
+const std::string kSpinningZone =
+    "BEGIN:VTIMEZONE\r\nTZID:Spin\r\nBEGIN:STANDARD\r\nDTSTART:10000101T000000\r\nRRULE:FREQ=MINUTELY\r\n"
+    "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0000\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:10000101T000030\r\n"
+    "RRULE:FREQ=MINUTELY\r\nTZOFFSETFROM:+0000\r\nTZOFFSETTO:+0100\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+
+/// Peeks over the same window until one holds the trip (at most `most`); the calls it took.
+int callsToTrip(const EventKitCalendar& calendar, Date now, int most, double& seconds) {
+  const auto started = std::chrono::steady_clock::now();
+  for (int call = 1; call <= most; ++call) {
+    const auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
+    for (const auto& e : events)
+      if (e.title == "Flight to Oslo") {
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return call;
+      }
+  }
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return 0;  // not found
+}
+
+}  // namespace
+
+// A small file of ten events whose rules can never occur, and that libical searches for up to
+// the year 20000 before it says so (a second or more each): read cold, as at start and after
+// every change of the file.
+static void BM_CalendarPeekRulesThatNeverOccur(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  const char* rules[] = {"FREQ=MONTHLY;BYDAY=-1MO;BYSETPOS=3", "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYSETPOS=32"};
+  std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n";
+  for (int i = 0; i < 10; ++i)
+    text += fmt::format("BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nUID:never-{}\r\nSUMMARY:Review\r\n"
+                        "DTSTART:20260105T090000Z\r\nRRULE:{}\r\nEND:VEVENT\r\n",
+                        i, rules[i % 2]);
+  dir.write("work/never.ics", text + "END:VCALENDAR\r\n");
+  GrantedAccess access;
+  for (auto _ : state) {
+    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
+    auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
+    benchmark::DoNotOptimize(events);
+  }
+}
+BENCHMARK(BM_CalendarPeekRulesThatNeverOccur)->Unit(benchmark::kMillisecond);
+
+// Two files that libical never finishes in time (a rule it walks for ever, rules it searches for
+// seconds) beside an ordinary calendar: the cold read ends at the two files' bounds, and the
+// peeks that follow, the files unchanged, read none of them again.
+namespace {
+
+void writeFilesThatNeverEnd(const TempDir& dir) {
+  auto event = [](const std::string& uid, const std::string& lines) {
+    return "BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nUID:" + uid + "\r\nSUMMARY:Review\r\n" + lines + "END:VEVENT\r\n";
+  };
+  auto file = [](const std::string& events) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n" + events + "END:VCALENDAR\r\n";
+  };
+  std::string monthDays;
+  for (int day = 8; day <= 31; ++day) {
+    if (day > 8) monthDays += ',';
+    monthDays += std::to_string(day);
+  }
+  dir.write("shared/endless.ics",
+            file(event("endless", "DTSTART:15821001T090000Z\r\nRRULE:FREQ=MONTHLY;COUNT=2;BYDAY=1FR;BYMONTHDAY=15\r\n")));
+  dir.write("shared/never.ics",
+            file(event("n1", "DTSTART:20260105T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=1MO,1TU,1WE,1TH,1FR,1SA,1SU;BYMONTHDAY=" +
+                                 monthDays + "\r\n") +
+                 event("n2", "DTSTART:20260105T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=1MO;BYMONTHDAY=15\r\n")));
+  dir.write("work/trip.ics", file("BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nUID:trip\r\nSUMMARY:Flight to Oslo\r\n"
+                                  "DTSTART:20270115T080000Z\r\nEND:VEVENT\r\n"));
+}
+
+}  // namespace
+
+static void BM_CalendarPeekFilesThatNeverEndCold(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  writeFilesThatNeverEnd(dir);
+  peekHostileCold(state, dir, now);
+}
+BENCHMARK(BM_CalendarPeekFilesThatNeverEndCold)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+static void BM_CalendarPeekFilesThatNeverEndUnchanged(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  writeFilesThatNeverEnd(dir);
+  peekHostileUnchanged(state, dir, now);
+}
+BENCHMARK(BM_CalendarPeekFilesThatNeverEndUnchanged)->Unit(benchmark::kMillisecond);
+
+// A folder of 200 files of which 50 are hostile (a rule libical walks for ever, a zone whose
+// observances change every minute, rules libical searches for seconds), sorted before the trip's
+// calendar: the peeks until the trip is found, cold and again after a restart of the application.
+static void BM_CalendarPeek200FilesOf50Hostile(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  std::string monthDays;
+  for (int day = 8; day <= 31; ++day) {
+    if (day > 8) monthDays += ',';
+    monthDays += std::to_string(day);
+  }
+  for (int i = 0; i < 50; ++i) {
+    const std::string ordinary = benchEvent(fmt::format("daily-{}", i), "SUMMARY:Standup\r\nDTSTART:" +
+                                                                            stamp(now - 86400.0 * 30) +
+                                                                            "\r\nRRULE:FREQ=DAILY\r\n");
+    std::string bad;
+    switch (i % 3) {
+      case 0: bad = benchEvent("endless", "SUMMARY:Review\r\nDTSTART:15821001T090000Z\r\n"
+                                          "RRULE:FREQ=MONTHLY;COUNT=2;BYDAY=1FR;BYMONTHDAY=15\r\n"); break;
+      case 1: bad = kSpinningZone + benchEvent("spin", "SUMMARY:Invitation\r\nDTSTART;TZID=Spin:20270115T100000\r\n"); break;
+      default:
+        bad = benchEvent("never", "SUMMARY:Review\r\nDTSTART:20260105T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=1MO,1TU,1WE,"
+                                  "1TH,1FR,1SA,1SU;BYMONTHDAY=" + monthDays + "\r\n");
+    }
+    dir.write(fmt::format("a-shared/hostile-{:02}.ics", i), benchFile(bad + ordinary));
+  }
+  for (int i = 0; i < 149; ++i)
+    dir.write(fmt::format("b-home/events-{:03}.ics", i),
+              benchFile(benchEvent(fmt::format("e-{}", i), "SUMMARY:Lunch\r\nDTSTART:" + stamp(now + i * 3600.0) + "\r\n") +
+                        benchEvent(fmt::format("w-{}", i), "SUMMARY:Review\r\nDTSTART:" + stamp(now - 86400.0 * 7) +
+                                                               "\r\nRRULE:FREQ=WEEKLY\r\n")));
+  dir.write("z-work/trip.ics", benchFile(benchEvent("trip", "SUMMARY:Flight to Oslo\r\nDTSTART:" +
+                                                              stamp(now + 7200.0) + "\r\n")));
+  std::this_thread::sleep_for(std::chrono::duration<double>(EventKitCalendar::settledAfter + 0.5));
+  GrantedAccess access;
+  int cold = 0, restarted = 0;
+  double coldSeconds = 0, restartedSeconds = 0;
+  TempDir cache;  // what was given up is kept here across the restart
+  auto calendarAt = [&] {
+    return std::make_unique<EventKitCalendar>(dir.path, access, Calendar::gregorian("Europe/Berlin"),
+                                              ZERITH_CALENDAR_READER, EventKitCalendar::settledAfter,
+                                              EventKitCalendar::Stopwatch(), cache.path / "givenUp.json");
+  };
+  for (auto _ : state) {
+    const Date at = now;
+    cold = callsToTrip(*calendarAt(), at, 40, coldSeconds);
+    // The first instance's later calls try again what took its time once, then give it up.
+    {
+      auto calendar = calendarAt();
+      for (int call = 0; call < 20; ++call) calendar->events(at, at + CalendarTrigger::peekLookAhead);
+    }
+    restarted = callsToTrip(*calendarAt(), at, 40, restartedSeconds);
+  }
+  state.counters["calls to trip, cold (0: never)"] = cold;
+  state.counters["s to trip, cold"] = coldSeconds;
+  state.counters["calls to trip, restarted"] = restarted;
+  state.counters["s to trip, restarted"] = restartedSeconds;
+}
+BENCHMARK(BM_CalendarPeek200FilesOf50Hostile)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -121,7 +121,7 @@ class EventKitCalendar {
   void setAccess(CalendarAccess access) { access_.save(access); }
 
   /// The occurrences that overlap [from, to) in every calendar, by start; empty
-  /// without access. Unreadable files and events are skipped. Never throws.
+  /// without access. A file not read gives what an earlier read of it gave. Never throws.
   std::vector<CalendarTrigger::Event> events(Date from, Date to) const { return events(from, to, authorization()); }
   /// The same with the access as the caller read it: a read on a worker touches no store the
   /// caller's thread uses.
