@@ -303,8 +303,13 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
     case Status::pending:
     case Status::stopped: return true;
     case Status::ended:
-    case Status::failed:
-    case Status::tooMuch: return false;  // nothing is blamed: read again
+    case Status::failed: return false;  // nothing is blamed: read again
+    case Status::tooMuch:
+      // More than the application keeps: not read, and the read is not complete.
+      sayOnce(file.string(), fmt::format("calendar file not read (its events say more than {} MB): {}",
+                                         maxBytesKept >> 20, Log::priv(file.string())));
+      call.failed = true;
+      return true;
     case Status::gaveUp: {
       const auto& last = result.gaveUp.back();
       const auto fresh = givenUp(last.key);
@@ -472,8 +477,8 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
         job.parseSeconds = bounds_.parseSeconds + bounds_.parseSecondsPerMegabyte * megabytes;
         const CalendarReading::Request request{job.path.string(), job.from, job.until, job.parseSeconds,
                                                bounds_.eventSeconds, givenUpRecord_.keys(job.path, wallNow())};
-        // A file says at most its events (each bounded) and a few warnings.
-        sent = free->process->begin(request, 16 * 1024 * 1024 + 64 * static_cast<std::size_t>(job.stamp[2]));
+        // A file says at most what the application keeps, and a few warnings.
+        sent = free->process->begin(request, maxBytesKept + 1024 * 1024);
       } else {
         sent = free->process->begin(CalendarReading::ListRequest{job.path.string(), job.kind == Job::Kind::calendar});
       }

@@ -1021,15 +1021,15 @@ TEST(EventKitCalendar, StalledFilesHoldAtMostTheReadersThereAre) {
 }
 
 // A listing that takes longer than one call is used when it comes, not thrown away by the next
-// call: with a call's four seconds in a second and a listing of a second and a half, the first
-// call ends without it and the second takes it up.
+// call: with a call's four seconds in two and a listing of three seconds, the first call ends
+// without it and the second takes it up.
 TEST(EventKitCalendar, AFinishedListingIsUsed) {
   const Faults faults;
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
   writeStill(dir, "cals/work/trip.ics", ics(kTrip));
-  faults.set("list:/cals$:wait1500\n");
-  EventKitCalendar reader(dir.path / "cals", access, kBerlin, kReader, 0, fastStopwatch(4));
+  faults.set("list:/cals$:wait3000\n");
+  EventKitCalendar reader(dir.path / "cals", access, kBerlin, kReader, 0, fastStopwatch(2));
   const Date from = utc("2026-05-05T00:00:00Z");
   auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
   EXPECT_FALSE(read.complete);
