@@ -192,7 +192,7 @@ void EventKitCalendar::queueFile(Call& call, const fs::path& calendar, const Cal
   }
   const bool keptHolds = state.kept && state.keptStamp == state.stamp && state.from <= call.from &&
                          call.to <= state.to && call.wall < state.lapses;
-  if (state.givenUp || keptHolds) {
+  if ((state.givenUp && call.wall < state.lapses) || keptHolds) {
     call.done.insert(path);
     return;
   }
@@ -277,6 +277,7 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
   };
   auto giveUpFile = [&] {
     state.givenUp = true;
+    state.lapses = givenUpRecord_.nextLapse(file, wallNow());
     if (state.kept) keptBytes_ -= state.bytes;
     state.kept = false;
     state.events.clear();

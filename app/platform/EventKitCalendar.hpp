@@ -80,7 +80,8 @@ class EventKitCalendar {
   /// Reader programs at work at once for a call.
   static constexpr std::size_t readers = 2;
   /// Readers in all, those held by a job that takes long (a stalled mount) included: beyond
-  /// `readers`, one starts beside a job that has taken `stallAfter` seconds.
+  /// `readers`, one starts beside a job that has taken `stallAfter` seconds. With all of them
+  /// held, the one held longest (over two calls) is let go for the next job.
   static constexpr std::size_t maxReaders = 8;
   static constexpr double stallAfter = 0.5;
   /// Bytes of events the application keeps across calls, and that one call hands back (each
