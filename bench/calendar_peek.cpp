@@ -1,21 +1,27 @@
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <vector>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/platform/TempDir.hpp"
-#include "model/Formatting.hpp"
 #include "platform/EventKitCalendar.hpp"
 
-// One calendar peek (the events of the next 48 hours) over a folder of 5000 events in four
-// calendars of ten files each: a year back and a year ahead, one in five repeating (daily,
-// weekly on weekdays, monthly), some all-day. It runs on a worker; the peek waits for it.
+// The calendar as the application reads it, through the reader programs: the time of a peek (the
+// events of the next 48 hours), the readers' peak memory and what they hold while idle, over
+//  - 5,000 events in four calendars of ten files, read cold and again unchanged;
+//  - ordinary exports of 20, 35 and 100 MB, idle and under two busy loops a core;
+//  - 20,000 files of one event each.
+// Memory is read from /proc: the largest peak of one reader (VmHWM) and the readers' resident
+// memory together once the call has ended (VmRSS).
 
 namespace {
 
@@ -35,167 +41,6 @@ std::string day(Date date) {
   return fmt::format("{:04}{:02}{:02}", c.year, c.month, c.day);
 }
 
-void writeFolder(const TempDir& dir, Date now) {
-  const char* calendars[] = {"work", "home", "travel", "team"};
-  const char* titles[] = {"Standup", "Flight to Oslo", "Dentist", "Review", "Train to Basel", "Lunch", "1:1"};
-  const char* rules[] = {"RRULE:FREQ=DAILY;INTERVAL=1\r\n", "RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR\r\n",
-                         "RRULE:FREQ=MONTHLY;COUNT=24\r\n", "RRULE:FREQ=WEEKLY;INTERVAL=2;UNTIL=20300101T000000Z\r\n"};
-  int n = 0;
-  for (const char* name : calendars) {
-    for (int file = 0; file < 10; ++file) {
-      std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n";
-      for (int i = 0; i < 125; ++i, ++n) {
-        // Spread over a year back and a year ahead, on the quarter hour.
-        const double offset = ((n * 7919) % 70080 - 35040) * 900.0;
-        const Date start = now + offset;
-        text += "BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\n";
-        text += fmt::format("UID:event-{}\r\nSUMMARY:{} {}\r\n", n, titles[n % 7], n);
-        if (n % 11 == 0) {
-          text += "DTSTART;VALUE=DATE:" + day(start) + "\r\n";
-        } else {
-          text += "DTSTART:" + stamp(start) + "\r\nDTEND:" + stamp(start + 3600.0) + "\r\n";
-        }
-        if (n % 5 == 0) {
-          // Repeating events start in the past so that they reach the window.
-          text += rules[(n / 5) % 4];
-        }
-        text += "END:VEVENT\r\n";
-      }
-      text += "END:VCALENDAR\r\n";
-      dir.write(fmt::format("{}/events-{}.ics", name, file), text);
-    }
-  }
-}
-
-/// First peeks over the folder: each file is read and parsed.
-void peekCold(benchmark::State& state, const TempDir& dir, Date now) {
-  GrantedAccess access;
-  std::size_t found = 0;
-  for (auto _ : state) {
-    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
-    auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
-    found = events.size();
-    benchmark::DoNotOptimize(events);
-  }
-  state.counters["events in 48 h"] = static_cast<double>(found);
-}
-
-}  // namespace
-
-// The first peek, or one after every file changed: each file is read and parsed.
-static void BM_CalendarPeek5000EventsCold(benchmark::State& state) {
-  TempDir dir;
-  const Date now(1'800'000'000);
-  writeFolder(dir, now);
-  peekCold(state, dir, now);
-}
-BENCHMARK(BM_CalendarPeek5000EventsCold)->Unit(benchmark::kMillisecond);
-
-namespace {
-
-/// Peeks each 1800 s after the last over the folder, its files unchanged since a first peek.
-void peekUnchanged(benchmark::State& state, const TempDir& dir, Date now) {
-  GrantedAccess access;
-  // The files are read once they have been still for a while, as calendar files are.
-  std::this_thread::sleep_for(std::chrono::duration<double>(EventKitCalendar::settledAfter + 0.5));
-  EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
-  std::size_t found = 0;
-  // The first peeks read the files (and try once more what took its time in the first).
-  for (int warm = 0; warm < 5; ++warm) {
-    calendar.events(now, now + CalendarTrigger::peekLookAhead);
-    if (warm > 0 && calendar.lastReads() == 0) break;
-  }
-  int peek = 0;
-  for (auto _ : state) {
-    const Date from = now + (++peek % 96) * 1800.0;
-    auto events = calendar.events(from, from + CalendarTrigger::peekLookAhead);
-    found = events.size();
-    benchmark::DoNotOptimize(events);
-  }
-  state.counters["events in 48 h"] = static_cast<double>(found);
-}
-
-}  // namespace
-
-// The peeks that follow, each 1800 s after the last, the files unchanged.
-static void BM_CalendarPeek5000EventsUnchanged(benchmark::State& state) {
-  TempDir dir;
-  const Date now(1'800'000'000);
-  writeFolder(dir, now);
-  peekUnchanged(state, dir, now);
-}
-BENCHMARK(BM_CalendarPeek5000EventsUnchanged)->Unit(benchmark::kMillisecond);
-
-// A small file of ten events whose rules can never occur, and that libical searches for up to
-// the year 20000 before it says so (a second or more each): read cold, as at start and after
-// every change of the file.
-static void BM_CalendarPeekRulesThatNeverOccur(benchmark::State& state) {
-  TempDir dir;
-  const Date now(1'800'000'000);
-  const char* rules[] = {"FREQ=MONTHLY;BYDAY=-1MO;BYSETPOS=3", "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYSETPOS=32"};
-  std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n";
-  for (int i = 0; i < 10; ++i)
-    text += fmt::format("BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nUID:never-{}\r\nSUMMARY:Review\r\n"
-                        "DTSTART:20260105T090000Z\r\nRRULE:{}\r\nEND:VEVENT\r\n",
-                        i, rules[i % 2]);
-  dir.write("work/never.ics", text + "END:VCALENDAR\r\n");
-  GrantedAccess access;
-  for (auto _ : state) {
-    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
-    auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
-    benchmark::DoNotOptimize(events);
-  }
-}
-BENCHMARK(BM_CalendarPeekRulesThatNeverOccur)->Unit(benchmark::kMillisecond);
-
-// Two files that libical never finishes in time (a rule it walks for ever, rules it searches for
-// seconds) beside an ordinary calendar: the cold read ends at the two files' bounds, and the
-// peeks that follow, the files unchanged, read none of them again.
-namespace {
-
-void writeFilesThatNeverEnd(const TempDir& dir) {
-  auto event = [](const std::string& uid, const std::string& lines) {
-    return "BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nUID:" + uid + "\r\nSUMMARY:Review\r\n" + lines + "END:VEVENT\r\n";
-  };
-  auto file = [](const std::string& events) {
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n" + events + "END:VCALENDAR\r\n";
-  };
-  std::string monthDays;
-  for (int day = 8; day <= 31; ++day) {
-    if (day > 8) monthDays += ',';
-    monthDays += std::to_string(day);
-  }
-  dir.write("shared/endless.ics",
-            file(event("endless", "DTSTART:15821001T090000Z\r\nRRULE:FREQ=MONTHLY;COUNT=2;BYDAY=1FR;BYMONTHDAY=15\r\n")));
-  dir.write("shared/never.ics",
-            file(event("n1", "DTSTART:20260105T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=1MO,1TU,1WE,1TH,1FR,1SA,1SU;BYMONTHDAY=" +
-                                 monthDays + "\r\n") +
-                 event("n2", "DTSTART:20260105T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=1MO;BYMONTHDAY=15\r\n")));
-  dir.write("work/trip.ics", file("BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nUID:trip\r\nSUMMARY:Flight to Oslo\r\n"
-                                  "DTSTART:20270115T080000Z\r\nEND:VEVENT\r\n"));
-}
-
-}  // namespace
-
-static void BM_CalendarPeekFilesThatNeverEndCold(benchmark::State& state) {
-  TempDir dir;
-  const Date now(1'800'000'000);
-  writeFilesThatNeverEnd(dir);
-  peekCold(state, dir, now);
-}
-BENCHMARK(BM_CalendarPeekFilesThatNeverEndCold)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-static void BM_CalendarPeekFilesThatNeverEndUnchanged(benchmark::State& state) {
-  TempDir dir;
-  const Date now(1'800'000'000);
-  writeFilesThatNeverEnd(dir);
-  peekUnchanged(state, dir, now);
-}
-BENCHMARK(BM_CalendarPeekFilesThatNeverEndUnchanged)->Unit(benchmark::kMillisecond);
-
-// Calendars as they come from outside: a large one, and a folder in which some files are hostile.
-namespace {
-
 std::string benchEvent(const std::string& uid, const std::string& lines) {
   return "BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nUID:" + uid + "\r\n" + lines + "END:VEVENT\r\n";
 }
@@ -204,27 +49,136 @@ std::string benchFile(const std::string& body) {
   return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n" + body + "END:VCALENDAR\r\n";
 }
 
-/// A zone whose observances change every minute from the year 1000: converting a time in it
-/// walks them all.
-const std::string kSpinningZone =
-    "BEGIN:VTIMEZONE\r\nTZID:Spin\r\nBEGIN:STANDARD\r\nDTSTART:10000101T000000\r\nRRULE:FREQ=MINUTELY\r\n"
-    "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0000\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:10000101T000030\r\n"
-    "RRULE:FREQ=MINUTELY\r\nTZOFFSETFROM:+0000\r\nTZOFFSETTO:+0100\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+/// The memory of this process's reader programs, in MB.
+struct ReaderMemory {
+  double peak = 0;      // the largest peak of one reader
+  double resident = 0;  // all of them together, now
+};
 
-/// Peeks over the same window until one holds the trip (at most `most`); the calls it took.
-int callsToTrip(const EventKitCalendar& calendar, Date now, int most, double& seconds) {
+ReaderMemory readerMemory() {
+  ReaderMemory memory;
+  const std::string self = std::to_string(::getpid());
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    std::ifstream status(entry.path() / "status");
+    std::string line, name, parent;
+    double hwm = 0, rss = 0;
+    while (std::getline(status, line)) {
+      if (line.rfind("Name:", 0) == 0) name = line.substr(line.find_first_not_of(" \t", 5));
+      if (line.rfind("PPid:", 0) == 0) parent = line.substr(line.find_first_not_of(" \t", 5));
+      if (line.rfind("VmHWM:", 0) == 0) hwm = std::stod(line.substr(6)) / 1024;
+      if (line.rfind("VmRSS:", 0) == 0) rss = std::stod(line.substr(6)) / 1024;
+    }
+    if (parent != self || name.rfind("ZerithCalendar", 0) != 0) continue;
+    memory.peak = std::max(memory.peak, hwm);
+    memory.resident += rss;
+  }
+  return memory;
+}
+
+void report(benchmark::State& state, const ReaderMemory& peak, const ReaderMemory& idle) {
+  state.counters["reader peak MB"] = peak.peak;
+  state.counters["readers idle MB"] = idle.resident;
+}
+
+void writeFolder(const TempDir& dir, Date now) {
+  const char* calendars[] = {"work", "home", "travel", "team"};
+  const char* titles[] = {"Standup", "Flight to Oslo", "Dentist", "Review", "Train to Basel", "Lunch", "1:1"};
+  const char* rules[] = {"RRULE:FREQ=DAILY;INTERVAL=1\r\n", "RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR\r\n",
+                         "RRULE:FREQ=MONTHLY;COUNT=24\r\n", "RRULE:FREQ=WEEKLY;INTERVAL=2;UNTIL=20300101T000000Z\r\n"};
+  int n = 0;
+  for (const char* name : calendars) {
+    for (int file = 0; file < 10; ++file) {
+      std::string body;
+      for (int i = 0; i < 125; ++i, ++n) {
+        // Spread over a year back and a year ahead, on the quarter hour.
+        const Date start = now + ((n * 7919) % 70080 - 35040) * 900.0;
+        std::string lines = fmt::format("SUMMARY:{} {}\r\n", titles[n % 7], n);
+        if (n % 11 == 0) lines += "DTSTART;VALUE=DATE:" + day(start) + "\r\n";
+        else lines += "DTSTART:" + stamp(start) + "\r\nDTEND:" + stamp(start + 3600.0) + "\r\n";
+        if (n % 5 == 0) lines += rules[(n / 5) % 4];  // repeating events start in the past
+        body += benchEvent(fmt::format("event-{}", n), lines);
+      }
+      dir.write(fmt::format("{}/events-{}.ics", name, file), benchFile(body));
+    }
+  }
+}
+
+/// The files are taken as written once they have been still for a while, as calendar files are.
+void letSettle() { std::this_thread::sleep_for(std::chrono::duration<double>(EventKitCalendar::settledAfter + 0.5)); }
+
+/// Calls until one is complete (at most `most`); the calls it took (0: none was) and their seconds.
+int callsToComplete(const EventKitCalendar& calendar, Date from, Date to, int most, double& seconds,
+                    std::size_t& events) {
   const auto started = std::chrono::steady_clock::now();
   for (int call = 1; call <= most; ++call) {
-    const auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
-    for (const auto& e : events)
-      if (e.title == "Flight to Oslo") {
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        return call;
-      }
+    const auto read = calendar.read(from, to, CalendarAccess::granted);
+    events = read.events.size();
+    if (read.complete) {
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      return call;
+    }
   }
   seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  return 0;  // not found
+  return 0;
 }
+
+}  // namespace
+
+// The first peek, or one after every file changed: each file is read. Each run is a new
+// application; the time is that of the calls until one is complete.
+static void BM_CalendarPeek5000EventsCold(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  writeFolder(dir, now);
+  letSettle();
+  GrantedAccess access;
+  ReaderMemory peak, idle;
+  int calls = 0;
+  double seconds = 0;
+  std::size_t events = 0;
+  for (auto _ : state) {
+    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
+    calls = callsToComplete(calendar, now, now + CalendarTrigger::peekLookAhead, 10, seconds, events);
+    state.PauseTiming();
+    peak = readerMemory();
+    idle = peak;
+    state.ResumeTiming();
+  }
+  state.counters["calls to complete"] = calls;
+  state.counters["events in 48 h"] = static_cast<double>(events);
+  report(state, peak, idle);
+}
+BENCHMARK(BM_CalendarPeek5000EventsCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peeks that follow, each 1800 s after the last, the files unchanged.
+static void BM_CalendarPeek5000EventsUnchanged(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  writeFolder(dir, now);
+  letSettle();
+  GrantedAccess access;
+  EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
+  for (int warm = 0; warm < 5; ++warm)
+    if (calendar.read(now, now + CalendarTrigger::peekLookAhead, CalendarAccess::granted).complete) break;
+  const ReaderMemory peak = readerMemory();
+  int peek = 0;
+  std::size_t found = 0;
+  bool complete = true;
+  for (auto _ : state) {
+    const Date from = now + (++peek % 96) * 1800.0;
+    const auto read = calendar.read(from, from + CalendarTrigger::peekLookAhead, CalendarAccess::granted);
+    found = read.events.size();
+    complete = complete && read.complete;
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["events in 48 h"] = static_cast<double>(found);
+  state.counters["all complete"] = complete;
+  report(state, peak, readerMemory());
+}
+BENCHMARK(BM_CalendarPeek5000EventsUnchanged)->Unit(benchmark::kMillisecond);
+
+namespace {
 
 /// Two busy loops a core while it lives, as a loaded machine has.
 class BusyMachine {
@@ -284,41 +238,219 @@ void writeExport(const TempDir& dir, Date now, std::size_t megabytes) {
 
 }  // namespace
 
-// An ordinary export read cold (as at start and after every change of the file): the calls
-// until the trip is read, idle (argument 0) and with two busy loops a core (argument 1). The
-// records of what was given up are kept apart, so that nothing given up in one run is skipped in
-// another; "given up" counts what this run gave up of the ordinary export (nothing should be).
+// An ordinary export read cold, idle (argument 0) and with two busy loops a core (argument 1):
+// the calls until one is complete and whether it holds the trip. What is given up is kept apart
+// per run; "given up" counts what this run gave up of the ordinary export (nothing should be).
 static void calendarExport(benchmark::State& state, std::size_t megabytes) {
   TempDir dir;
   TempDir cache;
   const Date now(1'800'000'000);
   writeExport(dir, now, megabytes);
+  letSettle();
   GrantedAccess access;
   int calls = 0;
   double seconds = 0;
-  std::size_t reads = 0;
+  bool trip = false;
+  ReaderMemory peak, idle;
   for (auto _ : state) {
     const BusyMachine busy(state.range(0) != 0);
     EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER,
                               EventKitCalendar::settledAfter, EventKitCalendar::Stopwatch(),
                               cache.path / "givenUp.json");
-    calls = callsToTrip(calendar, now, 12, seconds);
-    reads = calendar.lastReads();
+    const auto started = std::chrono::steady_clock::now();
+    calls = 0;
+    // The application reads every few minutes; here, a second after a call that ended early.
+    for (int call = 1; call <= 30 && calls == 0; ++call) {
+      const auto began = std::chrono::steady_clock::now();
+      const auto read = calendar.read(now, now + CalendarTrigger::peekLookAhead, CalendarAccess::granted);
+      trip = false;
+      for (const auto& e : read.events) trip = trip || e.title == "Flight to Oslo";
+      if (read.complete) calls = call;
+      else if (std::chrono::steady_clock::now() - began < std::chrono::seconds(1))
+        std::this_thread::sleep_until(began + std::chrono::seconds(1));
+    }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    peak = readerMemory();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    idle = readerMemory();
   }
-  state.counters["files handed over, last call"] = static_cast<double>(reads);
+  state.counters["calls to complete (0: never)"] = calls;
+  state.counters["s to complete"] = seconds;
+  state.counters["trip read"] = trip;
   std::error_code ignored;
-  state.counters["calls to trip (0: never)"] = calls;
-  state.counters["s to trip"] = seconds;
   state.counters["given up (record bytes)"] =
       static_cast<double>(std::filesystem::exists(cache.path / "givenUp.json", ignored)
                               ? std::filesystem::file_size(cache.path / "givenUp.json", ignored)
                               : 0);
+  report(state, peak, idle);
 }
 
 static void BM_CalendarPeek20MBExport(benchmark::State& state) { calendarExport(state, 20); }
 BENCHMARK(BM_CalendarPeek20MBExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
-static void BM_CalendarPeek55MBExport(benchmark::State& state) { calendarExport(state, 55); }
-BENCHMARK(BM_CalendarPeek55MBExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+static void BM_CalendarPeek35MBExport(benchmark::State& state) { calendarExport(state, 35); }
+BENCHMARK(BM_CalendarPeek35MBExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+static void BM_CalendarPeek100MBExport(benchmark::State& state) { calendarExport(state, 100); }
+BENCHMARK(BM_CalendarPeek100MBExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 20,000 files of one event each in one calendar, read cold: the calls until one is complete.
+static void BM_CalendarPeek20000Files(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  for (int i = 0; i < 20'000; ++i)
+    dir.write(fmt::format("many/e-{:05}.ics", i),
+              benchFile(benchEvent(fmt::format("e-{}", i), fmt::format("SUMMARY:{}\r\nDTSTART:{}\r\n",
+                                                                       i == 12'345 ? "Flight to Oslo" : "Lunch",
+                                                                       stamp(now + (i % 200) * 3600.0)))));
+  letSettle();
+  GrantedAccess access;
+  int calls = 0;
+  double seconds = 0;
+  std::size_t events = 0;
+  ReaderMemory peak, idle;
+  for (auto _ : state) {
+    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
+    calls = callsToComplete(calendar, now, now + CalendarTrigger::peekLookAhead, 20, seconds, events);
+    state.PauseTiming();
+    peak = readerMemory();
+    idle = peak;
+    state.ResumeTiming();
+  }
+  state.counters["calls to complete (0: never)"] = calls;
+  state.counters["s to complete"] = seconds;
+  state.counters["events in 48 h"] = static_cast<double>(events);
+  report(state, peak, idle);
+}
+BENCHMARK(BM_CalendarPeek20000Files)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Calendars that cost their reading: rules that never occur, files libical never finishes, and a
+// folder in which some files are hostile.
+namespace {
+
+/// First peeks over the folder: each file is read and parsed.
+void peekHostileCold(benchmark::State& state, const TempDir& dir, Date now) {
+  GrantedAccess access;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
+    auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
+    found = events.size();
+    benchmark::DoNotOptimize(events);
+  }
+  state.counters["events in 48 h"] = static_cast<double>(found);
+}
+
+/// Peeks each 1800 s after the last over the folder, its files unchanged since a first peek.
+void peekHostileUnchanged(benchmark::State& state, const TempDir& dir, Date now) {
+  GrantedAccess access;
+  // The files are read once they have been still for a while, as calendar files are.
+  std::this_thread::sleep_for(std::chrono::duration<double>(EventKitCalendar::settledAfter + 0.5));
+  EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
+  std::size_t found = 0;
+  // The first peeks read the files (and try once more what took its time in the first).
+  for (int warm = 0; warm < 5; ++warm) {
+    calendar.events(now, now + CalendarTrigger::peekLookAhead);
+    if (warm > 0 && calendar.lastReads() == 0) break;
+  }
+  int peek = 0;
+  for (auto _ : state) {
+    const Date from = now + (++peek % 96) * 1800.0;
+    auto events = calendar.events(from, from + CalendarTrigger::peekLookAhead);
+    found = events.size();
+    benchmark::DoNotOptimize(events);
+  }
+  state.counters["events in 48 h"] = static_cast<double>(found);
+}
+
+/// A zone whose observances change every minute from the year 1000: converting a time in it
+/// walks them all.
+const std::string kSpinningZone =
+    "BEGIN:VTIMEZONE\r\nTZID:Spin\r\nBEGIN:STANDARD\r\nDTSTART:10000101T000000\r\nRRULE:FREQ=MINUTELY\r\n"
+    "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0000\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:10000101T000030\r\n"
+    "RRULE:FREQ=MINUTELY\r\nTZOFFSETFROM:+0000\r\nTZOFFSETTO:+0100\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+
+/// Peeks over the same window until one holds the trip (at most `most`); the calls it took.
+int callsToTrip(const EventKitCalendar& calendar, Date now, int most, double& seconds) {
+  const auto started = std::chrono::steady_clock::now();
+  for (int call = 1; call <= most; ++call) {
+    const auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
+    for (const auto& e : events)
+      if (e.title == "Flight to Oslo") {
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return call;
+      }
+  }
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return 0;  // not found
+}
+
+}  // namespace
+
+// A small file of ten events whose rules can never occur, and that libical searches for up to
+// the year 20000 before it says so (a second or more each): read cold, as at start and after
+// every change of the file.
+static void BM_CalendarPeekRulesThatNeverOccur(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  const char* rules[] = {"FREQ=MONTHLY;BYDAY=-1MO;BYSETPOS=3", "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYSETPOS=32"};
+  std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n";
+  for (int i = 0; i < 10; ++i)
+    text += fmt::format("BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nUID:never-{}\r\nSUMMARY:Review\r\n"
+                        "DTSTART:20260105T090000Z\r\nRRULE:{}\r\nEND:VEVENT\r\n",
+                        i, rules[i % 2]);
+  dir.write("work/never.ics", text + "END:VCALENDAR\r\n");
+  GrantedAccess access;
+  for (auto _ : state) {
+    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
+    auto events = calendar.events(now, now + CalendarTrigger::peekLookAhead);
+    benchmark::DoNotOptimize(events);
+  }
+}
+BENCHMARK(BM_CalendarPeekRulesThatNeverOccur)->Unit(benchmark::kMillisecond);
+
+// Two files that libical never finishes in time (a rule it walks for ever, rules it searches for
+// seconds) beside an ordinary calendar: the cold read ends at the two files' bounds, and the
+// peeks that follow, the files unchanged, read none of them again.
+namespace {
+
+void writeFilesThatNeverEnd(const TempDir& dir) {
+  auto event = [](const std::string& uid, const std::string& lines) {
+    return "BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nUID:" + uid + "\r\nSUMMARY:Review\r\n" + lines + "END:VEVENT\r\n";
+  };
+  auto file = [](const std::string& events) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n" + events + "END:VCALENDAR\r\n";
+  };
+  std::string monthDays;
+  for (int day = 8; day <= 31; ++day) {
+    if (day > 8) monthDays += ',';
+    monthDays += std::to_string(day);
+  }
+  dir.write("shared/endless.ics",
+            file(event("endless", "DTSTART:15821001T090000Z\r\nRRULE:FREQ=MONTHLY;COUNT=2;BYDAY=1FR;BYMONTHDAY=15\r\n")));
+  dir.write("shared/never.ics",
+            file(event("n1", "DTSTART:20260105T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=1MO,1TU,1WE,1TH,1FR,1SA,1SU;BYMONTHDAY=" +
+                                 monthDays + "\r\n") +
+                 event("n2", "DTSTART:20260105T090000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=1MO;BYMONTHDAY=15\r\n")));
+  dir.write("work/trip.ics", file("BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nUID:trip\r\nSUMMARY:Flight to Oslo\r\n"
+                                  "DTSTART:20270115T080000Z\r\nEND:VEVENT\r\n"));
+}
+
+}  // namespace
+
+static void BM_CalendarPeekFilesThatNeverEndCold(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  writeFilesThatNeverEnd(dir);
+  peekHostileCold(state, dir, now);
+}
+BENCHMARK(BM_CalendarPeekFilesThatNeverEndCold)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+static void BM_CalendarPeekFilesThatNeverEndUnchanged(benchmark::State& state) {
+  TempDir dir;
+  const Date now(1'800'000'000);
+  writeFilesThatNeverEnd(dir);
+  peekHostileUnchanged(state, dir, now);
+}
+BENCHMARK(BM_CalendarPeekFilesThatNeverEndUnchanged)->Unit(benchmark::kMillisecond);
 
 // A folder of 200 files of which 50 are hostile (a rule libical walks for ever, a zone whose
 // observances change every minute, rules libical searches for seconds), sorted before the trip's

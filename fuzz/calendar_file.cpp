@@ -24,10 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.from = from;
   request.to = from + 172'800;
   CalendarFileReader::Sink sink;
-  sink.occurrence = [](const CalendarReading::Occurrence&) {};
+  sink.event = [](const CalendarReading::EventRead&) {};
+  sink.failed = [](const CalendarReading::Failure&) {};
+  sink.end = [] {};
   sink.skipped = [](const CalendarReading::Key&) {};
   sink.gaveUp = [](const CalendarReading::GiveUp& g) {
-    if (g.reason == CalendarReading::GiveUp::Reason::steps && g.amount > EventKitCalendar::maxSteps) __builtin_trap();
+    if (g.reason == CalendarReading::GiveUp::Reason::steps && g.amount > CalendarReading::maxSteps) __builtin_trap();
   };
   sink.warning = [](const std::string&) {};
   sink.begin = [](const CalendarReading::Key&, bool) {};

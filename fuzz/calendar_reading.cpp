@@ -19,9 +19,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (auto message = decoder.next()) {
       if (message->body.size() > Decoder::maxBody) __builtin_trap();
       switch (message->kind) {
-        case Kind::occurrence: {
-          const auto o = decodeOccurrence(message->body);
-          if (o && encode(*o) != message->body) __builtin_trap();
+        case Kind::event: {
+          const auto e = decodeEvent(message->body);
+          if (e && encode(*e) != message->body) __builtin_trap();
+          break;
+        }
+        case Kind::listing: {
+          const auto l = decodeListing(message->body);
+          if (l && encode(*l) != message->body) __builtin_trap();
+          break;
+        }
+        case Kind::list: {
+          const auto l = decodeListRequest(message->body);
+          if (l && encode(*l) != message->body) __builtin_trap();
+          break;
+        }
+        case Kind::failed: {
+          const auto f = decodeFailure(message->body);
+          if (f && encode(*f) != message->body) __builtin_trap();
           break;
         }
         case Kind::skipped:

@@ -1,16 +1,21 @@
-// ZerithCalendarReader: reads calendar files for the application, which starts it beside itself
-// and talks to it over its standard input and output (platform/CalendarReading.hpp). libical may
-// take seconds on some rules or zones of a file, or never return. The reader bounds its own work:
-// a timer on the processor time of its reading thread is set afresh as the parse of a file and
-// each of its events begins, and when it runs out the reader says what it gave up (by its key)
-// and ends; the application reads the rest of the file with a fresh reader. Time the reader
-// spends waiting (for the disk, for the application, for a processor on a busy machine) is not
-// its work and never counts. It ends when the application's end of the stream closes, whichever
-// thread of the application started it.
+// ZerithCalendarReader: lists the calendar folder and reads its files for the application, which
+// starts it beside itself and talks to it over its standard input and output
+// (platform/CalendarReading.hpp); a mount that stalls holds this program, never the application.
+// libical may take seconds on some rules or zones of a file, or never return. The reader bounds
+// its own work: a timer on the processor time of its reading thread is set afresh as the parse of
+// a file, each zone and each event begins, and when it runs out the reader says what it gave up
+// (by its key) and ends; the application reads the rest of the file with a fresh reader. Time the
+// reader spends waiting (for the disk, for the application, for a processor on a busy machine) is
+// not its work and never counts, nor does a signal sent from outside: its timer's signal is a
+// real-time one it checks came from that timer, and a fault is its own only when the kernel
+// raised it (a stack overflow is caught on a stack of its own). It ends when the application's
+// end of the stream closes, whichever thread of the application started it.
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -26,6 +31,7 @@
 
 #include "model/Calendar.hpp"
 #include "platform/CalendarFileReader.hpp"
+#include "platform/CalendarFiles.hpp"
 #include "platform/CalendarReading.hpp"
 
 #ifndef __has_feature
@@ -40,8 +46,11 @@ using namespace CalendarReading;
 /// fraction of it. Beyond it an allocation fails, and the reader gives up what it was reading.
 constexpr rlim_t kAddressSpace = 4ull * 1024 * 1024 * 1024;
 
-/// The signal of the timer on the reading thread's processor time.
-const int kTimerSignal = SIGXCPU;
+/// The signal of the timer on the reading thread's processor time: a real-time signal, which
+/// nothing else sends this program (a limit of processor time sends SIGXCPU, which ends it).
+int timerSignal() { return SIGRTMIN + 3; }
+/// What the timer's signal carries, to tell it from one queued from outside.
+constexpr int kTimerCookie = 0x7a657269;
 
 /// What the reader says if the work under way must be given up: made ready before the work
 /// begins, so that a signal handler only writes it out.
@@ -80,8 +89,22 @@ bool writeAll(std::string_view bytes) {
   std::_Exit(3);
 }
 
-void onTimer(int) { giveUpAndEnd(GiveUp::Reason::processorTime, boundSeconds); }
-void onCrash(int) { giveUpAndEnd(GiveUp::Reason::crashed, 0); }
+volatile sig_atomic_t timing = 0;  // the timer runs for the work under way
+
+void onTimer(int, siginfo_t* info, void*) {
+  // Only this program's own timer: a signal queued from outside carries another code.
+  if (info->si_code != SI_TIMER || info->si_value.sival_int != kTimerCookie || !timing) return;
+  giveUpAndEnd(GiveUp::Reason::processorTime, boundSeconds);
+}
+
+void onCrash(int signal, siginfo_t* info, void*) {
+  // A fault the kernel raised on this program's own work, or an abort it raised itself, is
+  // evidence against that work; the same signal sent from outside is not: the reader then ends
+  // without a word, as if killed.
+  const bool own = signal == SIGABRT ? info->si_pid == ::getpid() : info->si_code > 0;
+  if (!own) armed = 0;
+  giveUpAndEnd(GiveUp::Reason::crashed, 0);
+}
 
 /// Makes ready what is said if the work on `key` is given up, and sets the timer to `seconds` of
 /// this thread's processor time from now.
@@ -97,6 +120,7 @@ void beginWork(const Key& key, bool parse, double seconds) {
   pending.reasonAt = pending.amountAt - 1;
   boundSeconds = seconds;
   armed = 1;
+  timing = 1;
   if (timerMade) {
     itimerspec when{};
     const double whole = std::max(0.001, seconds);
@@ -106,13 +130,20 @@ void beginWork(const Key& key, bool parse, double seconds) {
   }
 }
 
-/// Between files: no work under way, nothing to give up.
-void endWork() {
-  armed = 0;
+/// The work under way is over: its bound stops. A crash while what it leaves is freed is still
+/// its own.
+void stopTimer() {
+  timing = 0;
   if (timerMade) {
     const itimerspec off{};
     ::timer_settime(timer, 0, &off, nullptr);
   }
+}
+
+/// Between files: no work under way, nothing to give up.
+void endWork() {
+  stopTimer();
+  armed = 0;
 }
 
 /// Blocks the timer's signal while a message is written, so that what it writes never lands
@@ -122,7 +153,7 @@ class Quiet {
   Quiet() {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, kTimerSignal);
+    sigaddset(&set, timerSignal());
     ::pthread_sigmask(SIG_BLOCK, &set, &old_);
   }
   ~Quiet() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
@@ -165,18 +196,85 @@ void limitItself() {
 /// The timer on this thread's processor time, and what ends the reader when it runs out or when
 /// libical crashes.
 void makeTimer() {
+  // A stack of its own for the handlers, so that a stack overflow in libical is caught too.
+  static char altStack[256 * 1024];
+  stack_t stack{};
+  stack.ss_sp = altStack;
+  stack.ss_size = sizeof altStack;
+  ::sigaltstack(&stack, nullptr);
   struct sigaction action {};
-  action.sa_handler = onTimer;
+  action.sa_sigaction = onTimer;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  ::sigaction(kTimerSignal, &action, nullptr);
-  action.sa_handler = onCrash;
-  action.sa_flags = SA_RESETHAND;
+  ::sigaction(timerSignal(), &action, nullptr);
+  action.sa_sigaction = onCrash;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(signal, &action, nullptr);
   sigevent event{};
   event.sigev_notify = SIGEV_THREAD_ID;
-  event.sigev_signo = kTimerSignal;
+  event.sigev_signo = timerSignal();
+  event.sigev_value.sival_int = kTimerCookie;
   event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
   timerMade = ::timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &timer) == 0;
+}
+
+/// The first line of a small side file of a calendar, trimmed: read only when it is a regular
+/// file, without waiting on it, and no further than a short length.
+std::string firstLine(const std::string& path) {
+  const int fd = CalendarFiles::open(path);
+  if (fd < 0) return {};
+  struct stat info {};
+  std::string line;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    char buffer[maxTitleBytes];
+    const ssize_t n = CalendarFiles::read(fd, path, buffer, sizeof buffer);
+    if (n > 0) line.assign(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  line = line.substr(0, line.find_first_of("\n\0", 0, 2));
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.erase(line.begin());
+  return cut(line, line.size());
+}
+
+/// A folder as asked: the calendar folder's sub-folders, or one calendar's title, kind and .ics
+/// files, each looked at. What fails is said with its errno.
+Listing list(const ListRequest& asked) {
+  Listing listing;
+  std::vector<CalendarFiles::Name> names;
+  listing.error = CalendarFiles::list(asked.folder, names);
+  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  if (asked.calendar) {
+    listing.title = firstLine(asked.folder + "/displayname");
+    if (listing.title.empty()) {
+      const auto slash = asked.folder.find_last_of('/');
+      listing.title = cut(slash == std::string::npos ? asked.folder : asked.folder.substr(slash + 1), maxTitleBytes);
+    }
+    listing.isBirthday = firstLine(asked.folder + "/type") == "birthday";
+  }
+  // A listing is one message: it is cut well before the longest one.
+  std::size_t bytes = 0;
+  for (const auto& name : names) {
+    if (asked.calendar ? name.folder || !name.name.ends_with(".ics") : !name.folder) continue;
+    if (listing.entries.size() >= maxListing || bytes > Decoder::maxBody / 2) {
+      listing.cut = true;
+      break;
+    }
+    Listing::Entry entry{name.name, 0, {}};
+    if (asked.calendar) {
+      struct stat info {};
+      entry.error = CalendarFiles::stat(asked.folder + "/" + name.name, info);
+      if (entry.error == 0 && !S_ISREG(info.st_mode)) continue;
+      if (entry.error == 0)
+        entry.stamp = {static_cast<long long>(info.st_dev),  static_cast<long long>(info.st_ino),
+                       static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+                       info.st_mtim.tv_nsec,                 static_cast<long long>(info.st_ctim.tv_sec),
+                       info.st_ctim.tv_nsec};
+    }
+    bytes += name.name.size() + 64;
+    listing.entries.push_back(std::move(entry));
+  }
+  return listing;
 }
 
 }  // namespace
@@ -195,7 +293,7 @@ int main(int argc, char** argv) {
   {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, kTimerSignal);
+    sigaddset(&set, timerSignal());
     sigset_t old;
     ::pthread_sigmask(SIG_BLOCK, &set, &old);
     std::thread([] {
@@ -226,9 +324,14 @@ int main(int argc, char** argv) {
   };
   std::uint32_t warnings = 0;
   std::uint32_t warningsLeftOut = 0;
+  bool failed = false;
   Request request;
   CalendarFileReader::Sink sink;
-  sink.occurrence = [&](const Occurrence& o) { say(Kind::occurrence, encode(o), false); };
+  sink.event = [&](const EventRead& e) { say(Kind::event, encode(e), false); };
+  sink.failed = [&](const Failure& failure) {
+    failed = true;
+    say(Kind::failed, encode(failure), true);
+  };
   sink.skipped = [&](const Key& key) { say(Kind::skipped, encode(key), false); };
   sink.gaveUp = [&](const GiveUp& giveUp) { say(Kind::gaveUp, encode(giveUp), false); };
   sink.warning = [&](const std::string& line) {
@@ -241,12 +344,21 @@ int main(int argc, char** argv) {
     if (parse) say(Kind::file, encode(key), true);
     beginWork(key, parse, parse ? request.parseSeconds : request.eventSeconds);
   };
+  sink.end = [] { stopTimer(); };
   while (auto message = receive(in)) {
+    if (message->kind == Kind::list) {
+      auto asked = decodeListRequest(message->body);
+      if (!asked) return 2;
+      say(Kind::listing, encode(list(*asked)), true);
+      if (!writing) return 1;
+      continue;
+    }
     if (message->kind != Kind::request) return 2;
     auto decoded = decodeRequest(message->body);
     if (!decoded) return 2;
     request = std::move(*decoded);
     warnings = warningsLeftOut = 0;
+    failed = false;
     Outcome outcome;
     try {
       outcome = CalendarFileReader::read(request, user, sink);
@@ -254,8 +366,12 @@ int main(int argc, char** argv) {
       giveUpAndEnd(GiveUp::Reason::memory, 0);  // past its address space
     }
     endWork();
-    outcome.warningsLeftOut = warningsLeftOut;
-    say(Kind::end, encode(outcome), true);
+    if (!failed) {
+      outcome.warningsLeftOut = warningsLeftOut;
+      say(Kind::end, encode(outcome), true);
+    }
+    // What the file took goes back to the system before the next.
+    ::malloc_trim(0);
     if (!writing) return 1;
   }
   return 0;

@@ -33,7 +33,7 @@
 #include <fmt/format.h>
 
 #include "platform/Log.hpp"
-#include "platform/EventKitCalendar.hpp"
+#include "platform/CalendarFiles.hpp"
 #include "rules/BatteryAlert.hpp"
 
 namespace fs = std::filesystem;
@@ -225,13 +225,21 @@ class RuleClock {
   std::unique_ptr<icu::Calendar> calendar_;
 };
 
+/// What tells one version of a file from another.
+CalendarReading::Stamp stampOf(const struct stat& info) {
+  return {static_cast<long long>(info.st_dev),     static_cast<long long>(info.st_ino),
+          static_cast<long long>(info.st_size),    static_cast<long long>(info.st_mtim.tv_sec),
+          info.st_mtim.tv_nsec,                    static_cast<long long>(info.st_ctim.tv_sec),
+          info.st_ctim.tv_nsec};
+}
+
 /// The file's text, when it is a regular file no larger than `maxFileBytes`; why not, else. NUL
 /// bytes are left out, as they would end libical's text where they stand.
-std::optional<std::string> readFile(const fs::path& path, std::string& why, struct stat& opened) {
+std::optional<std::string> readFile(const fs::path& path, CalendarReading::Failure& failure, struct stat& opened) {
   // Not blocking on a FIFO or a device; what it is is judged on what was opened.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int fd = CalendarFiles::open(path.string());
   if (fd < 0) {
-    why = std::strerror(errno);
+    failure = {-fd, std::strerror(-fd)};
     return std::nullopt;
   }
   struct FdCloser {
@@ -239,27 +247,31 @@ std::optional<std::string> readFile(const fs::path& path, std::string& why, stru
     ~FdCloser() { ::close(fd); }
   } closer{fd};
   struct stat& info = opened;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    why = "not a regular file";
+  if (::fstat(fd, &info) != 0) {
+    failure = {errno, std::strerror(errno)};
     return std::nullopt;
   }
+  if (!S_ISREG(info.st_mode)) {
+    failure = {0, "not a regular file"};
+    return std::nullopt;
+  }
+  const auto tooLarge = fmt::format("larger than {} MB", CalendarReading::maxFileBytes / (1024 * 1024));
   if (static_cast<std::uint64_t>(info.st_size) > CalendarReading::maxFileBytes) {
-    why = fmt::format("larger than {} MB", CalendarReading::maxFileBytes / (1024 * 1024));
+    failure = {0, tooLarge};
     return std::nullopt;
   }
   std::string data;
   data.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65'536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = CalendarFiles::read(fd, path.string(), buffer, sizeof buffer);
     if (n < 0) {
-      why = std::strerror(errno);
+      failure = {static_cast<std::int32_t>(-n), std::strerror(static_cast<int>(-n))};
       return std::nullopt;
     }
     if (n == 0) break;
     if (data.size() + static_cast<std::size_t>(n) > CalendarReading::maxFileBytes) {
-      why = "grew while read";
+      failure = {0, tooLarge};
       return std::nullopt;
     }
     data.append(buffer, static_cast<std::size_t>(n));
@@ -274,6 +286,7 @@ std::optional<std::string> readFile(const fs::path& path, std::string& why, stru
 class Times {
  public:
   explicit Times(const Calendar& user) : user_(user) {}
+  const Calendar& calendar() const { return user_; }
 
   struct Zone {
     icaltimezone* defined = nullptr;      // from the file's VTIMEZONE
@@ -358,15 +371,12 @@ class Times {
   std::map<std::string, std::optional<Calendar>> zones_;
 };
 
-using CalendarReading::Occurrence;
 
 /// Whether the file at `path` is no longer the version that was opened.
 bool changedSince(const fs::path& path, const struct stat& opened) {
   struct stat now {};
-  if (::stat(path.c_str(), &now) != 0) return true;
-  return now.st_dev != opened.st_dev || now.st_ino != opened.st_ino || now.st_size != opened.st_size ||
-         now.st_mtim.tv_sec != opened.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec ||
-         now.st_ctim.tv_sec != opened.st_ctim.tv_sec || now.st_ctim.tv_nsec != opened.st_ctim.tv_nsec;
+  if (CalendarFiles::stat(path.string(), now) != 0) return true;
+  return stampOf(now) != stampOf(opened);
 }
 
 bool sameWord(std::string_view a, std::string_view b) {
@@ -374,11 +384,25 @@ bool sameWord(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::toupper(static_cast<unsigned char>(x)) == y; });
 }
 
-/// The text of a file as its components stand in it: the VEVENTs of its VCALENDARs in file
-/// order, and the VTIMEZONEs by their TZID. Only lines are looked at, as libical reads them.
+std::string upper(std::string_view text) {
+  std::string name(text);
+  for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+/// The text of a file as its components stand in it, found from its lines alone as libical reads
+/// them: the VEVENTs of its VCALENDARs in file order, with the zones they name and what kind of
+/// event each is, and the VTIMEZONEs by their TZID. The reader parses one event at a time from it.
 struct Texts {
-  std::vector<std::string_view> events;
+  struct Event {
+    std::string_view text;
+    std::set<std::string> zones;  // the TZIDs it names
+    bool moved = false;           // a changed occurrence of a repeating event (RECURRENCE-ID)
+    bool repeating = false;       // RRULE or RDATE
+  };
+  std::vector<Event> events;
   std::map<std::string, std::string_view> zones;
+  bool calendar = false;  // it holds a VCALENDAR
 };
 
 Texts textsOf(std::string_view text) {
@@ -387,6 +411,7 @@ Texts textsOf(std::string_view text) {
   std::vector<std::size_t> starts;
   std::size_t at = 0;
   std::optional<std::string> zoneId;
+  Texts::Event event;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
@@ -394,24 +419,41 @@ Texts textsOf(std::string_view text) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     const std::size_t next = end + 1;
     if (line.size() > 6 && sameWord(line.substr(0, 6), "BEGIN:")) {
-      std::string name(line.substr(6));
-      for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      std::string name = upper(line.substr(6));
       if (name == "VTIMEZONE") zoneId.reset();
+      if (name == "VEVENT") event = Texts::Event();
+      if (name == "VCALENDAR") texts.calendar = true;
       open.push_back(std::move(name));
       starts.push_back(at);
     } else if (line.size() > 4 && sameWord(line.substr(0, 4), "END:") && !open.empty()) {
-      std::string name(line.substr(4));
-      for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const std::string name = upper(line.substr(4));
       if (name == open.back()) {
         const std::string_view whole = text.substr(starts.back(), std::min(next, text.size()) - starts.back());
         const bool inCalendar = open.size() >= 2 && open[open.size() - 2] == "VCALENDAR";
-        if (name == "VEVENT" && inCalendar) texts.events.push_back(whole);
+        if (name == "VEVENT" && inCalendar) {
+          event.text = whole;
+          texts.events.push_back(std::move(event));
+          event = Texts::Event();
+        }
         if (name == "VTIMEZONE" && inCalendar && zoneId && !texts.zones.count(*zoneId)) texts.zones[*zoneId] = whole;
         open.pop_back();
         starts.pop_back();
       }
     } else if (!open.empty() && open.back() == "VTIMEZONE" && line.size() > 5 && sameWord(line.substr(0, 5), "TZID:")) {
       zoneId = std::string(line.substr(5));
+    } else if (!open.empty() && open.back() == "VEVENT") {
+      const std::string head = upper(line.substr(0, std::min<std::size_t>(line.size(), 14)));
+      if (head.starts_with("RECURRENCE-ID")) event.moved = true;
+      if (head.starts_with("RRULE") || head.starts_with("RDATE")) event.repeating = true;
+      // The zones a property names: its TZID parameter, quoted or not.
+      const std::string_view params = line.substr(0, line.find(':'));
+      for (std::size_t p = 0; (p = params.find(';', p)) != std::string_view::npos; ++p) {
+        if (params.size() - p < 6 || !sameWord(params.substr(p + 1, 5), "TZID=")) continue;
+        std::string_view value = params.substr(p + 6);
+        value = value.substr(0, value.find(';'));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        event.zones.emplace(value);
+      }
     }
     at = next;
   }
@@ -431,19 +473,23 @@ class Reader {
   Date coverage() const { return coverage_; }
   /// Whether the file changed while it was read.
   bool changed() const { return changed_; }
+  /// The version read.
+  const CalendarReading::Stamp& stamp() const { return stamp_; }
 
-  /// Reads the file: its single events (and changed occurrences) first, then its repeating
-  /// events, each handed to the sink as soon as it is read. The sink hears of the parse and of
-  /// each event, by its key, before its work begins. The file and the events whose keys are in
-  /// `skip` are left out and named back.
+  /// Reads the file one event at a time: the time zones it defines, then its changed occurrences,
+  /// its single events and its repeating events, each handed to the sink as soon as it is read.
+  /// The sink hears of the parse, of each zone and of each event, by its key, before its work
+  /// begins, and of its end before what it leaves is freed. The file, the zones and the events
+  /// whose keys are in `skip` are left out and named back (an event in a zone left out, with it).
   void readFile(const fs::path& file, const std::vector<CalendarReading::Key>& skipKeys) {
-    std::string why;
+    CalendarReading::Failure failure;
     struct stat opened {};
-    const auto text = ::readFile(file, why, opened);
+    const auto text = ::readFile(file, failure, opened);
     if (!text) {
-      sink_.warning(fmt::format("calendar file not read ({}): {}", why, Log::priv(file.string())));
+      sink_.failed(failure);
       return;
     }
+    stamp_ = stampOf(opened);
     const std::set<CalendarReading::Key> skip(skipKeys.begin(), skipKeys.end());
     const auto fileKey = CalendarReading::Key::of(*text);
     if (skip.count(fileKey)) {
@@ -458,93 +504,81 @@ class Reader {
 
  private:
   void readText(const std::string& text, const std::set<CalendarReading::Key>& skip) {
-    Component root(icalparser_parse_string(text.c_str()));
-    if (!root) return;
-    parsed_ = true;
-    // A file is one VCALENDAR, or several VCALENDARs inside an XROOT.
-    std::vector<icalcomponent*> calendars;
-    if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
-      calendars.push_back(root.get());
-    } else {
-      for (auto* c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
-           c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
-        calendars.push_back(c);
-    }
-    struct Part {
-      std::vector<icalcomponent*> events;
-      // Changed occurrences of a repeating event: the master leaves those starts out.
-      std::map<std::string, std::set<double>> replaced;
-    };
-    std::vector<Part> parts;
-    std::vector<icalcomponent*> all;
-    for (auto* vcalendar : calendars) {
-      Part& part = parts.emplace_back();
-      for (auto* e = icalcomponent_get_first_component(vcalendar, ICAL_VEVENT_COMPONENT); e;
-           e = icalcomponent_get_next_component(vcalendar, ICAL_VEVENT_COMPONENT)) {
-        part.events.push_back(e);
-        all.push_back(e);
-      }
-    }
-    keys_ = keysOf(text, all);
-    // The places of changed occurrences are taken first: their zones' conversion is the event's.
-    std::uint32_t ordinal = 0;
-    std::vector<bool> left(all.size(), false);
-    for (std::uint32_t place = 0; place < all.size(); ++place)
-      if (skip.count(keys_[place])) {
-        left[place] = true;
-        sink_.skipped(keys_[place]);
-      }
-    for (auto& part : parts)
-      for (auto* e : part.events) {
-        const std::uint32_t place = ordinal++;
-        auto* prop = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY);
-        if (!prop || left[place]) continue;
-        sink_.begin(keys_[place], false);
-        const auto tt = icalproperty_get_datetime_with_component(prop, e);
-        if (auto d = times_.date(tt, times_.zoneOf(prop, tt))) part.replaced[uid(e)].insert(d->secondsSince1970);
-      }
-    for (const bool repeating : {false, true}) {
-      ordinal = 0;
-      for (const auto& part : parts)
-        for (auto* e : part.events) {
-          const std::uint32_t place = ordinal++;
-          if (left[place] || isRepeating(e) != repeating) continue;
-          readEvent(e, place, part.replaced);
-        }
-    }
-  }
-
-  /// The key of each event: its own text and the text of each time zone definition it names.
-  /// The text is found by the order of the events in the file; where libical's events and the
-  /// file's do not pair up (a file libical mends as it reads), libical's own text of each.
-  static std::vector<CalendarReading::Key> keysOf(const std::string& text, const std::vector<icalcomponent*>& events) {
     const Texts texts = textsOf(text);
-    const bool paired = texts.events.size() == events.size();
-    std::vector<CalendarReading::Key> keys;
-    keys.reserve(events.size());
-    std::string named;
-    for (std::size_t i = 0; i < events.size(); ++i) {
-      named.clear();
-      if (paired) {
-        named.append(texts.events[i]);
-      } else if (char* own = icalcomponent_as_ical_string_r(events[i])) {
-        named.append(own);
-        std::free(own);
+    parsed_ = texts.calendar;
+    // The zones the events name, parsed into one calendar of their own, which each event joins
+    // while it is read.
+    std::set<std::string> named;
+    for (const auto& e : texts.events) named.insert(e.zones.begin(), e.zones.end());
+    std::string zonesText = "BEGIN:VCALENDAR\r\n";
+    for (const auto& [id, zone] : texts.zones)
+      if (named.count(id)) zonesText.append(zone);
+    zonesText += "END:VCALENDAR\r\n";
+    Component zones(icalparser_parse_string(zonesText.c_str()));
+    if (!zones || icalcomponent_isa(zones.get()) != ICAL_VCALENDAR_COMPONENT)
+      zones.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    sink_.end();
+    // Each zone's changes are worked out once, up to the window, on a bound of its own.
+    std::set<std::string> zonesLeftOut;
+    for (const auto& [id, zone] : texts.zones) {
+      if (!named.count(id)) continue;
+      const auto key = CalendarReading::Key::of(zone);
+      if (skip.count(key)) {
+        sink_.skipped(key);
+        zonesLeftOut.insert(id);
+        continue;
       }
-      std::set<std::string> zones;
-      for (auto* p = icalcomponent_get_first_property(events[i], ICAL_ANY_PROPERTY); p;
-           p = icalcomponent_get_next_property(events[i], ICAL_ANY_PROPERTY))
-        for (auto* q = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER); q;
-             q = icalproperty_get_next_parameter(p, ICAL_TZID_PARAMETER))
-          if (const char* tzid = icalparameter_get_tzid(q)) zones.insert(tzid);
-      for (const auto& zone : zones) {
-        named += '\n';
-        named += zone;
-        if (auto it = texts.zones.find(zone); it != texts.zones.end()) named.append(it->second);
+      sink_.begin(key, false);
+      if (icaltimezone* tz = icalcomponent_get_timezone(zones.get(), id.c_str())) {
+        const auto until = times_.calendar().components(to_);
+        icaltimetype t = icaltime_null_time();
+        t.year = std::clamp(until.year + 1, 1, 9999);
+        t.month = t.day = 1;
+        int daylight = 0;
+        icaltimezone_get_utc_offset(tz, &t, &daylight);
       }
-      keys.push_back(CalendarReading::Key::of(named));
+      sink_.end();
     }
-    return keys;
+    std::vector<CalendarReading::Key> keys;
+    keys.reserve(texts.events.size());
+    std::string named1;
+    for (const auto& e : texts.events) {
+      named1.assign(e.text);
+      for (const auto& zone : e.zones) {
+        named1 += '\n';
+        named1 += zone;
+        if (auto it = texts.zones.find(zone); it != texts.zones.end()) named1.append(it->second);
+      }
+      keys.push_back(CalendarReading::Key::of(named1));
+    }
+    std::vector<bool> left(texts.events.size(), false);
+    for (std::size_t place = 0; place < texts.events.size(); ++place) {
+      const auto& e = texts.events[place];
+      if (skip.count(keys[place])) {
+        left[place] = true;
+        sink_.skipped(keys[place]);
+      } else if (std::any_of(e.zones.begin(), e.zones.end(), [&](const auto& z) { return zonesLeftOut.count(z) > 0; })) {
+        left[place] = true;
+      }
+    }
+    // Changed occurrences first (the starts they replace are left out of their series), then the
+    // single events, then the repeating ones.
+    std::map<std::string, std::set<double>> replaced;
+    for (int pass = 0; pass < 3; ++pass)
+      for (std::uint32_t place = 0; place < texts.events.size(); ++place) {
+        const auto& e = texts.events[place];
+        const int its = e.moved ? 0 : e.repeating ? 2 : 1;
+        if (left[place] || its != pass) continue;
+        sink_.begin(keys[place], false);
+        Component event(icalparser_parse_string(std::string(e.text).c_str()));
+        if (event && icalcomponent_isa(event.get()) == ICAL_VEVENT_COMPONENT) {
+          icalcomponent_add_component(zones.get(), event.get());
+          readEvent(event.get(), place, keys[place], replaced);
+          sink_.end();
+          icalcomponent_remove_component(zones.get(), event.get());
+        }
+        sink_.end();
+      }
   }
 
   static bool isRepeating(icalcomponent* e) {
@@ -567,12 +601,16 @@ class Reader {
     return CalendarReading::cut(uid, CalendarReading::maxTitleBytes - 17) + fmt::format("~{:016x}", hash);
   }
 
-  /// Reads one event of the file.
-  void readEvent(icalcomponent* e, std::uint32_t ordinal, const std::map<std::string, std::set<double>>& replaced) {
+  /// Reads one event of the file; a changed occurrence adds its start to `replaced`.
+  void readEvent(icalcomponent* e, std::uint32_t ordinal, const CalendarReading::Key& key,
+                 std::map<std::string, std::set<double>>& replaced) {
+    if (auto* prop = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY)) {
+      const auto tt = icalproperty_get_datetime_with_component(prop, e);
+      if (auto d = times_.date(tt, times_.zoneOf(prop, tt))) replaced[shortId(uid(e))].insert(d->secondsSince1970);
+    }
     if (icalcomponent_get_status(e) == ICAL_STATUS_CANCELLED) return;
     auto* rrule = icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY);
     const bool single = !isRepeating(e);
-    sink_.begin(keys_[ordinal], false);
     auto* startProp = icalcomponent_get_first_property(e, ICAL_DTSTART_PROPERTY);
     if (!startProp) return;
     const icaltimetype dtstart = icalproperty_get_datetime_with_component(startProp, e);
@@ -588,18 +626,24 @@ class Reader {
       length = std::max(0, icaldurationtype_as_int(icalproperty_get_duration(durationProp)));
     }
 
-    CalendarTrigger::Event base;
+    CalendarReading::EventRead read;
     const char* summary = icalcomponent_get_summary(e);
-    base.title = CalendarReading::cut(summary ? summary : "", CalendarReading::maxTitleBytes);
-    base.isAllDay = dtstart.is_date != 0;
-    const std::string id = shortId(uid(e));
+    read.title = CalendarReading::cut(summary ? summary : "", CalendarReading::maxTitleBytes);
+    read.isAllDay = dtstart.is_date != 0;
+    read.id = shortId(uid(e));
+    read.length = length;
+    read.ordinal = ordinal;
+    const std::string& id = read.id;
+    struct Said {
+      const CalendarFileReader::Sink& sink;
+      CalendarReading::EventRead& read;
+      ~Said() {
+        if (!read.starts.empty()) sink.event(read);
+      }
+    } said{sink_, read};
 
     auto add = [&](Date at) {
-      if (!inWindow(at, length)) return;
-      CalendarTrigger::Event event = base;
-      event.start = at;
-      event.id = id + "@" + shortestSeconds(at.secondsSince1970);
-      sink_.occurrence({std::move(event), length, ordinal});
+      if (inWindow(at, length)) read.starts.push_back(at.secondsSince1970);
     };
 
     if (single) {
@@ -629,7 +673,8 @@ class Reader {
     if (rrule && !expand(icalproperty_get_rrule(rrule), dtstart, zone, length, occur)) {
       // Out of its steps before the window's end: the event gives nothing rather than a part.
       coverage_ = std::min(coverage_, from_);
-      sink_.gaveUp({keys_[ordinal], false, CalendarReading::GiveUp::Reason::steps, static_cast<double>(stepsUsed_)});
+      read.starts.clear();
+      sink_.gaveUp({key, false, CalendarReading::GiveUp::Reason::steps, static_cast<double>(stepsUsed_)});
       return;
     }
     if (!rrule) occur(dtstart);  // RDATEs only: the start is the first occurrence
@@ -644,7 +689,7 @@ class Reader {
     for (double s : starts) {
       const Date at(s);
       if (!inWindow(at, length)) continue;
-      if (++kept > EventKitCalendar::maxInstances) {
+      if (++kept > CalendarReading::maxInstances) {
         coverage_ = std::min(coverage_, at);
         break;
       }
@@ -671,7 +716,7 @@ class Reader {
   template <class F>
   bool expand(icalrecurrencetype rule, const icaltimetype& dtstart, const Times::Zone& zone, double length, F&& occur) {
     if (neverOccurs(rule)) return true;
-    const std::size_t budget = EventKitCalendar::maxSteps;
+    const std::size_t budget = CalendarReading::maxSteps;
     const RuleClock clock(dtstart);
     const bool isDate = dtstart.is_date != 0;
     const long long interval = std::max<long long>(1, rule.interval);
@@ -865,7 +910,7 @@ class Reader {
         ended = true;
         break;
       }
-      if (occur(tt) && ++kept == EventKitCalendar::maxInstances) cutAt = wall;
+      if (occur(tt) && ++kept == CalendarReading::maxInstances) cutAt = wall;
     }
     stepsUsed_ = std::min(used(), budget);
     // Cut at `maxInstances`: what follows the cut is not known.
@@ -878,10 +923,10 @@ class Reader {
   Date from_;
   Date to_;
   const CalendarFileReader::Sink& sink_;
-  std::vector<CalendarReading::Key> keys_;
   std::size_t stepsUsed_ = 0;
   bool parsed_ = false;
   bool changed_ = false;
+  CalendarReading::Stamp stamp_{};
   Date coverage_{std::numeric_limits<double>::infinity()};
 };
 
@@ -894,5 +939,6 @@ CalendarReading::Outcome CalendarFileReader::read(const CalendarReading::Request
   CalendarReading::Outcome outcome;
   outcome.coverage = reader.coverage();
   outcome.changed = reader.changed();
+  outcome.stamp = reader.stamp();
   return outcome;
 }

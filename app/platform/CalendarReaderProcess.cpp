@@ -45,14 +45,36 @@ void CalendarReaderProcess::reapEnded() {
   });
 }
 
+bool CalendarReaderProcess::lingers(pid_t pid) {
+  reapEnded();
+  const std::lock_guard lock(killedMutex);
+  return std::find(killed.begin(), killed.end(), pid) != killed.end();
+}
+
 CalendarReaderProcess::CalendarReaderProcess(std::filesystem::path program, std::string timeZoneId,
                                              Stopwatch stopwatch)
     : program_(std::move(program)), timeZoneId_(std::move(timeZoneId)), stopwatch_(std::move(stopwatch)) {}
 
 CalendarReaderProcess::~CalendarReaderProcess() { end(); }
 
+bool CalendarReaderProcess::lost() {
+  pid_t pid;
+  {
+    const std::lock_guard lock(pidMutex_);
+    pid = pid_;
+  }
+  if (pid <= 0) return false;
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0 ||
+      info.si_pid != pid)
+    return false;
+  end();
+  return true;
+}
+
 bool CalendarReaderProcess::start(double deadline) {
   reapEnded();
+  lost();
   if (pid_ > 0) return true;
   if (stopped_) {
     startError_ = "stopped";
@@ -125,8 +147,22 @@ bool CalendarReaderProcess::begin(const CalendarReading::Request& request, std::
       !sendToReader(socket_, CalendarReading::frame(CalendarReading::Kind::request, CalendarReading::encode(request))))
     return false;
   busy_ = true;
-  request_ = request;
+  listing_ = false;
   maySay_ = bytes;
+  result_ = Result();
+  bytes_ = 0;
+  lastGaveUp_ = false;
+  return true;
+}
+
+bool CalendarReaderProcess::begin(const CalendarReading::ListRequest& request) {
+  if (busy_) abandon();
+  if (pid_ <= 0 || stopped_ ||
+      !sendToReader(socket_, CalendarReading::frame(CalendarReading::Kind::list, CalendarReading::encode(request))))
+    return false;
+  busy_ = true;
+  listing_ = true;
+  maySay_ = CalendarReading::Decoder::maxBody + 5;
   result_ = Result();
   bytes_ = 0;
   lastGaveUp_ = false;
@@ -149,7 +185,7 @@ CalendarReaderProcess::Result CalendarReaderProcess::finish(Result::Status statu
   busy_ = false;
   if (status != Result::Status::read) end();
   result.status = status;
-  std::stable_sort(result.occurrences.begin(), result.occurrences.end(),
+  std::stable_sort(result.events.begin(), result.events.end(),
                    [](const auto& a, const auto& b) { return a.ordinal < b.ordinal; });
   return result;
 }
@@ -179,6 +215,8 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
     bytes_ += message.body.size() + 5;
     if (bytes_ > maySay_) return finish(Result::Status::tooMuch);
     lastGaveUp_ = false;
+    // A listing is answered by the listing alone.
+    if (listing_ && message.kind != Kind::listing) return finish(Result::Status::ended);
     switch (message.kind) {
       case Kind::file: {
         auto key = CalendarReading::decodeKey(message.body);
@@ -186,11 +224,27 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
         result_.fileKey = *key;
         break;
       }
-      case Kind::occurrence: {
-        auto occurrence = CalendarReading::decodeOccurrence(message.body);
-        if (!occurrence) return finish(Result::Status::ended);
-        result_.occurrences.push_back(std::move(*occurrence));
+      case Kind::event: {
+        auto event = CalendarReading::decodeEvent(message.body);
+        // One event says at most its texts and `maxInstances` starts.
+        if (!event || event->starts.size() > CalendarReading::maxInstances ||
+            event->id.size() > CalendarReading::maxTitleBytes || event->title.size() > CalendarReading::maxTitleBytes)
+          return finish(Result::Status::ended);
+        result_.events.push_back(std::move(*event));
         break;
+      }
+      case Kind::listing: {
+        auto listing = CalendarReading::decodeListing(message.body);
+        if (!listing || !listing_) return finish(Result::Status::ended);
+        result_.listing = std::move(*listing);
+        return finish(Result::Status::read);
+      }
+      case Kind::failed: {
+        auto failure = CalendarReading::decodeFailure(message.body);
+        if (!failure || listing_) return finish(Result::Status::ended);
+        failure->what = CalendarReading::cut(failure->what, CalendarReading::maxWarningBytes);
+        result_.failure = std::move(*failure);
+        return finish(Result::Status::read);
       }
       case Kind::skipped: {
         auto key = CalendarReading::decodeKey(message.body);
@@ -214,7 +268,7 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
         break;
       case Kind::end: {
         auto outcome = CalendarReading::decodeOutcome(message.body);
-        if (!outcome) return finish(Result::Status::ended);
+        if (!outcome || listing_) return finish(Result::Status::ended);
         result_.outcome = *outcome;
         result_.warningsLeftOut += outcome->warningsLeftOut;
         return finish(Result::Status::read);

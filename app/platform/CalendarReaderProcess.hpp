@@ -1,11 +1,12 @@
 #pragma once
 // The calendar reader program (ZerithCalendarReader) as the application runs it: started on the
-// first file a calendar read needs and kept for the next ones, handed one file at a time. The
-// reader bounds its own work and says what it gave up; the application bounds only how long it
-// waits. A file still being read when the caller's time is over is left to the reader, which
-// goes on with it, and taken up by the next wait. A killed reader is reaped as soon as it has
-// ended, never waited for beyond a moment; it ends too when this object goes, as its end of the
-// stream closes.
+// first job a calendar read needs and kept for the next ones, handed one job at a time: a folder
+// to list or a file to read. The reader bounds its own work and says what it gave up; the
+// application bounds only how long it waits. A job still under way when the caller's time is
+// over is left to the reader, which goes on with it, and taken up by a later wait. A reader that
+// ended or was stopped is found so (`lost`) and let go. A killed reader is reaped as soon as it
+// has ended, never waited for beyond a moment; it ends too when this object goes, as its end of
+// the stream closes.
 #include <sys/types.h>
 
 #include <atomic>
@@ -43,7 +44,11 @@ class CalendarReaderProcess {
     /// The key of the file's content, once the reader has said it.
     std::optional<CalendarReading::Key> fileKey;
     /// In the file's order; all that came, whatever the status.
-    std::vector<CalendarReading::Occurrence> occurrences;
+    std::vector<CalendarReading::EventRead> events;
+    /// The folder, when a listing was asked.
+    std::optional<CalendarReading::Listing> listing;
+    /// Why the file was not read.
+    std::optional<CalendarReading::Failure> failure;
     /// The file or the events left out as asked.
     std::vector<CalendarReading::Key> skipped;
     /// What the reader gave up on its own work; with `gaveUp`, the last one ended it.
@@ -60,11 +65,16 @@ class CalendarReaderProcess {
   /// Hands one file over, of which the reader may say `bytes`; false when the reader does not
   /// run or the file could not be sent.
   bool begin(const CalendarReading::Request& request, std::size_t bytes);
+  /// Hands a folder to list over; false when the reader does not run or it could not be sent.
+  bool begin(const CalendarReading::ListRequest& request);
+  /// Whether a job is under way.
+  bool busy() const { return busy_; }
+  /// Whether the reader ended, or was stopped, since it last answered: it is then let go (the
+  /// job under way with it) and reaped.
+  bool lost();
   /// Takes what the reader says of the file handed over until `deadline` (on the stopwatch) at
   /// most; what has come already is taken even when the deadline has passed.
   Result wait(double deadline);
-  /// The file handed over and not answered yet, if any.
-  const CalendarReading::Request* pending() const { return busy_ ? &request_ : nullptr; }
   /// The descriptor that becomes readable when the reader says something (-1 when none runs).
   int descriptor() const { return socket_; }
   /// Kills the reader and drops the file under way.
@@ -76,6 +86,10 @@ class CalendarReaderProcess {
 
   /// Reaps the killed readers that have ended since; none is waited for.
   static void reapEnded();
+  /// Whether a reader killed is still there (stuck in the kernel on a mount that stalled).
+  static bool lingers(pid_t pid);
+  /// The reader's process, or -1.
+  pid_t pid() const { return pid_; }
 
  private:
   enum class Wait { message, late, gone };
@@ -96,7 +110,7 @@ class CalendarReaderProcess {
 
   // The file under way.
   bool busy_ = false;
-  CalendarReading::Request request_;
+  bool listing_ = false;
   std::size_t maySay_ = 0;
   Result result_;
   std::size_t bytes_ = 0;

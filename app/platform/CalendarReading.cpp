@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/Sha256.hpp"
+#include "rules/BatteryAlert.hpp"
 
 namespace CalendarReading {
 
@@ -144,15 +145,36 @@ std::string encode(const Request& request) {
   return w.take();
 }
 
-std::string encode(const Occurrence& o) {
-  return WireWriter()
-      .text(o.event.id)
-      .text(o.event.title)
-      .flag(o.event.isAllDay)
-      .number(o.event.start.secondsSince1970)
-      .number(o.length)
-      .number(o.ordinal)
-      .take();
+std::string encode(const EventRead& e) {
+  WireWriter w;
+  w.text(e.id).text(e.title).flag(e.isAllDay).number(e.length).number(e.ordinal).number(
+      static_cast<std::uint32_t>(e.starts.size()));
+  for (double start : e.starts) w.number(start);
+  return w.take();
+}
+
+std::string encode(const ListRequest& request) { return WireWriter().text(request.folder).flag(request.calendar).take(); }
+
+std::string encode(const Listing& listing) {
+  WireWriter w;
+  w.number(listing.error).text(listing.title).flag(listing.isBirthday).flag(listing.cut).number(
+      static_cast<std::uint32_t>(listing.entries.size()));
+  for (const auto& entry : listing.entries) {
+    w.text(entry.name).number(entry.error);
+    for (long long part : entry.stamp) w.number(part);
+  }
+  return w.take();
+}
+
+std::string encode(const Failure& failure) { return WireWriter().number(failure.error).text(failure.what).take(); }
+
+CalendarTrigger::Event EventRead::occurrence(double start) const {
+  CalendarTrigger::Event event;
+  event.id = id + "@" + shortestSeconds(start);
+  event.title = title;
+  event.isAllDay = isAllDay;
+  event.start = Date(start);
+  return event;
 }
 
 std::string encode(const Outcome& outcome) {
@@ -160,6 +182,7 @@ std::string encode(const Outcome& outcome) {
       .number(outcome.coverage.secondsSince1970)
       .flag(outcome.changed)
       .number(outcome.warningsLeftOut)
+      .number(outcome.stamp)
       .take();
 }
 
@@ -188,19 +211,60 @@ std::optional<Request> decodeRequest(std::string_view body) {
   return request;
 }
 
-std::optional<Occurrence> decodeOccurrence(std::string_view body) {
+std::optional<EventRead> decodeEvent(std::string_view body) {
   WireReader r(body);
-  Occurrence o;
-  if (r.text(o.event.id) && r.text(o.event.title) && r.flag(o.event.isAllDay) && r.date(o.event.start) &&
-      r.number(o.length) && r.number(o.ordinal) && r.done())
-    return o;
+  EventRead e;
+  std::uint32_t starts = 0;
+  if (!(r.text(e.id) && r.text(e.title) && r.flag(e.isAllDay) && r.number(e.length) && r.number(e.ordinal) &&
+        r.number(starts)) ||
+      starts > r.left() / sizeof(double))
+    return std::nullopt;
+  e.starts.resize(starts);
+  for (double& start : e.starts)
+    if (!r.number(start)) return std::nullopt;
+  if (!r.done()) return std::nullopt;
+  return e;
+}
+
+std::optional<ListRequest> decodeListRequest(std::string_view body) {
+  WireReader r(body);
+  ListRequest request;
+  if (r.text(request.folder) && r.flag(request.calendar) && r.done()) return request;
+  return std::nullopt;
+}
+
+std::optional<Listing> decodeListing(std::string_view body) {
+  WireReader r(body);
+  Listing listing;
+  std::uint32_t entries = 0;
+  if (!(r.number(listing.error) && r.text(listing.title) && r.flag(listing.isBirthday) && r.flag(listing.cut) &&
+        r.number(entries)))
+    return std::nullopt;
+  // Each entry takes at least its name's length, its error and its stamp.
+  constexpr std::size_t least = sizeof(std::uint32_t) + sizeof(std::int32_t) + sizeof(Stamp);
+  if (entries > r.left() / least) return std::nullopt;
+  listing.entries.resize(entries);
+  for (auto& entry : listing.entries) {
+    if (!(r.text(entry.name) && r.number(entry.error))) return std::nullopt;
+    for (long long& part : entry.stamp)
+      if (!r.number(part)) return std::nullopt;
+  }
+  if (!r.done()) return std::nullopt;
+  return listing;
+}
+
+std::optional<Failure> decodeFailure(std::string_view body) {
+  WireReader r(body);
+  Failure failure;
+  if (r.number(failure.error) && r.text(failure.what) && r.done()) return failure;
   return std::nullopt;
 }
 
 std::optional<Outcome> decodeOutcome(std::string_view body) {
   WireReader r(body);
   Outcome outcome;
-  if (r.date(outcome.coverage) && r.flag(outcome.changed) && r.number(outcome.warningsLeftOut) && r.done())
+  if (r.date(outcome.coverage) && r.flag(outcome.changed) && r.number(outcome.warningsLeftOut) &&
+      r.number(outcome.stamp) && r.done())
     return outcome;
   return std::nullopt;
 }

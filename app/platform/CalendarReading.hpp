@@ -1,16 +1,22 @@
 #pragma once
-// What the application and its calendar reader program (ZerithCalendarReader) say to each other
-// over the reader's standard input and output: the application names the user's time zone once,
-// then asks for one file at a time; the reader answers that it is ready, then for each file the
-// key of its content, its occurrences, the events it left out as asked, what it gave up on its
-// own work, its warnings and an end. Each message is a kind byte, a length of four bytes and the
-// body; numbers travel in this machine's own byte order, as both ends are built together.
+// What the application and its calendar reader programs (ZerithCalendarReader) say to each other
+// over the reader's standard input and output. The readers own the calendar folder: the
+// application names the user's time zone once, then asks a reader to list a folder (the calendar
+// folder, or one calendar in it) or to read one file; it never lists, looks at or opens a file of
+// the folder itself, so a mount that stalls or fails holds a reader, never the application. The
+// reader answers that it is ready, then for a listing what it found and what failed, and for a
+// file the key of its content, its events with their occurrences, the events it left out as
+// asked, what it gave up on its own work, its warnings and an end, or why the file was not read.
+// Each message is a kind byte, a length of four bytes and the body; numbers travel in this
+// machine's own byte order, as both ends are built together.
 //
-// The reader bounds its own work: the parse of a file and each of its events by the processor
-// time the reader spends on it, and the walk of an event's rule by its steps. What reaches its
-// bound is given up, and the reader says so, naming it by its content (`Key`); that is the only
-// evidence against an event or a file. A reader that ends without saying so (killed from outside,
-// its stream gone) blames nothing: what it was reading is read again.
+// The reader bounds its own work: the parse of a file and each of its events (and each time zone
+// a file defines) by the processor time the reader spends on it, and the walk of an event's rule
+// by its steps. What reaches its bound is given up, and the reader says so, naming it by its
+// content (`Key`); that is the only evidence against an event or a file. A reader that ends
+// without saying so (killed from outside, its stream gone) blames nothing: what it was doing is
+// done again. A failure of the file system (a listing, a look at a file or a read that fails) is
+// no read: what an earlier read gave is kept, and the read is not complete.
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -25,8 +31,16 @@
 
 namespace CalendarReading {
 
-/// Files larger than this are not read.
-constexpr std::uint64_t maxFileBytes = 64ull * 1024 * 1024;
+/// Occurrences of one repeating event in one window.
+constexpr std::size_t maxInstances = 500;
+/// Steps of one event's recurrence before it is given up: the stretches of the calendar the
+/// rule passes through, found or not (a period of the rule for one that repeats within a day,
+/// a second for every second; a day for the others), or the occurrences it gives where they
+/// are more.
+constexpr std::size_t maxSteps = 100'000;
+/// Files larger than this are not read, and a read with one is not complete: a reader holds the
+/// file it reads, and one event of it at a time.
+constexpr std::uint64_t maxFileBytes = 512ull * 1024 * 1024;
 /// A title or an identifier longer than this is cut: far beyond what any calendar program
 /// writes, or any screen or notification shows.
 constexpr std::size_t maxTitleBytes = 4096;
@@ -34,6 +48,8 @@ constexpr std::size_t maxTitleBytes = 4096;
 constexpr std::size_t maxWarningBytes = 512;
 /// Warnings of one file passed on; the rest are counted.
 constexpr std::size_t maxWarningsPerFile = 8;
+/// Entries of one listing: beyond them a listing is cut, and the read with it not complete.
+constexpr std::size_t maxListing = 50'000;
 
 /// What names a file's content, or an event by its own text and the time zone definitions it
 /// uses: the first half of their SHA-256. An edit gives a new key.
@@ -46,12 +62,52 @@ struct Key {
   static Key of(std::string_view data);
 };
 
-/// One occurrence as read, with its length for the window test and the place of its event in
-/// the file, which keeps the file's order whatever order the occurrences come in.
-struct Occurrence {
-  CalendarTrigger::Event event;
+/// One event as read: what it says once, and the starts of its occurrences that overlap the
+/// window, at most `maxInstances`. Its place in the file keeps the file's order.
+struct EventRead {
+  std::string id;  // the event's UID, cut to `maxTitleBytes`
+  std::string title;
+  bool isAllDay = false;
   double length = 0;
   std::uint32_t ordinal = 0;
+  std::vector<double> starts;
+  /// Bytes it holds, as the application counts them.
+  std::size_t bytes() const { return id.size() + title.size() + starts.size() * sizeof(double) + 64; }
+  /// The occurrence starting at `start`, as the calendar trigger takes it.
+  CalendarTrigger::Event occurrence(double start) const;
+};
+
+/// A folder to list: the calendar folder (its sub-folders), or one calendar (its title, whether
+/// it is the birthday calendar, and its .ics files, each looked at).
+struct ListRequest {
+  std::string folder;
+  bool calendar = false;
+};
+
+/// What a file looked like: device, inode, size, change and status-change times.
+using Stamp = std::array<long long, 7>;
+
+/// A folder as the reader found it.
+struct Listing {
+  /// Why the folder could not be listed (an errno), or 0.
+  std::int32_t error = 0;
+  std::string title;
+  bool isBirthday = false;
+  struct Entry {
+    std::string name;
+    /// Why the file could not be looked at (an errno), or 0.
+    std::int32_t error = 0;
+    Stamp stamp{};
+  };
+  std::vector<Entry> entries;
+  /// Entries beyond `maxListing` were left out.
+  bool cut = false;
+};
+
+/// Why a file was not read.
+struct Failure {
+  std::int32_t error = 0;  // an errno, or 0 with `what` alone
+  std::string what;
 };
 
 /// One file to read for the window [from, to). The parse may take `parseSeconds` and each event
@@ -91,6 +147,8 @@ struct Outcome {
   bool changed = false;
   /// Warnings beyond `maxWarningsPerFile`, not sent.
   std::uint32_t warningsLeftOut = 0;
+  /// The version that was read.
+  Stamp stamp{};
 };
 
 enum class Kind : char {
@@ -98,7 +156,10 @@ enum class Kind : char {
   request = 'F',      // application → reader: a file to read
   ready = 'R',        // reader → application: started
   file = 'P',         // reader → application: the key of the file's content, before its parse
-  occurrence = 'O',   // reader → application: one occurrence of the file
+  event = 'V',        // reader → application: one event of the file and its occurrences
+  list = 'L',         // application → reader: a folder to list
+  listing = 'D',      // reader → application: the folder as listed
+  failed = 'X',       // reader → application: the file was not read, and why
   skipped = 'K',      // reader → application: the file or an event left out as asked, by its key
   gaveUp = 'G',       // reader → application: given up on its own work
   warning = 'W',      // reader → application: a line for the application's log
@@ -117,13 +178,19 @@ std::string frame(Kind kind, std::string_view body = {});
 std::string cut(std::string_view text, std::size_t bytes);
 
 std::string encode(const Request& request);
-std::string encode(const Occurrence& occurrence);
+std::string encode(const EventRead& event);
+std::string encode(const ListRequest& request);
+std::string encode(const Listing& listing);
+std::string encode(const Failure& failure);
 std::string encode(const Outcome& outcome);
 std::string encode(const GiveUp& giveUp);
 std::string encode(const Key& key);
 /// Nothing when the body is cut short or malformed.
 std::optional<Request> decodeRequest(std::string_view body);
-std::optional<Occurrence> decodeOccurrence(std::string_view body);
+std::optional<EventRead> decodeEvent(std::string_view body);
+std::optional<ListRequest> decodeListRequest(std::string_view body);
+std::optional<Listing> decodeListing(std::string_view body);
+std::optional<Failure> decodeFailure(std::string_view body);
 std::optional<Outcome> decodeOutcome(std::string_view body);
 std::optional<GiveUp> decodeGiveUp(std::string_view body);
 std::optional<Key> decodeKey(std::string_view body);

@@ -1,26 +1,19 @@
 #include "platform/EventKitCalendar.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <poll.h>
 
 #include <algorithm>
-#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <limits>
-#include <optional>
-#include <condition_variable>
 #include <deque>
-#include <set>
-#include <thread>
 #include <tuple>
 
-#include <poll.h>
+#include <fmt/format.h>
 
-#include "platform/CalendarReaderProcess.hpp"
 #include "platform/Log.hpp"
 #include "platform/StoreRoot.hpp"
 
@@ -40,53 +33,7 @@ std::filesystem::path calendarReaderProgram() {
 
 namespace {
 
-/// The first line of a small side file of a calendar, trimmed: read only when it is a regular
-/// file, without waiting on it, and no further than a short length.
-std::string firstLine(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return {};
-  struct stat info {};
-  std::string line;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    char buffer[CalendarReading::maxTitleBytes];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) < 0 && errno == EINTR) {
-    }
-    if (n > 0) line.assign(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  line = line.substr(0, line.find_first_of("\n\0", 0, 2));
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.erase(line.begin());
-  return CalendarReading::cut(line, line.size());
-}
-
-struct CalendarInfo {
-  std::string title;
-  bool isBirthday = false;
-};
-
-std::vector<fs::path> entries(const fs::path& dir, bool folders) {
-  std::error_code ec;
-  std::vector<fs::path> found;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeError;
-    if (folders ? it->is_directory(typeError) : it->path().extension() == ".ics" && it->is_regular_file(typeError))
-      found.push_back(it->path());
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
-/// What tells one version of a file from another, or nothing when it cannot be told.
-std::optional<std::array<long long, 7>> stampOf(const fs::path& file) {
-  struct stat info {};
-  if (::stat(file.c_str(), &info) != 0) return std::nullopt;
-  return std::array<long long, 7>{static_cast<long long>(info.st_dev), static_cast<long long>(info.st_ino),
-                                  static_cast<long long>(info.st_size),  static_cast<long long>(info.st_mtim.tv_sec),
-                                  info.st_mtim.tv_nsec,                  static_cast<long long>(info.st_ctim.tv_sec),
-                                  info.st_ctim.tv_nsec};
-}
+using CalendarReading::Stamp;
 
 /// This machine's clock, in seconds since 1970, as file times are written.
 double realSeconds() {
@@ -96,74 +43,71 @@ double realSeconds() {
 }
 
 /// A stamp's time at `at` (seconds, then nanoseconds), in seconds since 1970.
-double stampSeconds(const std::array<long long, 7>& stamp, std::size_t at) {
+double stampSeconds(const Stamp& stamp, std::size_t at) {
   return static_cast<double>(stamp[at]) + static_cast<double>(stamp[at + 1]) * 1e-9;
 }
 
 /// Whether the file's last change (content or status) lies more than `seconds` back.
-bool changedLongAgo(const std::array<long long, 7>& stamp, double seconds) {
+bool changedLongAgo(const Stamp& stamp, double seconds) {
   return std::max(stampSeconds(stamp, 3), stampSeconds(stamp, 5)) + seconds < realSeconds();
-}
-
-/// Whether the file's content was last written more than `seconds` back.
-bool writtenLongAgo(const std::array<long long, 7>& stamp, double seconds) {
-  return stampSeconds(stamp, 3) + seconds < realSeconds();
 }
 
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+/// Why a folder or a file failed, in words.
+std::string failureText(int error, const std::string& what = {}) { return error != 0 ? std::strerror(error) : what; }
+
+/// A job ended by its reader without a word (killed from outside) is done again in the same call,
+/// a few times at most; a reader that cannot start is tried as often.
+constexpr int kTriesPerCall = 3;
+
 }  // namespace
 
-/// The folder as one listing saw it: each calendar file with its calendar, its place in it, and
-/// its version.
-struct EventKitCalendar::Listing {
-  struct File {
-    fs::path file;
-    CalendarInfo info;
-    std::optional<Stamp> stamp;
-    std::size_t calendar = 0;  // which calendar, in the folder's order
-    std::size_t place = 0;     // which file of its calendar
-  };
-  std::vector<File> files;
-};
+/// What a reader is asked to do: list the folder or one calendar, or read one file for a window.
+struct EventKitCalendar::Job {
+  enum class Kind { root, calendar, file };
+  Kind kind = Kind::root;
+  fs::path path;
+  std::size_t calendar = 0;  // a file's calendar, in the folder's order
+  std::size_t place = 0;     // a file's place in its calendar
+  Stamp stamp{};             // a file's version as listed
+  Date from, until;          // a file's window
+  double parseSeconds = 0;   // a file's bound for its parse
+  int kills = 0;             // its readers ended without a word in this call
 
-/// The listing under way on its own thread, shared with it: a listing that stalls (a mount that
-/// stopped answering) holds that thread, never a call, and outlives nothing it uses.
-struct EventKitCalendar::Scan {
-  std::mutex mutex;
-  std::condition_variable done;
-  bool running = false;
-  std::shared_ptr<const Listing> listing;
-};
-
-namespace {
-
-std::shared_ptr<const EventKitCalendar::Listing> listFolder(const fs::path& folder) {
-  auto listing = std::make_shared<EventKitCalendar::Listing>();
-  std::size_t calendar = 0;
-  for (const auto& dir : entries(folder, true)) {
-    CalendarInfo info;
-    info.title = firstLine(dir / "displayname");
-    if (info.title.empty()) info.title = dir.filename().string();
-    info.isBirthday = firstLine(dir / "type") == "birthday";
-    std::size_t place = 0;
-    for (const auto& file : entries(dir, false)) listing->files.push_back({file, info, stampOf(file), calendar, place++});
-    ++calendar;
+  static Job listing(Kind kind, fs::path path) {
+    Job job;
+    job.kind = kind;
+    job.path = std::move(path);
+    return job;
   }
-  return listing;
-}
+};
 
-}  // namespace
+/// A reader program and the job it does, which may go on from an earlier call.
+struct EventKitCalendar::Slot {
+  std::unique_ptr<CalendarReaderProcess> process;
+  std::optional<Job> job;
+  double since = 0;  // on the stopwatch, when the job was handed over
+};
 
-struct EventKitCalendar::Entry {
-  const Listing::File* listed = nullptr;
-  FileState* state = nullptr;    // none without a stamp
-  bool done = false;             // read, or held in memory, for this call
-  bool unsettled = false;        // read in a version that may still be being written
-  std::vector<Occurrence> read;  // what a read that is not kept gave
-  int kills = 0;                 // its readers ended without a word in this call
+/// What one call has found so far.
+struct EventKitCalendar::Call {
+  Date from, to, until;
+  double ends = 0;
+  double wall = 0;
+  std::deque<Job> listings;
+  /// Files by their turn: those to read again first, then the one read longest ago, and among
+  /// those never read, one of each calendar in turn.
+  std::multimap<std::tuple<int, std::uint64_t, std::size_t, std::size_t>, Job> files;
+  bool rootListed = false;
+  std::set<fs::path> calendarsListed;
+  std::set<fs::path> done;       // read, or held in memory, for this call
+  std::set<fs::path> unsettled;  // read in a version that may still be being written
+  std::map<fs::path, std::vector<CalendarReading::EventRead>> read;  // what a read not kept gave
+  bool failed = false;  // something failed, or was left: the read is not complete
+  bool noReader = false;
 };
 
 EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& access, Calendar calendar, fs::path reader,
@@ -179,8 +123,7 @@ EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& acces
       givenUpRecord_(std::move(givenUp)),
       wallClock_(wallClock ? std::move(wallClock) : Stopwatch([] {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-      })),
-      scan_(std::make_shared<Scan>()) {}
+      })) {}
 
 EventKitCalendar::~EventKitCalendar() = default;
 
@@ -208,58 +151,149 @@ bool EventKitCalendar::requestAccess() {
 void EventKitCalendar::stop() {
   stopped_ = true;
   const std::lock_guard lock(processes_);
-  for (auto& slot : slots_)
-    if (slot.process) slot.process->stop();
+  for (auto& slot : slots_) slot->process->stop();
 }
 
-std::shared_ptr<const EventKitCalendar::Listing> EventKitCalendar::list(double callEnds) const {
-  std::unique_lock lock(scan_->mutex);
-  if (!scan_->running) {
-    // A listing begun by an earlier call and still under way is waited for instead.
-    scan_->running = true;
-    scan_->listing.reset();
-    std::thread([scan = scan_, folder = folder_] {
-      std::shared_ptr<const Listing> listing;
-      try {
-        listing = listFolder(folder);
-      } catch (const std::exception&) {
-        listing = std::make_shared<Listing>();
-      }
-      const std::lock_guard done(scan->mutex);
-      scan->listing = std::move(listing);
-      scan->running = false;
-      scan->done.notify_all();
-    }).detach();
-  }
-  while (scan_->running && !stopped_) {
-    const double left = callEnds - stopwatch_();
-    if (left <= 0) return nullptr;
-    scan_->done.wait_for(lock, std::chrono::duration<double>(std::min(left, 0.05)));
-  }
-  return scan_->listing;
+bool EventKitCalendar::stillLetGo(const fs::path& path) const {
+  const auto it = letGo_.find(path);
+  if (it == letGo_.end()) return false;
+  if (CalendarReaderProcess::lingers(it->second)) return true;
+  letGo_.erase(it);
+  return false;
 }
 
-bool EventKitCalendar::take(Entry& entry, CalendarReaderProcess::Result& result, Date from, Date until,
-                            std::size_t& callBytes) const {
+void EventKitCalendar::sayOnce(const std::string& what, const std::string& line) const {
+  auto& last = said_[what];
+  if (last == line) return;
+  last = line;
+  Log::category("calendar")->warn("{}", line);
+}
+
+void EventKitCalendar::queueFile(Call& call, const fs::path& calendar, const CalendarReading::Listing::Entry& entry,
+                                 std::size_t place, std::size_t index) const {
+  const fs::path path = calendar / entry.name;
+  if (entry.error != 0) {
+    // Not looked at: what an earlier read gave stands, and the read is not complete.
+    sayOnce(path.string(), fmt::format("calendar file not looked at ({}): {}", failureText(entry.error),
+                                       Log::priv(path.string())));
+    call.failed = true;
+    return;
+  }
+  if (stillLetGo(path)) {
+    call.failed = true;
+    return;
+  }
+  FileState& state = files_[path];
+  if (state.stamp != entry.stamp) {
+    // A new version: what the last one gave stays until this one is read.
+    state.stamp = entry.stamp;
+    state.stampSeen = stopwatch_();
+    state.givenUp = false;
+  }
+  const bool keptHolds = state.kept && state.keptStamp == state.stamp && state.from <= call.from &&
+                         call.to <= state.to && call.wall < state.lapses;
+  if ((state.givenUp && call.wall < state.lapses) || keptHolds) {
+    call.done.insert(path);
+    return;
+  }
+  // A reader still at this file for an earlier call is taken up when it reads this version for
+  // this window; otherwise it is let go.
+  for (auto& slot : slots_) {
+    if (!slot->job || slot->job->kind != Job::Kind::file || slot->job->path != path) continue;
+    if (slot->job->stamp == entry.stamp && slot->job->from <= call.from && call.to <= slot->job->until) return;
+    slot->process->abandon();
+    slot->job.reset();
+  }
+  // The file read through longest ago first, and among those never read, one of each calendar
+  // in turn, so that each has its turn however the others behave.
+  call.files.emplace(std::tuple(1, state.lastRead, place, index),
+                     Job{Job::Kind::file, path, index, place, entry.stamp, call.from, call.until, 0, 0});
+}
+
+void EventKitCalendar::takeListing(Call& call, const Job& job, const CalendarReading::Listing& listing) const {
+  const bool gone = listing.error == ENOENT;
+  const bool failed = listing.error != 0 && !gone;
+  if (listing.cut) {
+    sayOnce(job.path.string(), fmt::format("calendar folder holds more than {} entries; the rest are not read: {}",
+                                           CalendarReading::maxListing, Log::priv(job.path.string())));
+    call.failed = true;
+  }
+  if (failed) {
+    // Not listed: as it was last listed, and the read is not complete.
+    sayOnce(job.path.string(), fmt::format("calendar folder not listed ({}): {}", failureText(listing.error),
+                                           Log::priv(job.path.string())));
+    call.failed = true;
+  } else if (!listing.cut) {
+    said_.erase(job.path.string());
+  }
+  if (job.kind == Job::Kind::root) {
+    if (!failed) {
+      root_ = gone ? CalendarReading::Listing() : listing;
+      call.rootListed = true;
+    }
+    for (const auto& entry : root_.entries) {
+      const fs::path calendar = folder_ / entry.name;
+      const bool underWay = std::any_of(slots_.begin(), slots_.end(), [&](const auto& slot) {
+        return slot->job && slot->job->kind == Job::Kind::calendar && slot->job->path == calendar;
+      });
+      if (stillLetGo(calendar)) call.failed = true;
+      else if (!underWay) call.listings.push_back(Job::listing(Job::Kind::calendar, calendar));
+    }
+    return;
+  }
+  CalendarState& state = calendars_[job.path];
+  if (!failed) {
+    state.listing = gone ? CalendarReading::Listing() : listing;
+    state.listed = true;
+    call.calendarsListed.insert(job.path);
+  }
+  if (!state.listed) return;
+  std::size_t index = 0;
+  for (const auto& entry : root_.entries) {
+    if (folder_ / entry.name == job.path) break;
+    ++index;
+  }
+  for (std::size_t place = 0; place < state.listing.entries.size(); ++place)
+    if (!failed) queueFile(call, job.path, state.listing.entries[place], place, index);
+}
+
+bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::Result& result) const {
   using Status = CalendarReaderProcess::Result::Status;
   using CalendarReading::GiveUp;
   const auto log = Log::category("calendar");
-  const auto& file = entry.listed->file;
+  const fs::path& file = job.path;
+  FileState& state = files_[file];
+  if (state.stamp != job.stamp) return true;  // listed anew since: that version is read instead
   for (const auto& line : result.warnings) log->warn("{}", line);
   if (result.warningsLeftOut > 0) log->warn("calendar: {} more warnings of a file", result.warningsLeftOut);
-  for (const auto& o : result.occurrences) callBytes += o.event.id.size() + o.event.title.size() + 32;
-  FileState* state = entry.state;
-  auto givenUp = [&](const CalendarReading::Key& key) { return givenUpRecord_.add(file, key, wallNow()); };
-  auto giveUpFile = [&] {
-    if (state) {
-      state->givenUp = true;
-      state->kept = false;
-      state->occurrences.clear();
-      state->lastRead = calls_;
+  auto givenUp = [&](const CalendarReading::Key& key) {
+    // A file with more events given up than the record holds for one file is given up whole, so
+    // that no give-up makes room by forgetting another, which would then be read again.
+    if (givenUpRecord_.full(file)) {
+      if (result.fileKey) givenUpRecord_.replace(file, *result.fileKey, wallNow());
+      return std::optional<bool>();
     }
-    entry.done = true;
+    return std::optional<bool>(givenUpRecord_.add(file, key, wallNow()));
+  };
+  auto giveUpFile = [&] {
+    state.givenUp = true;
+    state.lapses = givenUpRecord_.nextLapse(file, wallNow());
+    if (state.kept) keptBytes_ -= state.bytes;
+    state.kept = false;
+    state.events.clear();
+    state.bytes = 0;
+    state.lastRead = calls_;
+    call.done.insert(file);
     return true;
   };
+  if (result.failure) {
+    // No read: what an earlier read gave stands, and the read is not complete.
+    sayOnce(file.string(), fmt::format("calendar file not read ({}): {}",
+                                       failureText(result.failure->error, result.failure->what),
+                                       Log::priv(file.string())));
+    call.failed = true;
+    return true;
+  }
   // What the reader gave up on its own steps: nothing of that event is read in this window.
   for (const auto& giveUp : result.gaveUp)
     if (giveUp.reason == GiveUp::Reason::steps && loggedSteps_.insert(giveUp.key).second)
@@ -270,64 +304,98 @@ bool EventKitCalendar::take(Entry& entry, CalendarReaderProcess::Result& result,
     case Status::pending:
     case Status::stopped: return true;
     case Status::ended:
-    case Status::failed:
-      // Killed from outside, or a reader that said what it cannot say: nothing is blamed, and
-      // the file is read again.
-      return false;
+    case Status::failed: return false;  // nothing is blamed: read again
     case Status::tooMuch:
-      // More than any calendar says for a window: the file's content is given up. A reader that
-      // floods before it names the file is let go, and the file left to the next call.
-      if (!result.fileKey) {
-        entry.kills = std::numeric_limits<int>::max() / 2;
-        return false;
-      }
-      if (givenUp(*result.fileKey))
-        log->warn("calendar: a file said more than {} MB and is given up for a week, or until it changes: {}",
-                  maxBytesPerFile >> 20, Log::priv(file.string()));
-      return giveUpFile();
+      // More than the application keeps: not read, and the read is not complete.
+      sayOnce(file.string(), fmt::format("calendar file not read (its events say more than {} MB): {}",
+                                         maxBytesKept >> 20, Log::priv(file.string())));
+      call.failed = true;
+      return true;
     case Status::gaveUp: {
       const auto& last = result.gaveUp.back();
-      if (givenUp(last.key)) {
+      const auto fresh = givenUp(last.key);
+      if (!fresh) {
+        log->warn("calendar: a file gave up more than {} of its events and is given up whole for a week, or until it "
+                  "changes: {}",
+                  CalendarGivenUp::maxEntriesPerFile, Log::priv(file.string()));
+        return giveUpFile();
+      }
+      if (*fresh) {
         const char* why = last.reason == GiveUp::Reason::processorTime ? "took more than its"
                           : last.reason == GiveUp::Reason::crashed    ? "crashed the reader within its"
                                                                       : "took more memory than the reader has within its";
-        log->warn("calendar: {} {} {} s of processor time and is given up for a week, or until it changes: {}",
-                  last.parse ? "a file's parse" : "an event", why,
-                  last.parse ? bounds_.parseSeconds : bounds_.eventSeconds, Log::priv(file.string()));
+        log->warn("calendar: {} {} {:g} s of processor time and is given up for a week, or until it changes: {}",
+                  last.parse ? "a file's parse" : "an event or time zone", why,
+                  last.reason == GiveUp::Reason::processorTime ? last.amount
+                  : last.parse                                 ? job.parseSeconds
+                                                               : bounds_.eventSeconds,
+                  Log::priv(file.string()));
       }
       if (last.parse) return giveUpFile();
       return false;  // the rest of the file is read at once, without that event
     }
   }
+  said_.erase(file.string());
   // Asked to leave the whole file out: it was given up before.
   if (result.fileKey && std::find(result.skipped.begin(), result.skipped.end(), *result.fileKey) != result.skipped.end())
     return giveUpFile();
   const auto& outcome = result.outcome;
-  if (outcome.changed) return false;  // changed while it was read: read again
+  if (outcome.changed || outcome.stamp != job.stamp) return false;  // changed while it was read: read again
   // A file changed in the last seconds may still be being written, or change again within the
   // same time stamp (file times are coarse): what it gives now is used, but neither kept nor
   // complete, until it has been still for a while, or seen unchanged for that long (a time stamp
-  // ahead of this machine's clock).
-  const bool seenStill = state && stopwatch_() - state->stampSeen >= settled_;
-  const bool settled = state && (changedLongAgo(state->stamp, settled_) || seenStill);
-  // Its content last written a moment ago: it may still be being written, and the read is not
-  // complete with it.
-  entry.unsettled = !state || !(writtenLongAgo(state->stamp, settled_) || seenStill);
-  const double coverage = std::isnan(outcome.coverage.secondsSince1970) ? from.secondsSince1970
+  // ahead of this machine's clock), or it holds what an earlier read found.
+  const bool sameContent = result.fileKey && state.content == result.fileKey;
+  const bool seenStill = stopwatch_() - state.stampSeen >= settled_;
+  const bool settled = changedLongAgo(state.stamp, settled_) || seenStill || sameContent;
+  if (!settled) call.unsettled.insert(file);
+  const double coverage = std::isnan(outcome.coverage.secondsSince1970) ? call.from.secondsSince1970
                                                                          : outcome.coverage.secondsSince1970;
-  if (state) state->lastRead = calls_;
-  if (state && settled) {
-    state->kept = true;
-    state->lapses = givenUpRecord_.nextLapse(file, wallNow());
-    state->from = from;
-    state->to = std::min(until, Date(coverage));
-    state->occurrences = std::move(result.occurrences);
+  state.content = result.fileKey;
+  state.lastRead = calls_;
+  std::size_t bytes = 0;
+  for (const auto& e : result.events) bytes += e.bytes();
+  if (state.kept) keptBytes_ -= state.bytes;
+  state.kept = false;
+  state.events.clear();
+  state.bytes = 0;
+  if (settled && keptBytes_ + bytes <= maxBytesKept) {
+    state.kept = true;
+    state.keptStamp = state.stamp;
+    state.lapses = givenUpRecord_.nextLapse(file, wallNow());
+    state.from = call.from;
+    state.to = std::min(call.until, Date(coverage));
+    state.events = std::move(result.events);
+    state.bytes = bytes;
+    keptBytes_ += bytes;
   } else {
-    if (state) state->kept = false;
-    entry.read = std::move(result.occurrences);
+    call.read[file] = std::move(result.events);
   }
-  entry.done = true;
+  call.done.insert(file);
   return true;
+}
+
+void EventKitCalendar::collect(Call& call, Slot& slot, CalendarReaderProcess::Result& result) const {
+  using Status = CalendarReaderProcess::Result::Status;
+  Job job = std::move(*slot.job);
+  slot.job.reset();
+  if (result.status == Status::stopped) return;
+  const bool unexplained = result.status == Status::ended || result.status == Status::failed ||
+                           result.status == Status::tooMuch;
+  if (job.kind != Job::Kind::file) {
+    if (!unexplained && result.listing) {
+      takeListing(call, job, *result.listing);
+    } else if (++job.kills < kTriesPerCall) {
+      call.listings.push_front(std::move(job));
+    } else {
+      call.failed = true;
+    }
+    return;
+  }
+  if (take(call, job, result)) return;
+  if (unexplained || result.status == Status::read) ++job.kills;
+  if (job.kills < kTriesPerCall) call.files.emplace(std::tuple(0, 0, 0, 0), std::move(job));
+  else call.failed = true;
 }
 
 EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess access) const {
@@ -336,191 +404,201 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   if (access != CalendarAccess::granted) return {};
   ++calls_;
   const auto log = Log::category("calendar");
-  const double callEnds = stopwatch_() + maxSecondsPerCall;
-  std::size_t callBytes = 0;
-  bool timedOut = false;
+  Call call;
+  call.from = from;
+  call.to = to;
+  // Read for a week more than asked, so that the next windows come from memory while the files
+  // stay as they are.
+  call.until = std::max(to, from + cachedAhead);
+  call.ends = stopwatch_() + maxSecondsPerCall;
+  call.wall = wallNow();
+  givenUpRecord_.await(call.wall, stopwatch_, call.ends - maxSecondsPerCall / 2);
 
-  // The folder as listed now; when the listing does not come in time, as it was last listed.
-  auto listing = list(callEnds);
-  const bool listed = listing != nullptr;
-  if (listing) lastListing_ = listing;
-  else listing = lastListing_;
-  if (!listing) listing = std::make_shared<Listing>();
-  if (!listed && !stopped_) timedOut = true;
+  // Readers that ended or were stopped since the last call are let go; what they did is done
+  // again. The folder is listed anew unless a listing of it is under way.
+  bool rootUnderWay = false;
+  for (auto& slot : slots_) {
+    if (slot->process->lost()) slot->job.reset();
+    rootUnderWay = rootUnderWay || (slot->job && slot->job->kind == Job::Kind::root);
+  }
+  if (!rootUnderWay && !stillLetGo(folder_)) call.listings.push_back(Job::listing(Job::Kind::root, folder_));
 
-  std::vector<Entry> files;
-  for (const auto& listedFile : listing->files) {
-    Entry entry;
-    entry.listed = &listedFile;
-    files.push_back(std::move(entry));
-  }
-  const double wall = wallNow();
-  if (listed) {
-    std::vector<fs::path> present;
-    for (const auto& entry : listing->files) present.push_back(entry.file);
-    const std::set<fs::path> seen(present.begin(), present.end());
-    std::erase_if(files_, [&](const auto& state) { return !seen.count(state.first); });
-    givenUpRecord_.keepOnly(present, wall);
-  }
-  const double now = stopwatch_();
-  for (auto& entry : files) {
-    if (!entry.listed->stamp) continue;
-    FileState& state = files_[entry.listed->file];
-    if (state.stamp != *entry.listed->stamp) {
-      const std::uint64_t lastRead = state.lastRead;
-      state = FileState();
-      state.stamp = *entry.listed->stamp;
-      state.stampSeen = now;
-      state.lastRead = lastRead;
-    }
-    entry.state = &state;
-    // What a kept read left out as given up is read again once that lapses.
-    entry.done = state.givenUp || (state.kept && state.from <= from && to <= state.to && wall < state.lapses);
-  }
-
-  // Read for a week more than asked, so that the next windows come from memory while the file
-  // stays as it is.
-  const Date until = std::max(to, from + cachedAhead);
-
-  // The files to read: the one read through longest ago first, and among those never read, one
-  // of each calendar in turn, so that each has its turn however the others behave.
-  std::deque<Entry*> queue;
-  {
-    std::vector<Entry*> order;
-    for (auto& entry : files)
-      if (!entry.done) order.push_back(&entry);
-    auto rank = [](const Entry* e) {
-      return std::tuple(e->state ? e->state->lastRead : 0, e->listed->place, e->listed->calendar);
-    };
-    std::stable_sort(order.begin(), order.end(), [&](const Entry* a, const Entry* b) { return rank(a) < rank(b); });
-    queue.assign(order.begin(), order.end());
-  }
-
-  {
-    const std::lock_guard guard(processes_);
-    slots_.resize(readers);
-    for (auto& slot : slots_)
-      if (!slot.process) slot.process = std::make_unique<CalendarReaderProcess>(reader_, calendar_.timeZoneId(), stopwatch_);
-  }
-  // A file a reader still works on for an earlier call is taken up when it is for this version
-  // and window; otherwise that reader is let go.
-  std::map<std::size_t, Entry*> reading;  // slot → file
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    Slot& slot = slots_[i];
-    if (!slot.busy) continue;
-    auto it = std::find_if(queue.begin(), queue.end(), [&](const Entry* e) {
-      return e->listed->file == slot.file && e->state && e->state->stamp == slot.stamp;
-    });
-    if (it != queue.end() && slot.from <= from && to <= slot.until && slot.process->pending()) {
-      reading[i] = *it;
-      queue.erase(it);
-    } else {
-      slot.process->abandon();
-      slot.busy = false;
-    }
-  }
-
-  // A file whose reader ended without a word (killed from outside) is read again in this call, a
-  // few times at most; then it is left to the next call.
-  constexpr int kTriesPerCall = 3;
-  bool noReader = false;
-  auto handOver = [&](std::size_t i, Entry& entry) {
-    Slot& slot = slots_[i];
-    // A reader that ended before it said it was ready (killed from outside as it started) is
-    // started again, a few times at most; one that cannot start fails at once each time.
-    bool started = false;
-    for (int attempt = 0; attempt < kTriesPerCall && !started; ++attempt) {
-      started = slot.process->start(callEnds);
-      if (stopped_ || stopwatch_() >= callEnds) break;
-    }
-    if (!started) {
-      if (stopped_ || stopwatch_() >= callEnds) return false;
-      if (slot.process->startError() != readerError_) {
-        readerError_ = slot.process->startError();
-        log->error("calendar reader not started: {}", readerError_);
+  auto startReader = [&](Slot& slot) {
+    for (int attempt = 0; attempt < kTriesPerCall; ++attempt) {
+      if (slot.process->start(call.ends)) {
+        said_.erase("reader");
+        return true;
       }
-      noReader = true;
-      return false;
+      if (stopped_ || stopwatch_() >= call.ends) return false;
     }
-    readerError_.clear();
-    const double megabytes = entry.listed->stamp ? static_cast<double>((*entry.listed->stamp)[2]) / (1024.0 * 1024.0) : 0;
-    CalendarReading::Request request{entry.listed->file.string(), from, until,
-                                     bounds_.parseSeconds + bounds_.parseSecondsPerMegabyte * megabytes,
-                                     bounds_.eventSeconds, givenUpRecord_.keys(entry.listed->file, wallNow())};
-    ++lastReads_;
-    if (!slot.process->begin(request, maxBytesPerFile)) {
-      slot.process->abandon();
-      if (++entry.kills < kTriesPerCall) queue.push_back(&entry);
-      return true;
-    }
-    slot.busy = true;
-    slot.file = entry.listed->file;
-    slot.stamp = entry.state ? entry.state->stamp : Stamp{};
-    slot.from = from;
-    slot.until = until;
-    reading[i] = &entry;
-    return true;
+    sayOnce("reader", "calendar reader not started: " + slot.process->startError());
+    call.noReader = true;
+    return false;
   };
+  // Hands out jobs while a reader is free: at most `readers` at work that have not taken long,
+  // and a reader of their own beside those that have, up to `maxReaders`.
+  auto handOut = [&] {
+    while (!call.noReader && !stopped_ && (!call.listings.empty() || !call.files.empty())) {
+      const double now = stopwatch_();
+      std::size_t working = 0;
+      Slot* free = nullptr;
+      for (auto& slot : slots_) {
+        if (!slot->job) free = free ? free : slot.get();
+        else if (now - slot->since < stallAfter) ++working;
+      }
+      if (working >= readers) return;
+      if (!free && slots_.size() >= maxReaders) {
+        // All readers held: the one that has not answered longest is let go (killed; one stuck
+        // in the kernel ends when its mount answers), and what it did is not asked again before.
+        Slot* oldest = nullptr;
+        for (auto& slot : slots_)
+          if (now - slot->since >= 2 * maxSecondsPerCall && (!oldest || slot->since < oldest->since)) oldest = slot.get();
+        if (!oldest) return;
+        letGo_[oldest->job->path] = oldest->process->pid();
+        oldest->process->abandon();
+        oldest->job.reset();
+        call.failed = true;
+        free = oldest;
+      }
+      if (!free) {
+        const std::lock_guard guard(processes_);
+        slots_.push_back(std::make_unique<Slot>());
+        slots_.back()->process = std::make_unique<CalendarReaderProcess>(reader_, calendar_.timeZoneId(), stopwatch_);
+        free = slots_.back().get();
+      }
+      if (!startReader(*free)) return;
+      const bool listing = !call.listings.empty();
+      Job job = listing ? std::move(call.listings.front()) : std::move(call.files.begin()->second);
+      if (listing) call.listings.pop_front();
+      else call.files.erase(call.files.begin());
+      bool sent;
+      if (job.kind == Job::Kind::file) {
+        ++lastReads_;
+        const double megabytes = static_cast<double>(job.stamp[2]) / (1024.0 * 1024.0);
+        job.parseSeconds = bounds_.parseSeconds + bounds_.parseSecondsPerMegabyte * megabytes;
+        const CalendarReading::Request request{job.path.string(), job.from, job.until, job.parseSeconds,
+                                               bounds_.eventSeconds, givenUpRecord_.keys(job.path, wallNow())};
+        // A file says at most what the application keeps, and a few warnings.
+        sent = free->process->begin(request, maxBytesKept + 1024 * 1024);
+      } else {
+        sent = free->process->begin(CalendarReading::ListRequest{job.path.string(), job.kind == Job::Kind::calendar});
+      }
+      if (!sent) {
+        free->process->abandon();
+        if (++job.kills >= kTriesPerCall) call.failed = true;
+        else if (listing) call.listings.push_back(std::move(job));
+        else call.files.emplace(std::tuple(2, 0, 0, 0), std::move(job));
+        continue;
+      }
+      free->job = std::move(job);
+      free->since = now;
+    }
+  };
+
   try {
     for (;;) {
       if (stopped_) break;
-      for (std::size_t i = 0; i < slots_.size() && !queue.empty() && !noReader && callBytes < maxBytesPerCall; ++i) {
-        if (reading.count(i)) continue;
-        Entry* entry = queue.front();
-        queue.pop_front();
-        if (!handOver(i, *entry)) {
-          queue.push_front(entry);
-          break;
-        }
-      }
-      if (reading.empty()) break;
-      if (stopwatch_() >= callEnds) {
-        timedOut = true;
-        break;
-      }
+      handOut();
+      // Waited for: the jobs of this call, and those of earlier calls that have not taken two
+      // whole calls yet. One that has (a mount that stalled) is taken up when it answers.
       std::vector<pollfd> ready;
-      for (const auto& [i, entry] : reading) ready.push_back({slots_[i].process->descriptor(), POLLIN, 0});
-      const double left = std::min(0.05, std::max(0.0, callEnds - stopwatch_()));
-      ::poll(ready.data(), ready.size(), static_cast<int>(std::ceil(left * 1000)));
-      for (auto it = reading.begin(); it != reading.end();) {
-        const std::size_t i = it->first;
-        Entry& entry = *it->second;
-        auto result = slots_[i].process->wait(stopwatch_() - 1);
-        if (result.status == CalendarReaderProcess::Result::Status::pending) {
-          ++it;
-          continue;
-        }
-        slots_[i].busy = false;
-        it = reading.erase(it);
-        using Status = CalendarReaderProcess::Result::Status;
-        if (result.status == Status::stopped) break;
-        const bool unexplained =
-            result.status == Status::ended || result.status == Status::failed || result.status == Status::tooMuch;
-        if (!take(entry, result, from, until, callBytes) && (!unexplained || ++entry.kills < kTriesPerCall))
-          queue.push_front(&entry);
+      const double now = stopwatch_();
+      bool waiting = !call.noReader && (!call.listings.empty() || !call.files.empty());
+      for (auto& slot : slots_) {
+        if (!slot->job) continue;
+        ready.push_back({slot->process->descriptor(), POLLIN, 0});
+        waiting = waiting || now - slot->since < 2 * maxSecondsPerCall;
       }
+      const bool last = !waiting || now >= call.ends;
+      const double left = last ? 0 : std::min(0.05, std::max(0.0, call.ends - now));
+      ::poll(ready.data(), ready.size(), static_cast<int>(std::ceil(left * 1000)));
+      bool taken = false;
+      for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Slot& slot = *slots_[i];
+        if (!slot.job) continue;
+        auto result = slot.process->wait(stopwatch_() - 1);
+        if (result.status == CalendarReaderProcess::Result::Status::pending) {
+          // A reader stopped from outside is let go, and its job done again.
+          if (stopwatch_() - slot.since >= stallAfter && slot.process->lost())
+            result.status = CalendarReaderProcess::Result::Status::ended;
+          else continue;
+        }
+        collect(call, slot, result);
+        taken = true;
+      }
+      // What came last may call for more: it is handed out before the call ends.
+      if (last && !(taken && now < call.ends)) break;
     }
   } catch (const std::exception& e) {
     log->warn("calendar files unreadable: {}", Log::priv(e.what()));
+    call.failed = true;
   }
-  // What the readers still work on goes on, for the next call.
+  // What the readers still work on goes on, for a later call.
 
+  // Assembled from the folder as last listed: each file gives what this call read of it, or
+  // else what an earlier read kept.
   Read read;
-  read.complete = listed && !stopped_;
-  for (const auto& entry : files) {
-    if (!entry.done || entry.unsettled) read.complete = false;
-    // A file not reached gives what an earlier read of it gave, for as far as that holds.
-    const bool fromMemory = entry.state && entry.state->kept;
-    for (const auto& o : fromMemory ? entry.state->occurrences : entry.read) {
-      const Date at = o.event.start;
-      if (!(at < to && (at >= from || at + o.length > from))) continue;
-      read.events.push_back(o.event);
-      read.events.back().calendarTitle = entry.listed->info.title;
-      read.events.back().isBirthday = entry.listed->info.isBirthday;
+  read.complete = call.rootListed && !call.failed && !stopped_ && call.listings.empty() && call.files.empty();
+  std::set<fs::path> calendarsPresent, filesPresent;
+  std::size_t bytes = 0;
+  for (const auto& rootEntry : root_.entries) {
+    const fs::path calendar = folder_ / rootEntry.name;
+    calendarsPresent.insert(calendar);
+    const auto it = calendars_.find(calendar);
+    if (!call.calendarsListed.count(calendar)) read.complete = false;
+    if (it == calendars_.end() || !it->second.listed) continue;
+    const auto& listing = it->second.listing;
+    for (const auto& entry : listing.entries) {
+      const fs::path file = calendar / entry.name;
+      filesPresent.insert(file);
+      if (!call.done.count(file) || call.unsettled.count(file)) read.complete = false;
+      const auto fresh = call.read.find(file);
+      const auto state = files_.find(file);
+      const std::vector<EventRead>* events = fresh != call.read.end() ? &fresh->second
+                                             : state != files_.end() && state->second.kept ? &state->second.events
+                                                                                           : nullptr;
+      if (!events) continue;
+      for (const auto& e : *events)
+        for (double start : e.starts) {
+          const Date at(start);
+          if (!(at < to && (at >= from || at + e.length > from))) continue;
+          bytes += e.id.size() + e.title.size() + listing.title.size() + 64;
+          if (bytes > maxBytesPerCall) {
+            read.complete = false;
+            continue;
+          }
+          read.events.push_back(e.occurrence(start));
+          read.events.back().calendarTitle = listing.title;
+          read.events.back().isBirthday = listing.isBirthday;
+        }
     }
   }
-  if (!read.complete && timedOut)
-    log->warn("calendar: the read took its {} s; the files left are read next time", maxSecondsPerCall);
+  if (bytes > maxBytesPerCall)
+    sayOnce("size", fmt::format("calendar: the events of the window say more than {} MB; the rest are left out",
+                                maxBytesPerCall >> 20));
+  else said_.erase("size");
+  // What is no longer in the folder is forgotten once the folder and all its calendars were listed.
+  if (call.rootListed) std::erase_if(calendars_, [&](const auto& c) { return !calendarsPresent.count(c.first); });
+  if (call.rootListed && call.calendarsListed.size() == calendarsPresent.size()) {
+    std::erase_if(files_, [&](const auto& f) {
+      if (filesPresent.count(f.first)) return false;
+      if (f.second.kept) keptBytes_ -= f.second.bytes;
+      return true;
+    });
+    givenUpRecord_.keepOnly(std::vector<fs::path>(filesPresent.begin(), filesPresent.end()), call.wall);
+  }
+  // Said once while it lasts: a folder or file that does not answer, and a read left unfinished.
+  const double now = stopwatch_();
+  for (const auto& slot : slots_)
+    if (slot->job && now - slot->since >= maxSecondsPerCall)
+      sayOnce(slot->job->path.string(), fmt::format("calendar: {} does not answer; what an earlier read gave is used "
+                                                    "until it does",
+                                                    Log::priv(slot->job->path.string())));
+  if (read.complete) said_.erase("call");
+  else if (now >= call.ends)
+    sayOnce("call", fmt::format("calendar: the read took its {:g} s; the files left are read next time",
+                                maxSecondsPerCall));
+  givenUpRecord_.flush();
   CalendarReaderProcess::reapEnded();
   std::stable_sort(read.events.begin(), read.events.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
   return read;

@@ -1,29 +1,33 @@
 #pragma once
-// The application's only reader of the user's calendar: iCalendar (.ics) files in
-// a calendar folder, one sub-folder per calendar. A sub-folder's calendar is
-// titled by its "displayname" file (first line) or else by the folder's name, and
-// is the birthday calendar when its "type" file says "birthday". Repeating events
-// are expanded inside the asked window to what libical's own walk of their rule gives there,
-// at most `maxInstances` per event, with at most `maxSteps` steps per event. libical may take
-// seconds on some rules or zones, or never return, so the files are read by calendar reader
-// programs (ZerithCalendarReader, platform/CalendarReaderProcess.hpp), which bound their own
-// work: the parse of a file and each of its events by the processor time the reader spends on
-// it (`Bounds`), far more than an ordinary calendar takes on a slow laptop.
+// The application's only reader of the user's calendar: iCalendar (.ics) files in a calendar
+// folder, one sub-folder per calendar. A sub-folder's calendar is titled by its "displayname"
+// file (first line) or else by the folder's name, and is the birthday calendar when its "type"
+// file says "birthday". Repeating events are expanded inside the asked window to what libical's
+// own walk of their rule gives there (`CalendarReading::maxInstances`, `maxSteps`).
 //
-// What reaches its bound is given up, and that is the only evidence against it: the one event
-// (its file read again at once without it), or the file when its parse did. It is named by its
-// content (its text and the zone definitions it uses), so an edit gives it a fresh chance and
-// nothing else can match; logged once, kept in the cache folder across restarts, and tried again
-// after a week. A reader killed from outside, a file on a mount that stalls, a slow disk or a
-// busy machine blame nothing: the call only waits so long (`maxSecondsPerCall`), the readers go
-// on in their own time, and what they had under way is taken up by the next call or read again.
-// The folder is listed, and its files looked at, on a thread the call waits on no longer than
-// that either.
+// The reader programs own the folder (ZerithCalendarReader, platform/CalendarReading.hpp): they
+// list it and each calendar in it, look at its files and read them one event at a time, and say
+// what they found and what failed. This object only asks, takes what is ready by the call's
+// bound (`maxSecondsPerCall`) and never touches the folder itself, so a mount that stalls or dies
+// holds a reader, never a call, the other calendars or the application's exit. A job that takes
+// long holds its reader, which goes on in its own time: a reader beside it takes the next jobs,
+// and what it gives later is taken up by a later call.
 //
-// A read says it is complete only when every file of the folder was read through (or given up,
-// or held in memory from such a read), each of its events read or given up, and none of them
-// changed in the last moments (it may still be being written). The files are taken in turn: the
-// one read longest ago first, and among those never read, one of each calendar in turn.
+// The readers bound their own work: the parse of a file and each of its zones and events by the
+// processor time the reader spends on it (`Bounds`), far more than an ordinary calendar takes on
+// a slow laptop. What reaches its bound is given up, and that is the only evidence against it:
+// the one event or zone (its file read again at once without it), or the file when its parse
+// did. It is named by its content (its text and the zone definitions it uses), so an edit gives
+// it a fresh chance and nothing else can match; logged once, kept in the cache folder across
+// restarts, and tried again after a week. A reader killed or stopped from outside, a file on a
+// mount that stalls or fails, a slow disk or a busy machine blame nothing.
+//
+// A read says it is complete only when the folder and each calendar were listed, every file was
+// read through (or given up, or held in memory from such a read), and none of them changed in the
+// last moments (it may still be being written) unless its content is what an earlier read found.
+// A listing, a look at a file or a read that fails is no read: what an earlier read of it gave
+// is kept, and the read is not complete. The files are taken in turn: the one read longest ago
+// first, and among those never read, one of each calendar in turn.
 //
 // Reading can take seconds, so the application reads on a worker; calls wait for each other. It
 // only reads: it never creates, changes or deletes an event. What a file gave is kept in memory
@@ -40,6 +44,8 @@
 #include <mutex>
 #include <optional>
 #include <set>
+
+#include <sys/types.h>
 #include <vector>
 
 #include "ledgers/CalendarPeek.hpp"
@@ -67,21 +73,21 @@ struct CalendarReadBounds {
 
 class EventKitCalendar {
  public:
-  /// Occurrences of one repeating event in one window.
-  static constexpr std::size_t maxInstances = 500;
-  /// Steps of one event's recurrence before it is given up: the stretches of the calendar the
-  /// rule passes through, found or not (a period of the rule for one that repeats within a day,
-  /// a second for every second; a day for the others), or the occurrences it gives where they
-  /// are more.
-  static constexpr std::size_t maxSteps = 100'000;
   /// Seconds of a reader's processor time that a file's parse and one event may take.
   using Bounds = CalendarReadBounds;
   /// Seconds one call waits for the readers; what they have not given by then is the next call's.
   static constexpr double maxSecondsPerCall = 4;
-  /// Reader programs at work at once.
+  /// Reader programs at work at once for a call.
   static constexpr std::size_t readers = 2;
-  /// Bytes the reader may say about one file, and in one call.
-  static constexpr std::size_t maxBytesPerFile = 32 * 1024 * 1024;
+  /// Readers in all, those held by a job that takes long (a stalled mount) included: beyond
+  /// `readers`, one starts beside a job that has taken `stallAfter` seconds. With all of them
+  /// held, the one held longest (over two calls) is let go for the next job.
+  static constexpr std::size_t maxReaders = 8;
+  static constexpr double stallAfter = 0.5;
+  /// Bytes of events the application keeps across calls, and that one call hands back (each
+  /// occurrence with its title and identifier): what is beyond is left out, and the read is then
+  /// not complete.
+  static constexpr std::size_t maxBytesKept = 64 * 1024 * 1024;
   static constexpr std::size_t maxBytesPerCall = 64 * 1024 * 1024;
   /// Seconds on a steady clock, for those bounds.
   using Stopwatch = std::function<double()>;
@@ -116,16 +122,16 @@ class EventKitCalendar {
   void setAccess(CalendarAccess access) { access_.save(access); }
 
   /// The occurrences that overlap [from, to) in every calendar, by start; empty
-  /// without access. Unreadable files and events are skipped. Never throws.
+  /// without access. A file not read gives what an earlier read of it gave. Never throws.
   std::vector<CalendarTrigger::Event> events(Date from, Date to) const { return events(from, to, authorization()); }
   /// The same with the access as the caller read it: a read on a worker touches no store the
   /// caller's thread uses.
   std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess access) const {
     return read(from, to, access).events;
   }
-  /// The events of a read, and whether it is complete: every file read through, each of its
-  /// events read or given up on its own work (else the files not read give what an earlier read
-  /// of them gave, if any).
+  /// The events of a read, and whether it is complete: the folder and each calendar listed,
+  /// every file read through, each of its events read or given up on its own work (else the
+  /// files not read give what an earlier read of them gave, if any).
   struct Read {
     std::vector<CalendarTrigger::Event> events;
     bool complete = true;
@@ -136,8 +142,6 @@ class EventKitCalendar {
   /// The files the last call handed to a reader program.
   std::size_t lastReads() const { return lastReads_; }
 
-  struct Scan;
-  struct Listing;
 
  private:
   std::filesystem::path folder_;
@@ -149,50 +153,63 @@ class EventKitCalendar {
   Bounds bounds_;
   mutable std::mutex reading_;
 
-  using Occurrence = CalendarReading::Occurrence;
-  using Stamp = std::array<long long, 7>;  // device, inode, size, change and status-change times
+  using Stamp = CalendarReading::Stamp;
+  using EventRead = CalendarReading::EventRead;
   struct FileState {
     Stamp stamp{};
     double stampSeen = 0;  // on the stopwatch, when this version was first seen
     /// A read kept: the window it holds for (as read, or as far as its events are complete).
     bool kept = false;
+    Stamp keptStamp{};  // the version it was read from
     Date from, to;
-    std::vector<Occurrence> occurrences;
+    std::vector<EventRead> events;
+    std::size_t bytes = 0;
     /// When the first of the give-ups that the kept read left out lapses (seconds since 1970).
     double lapses = std::numeric_limits<double>::infinity();
     /// This version's content was given up.
     bool givenUp = false;
     std::uint64_t lastRead = 0;  // the call that last read it through (0: none)
+    /// The key of the content last read through, whatever its version.
+    std::optional<CalendarReading::Key> content;
+    /// What was logged of it, so that it is said once.
+    std::string logged;
   };
-  struct Entry;
-  /// A reader program and the file it reads.
-  struct Slot {
-    std::unique_ptr<CalendarReaderProcess> process;
-    bool busy = false;
-    std::filesystem::path file;
-    Stamp stamp{};
-    Date from, until;
+  struct CalendarState {
+    CalendarReading::Listing listing;  // as last listed
+    bool listed = false;
   };
-  /// The folder as listed, waiting at most until `callEnds`; nothing when the listing did not
-  /// come in time.
-  std::shared_ptr<const Listing> list(double callEnds) const;
-  /// Takes in what a reader gave for `entry`; false when the file is to be read again.
-  bool take(Entry& entry, CalendarReaderProcess::Result& result, Date from, Date until, std::size_t& callBytes) const;
+  struct Job;
+  struct Slot;
+  struct Call;
+  void collect(Call& call, Slot& slot, CalendarReaderProcess::Result& result) const;
+  void takeListing(Call& call, const Job& job, const CalendarReading::Listing& listing) const;
+  /// Takes in what a reader gave for a file; false when the file is to be read again.
+  bool take(Call& call, const Job& job, CalendarReaderProcess::Result& result) const;
+  void queueFile(Call& call, const std::filesystem::path& calendar, const CalendarReading::Listing::Entry& entry,
+                 std::size_t place, std::size_t index) const;
+  /// Whether the reader let go while at `path` is still there.
+  bool stillLetGo(const std::filesystem::path& path) const;
+  /// Logs `line` for `what` unless it was the last line logged for it.
+  void sayOnce(const std::string& what, const std::string& line) const;
   double wallNow() const;
 
   mutable std::map<std::filesystem::path, FileState> files_;
+  mutable std::map<std::filesystem::path, CalendarState> calendars_;
+  mutable CalendarReading::Listing root_;
   mutable CalendarGivenUp givenUpRecord_;
   Stopwatch wallClock_;
-  mutable std::shared_ptr<Scan> scan_;
-  mutable std::shared_ptr<const Listing> lastListing_;
   /// `slots_` as `stop` sees them.
   mutable std::mutex processes_;
-  mutable std::vector<Slot> slots_;
+  mutable std::vector<std::unique_ptr<Slot>> slots_;
   mutable std::uint64_t calls_ = 0;
   std::atomic<bool> stopped_{false};
   mutable std::size_t lastReads_ = 0;
-  /// Why no reader started, as last logged.
-  mutable std::string readerError_;
+  mutable std::size_t keptBytes_ = 0;
+  /// The files and folders whose reader was let go while it did not answer, with that reader:
+  /// none is asked again while it is still there, so a mount that stalls holds few readers.
+  mutable std::map<std::filesystem::path, pid_t> letGo_;
+  /// The last line logged for each thing (a folder, a file, the reader), so that each is said once.
+  mutable std::map<std::string, std::string> said_;
   /// What was logged as given up for its steps in this run.
   mutable std::set<CalendarReading::Key> loggedSteps_;
 };

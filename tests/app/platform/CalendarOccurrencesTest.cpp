@@ -73,7 +73,7 @@ std::vector<Date> libicalWalk(const OccurrenceCase& c) {
   }
   std::vector<Date> starts;
   for (double s : found)
-    if (starts.size() < EventKitCalendar::maxInstances) starts.emplace_back(s);
+    if (starts.size() < CalendarReading::maxInstances) starts.emplace_back(s);
   return starts;
 }
 
@@ -87,19 +87,22 @@ std::vector<Date> readerWalk(const OccurrenceCase& c) {
   request.file = file.string();
   request.from = c.from;
   request.to = c.to;
-  std::vector<CalendarReading::Occurrence> read;
+  std::vector<CalendarReading::EventRead> read;
   CalendarFileReader::Sink sink;
-  sink.occurrence = [&](const CalendarReading::Occurrence& o) { read.push_back(o); };
+  sink.event = [&](const CalendarReading::EventRead& e) { read.push_back(e); };
+  sink.failed = [](const CalendarReading::Failure&) {};
+  sink.end = [] {};
   sink.skipped = [](const CalendarReading::Key&) {};
   sink.gaveUp = [](const CalendarReading::GiveUp&) {};
   sink.begin = [](const CalendarReading::Key&, bool) {};
   sink.warning = [](const std::string&) {};
   CalendarFileReader::read(request, kUserCalendar, sink);
   std::vector<Date> starts;
-  for (const auto& o : read) {
-    const Date at = o.event.start;
-    if (at < c.to && (at >= c.from || at + o.length > c.from)) starts.push_back(at);
-  }
+  for (const auto& e : read)
+    for (double start : e.starts) {
+      const Date at(start);
+      if (at < c.to && (at >= c.from || at + e.length > c.from)) starts.push_back(at);
+    }
   std::stable_sort(starts.begin(), starts.end());
   return starts;
 }

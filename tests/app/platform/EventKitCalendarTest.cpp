@@ -13,6 +13,8 @@
 #include <set>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "platform/CalendarReaderProcess.hpp"
 #include "platform/EventKitCalendar.hpp"
 #include "platform/Log.hpp"
@@ -180,14 +182,14 @@ TEST(EventKitCalendar, RepeatingEventsAreCapped) {
   f.dir.write("c/m.ics", ics(vevent("UID:m\r\nSUMMARY:x\r\nDTSTART:20000101T000000Z\r\nRRULE:FREQ=MINUTELY\r\n")));
   const Date from = utc("2026-05-05T00:00:00Z");
   const auto events = f.reader.events(from, from + 2 * 86400);
-  ASSERT_EQ(events.size(), EventKitCalendar::maxInstances);
+  ASSERT_EQ(events.size(), CalendarReading::maxInstances);
   EXPECT_EQ(events.front().start, from);
-  EXPECT_EQ(events.back().start, from + 60.0 * (EventKitCalendar::maxInstances - 1));
+  EXPECT_EQ(events.back().start, from + 60.0 * (CalendarReading::maxInstances - 1));
   // A rule with a count jumps to the window too: twenty million minutes from 2000 reach 2038.
   f.dir.write("c/m.ics",
               ics(vevent("UID:m\r\nSUMMARY:x\r\nDTSTART:20000101T000000Z\r\nRRULE:FREQ=MINUTELY;COUNT=20000000\r\n")));
   auto counted = f.reader.events(from, from + 86400);
-  ASSERT_EQ(counted.size(), EventKitCalendar::maxInstances);
+  ASSERT_EQ(counted.size(), CalendarReading::maxInstances);
   EXPECT_EQ(counted.front().start, from);
   // Its count ends inside the window (the last of 1540 minutes from the day before), or before it.
   f.dir.write("c/m.ics",
@@ -217,7 +219,7 @@ TEST(EventKitCalendar, JumpsKeepTheStepsOfTheRule) {
   EXPECT_EQ(hours, (std::vector<std::string>{"2026-05-05T00:00:00Z", "2026-05-05T06:00:00Z", "2026-05-05T12:00:00Z",
                                              "2026-05-05T18:00:00Z"}));
   // The window opens 124 days less a second after the start: its first step of 7 s is 6 s in.
-  ASSERT_EQ(sevens.size(), EventKitCalendar::maxInstances);
+  ASSERT_EQ(sevens.size(), CalendarReading::maxInstances);
   EXPECT_EQ(sevens[0], from + 6.0);
   EXPECT_EQ(sevens[1], from + 13.0);
 }
@@ -238,9 +240,9 @@ TEST(EventKitCalendar, EachEventHasStepsOfItsOwn) {
                       "RRULE:FREQ=SECONDLY;COUNT=99999999\r\n");
   dir.write("c/seconds.ics", ics(seconds));
   auto events = reader.events(from, from + 172800);
-  ASSERT_EQ(events.size(), 6 * EventKitCalendar::maxInstances);
+  ASSERT_EQ(events.size(), 6 * CalendarReading::maxInstances);
   EXPECT_EQ(events.front().start, from);
-  EXPECT_EQ(events.back().start, from + (EventKitCalendar::maxInstances - 1.0));
+  EXPECT_EQ(events.back().start, from + (CalendarReading::maxInstances - 1.0));
 
   TempDir other;
   writeStill(other, "c/long.ics",
@@ -333,7 +335,7 @@ TEST(EventKitCalendar, AFileGivenUpForLackOfStepsIsReadAgainLater) {
   EXPECT_TRUE(reader.events(monday, monday + 172'800).empty());
   const Date friday = utc("2026-05-08T12:00:00Z");
   const auto later = reader.events(friday, friday + 172'800);
-  ASSERT_EQ(later.size(), EventKitCalendar::maxInstances);
+  ASSERT_EQ(later.size(), CalendarReading::maxInstances);
   EXPECT_EQ(later.front().start, utc("2026-05-09T00:00:00Z"));
   EXPECT_EQ(later, EventKitCalendar(dir.path, access, kBerlin, kReader, 0, kStill).events(friday, friday + 172'800));
 }
@@ -431,11 +433,13 @@ TEST(EventKitCalendar, OneEventThatTakesItsTimeCostsOnlyItself) {
   EXPECT_EQ(logLines("is given up for a week"), 4u);
 }
 
-// What is given up names that event and no other, by its content: after a broken event without
-// a UID is deleted, the trip without a UID after it is read; a broken moved occurrence written
-// before its series costs the series nothing; an event mended (its zone made ordinary) is read at
-// once; an event whose UID is longer than any title is found again after a restart. A give-up
-// stamped while the clock was years ahead lasts a week from now, not years.
+// What is given up names that event or zone and no other, by its content: after a broken event
+// without a UID is deleted, the trip without a UID after it is read; a moved occurrence in a zone
+// that is given up, written before its series, costs the series nothing; an event mended (its
+// zone made ordinary) is read at once; an event whose UID is longer than any title is left out
+// with its zone after a restart too. A give-up stamped while the clock was years ahead lasts a
+// week from now, not years. The zone's work is its own: it is given up once per file, not
+// charged to the first event in it.
 TEST(EventKitCalendar, WhatIsGivenUpNamesThatEventAlone) {
   KeptCalendar kept;
   auto& dir = kept.dir;
@@ -466,11 +470,11 @@ TEST(EventKitCalendar, WhatIsGivenUpNamesThatEventAlone) {
   auto read = reader->read(from, from + 86'400, CalendarAccess::granted);
   EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo", "Train to Basel"}));
   EXPECT_TRUE(read.complete);
-  EXPECT_EQ(logLines("is given up for a week"), 3u);
+  EXPECT_EQ(logLines("is given up for a week"), 2u);
   // A restart pays for none of them again.
   reader = calendarOf();
   EXPECT_EQ(titlesOf(reader->events(from, from + 86'400)), (std::multiset<std::string>{"Flight to Oslo", "Train to Basel"}));
-  EXPECT_EQ(logLines("is given up for a week"), 3u);
+  EXPECT_EQ(logLines("is given up for a week"), 2u);
 
   // The broken event deleted: the trip is still read. The moved occurrence mended: it is read.
   writeStill(dir, "home/a.ics", file(trip));
@@ -479,7 +483,7 @@ TEST(EventKitCalendar, WhatIsGivenUpNamesThatEventAlone) {
   read = reader->read(from, from + 86'400, CalendarAccess::granted);
   EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo", "Train moved"}));
   EXPECT_TRUE(read.complete);
-  EXPECT_EQ(logLines("is given up for a week"), 3u);
+  EXPECT_EQ(logLines("is given up for a week"), 2u);
 
   // A record written while the clock stood ten years ahead.
   std::string text = TempDir::read(record);
@@ -489,10 +493,10 @@ TEST(EventKitCalendar, WhatIsGivenUpNamesThatEventAlone) {
   std::ofstream(record, std::ios::binary | std::ios::trunc) << text;
   reader = calendarOf();
   reader->events(from, from + 86'400);
-  EXPECT_EQ(logLines("is given up for a week"), 3u);
+  EXPECT_EQ(logLines("is given up for a week"), 2u);
   wall.now += CalendarGivenUp::retryAfter + 1;
   reader->events(from + 1800, from + 86'400);
-  EXPECT_EQ(logLines("is given up for a week"), 4u);  // the long UID's event, tried again
+  EXPECT_EQ(logLines("is given up for a week"), 3u);  // the long UID's event's zone, tried again
 }
 
 // The record of what was given up is outside input: one too large (a sparse gigabyte) or one
@@ -557,8 +561,8 @@ void spinOnce(unsigned long& n) {
 
 // Only the reader's own work is evidence: with a busy loop on every core of the machine, a
 // large ordinary export (a daily trip, then 60,000 meetings, which the reading passes over when it
-// reads the repeating events) is read within a few calls, with bounds of a fifth of a second per
-// event; no read says it is complete without the trip, and nothing of it is given up.
+// reads the repeating events) is read within a few calls with every bound divided by six (a slow
+// laptop on battery): no read says it is complete without the trip, and nothing of it is given up.
 TEST(EventKitCalendar, ABusyMachineIsNoEvidence) {
   TempDir dir;
   TempDir cache;
@@ -578,7 +582,9 @@ TEST(EventKitCalendar, ABusyMachineIsNoEvidence) {
       while (busy && std::chrono::steady_clock::now() < until) spinOnce(spin);
     });
   Log::clearRecent();
-  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, {}, cache.path / "givenUp.json", {}, kTight);
+  const EventKitCalendar::Bounds bounds;
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, {}, cache.path / "givenUp.json", {},
+                          {bounds.eventSeconds / 6, bounds.parseSeconds / 6, bounds.parseSecondsPerMegabyte / 6});
   const Date from = utc("2026-05-05T00:00:00Z");
   int calls = 0;
   bool found = false;
@@ -627,19 +633,34 @@ TEST(EventKitCalendar, NothingIsGivenUpForItsSize) {
   EXPECT_TRUE(read.complete);
 }
 
-// A parse longer than what is left of a call goes on in a reader of its own beside the other
-// files, and into the next calls: each call ends in time, says it did not reach every file, and a
-// later one takes the large file's events up, the file handed to a reader only once. Every call
-// has a fifth of a second here, far less than the large file's parse, however busy the machine.
-TEST(EventKitCalendar, ALongParseGoesOnIntoTheNextCall) {
+// The file system as the readers meet it: what fails or never returns on chosen paths, through
+// the readers' own rules ($ZERITH_CALENDAR_FAULTS), as a mount that stalls, fails or dies would.
+struct Faults {
+  TempDir dir;
+  fs::path rules = dir.path / "rules";
+  Faults() {
+    set("");
+    ::setenv("ZERITH_CALENDAR_FAULTS", rules.c_str(), 1);
+  }
+  ~Faults() { ::unsetenv("ZERITH_CALENDAR_FAULTS"); }
+  Faults(const Faults&) = delete;
+  Faults& operator=(const Faults&) = delete;
+  void set(const std::string& text) const { std::ofstream(rules, std::ios::trunc) << text; }
+  /// The operations that hang now, one a line.
+  std::string hung() const { return fileText(fs::path(rules.string() + ".hung")); }
+};
+
+// A read longer than what is left of a call (a slow disk: the file takes a second and a half to
+// open) goes on in a reader of its own beside the other files, and into the next calls: each call
+// ends in time, says it did not reach every file, and a later one takes the file's events up, the
+// file handed to a reader only once. Every call has a fifth of a second here.
+TEST(EventKitCalendar, ALongReadGoesOnIntoTheNextCall) {
+  const Faults faults;
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
-  std::string meetings;
-  for (int i = 0; meetings.size() < 16u * 1024 * 1024; ++i)
-    meetings += vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting\r\nDTSTART:20250303T100000Z\r\nDESCRIPTION:" +
-                       std::string(600, 'x') + "\r\n");
   writeStill(dir, "a/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
-  writeStill(dir, "b/large.ics", ics(meetings + vevent("UID:r\r\nSUMMARY:Review\r\nDTSTART:20260505T090000Z\r\n")));
+  writeStill(dir, "b/large.ics", ics(vevent("UID:r\r\nSUMMARY:Review\r\nDTSTART:20260505T090000Z\r\n")));
+  faults.set("open:large.ics:wait1500\n");
   std::atomic<double> now{0};  // the test ends each call's time
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, [&] { return now.load(); });
   const Date from = utc("2026-05-05T00:00:00Z");
@@ -662,8 +683,9 @@ TEST(EventKitCalendar, ALongParseGoesOnIntoTheNextCall) {
   EXPECT_EQ(handedOver, 2u);
 }
 
-// A file above the size cap is refused with one log line, however often it is asked for.
-TEST(EventKitCalendar, AFileAboveTheCapIsRefusedWithOneLine) {
+// A file above the size cap is not read and said once, however often it is asked for; the read
+// is not complete with it (it may hold the trip), and the other files are read.
+TEST(EventKitCalendar, AFileAboveTheCapIsSaidOnceAndLeavesTheReadIncomplete) {
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
   const auto big = writeStill(dir, "work/huge.ics", ics(vevent("UID:a\r\nSUMMARY:Flight\r\nDTSTART:20260506T060000Z\r\n")));
@@ -673,10 +695,12 @@ TEST(EventKitCalendar, AFileAboveTheCapIsRefusedWithOneLine) {
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill);
   Log::clearRecent();
   const Date from = utc("2026-05-05T00:00:00Z");
-  for (int call = 0; call < 3; ++call)
-    EXPECT_EQ(titlesOf(reader.events(from + call * 1800.0, from + 172'800)),
-              (std::multiset<std::string>{"Flight to Oslo"}));
-  EXPECT_EQ(logLines("larger than 64 MB"), 1u);
+  for (int call = 0; call < 3; ++call) {
+    const auto read = reader.read(from + call * 1800.0, from + 172'800, CalendarAccess::granted);
+    EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+    EXPECT_FALSE(read.complete);
+  }
+  EXPECT_EQ(logLines("larger than " + std::to_string(CalendarReading::maxFileBytes >> 20) + " MB"), 1u);
 }
 
 // Files whose read is never kept (an event with more than `maxInstances` occurrences in the
@@ -856,6 +880,338 @@ TEST(EventKitCalendar, AReadStopsAtQuit) {
   reader.stop();
   worker.join();
   EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(500));
+}
+
+
+const std::string kTrip = vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n");
+const std::string kLunch = vevent("UID:l\r\nSUMMARY:Lunch\r\nDTSTART:20260505T110000Z\r\n");
+
+// A listing, a look at a file or a read that fails (a mount whose daemon died, EIO, EACCES) is no
+// read: the read is not complete, what an earlier read gave is kept, the failure is said once,
+// and once the file system answers again the read is complete with what the files hold now. A
+// folder on a dead mount at the first read gives nothing and says it is not complete.
+TEST(EventKitCalendar, AFailureOfTheFileSystemIsNoRead) {
+  const Faults faults;
+  const Date from = utc("2026-05-05T00:00:00Z");
+  const std::multiset<std::string> both{"Flight to Oslo", "Lunch"};
+  const std::pair<const char*, const char*> cases[] = {
+      {"list:/cals$:ENOTCONN", "Transport endpoint is not connected"},
+      {"list:/cals$:EIO", "Input/output error"},
+      {"list:/work$:EIO", "Input/output error"},
+      {"stat:trip.ics:EIO", "Input/output error"},
+      {"open:trip.ics:EACCES", "Permission denied"},
+      {"open:trip.ics:ENOTCONN", "Transport endpoint is not connected"},
+      {"read:trip.ics:EIO", "Input/output error"},
+  };
+  for (const auto& [rule, why] : cases) {
+    SCOPED_TRACE(rule);
+    TempDir dir;
+    MemoryAccess access(CalendarAccess::granted);
+    const auto trip = writeStill(dir, "cals/work/trip.ics", ics(kTrip));
+    writeStill(dir, "cals/home/lunch.ics", ics(kLunch));
+    EventKitCalendar reader(dir.path / "cals", access, kBerlin, kReader, 0, kStill);
+    faults.set("");
+    auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+    ASSERT_TRUE(read.complete);
+    ASSERT_EQ(titlesOf(read.events), both);
+    // The trip's file changes, so that it must be read again, and the file system fails.
+    writeStill(dir, "cals/work/trip.ics", ics(kTrip + vevent("UID:r\r\nSUMMARY:Review\r\nDTSTART:20260505T150000Z\r\n")));
+    faults.set(rule);
+    Log::clearRecent();
+    for (int call = 0; call < 3; ++call) {
+      read = reader.read(from + call * 1800.0, from + 172'800, CalendarAccess::granted);
+      EXPECT_FALSE(read.complete);
+      // The calendars known are still read when the folder cannot be listed.
+      const auto titles = titlesOf(read.events);
+      EXPECT_EQ(titles.count("Flight to Oslo"), 1u);
+      EXPECT_EQ(titles.count("Lunch"), 1u);
+    }
+    EXPECT_EQ(logLines(why), 1u);
+    // A failed read was not kept: once it answers, the file is read as it is now.
+    faults.set("");
+    read = reader.read(from, from + 172'800, CalendarAccess::granted);
+    EXPECT_TRUE(read.complete);
+    EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo", "Lunch", "Review"}));
+    (void)trip;
+  }
+  // A whole folder on a dead mount, at the first read.
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "cals/work/trip.ics", ics(kTrip));
+  faults.set("list:/cals$:ENOTCONN");
+  EventKitCalendar reader(dir.path / "cals", access, kBerlin, kReader, 0, kStill);
+  const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_FALSE(read.complete);
+  EXPECT_TRUE(read.events.empty());
+}
+
+/// The processes a thread started, with the state /proc gives each (R, S, T, Z, …).
+std::map<pid_t, char> childStates(pid_t thread) {
+  std::map<pid_t, char> states;
+  std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/children");
+  for (pid_t pid; in >> pid;) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    states[pid] = close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+  }
+  return states;
+}
+
+// One calendar that does not answer hides only itself: a calendar whose listing never returns,
+// one whose file never answers a look, two files whose reads never return; the trip in the
+// calendar beside them is read, every call ends within its bound (the later ones at once), none
+// says it is complete, each thing that does not answer is said once, and the readers they hold
+// are few and end with the calendar.
+TEST(EventKitCalendar, OneStalledCalendarHidesOnlyItself) {
+  const Faults faults;
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "a-stuck/x.ics", ics(kLunch));
+  writeStill(dir, "b-stat/x.ics", ics(kLunch));
+  writeStill(dir, "c-read/one.ics", ics(kLunch));
+  writeStill(dir, "c-read/two.ics", ics(kLunch));
+  writeStill(dir, "z-work/trip.ics", ics(kTrip));
+  faults.set("list:/a-stuck$:hang\nstat:b-stat/x.ics:hang\nread:c-read/:hang\n");
+  const Date from = utc("2026-05-05T00:00:00Z");
+  Log::clearRecent();
+  {
+    EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0);
+    bool found = false;
+    for (int call = 0; call < 6; ++call) {
+      const auto started = std::chrono::steady_clock::now();
+      const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      EXPECT_LT(took, EventKitCalendar::maxSecondsPerCall + 0.5) << call;
+      EXPECT_FALSE(read.complete);
+      found = found || titlesOf(read.events).count("Flight to Oslo") > 0;
+      if (call >= 2) {
+        EXPECT_TRUE(found) << call;
+      }
+    }
+    for (const char* stalled : {"a-stuck", "b-stat", "one.ics", "two.ics"})
+      EXPECT_NE(faults.hung().find(stalled), std::string::npos) << stalled << faults.hung();
+    EXPECT_EQ(logLines("does not answer"), 4u);
+    EXPECT_LE(logLines("the read took its"), 1u);
+    EXPECT_LE(childStates(::gettid()).size(), EventKitCalendar::maxReaders);
+  }
+  EXPECT_TRUE(childStates(::gettid()).empty());
+}
+
+// More files that never answer than there may be readers hold no more than that: once every
+// reader is held, the one held longest is let go for the trip that comes in later, which is read.
+TEST(EventKitCalendar, StalledFilesHoldAtMostTheReadersThereAre) {
+  const Faults faults;
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  for (int i = 0; i < 12; ++i) writeStill(dir, fmt::format("a-hung/{:02}.ics", i), ics(kLunch));
+  faults.set("read:a-hung/:hang\n");
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, fastStopwatch(8));
+  const Date from = utc("2026-05-05T00:00:00Z");
+  for (int call = 0; call < 4; ++call) EXPECT_FALSE(reader.read(from, from + 172'800, CalendarAccess::granted).complete);
+  EXPECT_GT(childStates(::gettid()).size(), EventKitCalendar::readers);
+  EXPECT_LE(childStates(::gettid()).size(), EventKitCalendar::maxReaders);
+  writeStill(dir, "z-work/trip.ics", ics(kTrip));
+  bool found = false;
+  for (int call = 0; call < 4 && !found; ++call)
+    found = titlesOf(reader.read(from, from + 172'800, CalendarAccess::granted).events).count("Flight to Oslo") > 0;
+  EXPECT_TRUE(found);
+  EXPECT_LE(childStates(::gettid()).size(), EventKitCalendar::maxReaders);
+}
+
+// A listing that takes longer than one call is used when it comes, not thrown away by the next
+// call: with a call's four seconds in two and a listing of three seconds, the first call ends
+// without it and the second takes it up.
+TEST(EventKitCalendar, AFinishedListingIsUsed) {
+  const Faults faults;
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "cals/work/trip.ics", ics(kTrip));
+  faults.set("list:/cals$:wait3000\n");
+  EventKitCalendar reader(dir.path / "cals", access, kBerlin, kReader, 0, fastStopwatch(2));
+  const Date from = utc("2026-05-05T00:00:00Z");
+  auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_FALSE(read.complete);
+  EXPECT_TRUE(read.events.empty());
+  read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+}
+
+// Readers killed while idle are seen dead, reaped and replaced: the next call reads the changed
+// file. Readers stopped from outside (SIGSTOP) are not waited for: they are replaced in the same
+// call, and none is left behind.
+TEST(EventKitCalendar, ReadersThatDiedOrStoppedAreReplaced) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "work/trip.ics", ics(kTrip));
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0);
+  const Date from = utc("2026-05-05T00:00:00Z");
+  ASSERT_TRUE(reader.read(from, from + 172'800, CalendarAccess::granted).complete);
+  int n = 0;
+  for (const int signal : {SIGKILL, SIGSTOP}) {
+    SCOPED_TRACE(signal);
+    auto readers = childStates(::gettid());
+    ASSERT_FALSE(readers.empty());
+    for (const auto& [pid, state] : readers) ::kill(pid, signal);
+    const std::string title = "Train " + std::to_string(++n);
+    writeStill(dir, "work/trip.ics", ics(vevent("UID:t\r\nSUMMARY:" + title + "\r\nDTSTART:20260506T060000Z\r\n")));
+    const auto started = std::chrono::steady_clock::now();
+    const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    EXPECT_TRUE(read.complete);
+    EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{title}));
+    EXPECT_EQ(reader.lastReads(), 1u);
+    for (const auto& [pid, state] : childStates(::gettid())) {
+      EXPECT_EQ(readers.count(pid), 0u) << pid;
+      EXPECT_NE(state, 'Z');
+      EXPECT_NE(state, 'T');
+    }
+  }
+}
+
+// A signal from outside is no evidence: a reader sent SIGABRT, SIGSEGV or SIGXCPU (as a limit of
+// processor time sends) while it parses an ordinary calendar ends without blaming it, and one
+// sent the real-time signal its own timer uses goes on; the file is read, complete, nothing
+// given up.
+TEST(EventKitCalendar, ASignalFromOutsideIsNoEvidence) {
+  std::string meetings;
+  for (int i = 0; meetings.size() < 4u * 1024 * 1024; ++i)
+    meetings += vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting\r\nDTSTART:20250303T100000Z\r\n"
+                       "ATTENDEE;CN=Someone:mailto:someone@example.org\r\nDESCRIPTION:" + std::string(300, 'x') + "\r\n");
+  for (const int signal : {SIGABRT, SIGSEGV, SIGXCPU, SIGRTMIN + 3}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    TempDir cache;
+    MemoryAccess access(CalendarAccess::granted);
+    writeStill(dir, "work/calendar.ics", ics(meetings + kTrip + meetings));
+    Log::clearRecent();
+    EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill, cache.path / "givenUp.json");
+    const Date from = utc("2026-05-05T00:00:00Z");
+    EventKitCalendar::Read read;
+    {
+      const ReaderKiller killer(::gettid(), 0.02, 1, signal);
+      read = reader.read(from, from + 172'800, CalendarAccess::granted);
+      EXPECT_EQ(killer.killed(), 1);
+    }
+    EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+    EXPECT_TRUE(read.complete);
+    EXPECT_EQ(logLines("given up"), 0u);
+    EXPECT_FALSE(fs::exists(cache.path / "givenUp.json"));
+  }
+}
+
+// A reader's own fault on an event is evidence against it, a stack overflow in libical included
+// (a component nested 300,000 deep): that event is given up, said once, and the rest of its file
+// is read, complete; the next call pays nothing again.
+TEST(EventKitCalendar, TheReadersOwnCrashOnAnEventGivesUpThatEvent) {
+  TempDir dir;
+  TempDir cache;
+  MemoryAccess access(CalendarAccess::granted);
+  std::string nested;
+  nested.reserve(7u * 1024 * 1024);
+  for (int i = 0; i < 300'000; ++i) nested += "BEGIN:X-DEEP\r\n";
+  for (int i = 0; i < 300'000; ++i) nested += "END:X-DEEP\r\n";
+  writeStill(dir, "work/deep.ics",
+             ics(vevent("UID:deep\r\nSUMMARY:Deep\r\nDTSTART:20260505T100000Z\r\n" + nested) + kTrip));
+  Log::clearRecent();
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill, cache.path / "givenUp.json");
+  const Date from = utc("2026-05-05T00:00:00Z");
+  auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(logLines("crashed the reader"), 1u);
+  read = reader.read(from + 1800, from + 172'800, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(reader.lastReads(), 0u);
+  EXPECT_EQ(logLines("crashed the reader"), 1u);
+}
+
+// The record cannot cycle: a file with more events at their bound than the record holds for one
+// file is given up whole, once, instead of each new give-up making room by forgetting an old one,
+// which would then be read and paid for again; the trip in another file is read, and the read
+// is complete.
+TEST(EventKitCalendar, TheRecordCannotCycle) {
+  TempDir dir;
+  TempDir cache;
+  MemoryAccess access(CalendarAccess::granted);
+  std::string endless;
+  for (std::size_t i = 0; i < CalendarGivenUp::maxEntriesPerFile + 4; ++i)
+    endless += vevent("UID:e" + std::to_string(i) + "\r\nSUMMARY:Review\r\n" + kEndless);
+  writeStill(dir, "shared/endless.ics", ics(endless));
+  writeStill(dir, "work/trip.ics", ics(kTrip));
+  Log::clearRecent();
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, {}, cache.path / "givenUp.json", {},
+                          EventKitCalendar::Bounds{0.002, 5, 0.5});
+  const Date from = utc("2026-05-05T00:00:00Z");
+  EventKitCalendar::Read read{{}, false};
+  int calls = 0;
+  while (!read.complete && ++calls <= 40) read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+  EXPECT_EQ(logLines("given up whole"), 1u);
+  read = reader.read(from + 1800, from + 172'800, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(reader.lastReads(), 0u);
+}
+
+// What one event may say is bounded per event, not per file, and its title travels once: ten
+// events with titles and UIDs of 4 KB repeating every 20 minutes are read whole beside the trip.
+TEST(EventKitCalendar, ManyOccurrencesOfLongTitlesAreRead) {
+  TempDir dir;
+  TempDir cache;
+  MemoryAccess access(CalendarAccess::granted);
+  std::string busy;
+  for (int i = 0; i < 10; ++i)
+    busy += vevent("UID:" + std::string(4000, static_cast<char>('a' + i)) + "\r\nSUMMARY:" + std::string(4000, 'x') +
+                   "\r\nDTSTART:20260101T000000Z\r\nRRULE:FREQ=MINUTELY;INTERVAL=20\r\n");
+  writeStill(dir, "work/busy.ics", ics(busy + kTrip));
+  Log::clearRecent();
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill, cache.path / "givenUp.json");
+  const Date from = utc("2026-05-05T00:00:00Z");
+  const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(titlesOf(read.events).count("Flight to Oslo"), 1u);
+  EXPECT_EQ(read.events.size(), 10u * 144 + 1);
+  EXPECT_EQ(logLines("given up"), 0u);
+}
+
+// A file rewritten with the same content (a sync client that writes it every second) is settled
+// as soon as a read finds what the read before found, whatever its time stamps say.
+TEST(EventKitCalendar, AFileWhoseContentIsUnchangedIsSettled) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, EventKitCalendar::settledAfter, kStill);
+  const Date from = utc("2026-05-05T00:00:00Z");
+  std::vector<bool> complete;
+  for (int call = 0; call < 3; ++call) {
+    const auto file = dir.write("work/trip.ics", ics(kTrip));
+    fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::milliseconds(call));
+    const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+    EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+    complete.push_back(read.complete);
+  }
+  EXPECT_EQ(complete, (std::vector<bool>{false, true, true}));
+}
+
+// The give-up line states the bound the file had: its parse's bound grows with its size.
+TEST(EventKitCalendar, TheGiveUpLineStatesTheRealBound) {
+  TempDir dir;
+  TempDir cache;
+  MemoryAccess access(CalendarAccess::granted);
+  std::string meetings;
+  for (int i = 0; meetings.size() < 3u * 1024 * 1024; ++i)
+    meetings += vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting\r\nDTSTART:20250303T100000Z\r\n");
+  const auto file = writeStill(dir, "work/calendar.ics", ics(meetings));
+  const EventKitCalendar::Bounds bounds{2, 0.0001, 0.0001};
+  Log::clearRecent();
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill, cache.path / "givenUp.json", {}, bounds);
+  const Date from = utc("2026-05-05T00:00:00Z");
+  reader.read(from, from + 172'800, CalendarAccess::granted);
+  const double bound =
+      bounds.parseSeconds + bounds.parseSecondsPerMegabyte * static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
+  EXPECT_EQ(logLines("a file's parse took more than its " + fmt::format("{:g}", bound) + " s"), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Ends calendar readers from outside, as the OOM killer or a user's kill would: from a thread of
-// its own, each reader program that `thread` started is killed once it has used `cpu` seconds of
+// its own, each reader program that `thread` started is sent `signal` (SIGKILL unless asked) once
+// it has used `cpu` seconds of
 // processor time since this killer first saw it (so that it is at work now), `kills` readers in
 // all.
 #include <signal.h>
@@ -16,8 +17,8 @@
 
 class ReaderKiller {
  public:
-  ReaderKiller(pid_t thread, double cpu, int kills)
-      : worker_([this, thread, cpu, kills] {
+  ReaderKiller(pid_t thread, double cpu, int kills, int signal = SIGKILL)
+      : worker_([this, thread, cpu, kills, signal] {
           std::set<pid_t> done;
           std::map<pid_t, double> seen;  // processor time when first seen
           while (!stop_ && killed_ < kills) {
@@ -26,7 +27,7 @@ class ReaderKiller {
               const double used = processorSeconds(pid);
               const double since = seen.emplace(pid, used).first->second;
               if (done.count(pid) || used - since < cpu) continue;
-              ::kill(pid, SIGKILL);
+              ::kill(pid, signal);
               done.insert(pid);
               ++killed_;
               if (killed_ >= kills) break;

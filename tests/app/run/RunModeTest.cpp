@@ -122,6 +122,50 @@ TEST(RunMode, AnArgumentOnlyLikeTheServersSwitchStartsTheApplication) {
   EXPECT_EQ(zerith.wait(), 0) << zerith.stderrText;
 }
 
+// A calendar that never answers holds a reader, never the application: with one calendar whose
+// listing never returns and a file whose read never returns (as on a mount whose daemon hangs),
+// Zerith ends at the quit signal, and a second start takes the storage root over.
+TEST(RunMode, TheQuitSignalEndsZerithWhileACalendarHangs) {
+  TempDir dir;
+  auto env = fixtureRun(dir);
+  const fs::path store = dir.path / "store";
+  const fs::path calendars = dir.path / "calendars";
+  const std::string event =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:t\r\nDTSTAMP:20260101T000000Z\r\n"
+      "SUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  for (const char* file : {"stuck/a.ics", "work/hung.ics", "home/trip.ics"}) {
+    fs::create_directories((calendars / file).parent_path());
+    std::ofstream(calendars / file) << event;
+  }
+  std::ofstream(dir.path / "rules") << "list:/stuck$:hang\nread:hung.ics:hang\n";
+  env["ZERITH_CALENDAR_ROOT"] = calendars.string();
+  env["ZERITH_CALENDAR_FAULTS"] = (dir.path / "rules").string();
+  fs::create_directories(store);
+  SettingsSuite(store / "defaults.json").set("calendar.fullCharge", true);
+  std::ofstream(store / "calendarAccess.json") << R"({"calendar.access": "granted"})";
+
+  Running first(env);
+  ASSERT_TRUE(first.waitFor("running on", 30)) << first.stderrText;
+  // Both hang in a reader.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::string hung;
+  while (std::chrono::steady_clock::now() < until &&
+         (hung.find("stuck") == std::string::npos || hung.find("hung.ics") == std::string::npos)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(dir.path / "rules.hung");
+    hung.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_NE(hung.find("stuck"), std::string::npos) << hung;
+  ASSERT_NE(hung.find("hung.ics"), std::string::npos) << hung;
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.wait(), 0) << first.stderrText;
+
+  Running second(env);
+  ASSERT_TRUE(second.waitFor("running on", 30)) << second.stderrText;
+  second.signal(SIGTERM);
+  EXPECT_EQ(second.wait(), 0) << second.stderrText;
+}
+
 TEST(RunMode, TheQuitSignalPutsTheLimitBackAfterAFullCharge) {
   TempDir dir;
   const auto env = fixtureRun(dir);

@@ -1,0 +1,126 @@
+#include "platform/CalendarFiles.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+struct Fault {
+  std::string operation;
+  std::string path;
+  int error = 0;           // 0: never returns, or waits
+  int waitMilliseconds = 0;  // waits this long, then goes on
+};
+
+bool matches(const std::string& pattern, const std::string& path) {
+  if (!pattern.empty() && pattern.back() == '$')
+    return path.ends_with(std::string_view(pattern).substr(0, pattern.size() - 1));
+  return path.find(pattern) != std::string::npos;
+}
+
+std::vector<Fault> faultsOf(const std::string& rules) {
+  std::vector<Fault> faults;
+  std::string_view rest(rules);
+  while (!rest.empty()) {
+    const auto end = rest.find('\n');
+    const std::string_view rule = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    const auto first = rule.find(':');
+    const auto last = rule.rfind(':');
+    if (first == std::string_view::npos || first == last) continue;
+    Fault fault{std::string(rule.substr(0, first)), std::string(rule.substr(first + 1, last - first - 1))};
+    const std::string what(rule.substr(last + 1));
+    for (int e = 1; e < 134 && what != "hang"; ++e)
+      if (const char* name = ::strerrorname_np(e); name && what == name) fault.error = e;
+    if (what.starts_with("wait")) fault.waitMilliseconds = std::atoi(what.c_str() + 4);
+    if (what == "hang" || fault.error != 0 || fault.waitMilliseconds > 0) faults.push_back(std::move(fault));
+  }
+  return faults;
+}
+
+/// What the rules make of `operation` on `path`: 0 to go on, else an errno; never returns to hang.
+int fault(const char* operation, const std::string& path) {
+  static const char* const rulesFile = std::getenv("ZERITH_CALENDAR_FAULTS");
+  if (!rulesFile || !*rulesFile) return 0;
+  std::string rules;
+  if (const int fd = ::open(rulesFile, O_RDONLY | O_CLOEXEC); fd >= 0) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) rules.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+  }
+  for (const auto& f : faultsOf(rules)) {
+    if (f.operation != operation || !matches(f.path, path)) continue;
+    if (f.error != 0) return f.error;
+    if (f.waitMilliseconds > 0) {
+      ::usleep(static_cast<useconds_t>(f.waitMilliseconds) * 1000);
+      continue;
+    }
+    const std::string hung = std::string(rulesFile) + ".hung";
+    if (const int fd = ::open(hung.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); fd >= 0) {
+      const std::string line = std::string(operation) + ":" + path + "\n";
+      if (::write(fd, line.data(), line.size()) < 0) {
+      }
+      ::close(fd);
+    }
+    for (;;) ::pause();
+  }
+  return 0;
+}
+
+}  // namespace
+
+namespace CalendarFiles {
+
+int list(const std::string& folder, std::vector<Name>& names) {
+  if (const int e = fault("list", folder)) return e;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return errno;
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (!entry) {
+      error = errno;
+      break;
+    }
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    bool isFolder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      struct ::stat info {};
+      isFolder = CalendarFiles::stat(folder + "/" + std::string(name), info) == 0 && S_ISDIR(info.st_mode);
+    }
+    names.push_back({std::string(name), isFolder});
+  }
+  ::closedir(dir);
+  return error;
+}
+
+int stat(const std::string& path, struct ::stat& info) {
+  if (const int e = fault("stat", path)) return e;
+  return ::stat(path.c_str(), &info) == 0 ? 0 : errno;
+}
+
+int open(const std::string& path) {
+  if (const int e = fault("open", path)) return -e;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  return fd >= 0 ? fd : -errno;
+}
+
+ssize_t read(int fd, const std::string& path, char* buffer, std::size_t size) {
+  if (const int e = fault("read", path)) return -e;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0) return n;
+    if (errno != EINTR) return -errno;
+  }
+}
+
+}  // namespace CalendarFiles

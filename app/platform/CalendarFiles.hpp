@@ -1,0 +1,31 @@
+#pragma once
+// The calendar reader program's only ways into the calendar folder: listing a folder, looking at
+// a file and reading it. Each answers with an errno where the file system fails. For tests, which
+// have no mount that fails or stalls, $ZERITH_CALENDAR_FAULTS names a file of rules that make
+// them fail or never return on chosen paths, read afresh at each operation: one rule a line,
+// "<operation>:<part of the path>:<what>", the operation being list, stat, open or read, and what
+// happens an errno's name (EIO, EACCES, ENOTCONN, …), "wait<milliseconds>" or "hang", which
+// first adds a line to the rules file's sibling "<rules>.hung"; a part of the path ending in "$"
+// must end the path. The application never sets it.
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace CalendarFiles {
+
+/// The names in `folder`, each with whether it is a folder; an errno, or 0.
+struct Name {
+  std::string name;
+  bool folder = false;
+};
+int list(const std::string& folder, std::vector<Name>& names);
+/// stat(2) of `path`: 0 or an errno.
+int stat(const std::string& path, struct ::stat& info);
+/// Opens `path` to read, not waiting on a FIFO or a device: a descriptor, or minus an errno.
+int open(const std::string& path);
+/// read(2) of an open file: the bytes read, 0 at its end, or minus an errno.
+ssize_t read(int fd, const std::string& path, char* buffer, std::size_t size);
+
+}  // namespace CalendarFiles
