@@ -746,13 +746,29 @@ TEST(TidecapApp, TheEveningChargesForATripReadBesideAFileRewrittenEverySecond) {
   EXPECT_TRUE(nowTabShows(rig, app, "Flight to Oslo"));
 }
 
-// The same beside a calendar that never answers: the trip read in the folder's calendars starts
-// the charge at the evening's first tick.
+// The same beside calendars that never answer, as on a mount whose daemon hangs: one whose
+// listing never returns and one whose file's read never returns, through the readers' own rules
+// for the file system. The trip read in the other calendar starts the charge at the evening's
+// first tick, though no read is complete.
 TEST(TidecapApp, TheEveningChargesForATripReadBesideACalendarThatNeverAnswers) {
-  AppRig rig(besideAnotherCalendar());
+  AppRig rig;
+  const std::filesystem::path rules = rig.root() / "calendar-faults";
+  std::ofstream(rules) << "list:/stuck$:hang\nread:hung.ics:hang\n";
+  ::setenv("ZERITH_CALENDAR_FAULTS", rules.c_str(), 1);
+  struct Unset {
+    ~Unset() { ::unsetenv("ZERITH_CALENDAR_FAULTS"); }
+  } unset;
+  const std::string other = calendarEvent("standup", "Standup", "DTSTART:20260506T090000Z\r\n");
+  writeCalendarFile(rig, "stuck/a.ics", other);
+  writeCalendarFile(rig, "shared/hung.ics", other);
   writeCalendarFile(rig, "work/trip.ics", calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n"));
-  settleCalendarFile(rig, "work/trip.ics");
+  for (const char* file : {"stuck/a.ics", "shared/hung.ics", "work/trip.ics"}) settleCalendarFile(rig, file);
   TidecapApp& app = launchBeforeTheEvening(rig);
+  ASSERT_TRUE(app.poller().state().calendarPeek);
+  EXPECT_FALSE(app.poller().state().calendarPeek->complete);
+  const std::string hung = TempDir::read(std::filesystem::path(rules.string() + ".hung"));
+  EXPECT_NE(hung.find("stuck"), std::string::npos) << hung;
+  EXPECT_NE(hung.find("hung.ics"), std::string::npos) << hung;
   Log::clearRecent();
   EXPECT_EQ(eveningTicksUntilChecked(rig, 1), 1);
   EXPECT_TRUE(chargingForTheTrip(app));
