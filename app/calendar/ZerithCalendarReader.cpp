@@ -221,16 +221,7 @@ void makeTimer() {
 /// The first line of a small side file of a calendar, trimmed: read only when it is a regular
 /// file, without waiting on it, and no further than a short length.
 std::string firstLine(const std::string& path) {
-  const int fd = CalendarFiles::open(path);
-  if (fd < 0) return {};
-  struct stat info {};
-  std::string line;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    char buffer[maxTitleBytes];
-    const ssize_t n = CalendarFiles::read(fd, path, buffer, sizeof buffer);
-    if (n > 0) line.assign(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  std::string line = CalendarFiles::readAll(path, maxTitleBytes, true).text;
   line = line.substr(0, line.find_first_of("\n\0", 0, 2));
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.erase(line.begin());
@@ -265,11 +256,7 @@ Listing list(const ListRequest& asked) {
       struct stat info {};
       entry.error = CalendarFiles::stat(asked.folder + "/" + name.name, info);
       if (entry.error == 0 && !S_ISREG(info.st_mode)) continue;
-      if (entry.error == 0)
-        entry.stamp = {static_cast<long long>(info.st_dev),  static_cast<long long>(info.st_ino),
-                       static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
-                       info.st_mtim.tv_nsec,                 static_cast<long long>(info.st_ctim.tv_sec),
-                       info.st_ctim.tv_nsec};
+      if (entry.error == 0) entry.stamp = CalendarFiles::stampOf(info);
     }
     bytes += name.name.size() + 64;
     listing.entries.push_back(std::move(entry));

@@ -4,10 +4,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include <fmt/format.h>
 
 namespace {
 
@@ -121,6 +124,46 @@ ssize_t read(int fd, const std::string& path, char* buffer, std::size_t size) {
     if (n >= 0) return n;
     if (errno != EINTR) return -errno;
   }
+}
+
+CalendarReading::Stamp stampOf(const struct ::stat& info) {
+  return {static_cast<long long>(info.st_dev),  static_cast<long long>(info.st_ino),
+          static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+          info.st_mtim.tv_nsec,                 static_cast<long long>(info.st_ctim.tv_sec),
+          info.st_ctim.tv_nsec};
+}
+
+Content readAll(const std::string& path, std::uint64_t most, bool cut) {
+  Content content;
+  auto fail = [&](int error, std::string what) {
+    content.text.clear();
+    content.failure = CalendarReading::Failure{error, error != 0 ? std::strerror(error) : std::move(what)};
+    return std::move(content);
+  };
+  const int fd = open(path);
+  if (fd < 0) return fail(-fd, {});
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  // What it is is judged on what was opened.
+  if (::fstat(fd, &content.info) != 0) return fail(errno, {});
+  if (!S_ISREG(content.info.st_mode)) return fail(0, "not a regular file");
+  const auto tooLarge = [&] {
+    return fail(0, most % (1 << 20) == 0 ? fmt::format("larger than {} MB", most >> 20)
+                                         : fmt::format("larger than {} bytes", most));
+  };
+  if (!cut && static_cast<std::uint64_t>(content.info.st_size) > most) return tooLarge();
+  if (!cut) content.text.reserve(static_cast<std::size_t>(content.info.st_size));
+  char buffer[65'536];
+  while (content.text.size() < most || !cut) {
+    const ssize_t n = read(fd, path, buffer, sizeof buffer);
+    if (n < 0) return fail(static_cast<int>(-n), {});
+    if (n == 0) break;
+    if (content.text.size() + static_cast<std::size_t>(n) > most && !cut) return tooLarge();
+    content.text.append(buffer, std::min(static_cast<std::size_t>(n), most - content.text.size()));
+  }
+  return content;
 }
 
 }  // namespace CalendarFiles

@@ -10,8 +10,12 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/CalendarReading.hpp"
 
 namespace CalendarFiles {
 
@@ -27,5 +31,18 @@ int stat(const std::string& path, struct ::stat& info);
 int open(const std::string& path);
 /// read(2) of an open file: the bytes read, 0 at its end, or minus an errno.
 ssize_t read(int fd, const std::string& path, char* buffer, std::size_t size);
+
+/// What tells one version of a file from another.
+CalendarReading::Stamp stampOf(const struct ::stat& info);
+
+/// A regular file's content, as `readAll` found it.
+struct Content {
+  std::string text;
+  struct ::stat info {};  // what was opened
+  std::optional<CalendarReading::Failure> failure;  // why it was not read
+};
+/// The file at `path` when it is a regular file, read through `open` and `read` no further than
+/// `most` bytes: a longer one gives its first `most` bytes when `cut`, else it is refused.
+Content readAll(const std::string& path, std::uint64_t most, bool cut);
 
 }  // namespace CalendarFiles

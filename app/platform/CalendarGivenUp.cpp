@@ -1,67 +1,21 @@
 #include "platform/CalendarGivenUp.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <algorithm>
-#include <limits>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <thread>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/CalendarFiles.hpp"
 #include "platform/JSONFileStore.hpp"
 #include "platform/Log.hpp"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-/// The record's text, or why it is set aside (empty `why`: there is none, or it cannot be read now).
-std::optional<std::string> recordText(const fs::path& path, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (errno != ENOENT) Log::category("calendar")->warn("calendar: the record of what was given up is not read: {}", std::strerror(errno));
-    return std::nullopt;
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    why = "not a regular file";
-    return std::nullopt;
-  }
-  if (static_cast<std::uint64_t>(info.st_size) > CalendarGivenUp::maxBytes) {
-    why = fmt::format("larger than {} bytes", CalendarGivenUp::maxBytes);
-    return std::nullopt;
-  }
-  std::string text;
-  char buffer[65'536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    if (text.size() + static_cast<std::size_t>(n) > CalendarGivenUp::maxBytes) {
-      why = fmt::format("larger than {} bytes", CalendarGivenUp::maxBytes);
-      return std::nullopt;
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  return text;
-}
-
-}  // namespace
 
 /// The file as its own thread reads and writes it: shared with that thread, which outlives
 /// nothing it uses.
@@ -79,11 +33,13 @@ namespace {
 
 /// Reads the record at `file` into `entries`, setting a file aside that is not one.
 void loadRecord(const fs::path& file, double now, CalendarGivenUp::Entries& entries) {
-  std::string why;
-  const auto text = recordText(file, why);
-  if (text) {
+  const auto content = CalendarFiles::readAll(file.string(), CalendarGivenUp::maxBytes, false);
+  std::string why = content.failure && content.failure->error == 0 ? content.failure->what : "";
+  if (content.failure && content.failure->error != 0 && content.failure->error != ENOENT)
+    Log::category("calendar")->warn("calendar: the record of what was given up is not read: {}", content.failure->what);
+  if (!content.failure) {
     try {
-      const auto json = nlohmann::json::parse(*text);
+      const auto json = nlohmann::json::parse(content.text);
       std::size_t count = 0;
       for (const auto& entry : json.at("givenUp")) {
         const auto key = CalendarReading::Key::fromHex(entry.at("key").get<std::string>());
@@ -240,10 +196,8 @@ void CalendarGivenUp::replace(const fs::path& path, const CalendarReading::Key& 
   dirty_ = true;
 }
 
-void CalendarGivenUp::keepOnly(const std::vector<fs::path>& present, double) {
-  if (entries_.empty()) return;
-  const std::set<fs::path> keep(present.begin(), present.end());
-  if (std::erase_if(entries_, [&](const auto& entry) { return !keep.count(entry.first); }) > 0) dirty_ = true;
+void CalendarGivenUp::keepOnly(const std::set<fs::path>& present) {
+  if (std::erase_if(entries_, [&](const auto& entry) { return !present.count(entry.first); }) > 0) dirty_ = true;
 }
 
 void CalendarGivenUp::flush() {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/CalendarReading.hpp"
@@ -50,7 +51,7 @@ class CalendarGivenUp {
   /// Gives `path` up whole: `fileKey` replaces its entries.
   void replace(const std::filesystem::path& path, const CalendarReading::Key& fileKey, double now);
   /// Forgets the files not in `present`.
-  void keepOnly(const std::vector<std::filesystem::path>& present, double now);
+  void keepOnly(const std::set<std::filesystem::path>& present);
   /// Hands what changed to the writing thread.
   void flush();
 

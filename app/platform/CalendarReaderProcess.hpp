@@ -67,8 +67,6 @@ class CalendarReaderProcess {
   bool begin(const CalendarReading::Request& request, std::size_t bytes);
   /// Hands a folder to list over; false when the reader does not run or it could not be sent.
   bool begin(const CalendarReading::ListRequest& request);
-  /// Whether a job is under way.
-  bool busy() const { return busy_; }
   /// Whether the reader ended, or was stopped, since it last answered: it is then let go (the
   /// job under way with it) and reaped.
   bool lost();
@@ -77,7 +75,8 @@ class CalendarReaderProcess {
   Result wait(double deadline);
   /// The descriptor that becomes readable when the reader says something (-1 when none runs).
   int descriptor() const { return socket_; }
-  /// Kills the reader and drops the file under way.
+  /// Kills the reader and drops the job under way; a reader that does not end at once is reaped
+  /// later (`reapEnded`).
   void abandon();
   /// From any thread: kills the reader; the wait under way ends, and none begins any more.
   void stop();
@@ -96,7 +95,8 @@ class CalendarReaderProcess {
   /// Waits for the next message until `deadline`.
   Wait next(CalendarReading::Message& message, double deadline);
   Result finish(Result::Status status);
-  void end();
+  /// Sends a job over; `listing` when it is a folder to list, of which the answer may be `bytes`.
+  bool hand(CalendarReading::Kind kind, const std::string& body, bool listing, std::size_t bytes);
 
   std::filesystem::path program_;
   std::string timeZoneId_;

@@ -29,6 +29,13 @@ class WireWriter {
     out_.append(reinterpret_cast<const char*>(value.bytes.data()), value.bytes.size());
     return *this;
   }
+  /// A count, then each item as `each` writes it.
+  template <class T, class F>
+  WireWriter& list(const std::vector<T>& items, F each) {
+    number(static_cast<std::uint32_t>(items.size()));
+    for (const auto& item : items) each(*this, item);
+    return *this;
+  }
   std::string take() { return std::move(out_); }
 
  private:
@@ -65,8 +72,16 @@ class WireReader {
     at_ += value.bytes.size();
     return true;
   }
+  /// A count, then each item as `each` reads it; an item takes at least `least` bytes, so a
+  /// count the body cannot hold is refused before anything is made.
+  template <class T, class F>
+  bool list(std::vector<T>& items, std::size_t least, F each) {
+    std::uint32_t count = 0;
+    if (!number(count) || count > (in_.size() - at_) / least) return false;
+    items.resize(count);
+    return std::all_of(items.begin(), items.end(), [&](T& item) { return each(*this, item); });
+  }
   bool done() const { return at_ == in_.size(); }
-  std::size_t left() const { return in_.size() - at_; }
 
  private:
   std::string_view in_;
@@ -122,48 +137,48 @@ Key Key::of(std::string_view data) {
   return key;
 }
 
-std::string encode(const Key& key) {
-  return std::string(reinterpret_cast<const char*>(key.bytes.data()), key.bytes.size());
-}
+std::string encode(const Key& key) { return WireWriter().key(key).take(); }
 
 std::optional<Key> decodeKey(std::string_view body) {
+  WireReader r(body);
   Key key;
-  if (body.size() != key.bytes.size()) return std::nullopt;
-  std::memcpy(key.bytes.data(), body.data(), key.bytes.size());
-  return key;
+  if (r.key(key) && r.done()) return key;
+  return std::nullopt;
 }
 
 std::string encode(const Request& request) {
-  WireWriter w;
-  w.text(request.file)
+  return WireWriter()
+      .text(request.file)
       .number(request.from.secondsSince1970)
       .number(request.to.secondsSince1970)
       .number(request.parseSeconds)
       .number(request.eventSeconds)
-      .number(static_cast<std::uint32_t>(request.skip.size()));
-  for (const auto& key : request.skip) w.key(key);
-  return w.take();
+      .list(request.skip, [](WireWriter& w, const Key& key) { w.key(key); })
+      .take();
 }
 
 std::string encode(const EventRead& e) {
-  WireWriter w;
-  w.text(e.id).text(e.title).flag(e.isAllDay).number(e.length).number(e.ordinal).number(
-      static_cast<std::uint32_t>(e.starts.size()));
-  for (double start : e.starts) w.number(start);
-  return w.take();
+  return WireWriter()
+      .text(e.id)
+      .text(e.title)
+      .flag(e.isAllDay)
+      .number(e.length)
+      .number(e.ordinal)
+      .list(e.starts, [](WireWriter& w, double start) { w.number(start); })
+      .take();
 }
 
 std::string encode(const ListRequest& request) { return WireWriter().text(request.folder).flag(request.calendar).take(); }
 
 std::string encode(const Listing& listing) {
-  WireWriter w;
-  w.number(listing.error).text(listing.title).flag(listing.isBirthday).flag(listing.cut).number(
-      static_cast<std::uint32_t>(listing.entries.size()));
-  for (const auto& entry : listing.entries) {
-    w.text(entry.name).number(entry.error);
-    for (long long part : entry.stamp) w.number(part);
-  }
-  return w.take();
+  return WireWriter()
+      .number(listing.error)
+      .text(listing.title)
+      .flag(listing.isBirthday)
+      .flag(listing.cut)
+      .list(listing.entries,
+            [](WireWriter& w, const Listing::Entry& entry) { w.text(entry.name).number(entry.error).number(entry.stamp); })
+      .take();
 }
 
 std::string encode(const Failure& failure) { return WireWriter().number(failure.error).text(failure.what).take(); }
@@ -198,32 +213,20 @@ std::string encode(const GiveUp& giveUp) {
 std::optional<Request> decodeRequest(std::string_view body) {
   WireReader r(body);
   Request request;
-  std::uint32_t keys = 0;
-  if (!(r.text(request.file) && r.date(request.from) && r.date(request.to) && r.number(request.parseSeconds) &&
-        r.number(request.eventSeconds) && r.number(keys)))
-    return std::nullopt;
-  // A count the body cannot hold is refused before anything is made.
-  if (keys > r.left() / sizeof(Key::bytes)) return std::nullopt;
-  request.skip.resize(keys);
-  for (auto& key : request.skip)
-    if (!r.key(key)) return std::nullopt;
-  if (!r.done()) return std::nullopt;
-  return request;
+  if (r.text(request.file) && r.date(request.from) && r.date(request.to) && r.number(request.parseSeconds) &&
+      r.number(request.eventSeconds) &&
+      r.list(request.skip, sizeof(Key::bytes), [](WireReader& r, Key& key) { return r.key(key); }) && r.done())
+    return request;
+  return std::nullopt;
 }
 
 std::optional<EventRead> decodeEvent(std::string_view body) {
   WireReader r(body);
   EventRead e;
-  std::uint32_t starts = 0;
-  if (!(r.text(e.id) && r.text(e.title) && r.flag(e.isAllDay) && r.number(e.length) && r.number(e.ordinal) &&
-        r.number(starts)) ||
-      starts > r.left() / sizeof(double))
-    return std::nullopt;
-  e.starts.resize(starts);
-  for (double& start : e.starts)
-    if (!r.number(start)) return std::nullopt;
-  if (!r.done()) return std::nullopt;
-  return e;
+  if (r.text(e.id) && r.text(e.title) && r.flag(e.isAllDay) && r.number(e.length) && r.number(e.ordinal) &&
+      r.list(e.starts, sizeof(double), [](WireReader& r, double& start) { return r.number(start); }) && r.done())
+    return e;
+  return std::nullopt;
 }
 
 std::optional<ListRequest> decodeListRequest(std::string_view body) {
@@ -236,21 +239,14 @@ std::optional<ListRequest> decodeListRequest(std::string_view body) {
 std::optional<Listing> decodeListing(std::string_view body) {
   WireReader r(body);
   Listing listing;
-  std::uint32_t entries = 0;
-  if (!(r.number(listing.error) && r.text(listing.title) && r.flag(listing.isBirthday) && r.flag(listing.cut) &&
-        r.number(entries)))
-    return std::nullopt;
   // Each entry takes at least its name's length, its error and its stamp.
   constexpr std::size_t least = sizeof(std::uint32_t) + sizeof(std::int32_t) + sizeof(Stamp);
-  if (entries > r.left() / least) return std::nullopt;
-  listing.entries.resize(entries);
-  for (auto& entry : listing.entries) {
-    if (!(r.text(entry.name) && r.number(entry.error))) return std::nullopt;
-    for (long long& part : entry.stamp)
-      if (!r.number(part)) return std::nullopt;
-  }
-  if (!r.done()) return std::nullopt;
-  return listing;
+  if (r.number(listing.error) && r.text(listing.title) && r.flag(listing.isBirthday) && r.flag(listing.cut) &&
+      r.list(listing.entries, least,
+             [](WireReader& r, Listing::Entry& e) { return r.text(e.name) && r.number(e.error) && r.number(e.stamp); }) &&
+      r.done())
+    return listing;
+  return std::nullopt;
 }
 
 std::optional<Failure> decodeFailure(std::string_view body) {

@@ -112,7 +112,7 @@ struct EventKitCalendar::Call {
 
 EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& access, Calendar calendar, fs::path reader,
                                    double settled, Stopwatch stopwatch, fs::path givenUp, Stopwatch wallClock,
-                                   Bounds bounds)
+                                   CalendarReadBounds bounds)
     : folder_(std::move(folder)),
       access_(access),
       calendar_(std::move(calendar)),
@@ -127,15 +127,11 @@ EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& acces
 
 EventKitCalendar::~EventKitCalendar() = default;
 
-double EventKitCalendar::wallNow() const { return wallClock_(); }
-
-CalendarPeek::Access EventKitCalendar::peekAccess() const {
-  switch (authorization()) {
-    case CalendarAccess::granted: return CalendarPeek::Access::full;
-    case CalendarAccess::refused: return CalendarPeek::Access::denied;
-    case CalendarAccess::notAsked: return CalendarPeek::Access::notAsked;
-  }
-  return CalendarPeek::Access::notAsked;
+void EventKitCalendar::dropKept(FileState& state) const {
+  if (state.kept) keptBytes_ -= state.bytes;
+  state.kept = false;
+  state.events.clear();
+  state.bytes = 0;
 }
 
 bool EventKitCalendar::requestAccess() {
@@ -270,18 +266,15 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
     // A file with more events given up than the record holds for one file is given up whole, so
     // that no give-up makes room by forgetting another, which would then be read again.
     if (givenUpRecord_.full(file)) {
-      if (result.fileKey) givenUpRecord_.replace(file, *result.fileKey, wallNow());
+      if (result.fileKey) givenUpRecord_.replace(file, *result.fileKey, wallClock_());
       return std::optional<bool>();
     }
-    return std::optional<bool>(givenUpRecord_.add(file, key, wallNow()));
+    return std::optional<bool>(givenUpRecord_.add(file, key, wallClock_()));
   };
   auto giveUpFile = [&] {
     state.givenUp = true;
-    state.lapses = givenUpRecord_.nextLapse(file, wallNow());
-    if (state.kept) keptBytes_ -= state.bytes;
-    state.kept = false;
-    state.events.clear();
-    state.bytes = 0;
+    state.lapses = givenUpRecord_.nextLapse(file, wallClock_());
+    dropKept(state);
     state.lastRead = calls_;
     call.done.insert(file);
     return true;
@@ -355,14 +348,11 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
   state.lastRead = calls_;
   std::size_t bytes = 0;
   for (const auto& e : result.events) bytes += e.bytes();
-  if (state.kept) keptBytes_ -= state.bytes;
-  state.kept = false;
-  state.events.clear();
-  state.bytes = 0;
+  dropKept(state);
   if (settled && keptBytes_ + bytes <= maxBytesKept) {
     state.kept = true;
     state.keptStamp = state.stamp;
-    state.lapses = givenUpRecord_.nextLapse(file, wallNow());
+    state.lapses = givenUpRecord_.nextLapse(file, wallClock_());
     state.from = call.from;
     state.to = std::min(call.until, Date(coverage));
     state.events = std::move(result.events);
@@ -411,7 +401,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   // stay as they are.
   call.until = std::max(to, from + cachedAhead);
   call.ends = stopwatch_() + maxSecondsPerCall;
-  call.wall = wallNow();
+  call.wall = wallClock_();
   givenUpRecord_.await(call.wall, stopwatch_, call.ends - maxSecondsPerCall / 2);
 
   // Readers that ended or were stopped since the last call are let go; what they did is done
@@ -477,7 +467,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
         const double megabytes = static_cast<double>(job.stamp[2]) / (1024.0 * 1024.0);
         job.parseSeconds = bounds_.parseSeconds + bounds_.parseSecondsPerMegabyte * megabytes;
         const CalendarReading::Request request{job.path.string(), job.from, job.until, job.parseSeconds,
-                                               bounds_.eventSeconds, givenUpRecord_.keys(job.path, wallNow())};
+                                               bounds_.eventSeconds, givenUpRecord_.keys(job.path, wallClock_())};
         // A file says at most what the application keeps, and a few warnings.
         sent = free->process->begin(request, maxBytesKept + 1024 * 1024);
       } else {
@@ -580,12 +570,15 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   // What is no longer in the folder is forgotten once the folder and all its calendars were listed.
   if (call.rootListed) std::erase_if(calendars_, [&](const auto& c) { return !calendarsPresent.count(c.first); });
   if (call.rootListed && call.calendarsListed.size() == calendarsPresent.size()) {
-    std::erase_if(files_, [&](const auto& f) {
-      if (filesPresent.count(f.first)) return false;
-      if (f.second.kept) keptBytes_ -= f.second.bytes;
-      return true;
-    });
-    givenUpRecord_.keepOnly(std::vector<fs::path>(filesPresent.begin(), filesPresent.end()), call.wall);
+    for (auto f = files_.begin(); f != files_.end();) {
+      if (filesPresent.count(f->first)) {
+        ++f;
+        continue;
+      }
+      dropKept(f->second);
+      f = files_.erase(f);
+    }
+    givenUpRecord_.keepOnly(filesPresent);
   }
   // Said once while it lasts: a folder or file that does not answer, and a read left unfinished.
   const double now = stopwatch_();

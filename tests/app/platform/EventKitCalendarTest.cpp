@@ -18,6 +18,7 @@
 #include "platform/CalendarReaderProcess.hpp"
 #include "platform/EventKitCalendar.hpp"
 #include "platform/Log.hpp"
+#include "poller/CalendarSource.hpp"
 #include "ReaderKiller.hpp"
 #include "TempDir.hpp"
 
@@ -89,18 +90,18 @@ TEST(EventKitCalendar, AccessIsOurOwnSetting) {
   calendars.write("Work/a.ics", ics(vevent("UID:a\r\nSUMMARY:Train\r\nDTSTART:20260505T080000Z\r\n")));
   EventKitCalendar reader(calendars.path, file, kBerlin, kReader);
   const Date from = utc("2026-05-05T00:00:00Z");
-  EXPECT_EQ(reader.peekAccess(), CalendarPeek::Access::notAsked);
+  EXPECT_EQ(peekAccess(reader.authorization()), CalendarPeek::Access::notAsked);
   EXPECT_TRUE(reader.events(from, from + 86400).empty());
 
   EXPECT_TRUE(reader.requestAccess());
   EXPECT_EQ(TempDir::read(root.path / "calendarAccess.json"), R"({"calendar.access":"granted"})");
   EXPECT_EQ(CalendarAccessFile(root.path).load(), CalendarAccess::granted);
-  EXPECT_EQ(reader.peekAccess(), CalendarPeek::Access::full);
+  EXPECT_EQ(peekAccess(reader.authorization()), CalendarPeek::Access::full);
   EXPECT_EQ(reader.events(from, from + 86400).size(), 1u);
 
-  reader.setAccess(CalendarAccess::refused);
+  file.save(CalendarAccess::refused);  // the settings' switch
   EXPECT_FALSE(reader.requestAccess());  // a refusal is changed in the settings only
-  EXPECT_EQ(reader.peekAccess(), CalendarPeek::Access::denied);
+  EXPECT_EQ(peekAccess(reader.authorization()), CalendarPeek::Access::denied);
   EXPECT_TRUE(reader.events(from, from + 86400).empty());
 
   // A damaged answer reads as not asked (and is moved aside by the store).
@@ -369,7 +370,7 @@ const std::string kOrdinaryDay = vevent("UID:trip\r\nSUMMARY:Train to Basel\r\nD
 
 /// Bounds of processor time so small that a hostile event reaches them at once, and an
 /// ordinary one (microseconds) never.
-const EventKitCalendar::Bounds kTight{0.2, 5, 0.5};
+const CalendarReadBounds kTight{0.2, 5, 0.5};
 
 /// Seconds since 1970 that a test moves.
 struct WallClock {
@@ -582,7 +583,7 @@ TEST(EventKitCalendar, ABusyMachineIsNoEvidence) {
       while (busy && std::chrono::steady_clock::now() < until) spinOnce(spin);
     });
   Log::clearRecent();
-  const EventKitCalendar::Bounds bounds;
+  const CalendarReadBounds bounds;
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, {}, cache.path / "givenUp.json", {},
                           {bounds.eventSeconds / 6, bounds.parseSeconds / 6, bounds.parseSecondsPerMegabyte / 6});
   const Date from = utc("2026-05-05T00:00:00Z");
@@ -1143,7 +1144,7 @@ TEST(EventKitCalendar, TheRecordCannotCycle) {
   writeStill(dir, "work/trip.ics", ics(kTrip));
   Log::clearRecent();
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, {}, cache.path / "givenUp.json", {},
-                          EventKitCalendar::Bounds{0.002, 5, 0.5});
+                          CalendarReadBounds{0.002, 5, 0.5});
   const Date from = utc("2026-05-05T00:00:00Z");
   EventKitCalendar::Read read{{}, false};
   int calls = 0;
@@ -1204,7 +1205,7 @@ TEST(EventKitCalendar, TheGiveUpLineStatesTheRealBound) {
   for (int i = 0; meetings.size() < 3u * 1024 * 1024; ++i)
     meetings += vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting\r\nDTSTART:20250303T100000Z\r\n");
   const auto file = writeStill(dir, "work/calendar.ics", ics(meetings));
-  const EventKitCalendar::Bounds bounds{2, 0.0001, 0.0001};
+  const CalendarReadBounds bounds{2, 0.0001, 0.0001};
   Log::clearRecent();
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill, cache.path / "givenUp.json", {}, bounds);
   const Date from = utc("2026-05-05T00:00:00Z");
