@@ -120,8 +120,7 @@ void CalendarGivenUp::await(double now, const std::function<double()>& stopwatch
     disk_->changed.wait_for(lock, std::chrono::duration<double>(std::min(left, 0.05)));
   }
   // What was given up before it came stays; the record's entries join it.
-  std::size_t count = 0;
-  for (const auto& [path, keys] : entries_) count += keys.size();
+  std::size_t count = size();
   for (const auto& [path, keys] : disk_->entries)
     for (const auto& [key, at] : keys) {
       auto& mine = entries_[path];
@@ -162,11 +161,15 @@ double CalendarGivenUp::nextLapse(const fs::path& path, double now) const {
   return first;
 }
 
-bool CalendarGivenUp::full(const fs::path& path) const {
+std::size_t CalendarGivenUp::size() const {
   std::size_t count = 0;
-  for (const auto& [file, list] : entries_) count += list.size();
+  for (const auto& [file, keys] : entries_) count += keys.size();
+  return count;
+}
+
+bool CalendarGivenUp::full(const fs::path& path) const {
   const auto it = entries_.find(path);
-  return count >= maxEntries || (it != entries_.end() && it->second.size() >= maxEntriesPerFile);
+  return size() >= maxEntries || (it != entries_.end() && it->second.size() >= maxEntriesPerFile);
 }
 
 bool CalendarGivenUp::add(const fs::path& path, const CalendarReading::Key& key, double now) {

@@ -63,6 +63,9 @@ class CalendarGivenUp {
   struct Disk;
 
  private:
+  /// Entries in all.
+  std::size_t size() const;
+
   std::filesystem::path file_;
   std::shared_ptr<Disk> disk_;
   bool merged_ = false;

@@ -67,7 +67,7 @@ constexpr int kTriesPerCall = 3;
 
 /// What a reader is asked to do: list the folder or one calendar, or read one file for a window.
 struct EventKitCalendar::Job {
-  enum class Kind { root, calendar, file };
+  using Kind = JobKind;
   Kind kind = Kind::root;
   fs::path path;
   std::size_t calendar = 0;  // a file's calendar, in the folder's order
@@ -150,6 +150,11 @@ void EventKitCalendar::stop() {
   for (auto& slot : slots_) slot->process->stop();
 }
 
+bool EventKitCalendar::underWay(JobKind kind, const fs::path& path) const {
+  return std::any_of(slots_.begin(), slots_.end(),
+                     [&](const auto& slot) { return slot->job && slot->job->kind == kind && slot->job->path == path; });
+}
+
 bool EventKitCalendar::stillLetGo(const fs::path& path) const {
   const auto it = letGo_.find(path);
   if (it == letGo_.end()) return false;
@@ -229,11 +234,8 @@ void EventKitCalendar::takeListing(Call& call, const Job& job, const CalendarRea
     }
     for (const auto& entry : root_.entries) {
       const fs::path calendar = folder_ / entry.name;
-      const bool underWay = std::any_of(slots_.begin(), slots_.end(), [&](const auto& slot) {
-        return slot->job && slot->job->kind == Job::Kind::calendar && slot->job->path == calendar;
-      });
       if (stillLetGo(calendar)) call.failed = true;
-      else if (!underWay) call.listings.push_back(Job::listing(Job::Kind::calendar, calendar));
+      else if (!underWay(Job::Kind::calendar, calendar)) call.listings.push_back(Job::listing(Job::Kind::calendar, calendar));
     }
     return;
   }
@@ -262,15 +264,6 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
   if (state.stamp != job.stamp) return true;  // listed anew since: that version is read instead
   for (const auto& line : result.warnings) log->warn("{}", line);
   if (result.warningsLeftOut > 0) log->warn("calendar: {} more warnings of a file", result.warningsLeftOut);
-  auto givenUp = [&](const CalendarReading::Key& key) {
-    // A file with more events given up than the record holds for one file is given up whole, so
-    // that no give-up makes room by forgetting another, which would then be read again.
-    if (givenUpRecord_.full(file)) {
-      if (result.fileKey) givenUpRecord_.replace(file, *result.fileKey, wallClock_());
-      return std::optional<bool>();
-    }
-    return std::optional<bool>(givenUpRecord_.add(file, key, wallClock_()));
-  };
   auto giveUpFile = [&] {
     state.givenUp = true;
     state.lapses = givenUpRecord_.nextLapse(file, wallClock_());
@@ -306,14 +299,16 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
       return true;
     case Status::gaveUp: {
       const auto& last = result.gaveUp.back();
-      const auto fresh = givenUp(last.key);
-      if (!fresh) {
+      // A file with more events given up than the record holds for one file is given up whole,
+      // so that no give-up makes room by forgetting another, which would then be read again.
+      if (givenUpRecord_.full(file)) {
+        if (result.fileKey) givenUpRecord_.replace(file, *result.fileKey, wallClock_());
         log->warn("calendar: a file gave up more than {} of its events and is given up whole for a week, or until it "
                   "changes: {}",
                   CalendarGivenUp::maxEntriesPerFile, Log::priv(file.string()));
         return giveUpFile();
       }
-      if (*fresh) {
+      if (givenUpRecord_.add(file, last.key, wallClock_())) {
         const char* why = last.reason == GiveUp::Reason::processorTime ? "took more than its"
                           : last.reason == GiveUp::Reason::crashed    ? "crashed the reader within its"
                                                                       : "took more memory than the reader has within its";
@@ -406,12 +401,9 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
 
   // Readers that ended or were stopped since the last call are let go; what they did is done
   // again. The folder is listed anew unless a listing of it is under way.
-  bool rootUnderWay = false;
-  for (auto& slot : slots_) {
+  for (auto& slot : slots_)
     if (slot->process->lost()) slot->job.reset();
-    rootUnderWay = rootUnderWay || (slot->job && slot->job->kind == Job::Kind::root);
-  }
-  if (!rootUnderWay && !stillLetGo(folder_)) call.listings.push_back(Job::listing(Job::Kind::root, folder_));
+  if (!underWay(Job::Kind::root, folder_) && !stillLetGo(folder_)) call.listings.push_back(Job::listing(Job::Kind::root, folder_));
 
   auto startReader = [&](Slot& slot) {
     for (int attempt = 0; attempt < kTriesPerCall; ++attempt) {

@@ -22,8 +22,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-
-#include <sys/types.h>
 #include <vector>
 
 #include "ledgers/CalendarTrigger.hpp"
@@ -141,6 +139,7 @@ class EventKitCalendar {
     CalendarReading::Listing listing;  // as last listed
     bool listed = false;
   };
+  enum class JobKind { root, calendar, file };  // a folder or a calendar to list, a file to read
   struct Job;
   struct Slot;
   struct Call;
@@ -150,6 +149,8 @@ class EventKitCalendar {
   bool take(Call& call, const Job& job, CalendarReaderProcess::Result& result) const;
   void queueFile(Call& call, const std::filesystem::path& calendar, const CalendarReading::Listing::Entry& entry,
                  std::size_t place, std::size_t index) const;
+  /// Whether a reader is at this listing or file from an earlier call.
+  bool underWay(JobKind kind, const std::filesystem::path& path) const;
   /// Whether the reader let go while at `path` is still there.
   bool stillLetGo(const std::filesystem::path& path) const;
   /// Logs `line` for `what` unless it was the last line logged for it.

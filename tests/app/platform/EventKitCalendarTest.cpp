@@ -806,6 +806,9 @@ TEST(EventKitCalendar, NoFileOfTheFolderHoldsTheRead) {
   writeStill(dir, "long/trip.ics",
              ics(vevent("UID:l\r\nSUMMARY:" + std::string(100'000, 'x') + "\r\nDTSTART:20260506T060000Z\r\n")));
   dir.write("long/displayname", std::string(1'000'000, 'y') + "\n");
+  // Its bound falls inside the last character.
+  writeStill(dir, "cut/trip.ics", ics(trip));
+  dir.write("cut/displayname", std::string(CalendarReading::maxTitleBytes - 1, 'z') + "\u00e9\n");
   writeStill(dir, "nul/trip.ics", ics(vevent("UID:n\r\nSUMMARY:Train\r\nDTSTART:20260506T070000Z\r\n") +
                                       std::string("X-NOTE:a\0b\r\n", 12) + trip));
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill);
@@ -827,9 +830,14 @@ TEST(EventKitCalendar, NoFileOfTheFolderHoldsTheRead) {
   EXPECT_EQ(byCalendar["zero"], std::vector<std::string>{"Flight t"});
   EXPECT_EQ(byCalendar["yyyyyyyy"], std::vector<std::string>{"xxxxxxxx"});
   EXPECT_EQ(byCalendar["nul"], (std::vector<std::string>{"Flight t", "Train"}));
+  EXPECT_EQ(byCalendar["zzzzzzzz"], std::vector<std::string>{"Flight t"});
   for (const auto& e : events) {
     EXPECT_LE(e.title.size(), CalendarReading::maxTitleBytes);
     EXPECT_LE(e.calendarTitle.size(), CalendarReading::maxTitleBytes);
+    // Cut between characters.
+    if (e.calendarTitle.starts_with("zz")) {
+      EXPECT_EQ(e.calendarTitle, std::string(CalendarReading::maxTitleBytes - 1, 'z'));
+    }
   }
 }
 
