@@ -1,7 +1,10 @@
 #include "platform/CalendarReading.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+
+#include <fmt/format.h>
 
 #include "model/Sha256.hpp"
 #include "rules/BatteryAlert.hpp"
@@ -104,28 +107,16 @@ std::string cut(std::string_view text, std::size_t bytes) {
   return std::string(text.substr(0, end));
 }
 
-std::string Key::hex() const {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string text;
-  for (auto byte : bytes) {
-    text += digits[byte >> 4];
-    text += digits[byte & 15];
-  }
-  return text;
-}
+std::string Key::hex() const { return fmt::format("{:02x}", fmt::join(bytes, "")); }
 
 std::optional<Key> Key::fromHex(std::string_view text) {
   Key key;
   if (text.size() != 2 * key.bytes.size()) return std::nullopt;
-  auto value = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
   for (std::size_t i = 0; i < key.bytes.size(); ++i) {
-    const int high = value(text[2 * i]), low = value(text[2 * i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    key.bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
+    const char* digits = text.data() + 2 * i;
+    if (!std::all_of(digits, digits + 2, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+      return std::nullopt;
+    std::from_chars(digits, digits + 2, key.bytes[i], 16);
   }
   return key;
 }

@@ -73,16 +73,9 @@ struct EventKitCalendar::Job {
   std::size_t calendar = 0;  // a file's calendar, in the folder's order
   std::size_t place = 0;     // a file's place in its calendar
   Stamp stamp{};             // a file's version as listed
-  Date from, until;          // a file's window
+  Date from{}, until{};      // a file's window
   double parseSeconds = 0;   // a file's bound for its parse
   int kills = 0;             // its readers ended without a word in this call
-
-  static Job listing(Kind kind, fs::path path) {
-    Job job;
-    job.kind = kind;
-    job.path = std::move(path);
-    return job;
-  }
 };
 
 /// A reader program and the job it does, which may go on from an earlier call.
@@ -235,24 +228,20 @@ void EventKitCalendar::takeListing(Call& call, const Job& job, const CalendarRea
     for (const auto& entry : root_.entries) {
       const fs::path calendar = folder_ / entry.name;
       if (stillLetGo(calendar)) call.failed = true;
-      else if (!underWay(Job::Kind::calendar, calendar)) call.listings.push_back(Job::listing(Job::Kind::calendar, calendar));
+      else if (!underWay(Job::Kind::calendar, calendar)) call.listings.push_back(Job{Job::Kind::calendar, calendar});
     }
     return;
   }
-  CalendarState& state = calendars_[job.path];
-  if (!failed) {
-    state.listing = gone ? CalendarReading::Listing() : listing;
-    state.listed = true;
-    call.calendarsListed.insert(job.path);
-  }
-  if (!state.listed) return;
+  if (failed) return;
+  const auto& listed = calendars_[job.path] = gone ? CalendarReading::Listing() : listing;
+  call.calendarsListed.insert(job.path);
   std::size_t index = 0;
   for (const auto& entry : root_.entries) {
     if (folder_ / entry.name == job.path) break;
     ++index;
   }
-  for (std::size_t place = 0; place < state.listing.entries.size(); ++place)
-    if (!failed) queueFile(call, job.path, state.listing.entries[place], place, index);
+  for (std::size_t place = 0; place < listed.entries.size(); ++place)
+    queueFile(call, job.path, listed.entries[place], place, index);
 }
 
 bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::Result& result) const {
@@ -403,7 +392,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   // again. The folder is listed anew unless a listing of it is under way.
   for (auto& slot : slots_)
     if (slot->process->lost()) slot->job.reset();
-  if (!underWay(Job::Kind::root, folder_) && !stillLetGo(folder_)) call.listings.push_back(Job::listing(Job::Kind::root, folder_));
+  if (!underWay(Job::Kind::root, folder_) && !stillLetGo(folder_)) call.listings.push_back(Job{Job::Kind::root, folder_});
 
   auto startReader = [&](Slot& slot) {
     for (int attempt = 0; attempt < kTriesPerCall; ++attempt) {
@@ -528,8 +517,8 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     calendarsPresent.insert(calendar);
     const auto it = calendars_.find(calendar);
     if (!call.calendarsListed.count(calendar)) read.complete = false;
-    if (it == calendars_.end() || !it->second.listed) continue;
-    const auto& listing = it->second.listing;
+    if (it == calendars_.end()) continue;
+    const auto& listing = it->second;
     for (const auto& entry : listing.entries) {
       const fs::path file = calendar / entry.name;
       filesPresent.insert(file);

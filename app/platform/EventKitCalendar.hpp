@@ -135,10 +135,6 @@ class EventKitCalendar {
     /// What was logged of it, so that it is said once.
     std::string logged;
   };
-  struct CalendarState {
-    CalendarReading::Listing listing;  // as last listed
-    bool listed = false;
-  };
   enum class JobKind { root, calendar, file };  // a folder or a calendar to list, a file to read
   struct Job;
   struct Slot;
@@ -159,7 +155,7 @@ class EventKitCalendar {
   void dropKept(FileState& state) const;
 
   mutable std::map<std::filesystem::path, FileState> files_;
-  mutable std::map<std::filesystem::path, CalendarState> calendars_;
+  mutable std::map<std::filesystem::path, CalendarReading::Listing> calendars_;  // as last listed
   mutable CalendarReading::Listing root_;
   mutable CalendarGivenUp givenUpRecord_;
   Stopwatch wallClock_;
