@@ -47,7 +47,10 @@ std::vector<Fault> faultsOf(const std::string& rules) {
   return faults;
 }
 
-/// What the rules make of `operation` on `path`: 0 to go on, else an errno; never returns to hang.
+}  // namespace
+
+namespace CalendarFiles {
+
 int fault(const char* operation, const std::string& path) {
   static const char* const rulesFile = std::getenv("ZERITH_CALENDAR_FAULTS");
   if (!rulesFile || !*rulesFile) return 0;
@@ -76,10 +79,6 @@ int fault(const char* operation, const std::string& path) {
   }
   return 0;
 }
-
-}  // namespace
-
-namespace CalendarFiles {
 
 int list(const std::string& folder, std::vector<Name>& names) {
   if (const int e = fault("list", folder)) return e;

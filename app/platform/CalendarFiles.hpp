@@ -1,9 +1,10 @@
 #pragma once
 // The calendar reader program's only ways into the calendar folder: listing a folder, looking at
-// a file and reading it. Each answers with an errno where the file system fails. For tests, which
-// have no mount that fails or stalls, $ZERITH_CALENDAR_FAULTS names a file of rules that make
-// them fail or never return on chosen paths, read afresh at each operation: one rule a line,
-// "<operation>:<part of the path>:<what>", the operation being list, stat, open or read, and what
+// a file and reading it (the application reads its record of what was given up so too). Each
+// answers with an errno where the file system fails. For tests, which have no mount that fails or
+// stalls, $ZERITH_CALENDAR_FAULTS names a file of rules that make them fail or never return on
+// chosen paths, read afresh at each operation: one rule a line, "<operation>:<part of the
+// path>:<what>", the operation being list, stat, open, read or write (the record's), and what
 // happens an errno's name (EIO, EACCES, ENOTCONN, …), "wait<milliseconds>" or "hang", which
 // first adds a line to the rules file's sibling "<rules>.hung"; a part of the path ending in "$"
 // must end the path. The application never sets it.
@@ -18,6 +19,9 @@
 #include "platform/CalendarReading.hpp"
 
 namespace CalendarFiles {
+
+/// What the rules make of `operation` on `path`: 0 to go on, else an errno; never returns to hang.
+int fault(const char* operation, const std::string& path);
 
 /// The names in `folder`, each with whether it is a folder; an errno, or 0.
 struct Name {

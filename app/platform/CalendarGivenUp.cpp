@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -73,6 +74,8 @@ void keepRecord(const std::shared_ptr<CalendarGivenUp::Disk>& disk, const fs::pa
     disk->writing = true;
     lock.unlock();
     try {
+      if (const int error = CalendarFiles::fault("write", file.string()))
+        throw std::system_error(error, std::generic_category());
       StoreFile::createFolder(file);
       StoreFile::writeAtomically(file, text);
     } catch (const std::exception& e) {
@@ -109,13 +112,15 @@ CalendarGivenUp::~CalendarGivenUp() {
 
 void CalendarGivenUp::await(double now, const std::function<double()>& stopwatch, double until) {
   if (merged_) return;
-  if (!disk_) {
+  // Only the first call waits: a cache folder that does not answer costs later calls nothing.
+  const bool first = !disk_;
+  if (first) {
     disk_ = std::make_shared<Disk>();
     std::thread(keepRecord, disk_, file_, now).detach();
   }
   std::unique_lock lock(disk_->mutex);
   while (!disk_->loaded) {
-    const double left = until - stopwatch();
+    const double left = first ? until - stopwatch() : 0;
     if (left <= 0) return;
     disk_->changed.wait_for(lock, std::chrono::duration<double>(std::min(left, 0.05)));
   }

@@ -651,6 +651,62 @@ struct Faults {
   std::string hung() const { return fileText(fs::path(rules.string() + ".hung")); }
 };
 
+/// Ends `calendar` on a thread of its own: whether it ended within `seconds`.
+bool endsWithin(std::unique_ptr<EventKitCalendar> calendar, double seconds) {
+  const auto ended = std::make_shared<std::atomic<bool>>(false);
+  std::thread([ended, c = std::move(calendar)]() mutable {
+    c.reset();
+    *ended = true;
+  }).detach();
+  for (int i = 0; i < seconds * 20 && !*ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return *ended;
+}
+
+// The record of what was given up lies in the cache folder, which may sit on a mount that never
+// answers: its read holds only the first call, and for a part of it; the calls after it, and the
+// calendar's end, do not wait for it.
+TEST(EventKitCalendar, ARecordThatNeverAnswersHoldsNoCallNorTheEnd) {
+  const Faults faults;
+  faults.set("open:givenUp.json$:hang\n");
+  TempDir dir;
+  TempDir cache;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "work/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
+  auto calendar = std::make_unique<EventKitCalendar>(dir.path, access, kBerlin, kReader, 0, EventKitCalendar::Stopwatch(),
+                                                     cache.path / "givenUp.json");
+  const Date from = utc("2026-05-05T00:00:00Z");
+  for (int call = 0; call < 3; ++call) {
+    const auto began = std::chrono::steady_clock::now();
+    const auto read = calendar->read(from, from + 172'800, CalendarAccess::granted);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_EQ(titlesOf(read.events), std::multiset<std::string>{"Flight to Oslo"}) << call;
+    EXPECT_TRUE(read.complete) << call;
+    EXPECT_LE(took, EventKitCalendar::maxSecondsPerCall) << call;
+    // The first call waited for the record as long as it may; the others did not wait.
+    if (call > 0) {
+      EXPECT_LT(took, EventKitCalendar::maxSecondsPerCall / 2) << call;
+    }
+  }
+  EXPECT_NE(faults.hung().find("open:" + (cache.path / "givenUp.json").string()), std::string::npos);
+  EXPECT_TRUE(endsWithin(std::move(calendar), 10));
+}
+
+// A record whose write never returns holds the calendar's end only for its moment.
+TEST(EventKitCalendar, ARecordWhoseWriteNeverReturnsHoldsNotTheEnd) {
+  const Faults faults;
+  faults.set("write:givenUp.json$:hang\n");
+  KeptCalendar kept;
+  std::string invitation = fileText(kHostile / "spinning-zone.ics");
+  writeStill(kept.dir, "home/calendar.ics", invitation);
+  auto calendar = kept.open();
+  const Date from = utc("2026-05-05T00:00:00Z");
+  calendar->read(from, from + 86'400, CalendarAccess::granted);
+  // Something was given up, and its record is being written.
+  for (int i = 0; i < 200 && faults.hung().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(faults.hung(), "write:" + kept.record.string() + "\n");
+  EXPECT_TRUE(endsWithin(std::move(calendar), 10));
+}
+
 // A read longer than what is left of a call (a slow disk: the file takes a second and a half to
 // open) goes on in a reader of its own beside the other files, and into the next calls: each call
 // ends in time, says it did not reach every file, and a later one takes the file's events up, the
