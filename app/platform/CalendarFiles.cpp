@@ -52,7 +52,7 @@ std::vector<Fault> faultsOf(const std::string& rules) {
 namespace CalendarFiles {
 
 int fault(const char* operation, const std::string& path) {
-  static const char* const rulesFile = std::getenv("ZERITH_CALENDAR_FAULTS");
+  const char* rulesFile = std::getenv("ZERITH_CALENDAR_FAULTS");
   if (!rulesFile || !*rulesFile) return 0;
   std::string rules;
   if (const int fd = ::open(rulesFile, O_RDONLY | O_CLOEXEC); fd >= 0) {
