@@ -8,74 +8,34 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 
 #include <fmt/format.h>
-
-namespace {
-
-struct Fault {
-  std::string operation;
-  std::string path;
-  int error = 0;           // 0: never returns, or waits
-  int waitMilliseconds = 0;  // waits this long, then goes on
-};
-
-bool matches(const std::string& pattern, const std::string& path) {
-  if (!pattern.empty() && pattern.back() == '$')
-    return path.ends_with(std::string_view(pattern).substr(0, pattern.size() - 1));
-  return path.find(pattern) != std::string::npos;
-}
-
-std::vector<Fault> faultsOf(const std::string& rules) {
-  std::vector<Fault> faults;
-  std::string_view rest(rules);
-  while (!rest.empty()) {
-    const auto end = rest.find('\n');
-    const std::string_view rule = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    const auto first = rule.find(':');
-    const auto last = rule.rfind(':');
-    if (first == std::string_view::npos || first == last) continue;
-    Fault fault{std::string(rule.substr(0, first)), std::string(rule.substr(first + 1, last - first - 1))};
-    const std::string what(rule.substr(last + 1));
-    for (int e = 1; e < 134 && what != "hang"; ++e)
-      if (const char* name = ::strerrorname_np(e); name && what == name) fault.error = e;
-    if (what.starts_with("wait")) fault.waitMilliseconds = std::atoi(what.c_str() + 4);
-    if (what == "hang" || fault.error != 0 || fault.waitMilliseconds > 0) faults.push_back(std::move(fault));
-  }
-  return faults;
-}
-
-}  // namespace
 
 namespace CalendarFiles {
 
 int fault(const char* operation, const std::string& path) {
   const char* rulesFile = std::getenv("ZERITH_CALENDAR_FAULTS");
   if (!rulesFile || !*rulesFile) return 0;
-  std::string rules;
-  if (const int fd = ::open(rulesFile, O_RDONLY | O_CLOEXEC); fd >= 0) {
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) rules.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-  }
-  for (const auto& f : faultsOf(rules)) {
-    if (f.operation != operation || !matches(f.path, path)) continue;
-    if (f.error != 0) return f.error;
-    if (f.waitMilliseconds > 0) {
-      ::usleep(static_cast<useconds_t>(f.waitMilliseconds) * 1000);
+  std::ifstream rules(rulesFile);
+  for (std::string rule; std::getline(rules, rule);) {
+    const auto first = rule.find(':');
+    const auto last = rule.rfind(':');
+    if (first == std::string::npos || first == last || rule.compare(0, first, operation) != 0) continue;
+    const std::string part = rule.substr(first + 1, last - first - 1);
+    const std::string what = rule.substr(last + 1);
+    if (part.ends_with('$') ? !path.ends_with(part.substr(0, part.size() - 1)) : path.find(part) == std::string::npos)
       continue;
+    if (what.starts_with("wait")) {
+      ::usleep(static_cast<useconds_t>(std::max(0, std::atoi(what.c_str() + 4))) * 1000);
+    } else if (what == "hang") {
+      std::ofstream(std::string(rulesFile) + ".hung", std::ios::app) << operation << ':' << path << '\n';
+      for (;;) ::pause();
+    } else {
+      for (int e = 1; e < 134; ++e)
+        if (const char* name = ::strerrorname_np(e); name && what == name) return e;
     }
-    const std::string hung = std::string(rulesFile) + ".hung";
-    if (const int fd = ::open(hung.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); fd >= 0) {
-      const std::string line = std::string(operation) + ":" + path + "\n";
-      if (::write(fd, line.data(), line.size()) < 0) {
-      }
-      ::close(fd);
-    }
-    for (;;) ::pause();
   }
   return 0;
 }
