@@ -28,10 +28,7 @@ class WireWriter {
     return *this;
   }
   WireWriter& flag(bool value) { return number(static_cast<std::uint8_t>(value ? 1 : 0)); }
-  WireWriter& key(const Key& value) {
-    out_.append(reinterpret_cast<const char*>(value.bytes.data()), value.bytes.size());
-    return *this;
-  }
+  WireWriter& key(const Key& value) { return number(value.bytes); }
   /// A count, then each item as `each` writes it.
   template <class T, class F>
   WireWriter& list(const std::vector<T>& items, F each) {
@@ -69,12 +66,7 @@ class WireReader {
     return true;
   }
   bool date(Date& value) { return number(value.secondsSince1970); }
-  bool key(Key& value) {
-    if (in_.size() - at_ < value.bytes.size()) return false;
-    std::memcpy(value.bytes.data(), in_.data() + at_, value.bytes.size());
-    at_ += value.bytes.size();
-    return true;
-  }
+  bool key(Key& value) { return number(value.bytes); }
   /// A count, then each item as `each` reads it; an item takes at least `least` bytes, so a
   /// count the body cannot hold is refused before anything is made.
   template <class T, class F>
@@ -90,6 +82,15 @@ class WireReader {
   std::string_view in_;
   std::size_t at_ = 0;
 };
+
+/// A `T` as `fields` read it from `body`: nothing unless they took all of it.
+template <class T, class F>
+std::optional<T> decoded(std::string_view body, F fields) {
+  WireReader r(body);
+  T value{};
+  if (fields(r, value) && r.done()) return value;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -131,10 +132,7 @@ Key Key::of(std::string_view data) {
 std::string encode(const Key& key) { return WireWriter().key(key).take(); }
 
 std::optional<Key> decodeKey(std::string_view body) {
-  WireReader r(body);
-  Key key;
-  if (r.key(key) && r.done()) return key;
-  return std::nullopt;
+  return decoded<Key>(body, [](WireReader& r, Key& key) { return r.key(key); });
 }
 
 std::string encode(const Request& request) {
@@ -202,69 +200,52 @@ std::string encode(const GiveUp& giveUp) {
 }
 
 std::optional<Request> decodeRequest(std::string_view body) {
-  WireReader r(body);
-  Request request;
-  if (r.text(request.file) && r.date(request.from) && r.date(request.to) && r.number(request.parseSeconds) &&
-      r.number(request.eventSeconds) &&
-      r.list(request.skip, sizeof(Key::bytes), [](WireReader& r, Key& key) { return r.key(key); }) && r.done())
-    return request;
-  return std::nullopt;
+  return decoded<Request>(body, [](WireReader& r, Request& q) {
+    return r.text(q.file) && r.date(q.from) && r.date(q.to) && r.number(q.parseSeconds) && r.number(q.eventSeconds) &&
+           r.list(q.skip, sizeof(Key::bytes), [](WireReader& r, Key& key) { return r.key(key); });
+  });
 }
 
 std::optional<EventRead> decodeEvent(std::string_view body) {
-  WireReader r(body);
-  EventRead e;
-  if (r.text(e.id) && r.text(e.title) && r.flag(e.isAllDay) && r.number(e.length) && r.number(e.ordinal) &&
-      r.list(e.starts, sizeof(double), [](WireReader& r, double& start) { return r.number(start); }) && r.done())
-    return e;
-  return std::nullopt;
+  return decoded<EventRead>(body, [](WireReader& r, EventRead& e) {
+    return r.text(e.id) && r.text(e.title) && r.flag(e.isAllDay) && r.number(e.length) && r.number(e.ordinal) &&
+           r.list(e.starts, sizeof(double), [](WireReader& r, double& start) { return r.number(start); });
+  });
 }
 
 std::optional<ListRequest> decodeListRequest(std::string_view body) {
-  WireReader r(body);
-  ListRequest request;
-  if (r.text(request.folder) && r.flag(request.calendar) && r.done()) return request;
-  return std::nullopt;
+  return decoded<ListRequest>(body, [](WireReader& r, ListRequest& q) { return r.text(q.folder) && r.flag(q.calendar); });
 }
 
 std::optional<Listing> decodeListing(std::string_view body) {
-  WireReader r(body);
-  Listing listing;
   // Each entry takes at least its name's length, its error and its stamp.
   constexpr std::size_t least = sizeof(std::uint32_t) + sizeof(std::int32_t) + sizeof(Stamp);
-  if (r.number(listing.error) && r.text(listing.title) && r.flag(listing.isBirthday) && r.flag(listing.cut) &&
-      r.list(listing.entries, least,
-             [](WireReader& r, Listing::Entry& e) { return r.text(e.name) && r.number(e.error) && r.number(e.stamp); }) &&
-      r.done())
-    return listing;
-  return std::nullopt;
+  return decoded<Listing>(body, [](WireReader& r, Listing& l) {
+    return r.number(l.error) && r.text(l.title) && r.flag(l.isBirthday) && r.flag(l.cut) &&
+           r.list(l.entries, least,
+                  [](WireReader& r, Listing::Entry& e) { return r.text(e.name) && r.number(e.error) && r.number(e.stamp); });
+  });
 }
 
 std::optional<Failure> decodeFailure(std::string_view body) {
-  WireReader r(body);
-  Failure failure;
-  if (r.number(failure.error) && r.text(failure.what) && r.done()) return failure;
-  return std::nullopt;
+  return decoded<Failure>(body, [](WireReader& r, Failure& f) { return r.number(f.error) && r.text(f.what); });
 }
 
 std::optional<Outcome> decodeOutcome(std::string_view body) {
-  WireReader r(body);
-  Outcome outcome;
-  if (r.date(outcome.coverage) && r.flag(outcome.changed) && r.number(outcome.warningsLeftOut) &&
-      r.number(outcome.stamp) && r.done())
-    return outcome;
-  return std::nullopt;
+  return decoded<Outcome>(body, [](WireReader& r, Outcome& o) {
+    return r.date(o.coverage) && r.flag(o.changed) && r.number(o.warningsLeftOut) && r.number(o.stamp);
+  });
 }
 
 std::optional<GiveUp> decodeGiveUp(std::string_view body) {
-  WireReader r(body);
-  GiveUp giveUp;
-  std::uint8_t reason = 0;
-  if (!(r.key(giveUp.key) && r.flag(giveUp.parse) && r.number(reason) && r.number(giveUp.amount) && r.done()) ||
-      reason > static_cast<std::uint8_t>(GiveUp::Reason::memory))
-    return std::nullopt;
-  giveUp.reason = static_cast<GiveUp::Reason>(reason);
-  return giveUp;
+  return decoded<GiveUp>(body, [](WireReader& r, GiveUp& g) {
+    std::uint8_t reason = 0;
+    if (!(r.key(g.key) && r.flag(g.parse) && r.number(reason) && r.number(g.amount)) ||
+        reason > static_cast<std::uint8_t>(GiveUp::Reason::memory))
+      return false;
+    g.reason = static_cast<GiveUp::Reason>(reason);
+    return true;
+  });
 }
 
 std::optional<Message> Decoder::next() {
