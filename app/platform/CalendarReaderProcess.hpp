@@ -1,12 +1,9 @@
 #pragma once
 // The calendar reader program (ZerithCalendarReader) as the application runs it: started on the
-// first job a calendar read needs and kept for the next ones, handed one job at a time: a folder
-// to list or a file to read. The reader bounds its own work and says what it gave up; the
-// application bounds only how long it waits. A job still under way when the caller's time is
-// over is left to the reader, which goes on with it, and taken up by a later wait. A reader that
-// ended or was stopped is found so (`lost`) and let go. A killed reader is reaped as soon as it
-// has ended, never waited for beyond a moment; it ends too when this object goes, as its end of
-// the stream closes.
+// first job and kept for the next, handed one job at a time (a folder to list or a file to read).
+// The application bounds only how long it waits: a job still under way is left to the reader and
+// taken up by a later wait. A reader that ended or was stopped is found so (`lost`) and let go; a
+// killed one is reaped once it has ended, never waited for beyond a moment.
 #include <sys/types.h>
 
 #include <atomic>
