@@ -1,15 +1,11 @@
-// ZerithCalendarReader: lists the calendar folder and reads its files for the application, which
-// starts it beside itself and talks to it over its standard input and output
-// (platform/CalendarReading.hpp); a mount that stalls holds this program, never the application.
-// libical may take seconds on some rules or zones of a file, or never return. The reader bounds
-// its own work: a timer on the processor time of its reading thread is set afresh as the parse of
-// a file, each zone and each event begins, and when it runs out the reader says what it gave up
-// (by its key) and ends; the application reads the rest of the file with a fresh reader. Time the
-// reader spends waiting (for the disk, for the application, for a processor on a busy machine) is
-// not its work and never counts, nor does a signal sent from outside: its timer's signal is a
-// real-time one it checks came from that timer, and a fault is its own only when the kernel
-// raised it (a stack overflow is caught on a stack of its own). It ends when the application's
-// end of the stream closes, whichever thread of the application started it.
+// ZerithCalendarReader: lists the calendar folder and reads its files for the application, over its
+// standard input and output (platform/CalendarReading.hpp); a mount that stalls holds this
+// program, never the application. It bounds its own work: a timer on its reading thread's
+// processor time is set afresh as the parse of a file, each zone and each event begins; when it
+// runs out, or libical crashes, the reader says what it gave up (by its key) and ends. Waiting
+// (for the disk, the application, a processor) never counts, nor does a signal from outside: the
+// timer's real-time signal carries its own code, and a fault counts only when the kernel raised
+// it. It ends when the application's end of the stream closes.
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
@@ -140,33 +136,22 @@ void stopTimer() {
   }
 }
 
-/// Between files: no work under way, nothing to give up.
-void endWork() {
-  stopTimer();
-  armed = 0;
+/// Blocks the timer's signal on this thread (`block`) or sets `old` back.
+void quiet(bool block, sigset_t& old) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, timerSignal());
+  ::pthread_sigmask(block ? SIG_BLOCK : SIG_SETMASK, block ? &set : &old, block ? &old : nullptr);
 }
 
-/// Blocks the timer's signal while a message is written, so that what it writes never lands
-/// inside another message.
-class Quiet {
- public:
-  Quiet() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, timerSignal());
-    ::pthread_sigmask(SIG_BLOCK, &set, &old_);
-  }
-  ~Quiet() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-  Quiet(const Quiet&) = delete;
-  Quiet& operator=(const Quiet&) = delete;
-
- private:
-  sigset_t old_;
-};
-
+/// Writes a message with the timer's signal blocked, so that what the handler writes never lands
+/// inside it.
 bool sendAll(std::string_view bytes) {
-  const Quiet quiet;
-  return writeAll(bytes);
+  sigset_t old;
+  quiet(true, old);
+  const bool sent = writeAll(bytes);
+  quiet(false, old);
+  return sent;
 }
 
 /// The next message from the application; nothing once it has closed its end.
@@ -221,20 +206,12 @@ void makeTimer() {
 /// The first line of a small side file of a calendar, trimmed: read only when it is a regular
 /// file, without waiting on it, and no further than a short length.
 std::string firstLine(const std::string& path) {
-  const int fd = CalendarFiles::open(path);
-  if (fd < 0) return {};
-  struct stat info {};
-  std::string line;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    char buffer[maxTitleBytes];
-    const ssize_t n = CalendarFiles::read(fd, path, buffer, sizeof buffer);
-    if (n > 0) line.assign(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  // One byte beyond the title's bound shows whether the bound falls inside a character.
+  std::string line = CalendarFiles::readAll(path, maxTitleBytes + 1, true).text;
   line = line.substr(0, line.find_first_of("\n\0", 0, 2));
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.erase(line.begin());
-  return cut(line, line.size());
+  return cut(line, maxTitleBytes);
 }
 
 /// A folder as asked: the calendar folder's sub-folders, or one calendar's title, kind and .ics
@@ -265,11 +242,7 @@ Listing list(const ListRequest& asked) {
       struct stat info {};
       entry.error = CalendarFiles::stat(asked.folder + "/" + name.name, info);
       if (entry.error == 0 && !S_ISREG(info.st_mode)) continue;
-      if (entry.error == 0)
-        entry.stamp = {static_cast<long long>(info.st_dev),  static_cast<long long>(info.st_ino),
-                       static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
-                       info.st_mtim.tv_nsec,                 static_cast<long long>(info.st_ctim.tv_sec),
-                       info.st_ctim.tv_nsec};
+      if (entry.error == 0) entry.stamp = CalendarFiles::stampOf(info);
     }
     bytes += name.name.size() + 64;
     listing.entries.push_back(std::move(entry));
@@ -290,20 +263,15 @@ int main(int argc, char** argv) {
   }
   // Ends as soon as the application's end of the stream is gone (the application ended, or let
   // this reader go), even while libical holds the main thread. The timer's signal is not its.
-  {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, timerSignal());
-    sigset_t old;
-    ::pthread_sigmask(SIG_BLOCK, &set, &old);
-    std::thread([] {
-      pollfd hangup{STDIN_FILENO, POLLRDHUP, 0};
-      while (::poll(&hangup, 1, -1) < 0 && errno == EINTR) {
-      }
-      std::_Exit(0);
-    }).detach();
-    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  }
+  sigset_t old;
+  quiet(true, old);
+  std::thread([] {
+    pollfd hangup{STDIN_FILENO, POLLRDHUP, 0};
+    while (::poll(&hangup, 1, -1) < 0 && errno == EINTR) {
+    }
+    std::_Exit(0);
+  }).detach();
+  quiet(false, old);
   makeTimer();
 
   Decoder in;
@@ -365,7 +333,8 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
       giveUpAndEnd(GiveUp::Reason::memory, 0);  // past its address space
     }
-    endWork();
+    stopTimer();
+    armed = 0;  // between files, nothing to give up
     if (!failed) {
       outcome.warningsLeftOut = warningsLeftOut;
       say(Kind::end, encode(outcome), true);

@@ -1,27 +1,15 @@
 #include "platform/CalendarFileReader.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <cmath>
 #include <limits>
-#include <ctime>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <tuple>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <tuple>
 
 #include <libical/ical.h>
 #include <unicode/basictz.h>
@@ -225,61 +213,6 @@ class RuleClock {
   std::unique_ptr<icu::Calendar> calendar_;
 };
 
-/// What tells one version of a file from another.
-CalendarReading::Stamp stampOf(const struct stat& info) {
-  return {static_cast<long long>(info.st_dev),     static_cast<long long>(info.st_ino),
-          static_cast<long long>(info.st_size),    static_cast<long long>(info.st_mtim.tv_sec),
-          info.st_mtim.tv_nsec,                    static_cast<long long>(info.st_ctim.tv_sec),
-          info.st_ctim.tv_nsec};
-}
-
-/// The file's text, when it is a regular file no larger than `maxFileBytes`; why not, else. NUL
-/// bytes are left out, as they would end libical's text where they stand.
-std::optional<std::string> readFile(const fs::path& path, CalendarReading::Failure& failure, struct stat& opened) {
-  // Not blocking on a FIFO or a device; what it is is judged on what was opened.
-  const int fd = CalendarFiles::open(path.string());
-  if (fd < 0) {
-    failure = {-fd, std::strerror(-fd)};
-    return std::nullopt;
-  }
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
-  struct stat& info = opened;
-  if (::fstat(fd, &info) != 0) {
-    failure = {errno, std::strerror(errno)};
-    return std::nullopt;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    failure = {0, "not a regular file"};
-    return std::nullopt;
-  }
-  const auto tooLarge = fmt::format("larger than {} MB", CalendarReading::maxFileBytes / (1024 * 1024));
-  if (static_cast<std::uint64_t>(info.st_size) > CalendarReading::maxFileBytes) {
-    failure = {0, tooLarge};
-    return std::nullopt;
-  }
-  std::string data;
-  data.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[65'536];
-  for (;;) {
-    const ssize_t n = CalendarFiles::read(fd, path.string(), buffer, sizeof buffer);
-    if (n < 0) {
-      failure = {static_cast<std::int32_t>(-n), std::strerror(static_cast<int>(-n))};
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    if (data.size() + static_cast<std::size_t>(n) > CalendarReading::maxFileBytes) {
-      failure = {0, tooLarge};
-      return std::nullopt;
-    }
-    data.append(buffer, static_cast<std::size_t>(n));
-  }
-  data.erase(std::remove(data.begin(), data.end(), '\0'), data.end());
-  return data;
-}
-
 // Turns wall-clock times of one event into absolute dates: through the file's own
 // time zone definition, else the zone database by name (Windows names too), else as
 // floating times of the user's calendar.
@@ -376,7 +309,7 @@ class Times {
 bool changedSince(const fs::path& path, const struct stat& opened) {
   struct stat now {};
   if (CalendarFiles::stat(path.string(), now) != 0) return true;
-  return stampOf(now) != stampOf(opened);
+  return CalendarFiles::stampOf(now) != CalendarFiles::stampOf(opened);
 }
 
 bool sameWord(std::string_view a, std::string_view b) {
@@ -482,23 +415,22 @@ class Reader {
   /// begins, and of its end before what it leaves is freed. The file, the zones and the events
   /// whose keys are in `skip` are left out and named back (an event in a zone left out, with it).
   void readFile(const fs::path& file, const std::vector<CalendarReading::Key>& skipKeys) {
-    CalendarReading::Failure failure;
-    struct stat opened {};
-    const auto text = ::readFile(file, failure, opened);
-    if (!text) {
-      sink_.failed(failure);
+    auto content = CalendarFiles::readAll(file.string(), CalendarReading::maxFileBytes, false);
+    if (content.failure) {
+      sink_.failed(*content.failure);
       return;
     }
-    stamp_ = stampOf(opened);
+    std::erase(content.text, '\0');  // it would end libical's text where it stands
+    stamp_ = CalendarFiles::stampOf(content.info);
     const std::set<CalendarReading::Key> skip(skipKeys.begin(), skipKeys.end());
-    const auto fileKey = CalendarReading::Key::of(*text);
+    const auto fileKey = CalendarReading::Key::of(content.text);
     if (skip.count(fileKey)) {
       sink_.skipped(fileKey);
       return;
     }
     sink_.begin(fileKey, true);
-    readText(*text, skip);
-    changed_ = changedSince(file, opened);
+    readText(content.text, skip);
+    changed_ = changedSince(file, content.info);
     if (!parsed_) sink_.warning(fmt::format("calendar file not iCalendar: {}", Log::priv(file.string())));
   }
 

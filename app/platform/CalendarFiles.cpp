@@ -4,79 +4,41 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 
-namespace {
+#include <fmt/format.h>
 
-struct Fault {
-  std::string operation;
-  std::string path;
-  int error = 0;           // 0: never returns, or waits
-  int waitMilliseconds = 0;  // waits this long, then goes on
-};
+namespace CalendarFiles {
 
-bool matches(const std::string& pattern, const std::string& path) {
-  if (!pattern.empty() && pattern.back() == '$')
-    return path.ends_with(std::string_view(pattern).substr(0, pattern.size() - 1));
-  return path.find(pattern) != std::string::npos;
-}
-
-std::vector<Fault> faultsOf(const std::string& rules) {
-  std::vector<Fault> faults;
-  std::string_view rest(rules);
-  while (!rest.empty()) {
-    const auto end = rest.find('\n');
-    const std::string_view rule = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+int fault(const char* operation, const std::string& path) {
+  const char* rulesFile = std::getenv("ZERITH_CALENDAR_FAULTS");
+  if (!rulesFile || !*rulesFile) return 0;
+  std::ifstream rules(rulesFile);
+  for (std::string rule; std::getline(rules, rule);) {
     const auto first = rule.find(':');
     const auto last = rule.rfind(':');
-    if (first == std::string_view::npos || first == last) continue;
-    Fault fault{std::string(rule.substr(0, first)), std::string(rule.substr(first + 1, last - first - 1))};
-    const std::string what(rule.substr(last + 1));
-    for (int e = 1; e < 134 && what != "hang"; ++e)
-      if (const char* name = ::strerrorname_np(e); name && what == name) fault.error = e;
-    if (what.starts_with("wait")) fault.waitMilliseconds = std::atoi(what.c_str() + 4);
-    if (what == "hang" || fault.error != 0 || fault.waitMilliseconds > 0) faults.push_back(std::move(fault));
-  }
-  return faults;
-}
-
-/// What the rules make of `operation` on `path`: 0 to go on, else an errno; never returns to hang.
-int fault(const char* operation, const std::string& path) {
-  static const char* const rulesFile = std::getenv("ZERITH_CALENDAR_FAULTS");
-  if (!rulesFile || !*rulesFile) return 0;
-  std::string rules;
-  if (const int fd = ::open(rulesFile, O_RDONLY | O_CLOEXEC); fd >= 0) {
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) rules.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-  }
-  for (const auto& f : faultsOf(rules)) {
-    if (f.operation != operation || !matches(f.path, path)) continue;
-    if (f.error != 0) return f.error;
-    if (f.waitMilliseconds > 0) {
-      ::usleep(static_cast<useconds_t>(f.waitMilliseconds) * 1000);
+    if (first == std::string::npos || first == last || rule.compare(0, first, operation) != 0) continue;
+    const std::string part = rule.substr(first + 1, last - first - 1);
+    const std::string what = rule.substr(last + 1);
+    if (part.ends_with('$') ? !path.ends_with(part.substr(0, part.size() - 1)) : path.find(part) == std::string::npos)
       continue;
+    if (what.starts_with("wait")) {
+      ::usleep(static_cast<useconds_t>(std::max(0, std::atoi(what.c_str() + 4))) * 1000);
+    } else if (what == "hang") {
+      std::ofstream(std::string(rulesFile) + ".hung", std::ios::app) << operation << ':' << path << '\n';
+      for (;;) ::pause();
+    } else {
+      for (int e = 1; e < 134; ++e)
+        if (const char* name = ::strerrorname_np(e); name && what == name) return e;
     }
-    const std::string hung = std::string(rulesFile) + ".hung";
-    if (const int fd = ::open(hung.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); fd >= 0) {
-      const std::string line = std::string(operation) + ":" + path + "\n";
-      if (::write(fd, line.data(), line.size()) < 0) {
-      }
-      ::close(fd);
-    }
-    for (;;) ::pause();
   }
   return 0;
 }
-
-}  // namespace
-
-namespace CalendarFiles {
 
 int list(const std::string& folder, std::vector<Name>& names) {
   if (const int e = fault("list", folder)) return e;
@@ -121,6 +83,46 @@ ssize_t read(int fd, const std::string& path, char* buffer, std::size_t size) {
     if (n >= 0) return n;
     if (errno != EINTR) return -errno;
   }
+}
+
+CalendarReading::Stamp stampOf(const struct ::stat& info) {
+  return {static_cast<long long>(info.st_dev),  static_cast<long long>(info.st_ino),
+          static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+          info.st_mtim.tv_nsec,                 static_cast<long long>(info.st_ctim.tv_sec),
+          info.st_ctim.tv_nsec};
+}
+
+Content readAll(const std::string& path, std::uint64_t most, bool cut) {
+  Content content;
+  auto fail = [&](int error, std::string what) {
+    content.text.clear();
+    content.failure = CalendarReading::Failure{error, error != 0 ? std::strerror(error) : std::move(what)};
+    return std::move(content);
+  };
+  const int fd = open(path);
+  if (fd < 0) return fail(-fd, {});
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  // What it is is judged on what was opened.
+  if (::fstat(fd, &content.info) != 0) return fail(errno, {});
+  if (!S_ISREG(content.info.st_mode)) return fail(0, "not a regular file");
+  const auto tooLarge = [&] {
+    return fail(0, most % (1 << 20) == 0 ? fmt::format("larger than {} MB", most >> 20)
+                                         : fmt::format("larger than {} bytes", most));
+  };
+  if (!cut && static_cast<std::uint64_t>(content.info.st_size) > most) return tooLarge();
+  if (!cut) content.text.reserve(static_cast<std::size_t>(content.info.st_size));
+  char buffer[65'536];
+  while (content.text.size() < most || !cut) {
+    const ssize_t n = read(fd, path, buffer, sizeof buffer);
+    if (n < 0) return fail(static_cast<int>(-n), {});
+    if (n == 0) break;
+    if (content.text.size() + static_cast<std::size_t>(n) > most && !cut) return tooLarge();
+    content.text.append(buffer, std::min(static_cast<std::size_t>(n), most - content.text.size()));
+  }
+  return content;
 }
 
 }  // namespace CalendarFiles

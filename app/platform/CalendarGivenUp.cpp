@@ -1,67 +1,22 @@
 #include "platform/CalendarGivenUp.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <algorithm>
-#include <limits>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <optional>
-#include <set>
+#include <system_error>
 #include <thread>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/CalendarFiles.hpp"
 #include "platform/JSONFileStore.hpp"
 #include "platform/Log.hpp"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-/// The record's text, or why it is set aside (empty `why`: there is none, or it cannot be read now).
-std::optional<std::string> recordText(const fs::path& path, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (errno != ENOENT) Log::category("calendar")->warn("calendar: the record of what was given up is not read: {}", std::strerror(errno));
-    return std::nullopt;
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    why = "not a regular file";
-    return std::nullopt;
-  }
-  if (static_cast<std::uint64_t>(info.st_size) > CalendarGivenUp::maxBytes) {
-    why = fmt::format("larger than {} bytes", CalendarGivenUp::maxBytes);
-    return std::nullopt;
-  }
-  std::string text;
-  char buffer[65'536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    if (text.size() + static_cast<std::size_t>(n) > CalendarGivenUp::maxBytes) {
-      why = fmt::format("larger than {} bytes", CalendarGivenUp::maxBytes);
-      return std::nullopt;
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  return text;
-}
-
-}  // namespace
 
 /// The file as its own thread reads and writes it: shared with that thread, which outlives
 /// nothing it uses.
@@ -79,11 +34,13 @@ namespace {
 
 /// Reads the record at `file` into `entries`, setting a file aside that is not one.
 void loadRecord(const fs::path& file, double now, CalendarGivenUp::Entries& entries) {
-  std::string why;
-  const auto text = recordText(file, why);
-  if (text) {
+  const auto content = CalendarFiles::readAll(file.string(), CalendarGivenUp::maxBytes, false);
+  std::string why = content.failure && content.failure->error == 0 ? content.failure->what : "";
+  if (content.failure && content.failure->error != 0 && content.failure->error != ENOENT)
+    Log::category("calendar")->warn("calendar: the record of what was given up is not read: {}", content.failure->what);
+  if (!content.failure) {
     try {
-      const auto json = nlohmann::json::parse(*text);
+      const auto json = nlohmann::json::parse(content.text);
       std::size_t count = 0;
       for (const auto& entry : json.at("givenUp")) {
         const auto key = CalendarReading::Key::fromHex(entry.at("key").get<std::string>());
@@ -117,6 +74,8 @@ void keepRecord(const std::shared_ptr<CalendarGivenUp::Disk>& disk, const fs::pa
     disk->writing = true;
     lock.unlock();
     try {
+      if (const int error = CalendarFiles::fault("write", file.string()))
+        throw std::system_error(error, std::generic_category());
       StoreFile::createFolder(file);
       StoreFile::writeAtomically(file, text);
     } catch (const std::exception& e) {
@@ -153,19 +112,20 @@ CalendarGivenUp::~CalendarGivenUp() {
 
 void CalendarGivenUp::await(double now, const std::function<double()>& stopwatch, double until) {
   if (merged_) return;
-  if (!disk_) {
+  // Only the first call waits: a cache folder that does not answer costs later calls nothing.
+  const bool first = !disk_;
+  if (first) {
     disk_ = std::make_shared<Disk>();
     std::thread(keepRecord, disk_, file_, now).detach();
   }
   std::unique_lock lock(disk_->mutex);
   while (!disk_->loaded) {
-    const double left = until - stopwatch();
+    const double left = first ? until - stopwatch() : 0;
     if (left <= 0) return;
     disk_->changed.wait_for(lock, std::chrono::duration<double>(std::min(left, 0.05)));
   }
   // What was given up before it came stays; the record's entries join it.
-  std::size_t count = 0;
-  for (const auto& [path, keys] : entries_) count += keys.size();
+  std::size_t count = size();
   for (const auto& [path, keys] : disk_->entries)
     for (const auto& [key, at] : keys) {
       auto& mine = entries_[path];
@@ -206,11 +166,15 @@ double CalendarGivenUp::nextLapse(const fs::path& path, double now) const {
   return first;
 }
 
-bool CalendarGivenUp::full(const fs::path& path) const {
+std::size_t CalendarGivenUp::size() const {
   std::size_t count = 0;
-  for (const auto& [file, list] : entries_) count += list.size();
+  for (const auto& [file, keys] : entries_) count += keys.size();
+  return count;
+}
+
+bool CalendarGivenUp::full(const fs::path& path) const {
   const auto it = entries_.find(path);
-  return count >= maxEntries || (it != entries_.end() && it->second.size() >= maxEntriesPerFile);
+  return size() >= maxEntries || (it != entries_.end() && it->second.size() >= maxEntriesPerFile);
 }
 
 bool CalendarGivenUp::add(const fs::path& path, const CalendarReading::Key& key, double now) {
@@ -240,10 +204,8 @@ void CalendarGivenUp::replace(const fs::path& path, const CalendarReading::Key& 
   dirty_ = true;
 }
 
-void CalendarGivenUp::keepOnly(const std::vector<fs::path>& present, double) {
-  if (entries_.empty()) return;
-  const std::set<fs::path> keep(present.begin(), present.end());
-  if (std::erase_if(entries_, [&](const auto& entry) { return !keep.count(entry.first); }) > 0) dirty_ = true;
+void CalendarGivenUp::keepOnly(const std::set<fs::path>& present) {
+  if (std::erase_if(entries_, [&](const auto& entry) { return !present.count(entry.first); }) > 0) dirty_ = true;
 }
 
 void CalendarGivenUp::flush() {

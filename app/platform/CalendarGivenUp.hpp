@@ -8,15 +8,17 @@
 // one file is given up whole instead, so that no entry ever makes room by forgetting another.
 //
 // Kept in a small JSON file of the cache folder, which is outside input as much as the calendar
-// and may sit on a mount that stalls: it is read and written on a thread of its own, never on the
-// caller's, which waits for the first read only so long. No more of it is read than it may hold,
-// and a file that is larger or that does not read as a record is set aside (logged once) and
-// begun afresh.
+// and may sit on a mount that stalls: it is read and written on a thread of its own, which shares
+// only what it owns with this object, through `CalendarFiles` (so tests can make it hang). Only
+// the first call waits for the read, and only so long; the end waits a moment for a write under
+// way, then leaves it to its thread. A file larger than it may be, or that does not read as a
+// record, is set aside (logged once) and begun afresh.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/CalendarReading.hpp"
@@ -36,8 +38,8 @@ class CalendarGivenUp {
   CalendarGivenUp(const CalendarGivenUp&) = delete;
   CalendarGivenUp& operator=(const CalendarGivenUp&) = delete;
 
-  /// Begins reading the file at the first call, and waits for it until `until` on `stopwatch` at
-  /// most; what it holds is taken in once it has come.
+  /// Begins reading the file at the first call, and waits for it then until `until` on
+  /// `stopwatch` at most; what it holds is taken in once it has come.
   void await(double now, const std::function<double()>& stopwatch, double until);
   /// The keys given up in `path` that are not due again at `now` (seconds since 1970).
   std::vector<CalendarReading::Key> keys(const std::filesystem::path& path, double now);
@@ -50,7 +52,7 @@ class CalendarGivenUp {
   /// Gives `path` up whole: `fileKey` replaces its entries.
   void replace(const std::filesystem::path& path, const CalendarReading::Key& fileKey, double now);
   /// Forgets the files not in `present`.
-  void keepOnly(const std::vector<std::filesystem::path>& present, double now);
+  void keepOnly(const std::set<std::filesystem::path>& present);
   /// Hands what changed to the writing thread.
   void flush();
 
@@ -62,6 +64,9 @@ class CalendarGivenUp {
   struct Disk;
 
  private:
+  /// Entries in all.
+  std::size_t size() const;
+
   std::filesystem::path file_;
   std::shared_ptr<Disk> disk_;
   bool merged_ = false;

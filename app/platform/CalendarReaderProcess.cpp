@@ -55,7 +55,7 @@ CalendarReaderProcess::CalendarReaderProcess(std::filesystem::path program, std:
                                              Stopwatch stopwatch)
     : program_(std::move(program)), timeZoneId_(std::move(timeZoneId)), stopwatch_(std::move(stopwatch)) {}
 
-CalendarReaderProcess::~CalendarReaderProcess() { end(); }
+CalendarReaderProcess::~CalendarReaderProcess() { abandon(); }
 
 bool CalendarReaderProcess::lost() {
   pid_t pid;
@@ -68,7 +68,7 @@ bool CalendarReaderProcess::lost() {
   if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0 ||
       info.si_pid != pid)
     return false;
-  end();
+  abandon();
   return true;
 }
 
@@ -135,42 +135,30 @@ bool CalendarReaderProcess::start(double deadline) {
   if (!sendToReader(socket_, CalendarReading::frame(CalendarReading::Kind::zone, timeZoneId_)) ||
       next(message, deadline) != Wait::message || message.kind != CalendarReading::Kind::ready) {
     startError_ = path + ": did not start";
-    end();
+    abandon();
     return false;
   }
   return true;
 }
 
 bool CalendarReaderProcess::begin(const CalendarReading::Request& request, std::size_t bytes) {
+  return hand(CalendarReading::Kind::request, CalendarReading::encode(request), false, bytes);
+}
+
+bool CalendarReaderProcess::begin(const CalendarReading::ListRequest& request) {
+  return hand(CalendarReading::Kind::list, CalendarReading::encode(request), true, CalendarReading::Decoder::maxBody + 5);
+}
+
+bool CalendarReaderProcess::hand(CalendarReading::Kind kind, const std::string& body, bool listing, std::size_t bytes) {
   if (busy_) abandon();
-  if (pid_ <= 0 || stopped_ ||
-      !sendToReader(socket_, CalendarReading::frame(CalendarReading::Kind::request, CalendarReading::encode(request))))
-    return false;
+  if (pid_ <= 0 || stopped_ || !sendToReader(socket_, CalendarReading::frame(kind, body))) return false;
   busy_ = true;
-  listing_ = false;
+  listing_ = listing;
   maySay_ = bytes;
   result_ = Result();
   bytes_ = 0;
   lastGaveUp_ = false;
   return true;
-}
-
-bool CalendarReaderProcess::begin(const CalendarReading::ListRequest& request) {
-  if (busy_) abandon();
-  if (pid_ <= 0 || stopped_ ||
-      !sendToReader(socket_, CalendarReading::frame(CalendarReading::Kind::list, CalendarReading::encode(request))))
-    return false;
-  busy_ = true;
-  listing_ = true;
-  maySay_ = CalendarReading::Decoder::maxBody + 5;
-  result_ = Result();
-  bytes_ = 0;
-  lastGaveUp_ = false;
-  return true;
-}
-
-void CalendarReaderProcess::abandon() {
-  end();
 }
 
 void CalendarReaderProcess::stop() {
@@ -183,7 +171,7 @@ CalendarReaderProcess::Result CalendarReaderProcess::finish(Result::Status statu
   Result result = std::move(result_);
   result_ = Result();
   busy_ = false;
-  if (status != Result::Status::read) end();
+  if (status != Result::Status::read) abandon();
   result.status = status;
   std::stable_sort(result.events.begin(), result.events.end(),
                    [](const auto& a, const auto& b) { return a.ordinal < b.ordinal; });
@@ -192,11 +180,7 @@ CalendarReaderProcess::Result CalendarReaderProcess::finish(Result::Status statu
 
 CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
   using CalendarReading::Kind;
-  if (!busy_) {
-    Result none;
-    none.status = Result::Status::failed;
-    return none;
-  }
+  if (!busy_) return Result();  // failed
   for (;;) {
     if (stopped_) return finish(Result::Status::stopped);
     CalendarReading::Message message;
@@ -218,10 +202,12 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
     // A listing is answered by the listing alone.
     if (listing_ && message.kind != Kind::listing) return finish(Result::Status::ended);
     switch (message.kind) {
-      case Kind::file: {
+      case Kind::file:
+      case Kind::skipped: {
         auto key = CalendarReading::decodeKey(message.body);
         if (!key) return finish(Result::Status::ended);
-        result_.fileKey = *key;
+        if (message.kind == Kind::file) result_.fileKey = *key;
+        else result_.skipped.push_back(*key);
         break;
       }
       case Kind::event: {
@@ -241,16 +227,10 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
       }
       case Kind::failed: {
         auto failure = CalendarReading::decodeFailure(message.body);
-        if (!failure || listing_) return finish(Result::Status::ended);
+        if (!failure) return finish(Result::Status::ended);
         failure->what = CalendarReading::cut(failure->what, CalendarReading::maxWarningBytes);
         result_.failure = std::move(*failure);
         return finish(Result::Status::read);
-      }
-      case Kind::skipped: {
-        auto key = CalendarReading::decodeKey(message.body);
-        if (!key) return finish(Result::Status::ended);
-        result_.skipped.push_back(*key);
-        break;
       }
       case Kind::gaveUp: {
         auto giveUp = CalendarReading::decodeGiveUp(message.body);
@@ -268,7 +248,7 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
         break;
       case Kind::end: {
         auto outcome = CalendarReading::decodeOutcome(message.body);
-        if (!outcome || listing_) return finish(Result::Status::ended);
+        if (!outcome) return finish(Result::Status::ended);
         result_.outcome = *outcome;
         result_.warningsLeftOut += outcome->warningsLeftOut;
         return finish(Result::Status::read);
@@ -303,7 +283,7 @@ CalendarReaderProcess::Wait CalendarReaderProcess::next(CalendarReading::Message
   }
 }
 
-void CalendarReaderProcess::end() {
+void CalendarReaderProcess::abandon() {
   pid_t killedNow = -1;
   {
     const std::lock_guard lock(pidMutex_);

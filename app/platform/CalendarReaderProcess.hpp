@@ -1,12 +1,9 @@
 #pragma once
 // The calendar reader program (ZerithCalendarReader) as the application runs it: started on the
-// first job a calendar read needs and kept for the next ones, handed one job at a time: a folder
-// to list or a file to read. The reader bounds its own work and says what it gave up; the
-// application bounds only how long it waits. A job still under way when the caller's time is
-// over is left to the reader, which goes on with it, and taken up by a later wait. A reader that
-// ended or was stopped is found so (`lost`) and let go. A killed reader is reaped as soon as it
-// has ended, never waited for beyond a moment; it ends too when this object goes, as its end of
-// the stream closes.
+// first job and kept for the next, handed one job at a time (a folder to list or a file to read).
+// The application bounds only how long it waits: a job still under way is left to the reader and
+// taken up by a later wait. A reader that ended or was stopped is found so (`lost`) and let go; a
+// killed one is reaped once it has ended, never waited for beyond a moment.
 #include <sys/types.h>
 
 #include <atomic>
@@ -67,8 +64,6 @@ class CalendarReaderProcess {
   bool begin(const CalendarReading::Request& request, std::size_t bytes);
   /// Hands a folder to list over; false when the reader does not run or it could not be sent.
   bool begin(const CalendarReading::ListRequest& request);
-  /// Whether a job is under way.
-  bool busy() const { return busy_; }
   /// Whether the reader ended, or was stopped, since it last answered: it is then let go (the
   /// job under way with it) and reaped.
   bool lost();
@@ -77,7 +72,8 @@ class CalendarReaderProcess {
   Result wait(double deadline);
   /// The descriptor that becomes readable when the reader says something (-1 when none runs).
   int descriptor() const { return socket_; }
-  /// Kills the reader and drops the file under way.
+  /// Kills the reader and drops the job under way; a reader that does not end at once is reaped
+  /// later (`reapEnded`).
   void abandon();
   /// From any thread: kills the reader; the wait under way ends, and none begins any more.
   void stop();
@@ -96,7 +92,8 @@ class CalendarReaderProcess {
   /// Waits for the next message until `deadline`.
   Wait next(CalendarReading::Message& message, double deadline);
   Result finish(Result::Status status);
-  void end();
+  /// Sends a job over; `listing` when it is a folder to list, of which the answer may be `bytes`.
+  bool hand(CalendarReading::Kind kind, const std::string& body, bool listing, std::size_t bytes);
 
   std::filesystem::path program_;
   std::string timeZoneId_;

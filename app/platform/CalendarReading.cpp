@@ -1,7 +1,10 @@
 #include "platform/CalendarReading.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+
+#include <fmt/format.h>
 
 #include "model/Sha256.hpp"
 #include "rules/BatteryAlert.hpp"
@@ -25,8 +28,12 @@ class WireWriter {
     return *this;
   }
   WireWriter& flag(bool value) { return number(static_cast<std::uint8_t>(value ? 1 : 0)); }
-  WireWriter& key(const Key& value) {
-    out_.append(reinterpret_cast<const char*>(value.bytes.data()), value.bytes.size());
+  WireWriter& key(const Key& value) { return number(value.bytes); }
+  /// A count, then each item as `each` writes it.
+  template <class T, class F>
+  WireWriter& list(const std::vector<T>& items, F each) {
+    number(static_cast<std::uint32_t>(items.size()));
+    for (const auto& item : items) each(*this, item);
     return *this;
   }
   std::string take() { return std::move(out_); }
@@ -59,19 +66,31 @@ class WireReader {
     return true;
   }
   bool date(Date& value) { return number(value.secondsSince1970); }
-  bool key(Key& value) {
-    if (in_.size() - at_ < value.bytes.size()) return false;
-    std::memcpy(value.bytes.data(), in_.data() + at_, value.bytes.size());
-    at_ += value.bytes.size();
-    return true;
+  bool key(Key& value) { return number(value.bytes); }
+  /// A count, then each item as `each` reads it; an item takes at least `least` bytes, so a
+  /// count the body cannot hold is refused before anything is made.
+  template <class T, class F>
+  bool list(std::vector<T>& items, std::size_t least, F each) {
+    std::uint32_t count = 0;
+    if (!number(count) || count > (in_.size() - at_) / least) return false;
+    items.resize(count);
+    return std::all_of(items.begin(), items.end(), [&](T& item) { return each(*this, item); });
   }
   bool done() const { return at_ == in_.size(); }
-  std::size_t left() const { return in_.size() - at_; }
 
  private:
   std::string_view in_;
   std::size_t at_ = 0;
 };
+
+/// A `T` as `fields` read it from `body`: nothing unless they took all of it.
+template <class T, class F>
+std::optional<T> decoded(std::string_view body, F fields) {
+  WireReader r(body);
+  T value{};
+  if (fields(r, value) && r.done()) return value;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -89,28 +108,16 @@ std::string cut(std::string_view text, std::size_t bytes) {
   return std::string(text.substr(0, end));
 }
 
-std::string Key::hex() const {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string text;
-  for (auto byte : bytes) {
-    text += digits[byte >> 4];
-    text += digits[byte & 15];
-  }
-  return text;
-}
+std::string Key::hex() const { return fmt::format("{:02x}", fmt::join(bytes, "")); }
 
 std::optional<Key> Key::fromHex(std::string_view text) {
   Key key;
   if (text.size() != 2 * key.bytes.size()) return std::nullopt;
-  auto value = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
   for (std::size_t i = 0; i < key.bytes.size(); ++i) {
-    const int high = value(text[2 * i]), low = value(text[2 * i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    key.bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
+    const char* digits = text.data() + 2 * i;
+    if (!std::all_of(digits, digits + 2, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+      return std::nullopt;
+    std::from_chars(digits, digits + 2, key.bytes[i], 16);
   }
   return key;
 }
@@ -122,48 +129,45 @@ Key Key::of(std::string_view data) {
   return key;
 }
 
-std::string encode(const Key& key) {
-  return std::string(reinterpret_cast<const char*>(key.bytes.data()), key.bytes.size());
-}
+std::string encode(const Key& key) { return WireWriter().key(key).take(); }
 
 std::optional<Key> decodeKey(std::string_view body) {
-  Key key;
-  if (body.size() != key.bytes.size()) return std::nullopt;
-  std::memcpy(key.bytes.data(), body.data(), key.bytes.size());
-  return key;
+  return decoded<Key>(body, [](WireReader& r, Key& key) { return r.key(key); });
 }
 
 std::string encode(const Request& request) {
-  WireWriter w;
-  w.text(request.file)
+  return WireWriter()
+      .text(request.file)
       .number(request.from.secondsSince1970)
       .number(request.to.secondsSince1970)
       .number(request.parseSeconds)
       .number(request.eventSeconds)
-      .number(static_cast<std::uint32_t>(request.skip.size()));
-  for (const auto& key : request.skip) w.key(key);
-  return w.take();
+      .list(request.skip, [](WireWriter& w, const Key& key) { w.key(key); })
+      .take();
 }
 
 std::string encode(const EventRead& e) {
-  WireWriter w;
-  w.text(e.id).text(e.title).flag(e.isAllDay).number(e.length).number(e.ordinal).number(
-      static_cast<std::uint32_t>(e.starts.size()));
-  for (double start : e.starts) w.number(start);
-  return w.take();
+  return WireWriter()
+      .text(e.id)
+      .text(e.title)
+      .flag(e.isAllDay)
+      .number(e.length)
+      .number(e.ordinal)
+      .list(e.starts, [](WireWriter& w, double start) { w.number(start); })
+      .take();
 }
 
 std::string encode(const ListRequest& request) { return WireWriter().text(request.folder).flag(request.calendar).take(); }
 
 std::string encode(const Listing& listing) {
-  WireWriter w;
-  w.number(listing.error).text(listing.title).flag(listing.isBirthday).flag(listing.cut).number(
-      static_cast<std::uint32_t>(listing.entries.size()));
-  for (const auto& entry : listing.entries) {
-    w.text(entry.name).number(entry.error);
-    for (long long part : entry.stamp) w.number(part);
-  }
-  return w.take();
+  return WireWriter()
+      .number(listing.error)
+      .text(listing.title)
+      .flag(listing.isBirthday)
+      .flag(listing.cut)
+      .list(listing.entries,
+            [](WireWriter& w, const Listing::Entry& entry) { w.text(entry.name).number(entry.error).number(entry.stamp); })
+      .take();
 }
 
 std::string encode(const Failure& failure) { return WireWriter().number(failure.error).text(failure.what).take(); }
@@ -196,88 +200,52 @@ std::string encode(const GiveUp& giveUp) {
 }
 
 std::optional<Request> decodeRequest(std::string_view body) {
-  WireReader r(body);
-  Request request;
-  std::uint32_t keys = 0;
-  if (!(r.text(request.file) && r.date(request.from) && r.date(request.to) && r.number(request.parseSeconds) &&
-        r.number(request.eventSeconds) && r.number(keys)))
-    return std::nullopt;
-  // A count the body cannot hold is refused before anything is made.
-  if (keys > r.left() / sizeof(Key::bytes)) return std::nullopt;
-  request.skip.resize(keys);
-  for (auto& key : request.skip)
-    if (!r.key(key)) return std::nullopt;
-  if (!r.done()) return std::nullopt;
-  return request;
+  return decoded<Request>(body, [](WireReader& r, Request& q) {
+    return r.text(q.file) && r.date(q.from) && r.date(q.to) && r.number(q.parseSeconds) && r.number(q.eventSeconds) &&
+           r.list(q.skip, sizeof(Key::bytes), [](WireReader& r, Key& key) { return r.key(key); });
+  });
 }
 
 std::optional<EventRead> decodeEvent(std::string_view body) {
-  WireReader r(body);
-  EventRead e;
-  std::uint32_t starts = 0;
-  if (!(r.text(e.id) && r.text(e.title) && r.flag(e.isAllDay) && r.number(e.length) && r.number(e.ordinal) &&
-        r.number(starts)) ||
-      starts > r.left() / sizeof(double))
-    return std::nullopt;
-  e.starts.resize(starts);
-  for (double& start : e.starts)
-    if (!r.number(start)) return std::nullopt;
-  if (!r.done()) return std::nullopt;
-  return e;
+  return decoded<EventRead>(body, [](WireReader& r, EventRead& e) {
+    return r.text(e.id) && r.text(e.title) && r.flag(e.isAllDay) && r.number(e.length) && r.number(e.ordinal) &&
+           r.list(e.starts, sizeof(double), [](WireReader& r, double& start) { return r.number(start); });
+  });
 }
 
 std::optional<ListRequest> decodeListRequest(std::string_view body) {
-  WireReader r(body);
-  ListRequest request;
-  if (r.text(request.folder) && r.flag(request.calendar) && r.done()) return request;
-  return std::nullopt;
+  return decoded<ListRequest>(body, [](WireReader& r, ListRequest& q) { return r.text(q.folder) && r.flag(q.calendar); });
 }
 
 std::optional<Listing> decodeListing(std::string_view body) {
-  WireReader r(body);
-  Listing listing;
-  std::uint32_t entries = 0;
-  if (!(r.number(listing.error) && r.text(listing.title) && r.flag(listing.isBirthday) && r.flag(listing.cut) &&
-        r.number(entries)))
-    return std::nullopt;
   // Each entry takes at least its name's length, its error and its stamp.
   constexpr std::size_t least = sizeof(std::uint32_t) + sizeof(std::int32_t) + sizeof(Stamp);
-  if (entries > r.left() / least) return std::nullopt;
-  listing.entries.resize(entries);
-  for (auto& entry : listing.entries) {
-    if (!(r.text(entry.name) && r.number(entry.error))) return std::nullopt;
-    for (long long& part : entry.stamp)
-      if (!r.number(part)) return std::nullopt;
-  }
-  if (!r.done()) return std::nullopt;
-  return listing;
+  return decoded<Listing>(body, [](WireReader& r, Listing& l) {
+    return r.number(l.error) && r.text(l.title) && r.flag(l.isBirthday) && r.flag(l.cut) &&
+           r.list(l.entries, least,
+                  [](WireReader& r, Listing::Entry& e) { return r.text(e.name) && r.number(e.error) && r.number(e.stamp); });
+  });
 }
 
 std::optional<Failure> decodeFailure(std::string_view body) {
-  WireReader r(body);
-  Failure failure;
-  if (r.number(failure.error) && r.text(failure.what) && r.done()) return failure;
-  return std::nullopt;
+  return decoded<Failure>(body, [](WireReader& r, Failure& f) { return r.number(f.error) && r.text(f.what); });
 }
 
 std::optional<Outcome> decodeOutcome(std::string_view body) {
-  WireReader r(body);
-  Outcome outcome;
-  if (r.date(outcome.coverage) && r.flag(outcome.changed) && r.number(outcome.warningsLeftOut) &&
-      r.number(outcome.stamp) && r.done())
-    return outcome;
-  return std::nullopt;
+  return decoded<Outcome>(body, [](WireReader& r, Outcome& o) {
+    return r.date(o.coverage) && r.flag(o.changed) && r.number(o.warningsLeftOut) && r.number(o.stamp);
+  });
 }
 
 std::optional<GiveUp> decodeGiveUp(std::string_view body) {
-  WireReader r(body);
-  GiveUp giveUp;
-  std::uint8_t reason = 0;
-  if (!(r.key(giveUp.key) && r.flag(giveUp.parse) && r.number(reason) && r.number(giveUp.amount) && r.done()) ||
-      reason > static_cast<std::uint8_t>(GiveUp::Reason::memory))
-    return std::nullopt;
-  giveUp.reason = static_cast<GiveUp::Reason>(reason);
-  return giveUp;
+  return decoded<GiveUp>(body, [](WireReader& r, GiveUp& g) {
+    std::uint8_t reason = 0;
+    if (!(r.key(g.key) && r.flag(g.parse) && r.number(reason) && r.number(g.amount)) ||
+        reason > static_cast<std::uint8_t>(GiveUp::Reason::memory))
+      return false;
+    g.reason = static_cast<GiveUp::Reason>(reason);
+    return true;
+  });
 }
 
 std::optional<Message> Decoder::next() {

@@ -1,22 +1,11 @@
 #pragma once
 // What the application and its calendar reader programs (ZerithCalendarReader) say to each other
-// over the reader's standard input and output. The readers own the calendar folder: the
-// application names the user's time zone once, then asks a reader to list a folder (the calendar
-// folder, or one calendar in it) or to read one file; it never lists, looks at or opens a file of
-// the folder itself, so a mount that stalls or fails holds a reader, never the application. The
-// reader answers that it is ready, then for a listing what it found and what failed, and for a
-// file the key of its content, its events with their occurrences, the events it left out as
-// asked, what it gave up on its own work, its warnings and an end, or why the file was not read.
-// Each message is a kind byte, a length of four bytes and the body; numbers travel in this
-// machine's own byte order, as both ends are built together.
-//
-// The reader bounds its own work: the parse of a file and each of its events (and each time zone
-// a file defines) by the processor time the reader spends on it, and the walk of an event's rule
-// by its steps. What reaches its bound is given up, and the reader says so, naming it by its
-// content (`Key`); that is the only evidence against an event or a file. A reader that ends
-// without saying so (killed from outside, its stream gone) blames nothing: what it was doing is
-// done again. A failure of the file system (a listing, a look at a file or a read that fails) is
-// no read: what an earlier read gave is kept, and the read is not complete.
+// over the reader's standard input and output, and the limits both sides hold to. The application
+// names the user's time zone once, then asks for a folder to be listed or a file to be read; the
+// reader answers with what it found, what it left out as asked, what it gave up on its own work
+// (named by its content, `Key`: the only evidence against an event or a file) and what failed.
+// Each message is a kind byte, a length of four bytes and the body, in this machine's byte order
+// (both ends are built together).
 #include <array>
 #include <compare>
 #include <cstddef>

@@ -67,22 +67,15 @@ constexpr int kTriesPerCall = 3;
 
 /// What a reader is asked to do: list the folder or one calendar, or read one file for a window.
 struct EventKitCalendar::Job {
-  enum class Kind { root, calendar, file };
+  using Kind = JobKind;
   Kind kind = Kind::root;
   fs::path path;
   std::size_t calendar = 0;  // a file's calendar, in the folder's order
   std::size_t place = 0;     // a file's place in its calendar
   Stamp stamp{};             // a file's version as listed
-  Date from, until;          // a file's window
+  Date from{}, until{};      // a file's window
   double parseSeconds = 0;   // a file's bound for its parse
   int kills = 0;             // its readers ended without a word in this call
-
-  static Job listing(Kind kind, fs::path path) {
-    Job job;
-    job.kind = kind;
-    job.path = std::move(path);
-    return job;
-  }
 };
 
 /// A reader program and the job it does, which may go on from an earlier call.
@@ -112,7 +105,7 @@ struct EventKitCalendar::Call {
 
 EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& access, Calendar calendar, fs::path reader,
                                    double settled, Stopwatch stopwatch, fs::path givenUp, Stopwatch wallClock,
-                                   Bounds bounds)
+                                   CalendarReadBounds bounds)
     : folder_(std::move(folder)),
       access_(access),
       calendar_(std::move(calendar)),
@@ -127,15 +120,11 @@ EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& acces
 
 EventKitCalendar::~EventKitCalendar() = default;
 
-double EventKitCalendar::wallNow() const { return wallClock_(); }
-
-CalendarPeek::Access EventKitCalendar::peekAccess() const {
-  switch (authorization()) {
-    case CalendarAccess::granted: return CalendarPeek::Access::full;
-    case CalendarAccess::refused: return CalendarPeek::Access::denied;
-    case CalendarAccess::notAsked: return CalendarPeek::Access::notAsked;
-  }
-  return CalendarPeek::Access::notAsked;
+void EventKitCalendar::dropKept(FileState& state) const {
+  if (state.kept) keptBytes_ -= state.bytes;
+  state.kept = false;
+  state.events.clear();
+  state.bytes = 0;
 }
 
 bool EventKitCalendar::requestAccess() {
@@ -152,6 +141,11 @@ void EventKitCalendar::stop() {
   stopped_ = true;
   const std::lock_guard lock(processes_);
   for (auto& slot : slots_) slot->process->stop();
+}
+
+bool EventKitCalendar::underWay(JobKind kind, const fs::path& path) const {
+  return std::any_of(slots_.begin(), slots_.end(),
+                     [&](const auto& slot) { return slot->job && slot->job->kind == kind && slot->job->path == path; });
 }
 
 bool EventKitCalendar::stillLetGo(const fs::path& path) const {
@@ -233,28 +227,21 @@ void EventKitCalendar::takeListing(Call& call, const Job& job, const CalendarRea
     }
     for (const auto& entry : root_.entries) {
       const fs::path calendar = folder_ / entry.name;
-      const bool underWay = std::any_of(slots_.begin(), slots_.end(), [&](const auto& slot) {
-        return slot->job && slot->job->kind == Job::Kind::calendar && slot->job->path == calendar;
-      });
       if (stillLetGo(calendar)) call.failed = true;
-      else if (!underWay) call.listings.push_back(Job::listing(Job::Kind::calendar, calendar));
+      else if (!underWay(Job::Kind::calendar, calendar)) call.listings.push_back(Job{Job::Kind::calendar, calendar});
     }
     return;
   }
-  CalendarState& state = calendars_[job.path];
-  if (!failed) {
-    state.listing = gone ? CalendarReading::Listing() : listing;
-    state.listed = true;
-    call.calendarsListed.insert(job.path);
-  }
-  if (!state.listed) return;
+  if (failed) return;
+  const auto& listed = calendars_[job.path] = gone ? CalendarReading::Listing() : listing;
+  call.calendarsListed.insert(job.path);
   std::size_t index = 0;
   for (const auto& entry : root_.entries) {
     if (folder_ / entry.name == job.path) break;
     ++index;
   }
-  for (std::size_t place = 0; place < state.listing.entries.size(); ++place)
-    if (!failed) queueFile(call, job.path, state.listing.entries[place], place, index);
+  for (std::size_t place = 0; place < listed.entries.size(); ++place)
+    queueFile(call, job.path, listed.entries[place], place, index);
 }
 
 bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::Result& result) const {
@@ -266,22 +253,10 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
   if (state.stamp != job.stamp) return true;  // listed anew since: that version is read instead
   for (const auto& line : result.warnings) log->warn("{}", line);
   if (result.warningsLeftOut > 0) log->warn("calendar: {} more warnings of a file", result.warningsLeftOut);
-  auto givenUp = [&](const CalendarReading::Key& key) {
-    // A file with more events given up than the record holds for one file is given up whole, so
-    // that no give-up makes room by forgetting another, which would then be read again.
-    if (givenUpRecord_.full(file)) {
-      if (result.fileKey) givenUpRecord_.replace(file, *result.fileKey, wallNow());
-      return std::optional<bool>();
-    }
-    return std::optional<bool>(givenUpRecord_.add(file, key, wallNow()));
-  };
   auto giveUpFile = [&] {
     state.givenUp = true;
-    state.lapses = givenUpRecord_.nextLapse(file, wallNow());
-    if (state.kept) keptBytes_ -= state.bytes;
-    state.kept = false;
-    state.events.clear();
-    state.bytes = 0;
+    state.lapses = givenUpRecord_.nextLapse(file, wallClock_());
+    dropKept(state);
     state.lastRead = calls_;
     call.done.insert(file);
     return true;
@@ -313,14 +288,16 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
       return true;
     case Status::gaveUp: {
       const auto& last = result.gaveUp.back();
-      const auto fresh = givenUp(last.key);
-      if (!fresh) {
+      // A file with more events given up than the record holds for one file is given up whole,
+      // so that no give-up makes room by forgetting another, which would then be read again.
+      if (givenUpRecord_.full(file)) {
+        if (result.fileKey) givenUpRecord_.replace(file, *result.fileKey, wallClock_());
         log->warn("calendar: a file gave up more than {} of its events and is given up whole for a week, or until it "
                   "changes: {}",
                   CalendarGivenUp::maxEntriesPerFile, Log::priv(file.string()));
         return giveUpFile();
       }
-      if (*fresh) {
+      if (givenUpRecord_.add(file, last.key, wallClock_())) {
         const char* why = last.reason == GiveUp::Reason::processorTime ? "took more than its"
                           : last.reason == GiveUp::Reason::crashed    ? "crashed the reader within its"
                                                                       : "took more memory than the reader has within its";
@@ -355,14 +332,11 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
   state.lastRead = calls_;
   std::size_t bytes = 0;
   for (const auto& e : result.events) bytes += e.bytes();
-  if (state.kept) keptBytes_ -= state.bytes;
-  state.kept = false;
-  state.events.clear();
-  state.bytes = 0;
+  dropKept(state);
   if (settled && keptBytes_ + bytes <= maxBytesKept) {
     state.kept = true;
     state.keptStamp = state.stamp;
-    state.lapses = givenUpRecord_.nextLapse(file, wallNow());
+    state.lapses = givenUpRecord_.nextLapse(file, wallClock_());
     state.from = call.from;
     state.to = std::min(call.until, Date(coverage));
     state.events = std::move(result.events);
@@ -411,17 +385,14 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   // stay as they are.
   call.until = std::max(to, from + cachedAhead);
   call.ends = stopwatch_() + maxSecondsPerCall;
-  call.wall = wallNow();
+  call.wall = wallClock_();
   givenUpRecord_.await(call.wall, stopwatch_, call.ends - maxSecondsPerCall / 2);
 
   // Readers that ended or were stopped since the last call are let go; what they did is done
   // again. The folder is listed anew unless a listing of it is under way.
-  bool rootUnderWay = false;
-  for (auto& slot : slots_) {
+  for (auto& slot : slots_)
     if (slot->process->lost()) slot->job.reset();
-    rootUnderWay = rootUnderWay || (slot->job && slot->job->kind == Job::Kind::root);
-  }
-  if (!rootUnderWay && !stillLetGo(folder_)) call.listings.push_back(Job::listing(Job::Kind::root, folder_));
+  if (!underWay(Job::Kind::root, folder_) && !stillLetGo(folder_)) call.listings.push_back(Job{Job::Kind::root, folder_});
 
   auto startReader = [&](Slot& slot) {
     for (int attempt = 0; attempt < kTriesPerCall; ++attempt) {
@@ -477,7 +448,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
         const double megabytes = static_cast<double>(job.stamp[2]) / (1024.0 * 1024.0);
         job.parseSeconds = bounds_.parseSeconds + bounds_.parseSecondsPerMegabyte * megabytes;
         const CalendarReading::Request request{job.path.string(), job.from, job.until, job.parseSeconds,
-                                               bounds_.eventSeconds, givenUpRecord_.keys(job.path, wallNow())};
+                                               bounds_.eventSeconds, givenUpRecord_.keys(job.path, wallClock_())};
         // A file says at most what the application keeps, and a few warnings.
         sent = free->process->begin(request, maxBytesKept + 1024 * 1024);
       } else {
@@ -546,8 +517,8 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     calendarsPresent.insert(calendar);
     const auto it = calendars_.find(calendar);
     if (!call.calendarsListed.count(calendar)) read.complete = false;
-    if (it == calendars_.end() || !it->second.listed) continue;
-    const auto& listing = it->second.listing;
+    if (it == calendars_.end()) continue;
+    const auto& listing = it->second;
     for (const auto& entry : listing.entries) {
       const fs::path file = calendar / entry.name;
       filesPresent.insert(file);
@@ -580,12 +551,15 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   // What is no longer in the folder is forgotten once the folder and all its calendars were listed.
   if (call.rootListed) std::erase_if(calendars_, [&](const auto& c) { return !calendarsPresent.count(c.first); });
   if (call.rootListed && call.calendarsListed.size() == calendarsPresent.size()) {
-    std::erase_if(files_, [&](const auto& f) {
-      if (filesPresent.count(f.first)) return false;
-      if (f.second.kept) keptBytes_ -= f.second.bytes;
-      return true;
-    });
-    givenUpRecord_.keepOnly(std::vector<fs::path>(filesPresent.begin(), filesPresent.end()), call.wall);
+    for (auto f = files_.begin(); f != files_.end();) {
+      if (filesPresent.count(f->first)) {
+        ++f;
+        continue;
+      }
+      dropKept(f->second);
+      f = files_.erase(f);
+    }
+    givenUpRecord_.keepOnly(filesPresent);
   }
   // Said once while it lasts: a folder or file that does not answer, and a read left unfinished.
   const double now = stopwatch_();

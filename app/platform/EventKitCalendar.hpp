@@ -1,39 +1,17 @@
 #pragma once
 // The application's only reader of the user's calendar: iCalendar (.ics) files in a calendar
-// folder, one sub-folder per calendar. A sub-folder's calendar is titled by its "displayname"
-// file (first line) or else by the folder's name, and is the birthday calendar when its "type"
-// file says "birthday". Repeating events are expanded inside the asked window to what libical's
-// own walk of their rule gives there (`CalendarReading::maxInstances`, `maxSteps`).
+// folder, one sub-folder per calendar, titled by its "displayname" file (else the folder's name),
+// the birthday calendar when its "type" file says "birthday".
 //
-// The reader programs own the folder (ZerithCalendarReader, platform/CalendarReading.hpp): they
-// list it and each calendar in it, look at its files and read them one event at a time, and say
-// what they found and what failed. This object only asks, takes what is ready by the call's
-// bound (`maxSecondsPerCall`) and never touches the folder itself, so a mount that stalls or dies
-// holds a reader, never a call, the other calendars or the application's exit. A job that takes
-// long holds its reader, which goes on in its own time: a reader beside it takes the next jobs,
-// and what it gives later is taken up by a later call.
-//
-// The readers bound their own work: the parse of a file and each of its zones and events by the
-// processor time the reader spends on it (`Bounds`), far more than an ordinary calendar takes on
-// a slow laptop. What reaches its bound is given up, and that is the only evidence against it:
-// the one event or zone (its file read again at once without it), or the file when its parse
-// did. It is named by its content (its text and the zone definitions it uses), so an edit gives
-// it a fresh chance and nothing else can match; logged once, kept in the cache folder across
-// restarts, and tried again after a week. A reader killed or stopped from outside, a file on a
-// mount that stalls or fails, a slow disk or a busy machine blame nothing.
-//
-// A read says it is complete only when the folder and each calendar were listed, every file was
-// read through (or given up, or held in memory from such a read), and none of them changed in the
-// last moments (it may still be being written) unless its content is what an earlier read found.
-// A listing, a look at a file or a read that fails is no read: what an earlier read of it gave
-// is kept, and the read is not complete. The files are taken in turn: the one read longest ago
-// first, and among those never read, one of each calendar in turn.
-//
-// Reading can take seconds, so the application reads on a worker; calls wait for each other. It
-// only reads: it never creates, changes or deletes an event. What a file gave is kept in memory
-// (for a week beyond the window asked, or as far as its repeating events are complete) until the
-// file changes, so the frequent peeks read only the files that changed.
-#include <array>
+// The reader programs own the folder (platform/CalendarReading.hpp): this object hands them jobs
+// (list a folder, read a file), takes what is ready by the call's bound (`maxSecondsPerCall`) and
+// never touches the folder itself, so a mount that stalls or dies holds a reader, never a call,
+// the other calendars or the application's exit. What a reader gives up on its own work is kept
+// by its content in `CalendarGivenUp`. A read is complete only when the folder and each calendar
+// were listed and every file was read through (or given up, or held from such a read) and is
+// settled; what failed or was not reached keeps what an earlier read gave. What a file gave is
+// kept in memory until it changes, so frequent peeks read only the files that changed. Calls wait
+// for each other; `stop` may come from any thread.
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
@@ -44,11 +22,8 @@
 #include <mutex>
 #include <optional>
 #include <set>
-
-#include <sys/types.h>
 #include <vector>
 
-#include "ledgers/CalendarPeek.hpp"
 #include "ledgers/CalendarTrigger.hpp"
 #include "model/Calendar.hpp"
 #include "model/Date.hpp"
@@ -73,8 +48,6 @@ struct CalendarReadBounds {
 
 class EventKitCalendar {
  public:
-  /// Seconds of a reader's processor time that a file's parse and one event may take.
-  using Bounds = CalendarReadBounds;
   /// Seconds one call waits for the readers; what they have not given by then is the next call's.
   static constexpr double maxSecondsPerCall = 4;
   /// Reader programs at work at once for a call.
@@ -92,7 +65,6 @@ class EventKitCalendar {
   /// Seconds on a steady clock, for those bounds.
   using Stopwatch = std::function<double()>;
 
-  /// `calendar` places floating and all-day times (the user's calendar).
   /// How far beyond a window a changed file is read, for the windows that follow.
   static constexpr double cachedAhead = 8 * 86'400.0;
 
@@ -100,38 +72,28 @@ class EventKitCalendar {
   /// file changed in the last moments may change again under the same time stamp.
   static constexpr double settledAfter = 2;
 
-  /// `reader` is the calendar reader program (`calendarReaderProgram()` in the application);
-  /// `stopwatch` is the steady clock by default.
-  /// `givenUp` is the record of what was given up (`CalendarGivenUp::defaultFile()` in the
-  /// application; empty: kept in memory only); `wallClock` gives seconds since 1970 for it.
+  /// `calendar` places floating and all-day times (the user's calendar); `reader` is the calendar
+  /// reader program; `stopwatch` is the steady clock by default. `givenUp` is the record of what
+  /// was given up (empty: kept in memory only); `wallClock` gives seconds since 1970 for it.
   EventKitCalendar(std::filesystem::path folder, CalendarAccessSetting& access, Calendar calendar,
                    std::filesystem::path reader, double settled = settledAfter, Stopwatch stopwatch = {},
-                   std::filesystem::path givenUp = {}, Stopwatch wallClock = {}, Bounds bounds = {});
+                   std::filesystem::path givenUp = {}, Stopwatch wallClock = {}, CalendarReadBounds bounds = {});
   ~EventKitCalendar();
   EventKitCalendar(const EventKitCalendar&) = delete;
   EventKitCalendar& operator=(const EventKitCalendar&) = delete;
 
   CalendarAccess authorization() const { return access_.load(); }
-  /// The access as the calendar peek knows it.
-  CalendarPeek::Access peekAccess() const;
   /// The user asked to let the application read the calendar: granted unless they
   /// refused before (then only the settings can change it). Throws when the answer
   /// cannot be stored.
   bool requestAccess();
-  /// The settings' switch.
-  void setAccess(CalendarAccess access) { access_.save(access); }
 
-  /// The occurrences that overlap [from, to) in every calendar, by start; empty
-  /// without access. A file not read gives what an earlier read of it gave. Never throws.
-  std::vector<CalendarTrigger::Event> events(Date from, Date to) const { return events(from, to, authorization()); }
-  /// The same with the access as the caller read it: a read on a worker touches no store the
-  /// caller's thread uses.
-  std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess access) const {
-    return read(from, to, access).events;
+  /// The occurrences that overlap [from, to) in every calendar, by start; empty without access.
+  std::vector<CalendarTrigger::Event> events(Date from, Date to) const {
+    return read(from, to, authorization()).events;
   }
-  /// The events of a read, and whether it is complete: the folder and each calendar listed,
-  /// every file read through, each of its events read or given up on its own work (else the
-  /// files not read give what an earlier read of them gave, if any).
+  /// The events of a read, and whether it is complete. The access is as the caller read it: a
+  /// read on a worker touches no store the caller's thread uses. Never throws.
   struct Read {
     std::vector<CalendarTrigger::Event> events;
     bool complete = true;
@@ -142,7 +104,6 @@ class EventKitCalendar {
   /// The files the last call handed to a reader program.
   std::size_t lastReads() const { return lastReads_; }
 
-
  private:
   std::filesystem::path folder_;
   CalendarAccessSetting& access_;
@@ -150,7 +111,7 @@ class EventKitCalendar {
   std::filesystem::path reader_;
   double settled_;
   Stopwatch stopwatch_;
-  Bounds bounds_;
+  CalendarReadBounds bounds_;
   mutable std::mutex reading_;
 
   using Stamp = CalendarReading::Stamp;
@@ -174,10 +135,7 @@ class EventKitCalendar {
     /// What was logged of it, so that it is said once.
     std::string logged;
   };
-  struct CalendarState {
-    CalendarReading::Listing listing;  // as last listed
-    bool listed = false;
-  };
+  enum class JobKind { root, calendar, file };  // a folder or a calendar to list, a file to read
   struct Job;
   struct Slot;
   struct Call;
@@ -187,14 +145,17 @@ class EventKitCalendar {
   bool take(Call& call, const Job& job, CalendarReaderProcess::Result& result) const;
   void queueFile(Call& call, const std::filesystem::path& calendar, const CalendarReading::Listing::Entry& entry,
                  std::size_t place, std::size_t index) const;
+  /// Whether a reader is at this listing or file from an earlier call.
+  bool underWay(JobKind kind, const std::filesystem::path& path) const;
   /// Whether the reader let go while at `path` is still there.
   bool stillLetGo(const std::filesystem::path& path) const;
   /// Logs `line` for `what` unless it was the last line logged for it.
   void sayOnce(const std::string& what, const std::string& line) const;
-  double wallNow() const;
+  /// Lets go of the events kept for a file.
+  void dropKept(FileState& state) const;
 
   mutable std::map<std::filesystem::path, FileState> files_;
-  mutable std::map<std::filesystem::path, CalendarState> calendars_;
+  mutable std::map<std::filesystem::path, CalendarReading::Listing> calendars_;  // as last listed
   mutable CalendarReading::Listing root_;
   mutable CalendarGivenUp givenUpRecord_;
   Stopwatch wallClock_;

@@ -18,6 +18,7 @@
 #include "platform/CalendarReaderProcess.hpp"
 #include "platform/EventKitCalendar.hpp"
 #include "platform/Log.hpp"
+#include "poller/CalendarSource.hpp"
 #include "ReaderKiller.hpp"
 #include "TempDir.hpp"
 
@@ -89,18 +90,18 @@ TEST(EventKitCalendar, AccessIsOurOwnSetting) {
   calendars.write("Work/a.ics", ics(vevent("UID:a\r\nSUMMARY:Train\r\nDTSTART:20260505T080000Z\r\n")));
   EventKitCalendar reader(calendars.path, file, kBerlin, kReader);
   const Date from = utc("2026-05-05T00:00:00Z");
-  EXPECT_EQ(reader.peekAccess(), CalendarPeek::Access::notAsked);
+  EXPECT_EQ(peekAccess(reader.authorization()), CalendarPeek::Access::notAsked);
   EXPECT_TRUE(reader.events(from, from + 86400).empty());
 
   EXPECT_TRUE(reader.requestAccess());
   EXPECT_EQ(TempDir::read(root.path / "calendarAccess.json"), R"({"calendar.access":"granted"})");
   EXPECT_EQ(CalendarAccessFile(root.path).load(), CalendarAccess::granted);
-  EXPECT_EQ(reader.peekAccess(), CalendarPeek::Access::full);
+  EXPECT_EQ(peekAccess(reader.authorization()), CalendarPeek::Access::full);
   EXPECT_EQ(reader.events(from, from + 86400).size(), 1u);
 
-  reader.setAccess(CalendarAccess::refused);
+  file.save(CalendarAccess::refused);  // the settings' switch
   EXPECT_FALSE(reader.requestAccess());  // a refusal is changed in the settings only
-  EXPECT_EQ(reader.peekAccess(), CalendarPeek::Access::denied);
+  EXPECT_EQ(peekAccess(reader.authorization()), CalendarPeek::Access::denied);
   EXPECT_TRUE(reader.events(from, from + 86400).empty());
 
   // A damaged answer reads as not asked (and is moved aside by the store).
@@ -369,7 +370,7 @@ const std::string kOrdinaryDay = vevent("UID:trip\r\nSUMMARY:Train to Basel\r\nD
 
 /// Bounds of processor time so small that a hostile event reaches them at once, and an
 /// ordinary one (microseconds) never.
-const EventKitCalendar::Bounds kTight{0.2, 5, 0.5};
+const CalendarReadBounds kTight{0.2, 5, 0.5};
 
 /// Seconds since 1970 that a test moves.
 struct WallClock {
@@ -582,7 +583,7 @@ TEST(EventKitCalendar, ABusyMachineIsNoEvidence) {
       while (busy && std::chrono::steady_clock::now() < until) spinOnce(spin);
     });
   Log::clearRecent();
-  const EventKitCalendar::Bounds bounds;
+  const CalendarReadBounds bounds;
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, {}, cache.path / "givenUp.json", {},
                           {bounds.eventSeconds / 6, bounds.parseSeconds / 6, bounds.parseSecondsPerMegabyte / 6});
   const Date from = utc("2026-05-05T00:00:00Z");
@@ -649,6 +650,62 @@ struct Faults {
   /// The operations that hang now, one a line.
   std::string hung() const { return fileText(fs::path(rules.string() + ".hung")); }
 };
+
+/// Ends `calendar` on a thread of its own: whether it ended within `seconds`.
+bool endsWithin(std::unique_ptr<EventKitCalendar> calendar, double seconds) {
+  const auto ended = std::make_shared<std::atomic<bool>>(false);
+  std::thread([ended, c = std::move(calendar)]() mutable {
+    c.reset();
+    *ended = true;
+  }).detach();
+  for (int i = 0; i < seconds * 20 && !*ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return *ended;
+}
+
+// The record of what was given up lies in the cache folder, which may sit on a mount that never
+// answers: its read holds only the first call, and for a part of it; the calls after it, and the
+// calendar's end, do not wait for it.
+TEST(EventKitCalendar, ARecordThatNeverAnswersHoldsNoCallNorTheEnd) {
+  const Faults faults;
+  faults.set("open:givenUp.json$:hang\n");
+  TempDir dir;
+  TempDir cache;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "work/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
+  auto calendar = std::make_unique<EventKitCalendar>(dir.path, access, kBerlin, kReader, 0, EventKitCalendar::Stopwatch(),
+                                                     cache.path / "givenUp.json");
+  const Date from = utc("2026-05-05T00:00:00Z");
+  for (int call = 0; call < 3; ++call) {
+    const auto began = std::chrono::steady_clock::now();
+    const auto read = calendar->read(from, from + 172'800, CalendarAccess::granted);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_EQ(titlesOf(read.events), std::multiset<std::string>{"Flight to Oslo"}) << call;
+    EXPECT_TRUE(read.complete) << call;
+    EXPECT_LE(took, EventKitCalendar::maxSecondsPerCall) << call;
+    // The first call waited for the record as long as it may; the others did not wait.
+    if (call > 0) {
+      EXPECT_LT(took, EventKitCalendar::maxSecondsPerCall / 2) << call;
+    }
+  }
+  EXPECT_NE(faults.hung().find("open:" + (cache.path / "givenUp.json").string()), std::string::npos);
+  EXPECT_TRUE(endsWithin(std::move(calendar), 10));
+}
+
+// A record whose write never returns holds the calendar's end only for its moment.
+TEST(EventKitCalendar, ARecordWhoseWriteNeverReturnsHoldsNotTheEnd) {
+  const Faults faults;
+  faults.set("write:givenUp.json$:hang\n");
+  KeptCalendar kept;
+  std::string invitation = fileText(kHostile / "spinning-zone.ics");
+  writeStill(kept.dir, "home/calendar.ics", invitation);
+  auto calendar = kept.open();
+  const Date from = utc("2026-05-05T00:00:00Z");
+  calendar->read(from, from + 86'400, CalendarAccess::granted);
+  // Something was given up, and its record is being written.
+  for (int i = 0; i < 200 && faults.hung().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(faults.hung(), "write:" + kept.record.string() + "\n");
+  EXPECT_TRUE(endsWithin(std::move(calendar), 10));
+}
 
 // A read longer than what is left of a call (a slow disk: the file takes a second and a half to
 // open) goes on in a reader of its own beside the other files, and into the next calls: each call
@@ -805,6 +862,9 @@ TEST(EventKitCalendar, NoFileOfTheFolderHoldsTheRead) {
   writeStill(dir, "long/trip.ics",
              ics(vevent("UID:l\r\nSUMMARY:" + std::string(100'000, 'x') + "\r\nDTSTART:20260506T060000Z\r\n")));
   dir.write("long/displayname", std::string(1'000'000, 'y') + "\n");
+  // Its bound falls inside the last character.
+  writeStill(dir, "cut/trip.ics", ics(trip));
+  dir.write("cut/displayname", std::string(CalendarReading::maxTitleBytes - 1, 'z') + "\u00e9\n");
   writeStill(dir, "nul/trip.ics", ics(vevent("UID:n\r\nSUMMARY:Train\r\nDTSTART:20260506T070000Z\r\n") +
                                       std::string("X-NOTE:a\0b\r\n", 12) + trip));
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill);
@@ -826,9 +886,14 @@ TEST(EventKitCalendar, NoFileOfTheFolderHoldsTheRead) {
   EXPECT_EQ(byCalendar["zero"], std::vector<std::string>{"Flight t"});
   EXPECT_EQ(byCalendar["yyyyyyyy"], std::vector<std::string>{"xxxxxxxx"});
   EXPECT_EQ(byCalendar["nul"], (std::vector<std::string>{"Flight t", "Train"}));
+  EXPECT_EQ(byCalendar["zzzzzzzz"], std::vector<std::string>{"Flight t"});
   for (const auto& e : events) {
     EXPECT_LE(e.title.size(), CalendarReading::maxTitleBytes);
     EXPECT_LE(e.calendarTitle.size(), CalendarReading::maxTitleBytes);
+    // Cut between characters.
+    if (e.calendarTitle.starts_with("zz")) {
+      EXPECT_EQ(e.calendarTitle, std::string(CalendarReading::maxTitleBytes - 1, 'z'));
+    }
   }
 }
 
@@ -1143,7 +1208,7 @@ TEST(EventKitCalendar, TheRecordCannotCycle) {
   writeStill(dir, "work/trip.ics", ics(kTrip));
   Log::clearRecent();
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, {}, cache.path / "givenUp.json", {},
-                          EventKitCalendar::Bounds{0.002, 5, 0.5});
+                          CalendarReadBounds{0.002, 5, 0.5});
   const Date from = utc("2026-05-05T00:00:00Z");
   EventKitCalendar::Read read{{}, false};
   int calls = 0;
@@ -1204,7 +1269,7 @@ TEST(EventKitCalendar, TheGiveUpLineStatesTheRealBound) {
   for (int i = 0; meetings.size() < 3u * 1024 * 1024; ++i)
     meetings += vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting\r\nDTSTART:20250303T100000Z\r\n");
   const auto file = writeStill(dir, "work/calendar.ics", ics(meetings));
-  const EventKitCalendar::Bounds bounds{2, 0.0001, 0.0001};
+  const CalendarReadBounds bounds{2, 0.0001, 0.0001};
   Log::clearRecent();
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill, cache.path / "givenUp.json", {}, bounds);
   const Date from = utc("2026-05-05T00:00:00Z");

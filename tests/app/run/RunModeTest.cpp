@@ -124,7 +124,8 @@ TEST(RunMode, AnArgumentOnlyLikeTheServersSwitchStartsTheApplication) {
 
 // A calendar that never answers holds a reader, never the application: with one calendar whose
 // listing never returns and a file whose read never returns (as on a mount whose daemon hangs),
-// Zerith ends at the quit signal, and a second start takes the storage root over.
+// and a cache folder where the record of what was given up never answers either, Zerith ends at
+// the quit signal, and a second start takes the storage root over.
 TEST(RunMode, TheQuitSignalEndsZerithWhileACalendarHangs) {
   TempDir dir;
   auto env = fixtureRun(dir);
@@ -137,7 +138,7 @@ TEST(RunMode, TheQuitSignalEndsZerithWhileACalendarHangs) {
     fs::create_directories((calendars / file).parent_path());
     std::ofstream(calendars / file) << event;
   }
-  std::ofstream(dir.path / "rules") << "list:/stuck$:hang\nread:hung.ics:hang\n";
+  std::ofstream(dir.path / "rules") << "list:/stuck$:hang\nread:hung.ics:hang\nopen:calendarGivenUp.json$:hang\n";
   env["ZERITH_CALENDAR_ROOT"] = calendars.string();
   env["ZERITH_CALENDAR_FAULTS"] = (dir.path / "rules").string();
   fs::create_directories(store);
@@ -146,17 +147,19 @@ TEST(RunMode, TheQuitSignalEndsZerithWhileACalendarHangs) {
 
   Running first(env);
   ASSERT_TRUE(first.waitFor("running on", 30)) << first.stderrText;
-  // Both hang in a reader.
+  // Both hang in a reader, and the record in the application.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::string hung;
   while (std::chrono::steady_clock::now() < until &&
-         (hung.find("stuck") == std::string::npos || hung.find("hung.ics") == std::string::npos)) {
+         (hung.find("stuck") == std::string::npos || hung.find("hung.ics") == std::string::npos ||
+          hung.find("calendarGivenUp.json") == std::string::npos)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(dir.path / "rules.hung");
     hung.assign(std::istreambuf_iterator<char>(in), {});
   }
   ASSERT_NE(hung.find("stuck"), std::string::npos) << hung;
   ASSERT_NE(hung.find("hung.ics"), std::string::npos) << hung;
+  ASSERT_NE(hung.find("calendarGivenUp.json"), std::string::npos) << hung;
   first.signal(SIGTERM);
   EXPECT_EQ(first.wait(), 0) << first.stderrText;
 
