@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
                                            InstanceChannel::answerSeconds);
   switch (reply.status) {
     case InstanceChannel::Reply::Status::answered:
-      if (reply.line == "{\"ok\":true}") return 0;
+      if (reply.accepted()) return 0;
       std::fprintf(stderr, "%.*s: the running instance refused the request.\n", nameLength, AppInfo::name.data());
       return 1;
     case InstanceChannel::Reply::Status::noAnswer: {

@@ -114,6 +114,8 @@ std::optional<Request> parse(std::string_view line) {
 
 std::string answer(bool ok) { return Json{{"ok", ok}}.dump() + "\n"; }
 
+bool Reply::accepted() const { return status == Status::answered && line + "\n" == answer(true); }
+
 std::string intentAnswer(bool ok, const std::string& text, const std::optional<Json>& entity) {
   Json j{{"ok", ok}, {"text", text}};
   if (entity) j["entity"] = *entity;

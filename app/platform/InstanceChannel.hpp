@@ -87,6 +87,8 @@ struct Reply {
   Status status = Status::noServer;
   /// The answer line without its newline, when answered.
   std::string line;
+  /// Whether the running application answered that it took the request (`answer(true)`).
+  bool accepted() const;
 };
 /// Connects to `socket`, sends `line` and waits up to `seconds` for one line back. No server
 /// when nothing listens there (no socket, or a socket left behind).

@@ -18,7 +18,7 @@ Outcome open(const std::string& url, const std::filesystem::path& socket, const 
                                            InstanceChannel::answerSeconds);
   switch (reply.status) {
     case InstanceChannel::Reply::Status::answered:
-      return reply.line + "\n" == InstanceChannel::answer(true) ? Outcome::handed : Outcome::refused;
+      return reply.accepted() ? Outcome::handed : Outcome::refused;
     case InstanceChannel::Reply::Status::noAnswer:
       return Outcome::noAnswer;
     case InstanceChannel::Reply::Status::noServer:
