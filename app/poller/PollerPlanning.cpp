@@ -351,10 +351,10 @@ std::optional<Plans> Poller::plans() const {
   input.snapshot = *state_.snapshot;
   input.session = state_.session;
   input.events = state_.events;
-  input.eveningChecked = settingText(kCheckedDay) == Formatting::day(now, calendar);
+  const std::string today = Formatting::day(now, calendar);
+  input.eveningChecked = settingText(kCheckedDay) == today;
   input.startedEvent = settingText(kSessionEvent);
   // Tonight's window has closed while the day is still unchecked after reads that did not finish.
-  const std::string today = Formatting::day(now, calendar);
   input.eveningUnread = !input.eveningChecked && (eveningIncomplete_ == today || eveningFailed_ == today) &&
                         calendar.hour(now) >= CalendarTrigger::eveningEnds;
   return Plans::make(input, now, calendar);
