@@ -45,6 +45,13 @@ table=(
   # handler with xdg-mime; the report for support opens the mail program with xdg-email.
   'run desktop-file-utils program:desktop-file-install'
   'run xdg-utils program:xdg-mime program:xdg-email'
+  # Phones and tablets: usbmuxd and libimobiledevice, opened at run time by file name (the
+  # tests run the real library against a stand-in usbmuxd).
+  'run usbmuxd file:/usr/sbin/usbmuxd'
+  'run libimobiledevice6 file:/usr/lib/*/libimobiledevice-1.0.so.6,/usr/lib*/libimobiledevice-1.0.so.6'
+  'run libplist3 file:/usr/lib/*/libplist-2.0.so.3,/usr/lib*/libplist-2.0.so.3'
+  'test libimobiledevice6 file:/usr/lib/*/libimobiledevice-1.0.so.6,/usr/lib*/libimobiledevice-1.0.so.6'
+  'test libplist3 file:/usr/lib/*/libplist-2.0.so.3,/usr/lib*/libplist-2.0.so.3'
   'test libgtest-dev module:gtest'
   'test libgmock-dev module:gmock'
   'test libbenchmark-dev module:benchmark'

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <functional>
 
+#include "model/DeviceLink.hpp"
 #include "visual/views/GlassCard.hpp"
 
 class PillButton;
@@ -18,6 +19,8 @@ class AddDeviceTile : public GlassCard {
     bool nothingFound = false;
     bool looking = false;
     bool openAdd = false;
+    /// A Trust prompt that waits, or a missing piece, said in place of "nothing found".
+    DeviceLink link = DeviceLink::ready;
     bool operator==(const State&) const = default;
   };
 
@@ -32,7 +35,7 @@ class AddDeviceTile : public GlassCard {
 
   QAbstractButton* header() const { return header_; }
   const QWidget* body() const { return body_; }
-  /// The search's line: looking, nothing found, or hidden.
+  /// The search's line: looking, what stands in the way, nothing found, or hidden.
   const TextBlock* status() const { return status_; }
   /// The search button, or null without the action.
   PillButton* lookButton() const { return look_; }

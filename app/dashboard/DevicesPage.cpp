@@ -140,7 +140,7 @@ DevicesPage::DevicesPage(const DashboardPageInputs& inputs, const DashboardPageC
 
   // The add tile is made closed and opens with its first state, as when it comes on screen.
   const DevicesView first = DevicesView::of(inputs.data);
-  addTile_->setState({first.nothingFound(), first.looking, false});
+  addTile_->setState({first.nothingFound(), first.looking, false, first.link});
   present(first, inputs.visible);
 }
 
@@ -155,7 +155,8 @@ void DevicesPage::present(const DevicesView& view, bool visible) {
   const auto done = view_.wifiDone();
   wifiDone_->setText(done ? qText(Meaning::Devices::wifiDone(*done)) : QString());
   wifiDoneBox_->setVisible(done.has_value());
-  addTile_->setState({view_.nothingFound(), view_.looking, view_.opensAdd()});
+  addTile_->setState({view_.nothingFound(), view_.looking, view_.opensAdd() || view_.link != DeviceLink::ready,
+                      view_.link});
   if (view_.quiet) quiet_->setText(qText(Meaning::Devices::quietNote(view_.quiet->name, view_.quiet->wifiOff)));
   quietBox_->setVisible(view_.quiet.has_value());
 }

@@ -73,12 +73,14 @@ std::optional<int> reap(pid_t pid) {
   return status;
 }
 
-// Reads the pipe to its end or until the deadline; false when the deadline came first.
-bool readUntilEnd(int fd, SteadyClock::time_point deadline, std::string& out) {
+// Reads the pipe to its end or until the deadline (or `stop`); false when the deadline came first.
+bool readUntilEnd(int fd, SteadyClock::time_point deadline, std::string& out, const std::atomic<bool>* stop) {
   char buffer[65536];
   while (true) {
+    if (stop && stop->load()) return false;
     pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, millisecondsUntil(deadline));
+    // With a stop to heed, the wait looks at it every 50 ms.
+    const int ready = ::poll(&p, 1, stop ? std::min(millisecondsUntil(deadline), 50) : millisecondsUntil(deadline));
     if (ready < 0) {
       if (errno == EINTR) continue;
       return true;  // the pipe cannot be watched: treat as its end
@@ -106,10 +108,25 @@ void terminateGroup(pid_t pid) {
   ::kill(-pid, SIGKILL);
 }
 
+std::optional<std::string> runCommandHeeding(const std::string& path, const std::vector<std::string>& arguments,
+                                             double timeoutSeconds, const std::atomic<bool>* stop);
+
 }  // namespace
 
 std::optional<std::string> runCommand(const std::string& path, const std::vector<std::string>& arguments,
                                       double timeoutSeconds) {
+  return runCommandHeeding(path, arguments, timeoutSeconds, nullptr);
+}
+
+std::optional<std::string> runStoppableCommand(const std::string& path, const std::vector<std::string>& arguments,
+                                               double timeoutSeconds, const std::atomic<bool>& stop) {
+  return runCommandHeeding(path, arguments, timeoutSeconds, &stop);
+}
+
+namespace {
+
+std::optional<std::string> runCommandHeeding(const std::string& path, const std::vector<std::string>& arguments,
+                                             double timeoutSeconds, const std::atomic<bool>* stop) {
   const auto deadline = deadlineAfter(timeoutSeconds);
 
   int fds[2];
@@ -148,7 +165,7 @@ std::optional<std::string> runCommand(const std::string& path, const std::vector
   ::fcntl(readEnd.fd, F_SETFL, ::fcntl(readEnd.fd, F_GETFL) | O_NONBLOCK);
   std::string output;
   // Drain the pipe before waiting, so a tool that writes more than the pipe holds cannot block.
-  bool inTime = readUntilEnd(readEnd.fd, deadline, output);
+  bool inTime = readUntilEnd(readEnd.fd, deadline, output, stop);
   readEnd.reset();
   if (inTime) inTime = waitUntilEnded(pid, deadline);
   if (!inTime) terminateGroup(pid);
@@ -157,3 +174,5 @@ std::optional<std::string> runCommand(const std::string& path, const std::vector
   if (!inTime || !status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
   return utf8Repaired(output);
 }
+
+}  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // Runs one system tool and captures what it prints.
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,3 +19,6 @@ inline constexpr double kCommandTerminationGraceSeconds = 0.5;
 /// Logs nothing; callers decide what a failure means to them.
 std::optional<std::string> runCommand(const std::string& path, const std::vector<std::string>& arguments,
                                       double timeoutSeconds);
+/// `runCommand`, and once `stop` turns true, from any thread, the tool is ended as at the deadline.
+std::optional<std::string> runStoppableCommand(const std::string& path, const std::vector<std::string>& arguments,
+                                               double timeoutSeconds, const std::atomic<bool>& stop);

@@ -1,37 +1,49 @@
 #pragma once
-// Phones, tablets and their watches. This machine has no mobile-device framework, so the
-// bridge reads reply dictionaries from a folder of JSON files instead: every "*.json" file
-// in it (by name) holds one reply object or an array of them, in the reply format that
-// `MobileDeviceReply::parse` reads. The folder is a setting with no default; until the
-// settings store carries it, it comes from $ZERITH_DEVICES_DIR. Without a folder there
-// are no devices.
+// Phones, tablets and their watches, read through libimobiledevice and usbmuxd by the device
+// reader program (ZerithDeviceReader, platform/MobileDeviceLibrary.hpp): one process lists what
+// usbmuxd sees, then one process per device reads it, all at once, each ended at the bound. A
+// device that stops answering so costs its own reading only: the others are read, the caller
+// waits no longer than the bound, and `stop` ends every read at once (at quit).
+#include <atomic>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "model/DeviceLink.hpp"
 #include "model/Json.hpp"
 
-namespace MobileDeviceBridge {
+class MobileDeviceBridge {
+ public:
+  /// `program` is the device reader.
+  explicit MobileDeviceBridge(std::filesystem::path program);
 
-/// Largest reply file read; bigger ones are skipped.
-inline constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+  struct DevicesRead {
+    /// One reply dictionary per paired device read, in usbmuxd's order (a device on the cable
+    /// and on the network is read twice).
+    std::vector<Json> replies;
+    /// `trustWaits` when a device waits for the user's Trust; a missing piece otherwise.
+    DeviceLink link = DeviceLink::ready;
+    /// Devices usbmuxd listed that did not answer within the bound.
+    int unanswered = 0;
+  };
 
-/// $ZERITH_DEVICES_DIR when set and not empty.
-std::optional<std::filesystem::path> folderFromEnvironment();
+  /// Every device usbmuxd lists, each read within `seconds` (and each of its service round
+  /// trips within that on its socket).
+  DevicesRead readDevicesWaiting(double seconds);
+  /// Asks the device `udid`, attached by cable, to show on Wi-Fi; true when it now reads back
+  /// "EnableWifiConnections" as true. False at once when it is not on the cable.
+  bool showOnWiFi(const std::string& udid, double seconds);
+  /// From any thread: ends the reads under way; none starts any more.
+  void stop() { stopped_ = true; }
 
-/// The replies in `folder`: objects only, files in name order, unreadable or malformed
-/// files skipped (and logged). Nothing without a folder.
-std::vector<Json> readDevices(const std::optional<std::filesystem::path>& folder);
+ private:
+  struct Listed;
+  std::optional<std::vector<Listed>> list(double seconds, DeviceLink& link);
 
-/// The replies of the folder from the environment. The files are read at once; there is
-/// nothing to listen for, so `seconds` is not waited.
-std::vector<Json> readDevicesWaiting(double seconds);
+  std::filesystem::path program_;
+  std::atomic<bool> stopped_{false};
+  std::atomic<bool> saidMissing_{false};
+};
 
-/// Whether a device's Wi-Fi sync can be turned on from here: it needs the device framework, so
-/// never; nothing offers it.
-inline constexpr bool canShowOnWiFi = false;
-/// Turning on a device's Wi-Fi sync needs the device framework: always false here.
-bool showOnWiFi(const std::string& udid, double seconds);
-
-}  // namespace MobileDeviceBridge
+/// The device reader next to this program.
+std::filesystem::path deviceReaderProgram();

@@ -13,6 +13,7 @@
 #include "model/AccessoryBattery.hpp"
 #include "model/BatterySnapshot.hpp"
 #include "model/Date.hpp"
+#include "model/DeviceLink.hpp"
 #include "model/Json.hpp"
 #include "platform/GPUTimeSource.hpp"
 #include "rules/ProcessEnergy.hpp"
@@ -26,6 +27,12 @@ class BackgroundSources {
     bool operator==(const BluetoothRead&) const = default;
   };
 
+  /// One read of the phones and tablets: their reply dictionaries, and what stands in the way.
+  struct DeviceRead {
+    std::vector<Json> replies;
+    DeviceLink link = DeviceLink::ready;
+  };
+
   virtual ~BackgroundSources() = default;
 
   /// The kernel's accessory batteries (a few small files).
@@ -33,12 +40,14 @@ class BackgroundSources {
   /// Worker. The Bluetooth daemon's batteries and paired names; nothing when the read failed
   /// (no bus, no daemon, an error or a time-out), which is not the same as an empty read.
   virtual std::optional<BluetoothRead> bluetooth() { return std::nullopt; }
-  /// Worker. The mobile-device bridge's reply dictionaries, listening up to `wait` seconds.
-  virtual std::vector<Json> readDevices(double /*wait*/) { return {}; }
+  /// Worker. The mobile-device bridge's reply dictionaries, each device read within `wait` seconds.
+  virtual DeviceRead readDevices(double /*wait*/) { return {}; }
   /// Whether `showOnWiFi` can succeed at all here; where it cannot, nothing offers it.
   virtual bool canShowOnWiFi() const { return false; }
   /// Worker. Asks a device to sync over Wi-Fi; false when it could not.
   virtual bool showOnWiFi(const std::string& /*id*/, double /*wait*/) { return false; }
+  /// From any thread: ends the device reads and requests under way (at quit); none starts after.
+  virtual void stopDevices() {}
 
   /// Worker. One snapshot of every other process's energy for the background samples.
   virtual std::vector<ProcessEnergy> drainSample() { return {}; }

@@ -18,6 +18,7 @@
 #include "model/ChargerMemory.hpp"
 #include "model/DetailLevel.hpp"
 #include "model/DeviceBattery.hpp"
+#include "model/DeviceLink.hpp"
 #include "poller/HistorySample.hpp"
 #include "poller/WiFiAsk.hpp"
 #include "rules/BatteryAlert.hpp"
@@ -54,6 +55,7 @@ struct DashboardData {
   bool devicesAsked = false;
   bool devicesAddOpen = false;
   bool devicesLooking = false;
+  DeviceLink deviceLink = DeviceLink::ready;
   std::optional<WiFiAsk> wifiAsk;
   std::vector<BatteryStretch> stretches;
   std::optional<UsageLedger> usage;

@@ -7,8 +7,9 @@
 #include "platform/MobileDeviceBridge.hpp"
 #include "platform/Roots.hpp"
 
-PlatformBackground::PlatformBackground(std::unique_ptr<BluetoothSource> bluetooth, PowerSwitches* switches)
-    : bluetooth_(std::move(bluetooth)), switches_(switches) {}
+PlatformBackground::PlatformBackground(std::unique_ptr<BluetoothSource> bluetooth, PowerSwitches* switches,
+                                       std::filesystem::path deviceReader)
+    : bluetooth_(std::move(bluetooth)), switches_(switches), devices_(std::move(deviceReader)) {}
 
 std::vector<AccessoryBattery> PlatformBackground::hidAccessories() { return readHIDAccessoryBatteries(sysfs_); }
 
@@ -19,13 +20,12 @@ std::optional<BackgroundSources::BluetoothRead> PlatformBackground::bluetooth() 
   return BluetoothRead{BlueZBatteries::accessories(*devices), BlueZBatteries::pairedNames(*devices)};
 }
 
-std::vector<Json> PlatformBackground::readDevices(double wait) { return MobileDeviceBridge::readDevicesWaiting(wait); }
-
-bool PlatformBackground::canShowOnWiFi() const { return MobileDeviceBridge::canShowOnWiFi; }
-
-bool PlatformBackground::showOnWiFi(const std::string& id, double wait) {
-  return MobileDeviceBridge::showOnWiFi(id, wait);
+BackgroundSources::DeviceRead PlatformBackground::readDevices(double wait) {
+  auto read = devices_.readDevicesWaiting(wait);
+  return {std::move(read.replies), read.link};
 }
+
+bool PlatformBackground::showOnWiFi(const std::string& id, double wait) { return devices_.showOnWiFi(id, wait); }
 
 std::optional<std::string> PlatformBackground::frontmost() {
   auto pid = window_.pid();

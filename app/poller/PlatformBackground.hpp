@@ -1,6 +1,6 @@
 #pragma once
 // The poller's background sources on this machine: the kernel's accessory batteries, the
-// Bluetooth daemon, the device-reply folder, two energy samplers (background samples and
+// Bluetooth daemon, the phones and tablets through the device reader, two energy samplers (background samples and
 // heat looks each have their own) and the GPU sampler, the X11 window in front, this user's
 // application processes and desktop entries, and the power switches (keep-awake's end, and the
 // power-profiles switch for Low Power Mode).
@@ -11,6 +11,7 @@
 #include "platform/ActiveWindow.hpp"
 #include "platform/BluetoothSource.hpp"
 #include "platform/GPUTimeSource.hpp"
+#include "platform/MobileDeviceBridge.hpp"
 #include "platform/PowerSwitches.hpp"
 #include "platform/Roots.hpp"
 #include "platform/RusageEnergySource.hpp"
@@ -21,13 +22,17 @@ class PlatformBackground : public BackgroundSources {
   /// `bluetooth` and `switches` may be null (no daemon to ask, no switch). The Bluetooth reader
   /// is owned here, so a read still running when the poller goes keeps it alive; the switches
   /// are used on the poller's thread only and must outlive the poller.
-  PlatformBackground(std::unique_ptr<BluetoothSource> bluetooth, PowerSwitches* switches);
+  /// `deviceReader` is the device reader program.
+  PlatformBackground(std::unique_ptr<BluetoothSource> bluetooth, PowerSwitches* switches,
+                     std::filesystem::path deviceReader = deviceReaderProgram());
 
   std::vector<AccessoryBattery> hidAccessories() override;
   std::optional<BluetoothRead> bluetooth() override;
-  std::vector<Json> readDevices(double wait) override;
-  bool canShowOnWiFi() const override;
+  DeviceRead readDevices(double wait) override;
+  /// The devices offered are those read on the cable with Wi-Fi off: the library was there.
+  bool canShowOnWiFi() const override { return true; }
   bool showOnWiFi(const std::string& id, double wait) override;
+  void stopDevices() override { devices_.stop(); }
   std::vector<ProcessEnergy> drainSample() override { return drain_.sample(); }
   std::vector<ProcessEnergy> heatSample() override { return heat_.sample(); }
   GPUTimeSource::Reading gpuSample() override { return gpu_.sample(); }
@@ -48,6 +53,7 @@ class PlatformBackground : public BackgroundSources {
  private:
   std::unique_ptr<BluetoothSource> bluetooth_;
   PowerSwitches* switches_;
+  MobileDeviceBridge devices_;
   std::filesystem::path proc_ = Roots::proc();
   std::filesystem::path sysfs_ = Roots::sysfs();
   RusageEnergySource drain_;

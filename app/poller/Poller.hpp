@@ -35,6 +35,7 @@
 #include "model/ChargerMemory.hpp"
 #include "model/Clock.hpp"
 #include "model/DeviceBattery.hpp"
+#include "model/DeviceLink.hpp"
 #include "model/NotchRule.hpp"
 #include "model/Route.hpp"
 #include "platform/JSONFileStore.hpp"
@@ -117,6 +118,7 @@ struct PollerState {
   std::vector<AccessoryBattery> accessories;  // kernel and Bluetooth accessories as shown
   std::vector<std::string> pairedNames;       // every paired Bluetooth device's name
   bool lookingForDevices = false;             // a read the user asked for runs
+  DeviceLink deviceLink = DeviceLink::ready;  // what the last device read said stands in the way
   std::optional<WiFiAsk> wifiAsk;
   bool devicesAddOpen = false;                // the Devices tab opens its add section
   std::optional<HeatCheck::Report> heat;      // why the machine runs hot, while it does
@@ -473,6 +475,7 @@ class Poller {
   static constexpr double bluetoothFresh = 120;
   static constexpr double deviceRetry = 120;  // after a read that found nothing, with no device known
   static constexpr double deviceWait = 10;
+  static constexpr double trustRetry = 10;  // while a device waits for the user's Trust
   static constexpr double wifiWait = 5;
   static constexpr double drainSpacing = 55;
   static constexpr double usageSaveSpacing = 300;
@@ -525,7 +528,7 @@ class Poller {
   void refreshBluetooth(Date now);
   void applyBluetoothRead(const std::optional<BackgroundSources::BluetoothRead>& read);
   void bluetoothReadFailed();
-  void applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds);
+  void applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds, DeviceLink link = DeviceLink::ready);
   void applyWiFiAnswer(bool ok, const std::string& name, const std::string& id);
   std::vector<AccessoryBattery> mergedAccessories();
   void sampleDrain(std::optional<std::string> frontmost, bool frontKnown);

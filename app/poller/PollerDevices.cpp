@@ -74,21 +74,23 @@ void Poller::startDeviceRead(Date now) {
   inBackground(
       [sources]() -> std::function<void(Poller&)> {
         const auto started = std::chrono::steady_clock::now();
-        std::vector<Json> replies;
-        if (sources) replies = sources->readDevices(deviceWait);
+        BackgroundSources::DeviceRead read;
+        if (sources) read = sources->readDevices(deviceWait);
         std::vector<DeviceBattery> fresh;
-        for (const auto& reply : replies) {
+        for (const auto& reply : read.replies) {
           // Stamped when the read comes back (`applyDeviceRead`).
           auto readings = MobileDeviceReply::parse(reply.is_object() ? reply : Json::object(), Date(0));
           fresh.insert(fresh.end(), readings.begin(), readings.end());
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        return [fresh = std::move(fresh), seconds](Poller& poller) { poller.applyDeviceRead(fresh, seconds); };
+        return [fresh = std::move(fresh), seconds, link = read.link](Poller& poller) {
+          poller.applyDeviceRead(fresh, seconds, link);
+        };
       },
-      [](Poller& poller) { poller.applyDeviceRead({}, 0); });
+      [](Poller& poller) { poller.applyDeviceRead({}, 0, poller.state_.deviceLink); });
 }
 
-void Poller::applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds) {
+void Poller::applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds, DeviceLink link) {
   const Date now = services_.clock.now();
   // Seen as the read comes back: the worker never reads the clock, which may be gone before it ends.
   for (auto& device : fresh) device.seenAt = now;
@@ -101,6 +103,12 @@ void Poller::applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds) {
     showOnWiFi(id);
   }
   if (fresh.empty() && state_.devices.empty()) devicesReadAt_ = now - DeviceRoster::interval + deviceRetry;
+  // A device whose Trust prompt waits is read again soon, so that it shows once the user taps it.
+  if (link == DeviceLink::trustWaits) devicesReadAt_ = now - DeviceRoster::interval + trustRetry;
+  if (link != state_.deviceLink) {
+    state_.deviceLink = link;
+    if (link == DeviceLink::trustWaits) state_.devicesAddOpen = true;
+  }
   auto merged = DeviceRoster::merge(state_.devices, fresh, now);
   if (merged != state_.devices) {
     state_.devices = std::move(merged);

@@ -29,6 +29,7 @@ DashboardData Poller::dashboardData(const BatterySnapshot& reading) const {
   data.accessories = state_.accessories;
   data.devicesAddOpen = state_.devicesAddOpen;
   data.devicesLooking = state_.lookingForDevices;
+  data.deviceLink = state_.deviceLink;
   data.wifiAsk = state_.wifiAsk;
   const auto level = services_.settings.value(kDetailLevelKey);
   data.insight = currentInsight(level && level->is_string() && detailLevelFromRaw(level->get<std::string>()) ==

@@ -235,6 +235,8 @@ TidecapApp::~TidecapApp() {
   // A calendar read under way on a worker ends now (its reader killed), so that quit need not
   // wait for it.
   if (parts_->calendar) parts_->calendar->stop();
+  // So does a device read or Wi-Fi request (its reader processes ended).
+  if (parts_->background) parts_->background->stopDevices();
   // The observers and the screens go before the poller they observe, the poller before the
   // services it was built from.
   settingsOpener() = nullptr;

@@ -46,6 +46,14 @@ MEANING_TEXT(kWifiDetail, "devices.wifi.detail",
              "can turn it off in Finder at any time.");
 MEANING_TEXT(kWifiDone, "devices.wifi.done", "Done. %@ shows up here over Wi-Fi from now on.");
 MEANING_TEXT(kWifiFailed, "devices.wifi.failed", "That didn't work. Keep %@ on the cable and unlocked, then try again.");
+MEANING_TEXT(kTrustWaits, "devices.link.trust",
+             "Unlock your iPhone or iPad and tap Trust on it. %@ reads it again in a moment.");
+MEANING_TEXT(kNoLibrary, "devices.link.noLibrary",
+             "%@ needs libimobiledevice to read an iPhone or iPad. Install the Debian packages libimobiledevice6 and "
+             "usbmuxd, then look again.");
+MEANING_TEXT(kNoUsbmuxd, "devices.link.noUsbmuxd",
+             "usbmuxd isn't answering. It starts when an iPhone or iPad is plugged in; if it doesn't, install the "
+             "Debian package usbmuxd, then look again.");
 MEANING_TEXT(kCharging, "device.charging", "Charging");
 MEANING_TEXT(kHealth, "device.health", "Health %@");
 MEANING_TEXT(kHealthCycles, "device.healthCycles", "Health %@ · %@ cycles");
@@ -74,6 +82,15 @@ std::string footer() { return localized(kFooter); }
 std::string addTitle() { return localized(kAddTitle); }
 std::vector<std::string> addSteps() { return {localized(kAddStep1), localized(kAddStep2), localized(kAddStep3)}; }
 std::string looking() { return localized(kLooking); }
+std::optional<std::string> linkNote(DeviceLink link) {
+  switch (link) {
+    case DeviceLink::ready: return std::nullopt;
+    case DeviceLink::trustWaits: return localized(kTrustWaits, {appName()});
+    case DeviceLink::noLibrary: return localized(kNoLibrary, {appName()});
+    case DeviceLink::noUsbmuxd: return localized(kNoUsbmuxd);
+  }
+  return std::nullopt;
+}
 std::string expanded() { return localized(kExpanded); }
 std::string collapsed() { return localized(kCollapsed); }
 std::string addNote() { return localized(kAddNote, {appName()}); }

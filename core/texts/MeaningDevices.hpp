@@ -8,6 +8,7 @@
 #include "model/Calendar.hpp"
 #include "model/Date.hpp"
 #include "model/DeviceBattery.hpp"
+#include "model/DeviceLink.hpp"
 #include "texts/Catalog.hpp"
 
 namespace Meaning {
@@ -21,6 +22,9 @@ std::string addTitle();
 /// The three steps of adding a phone or tablet, in order.
 std::vector<std::string> addSteps();
 std::string looking();
+/// What the add tile says of what stands between this computer and the phones: the Trust prompt
+/// that waits, or what to install; nothing when devices can be read.
+std::optional<std::string> linkNote(DeviceLink link);
 /// Accessibility values of the add-device tile's disclosure.
 std::string expanded();
 std::string collapsed();

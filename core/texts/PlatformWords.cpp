@@ -140,38 +140,32 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"devices.add.note",
      "You tap Trust only once. macOS may also ask once whether %@ can look on your local network. Nothing "
      "leaves your Mac.",
-     "%@ doesn't look for them on the network or over a cable: it only reads that folder. Nothing leaves "
-     "your computer."},
+     "You tap Trust only once. %@ reads it through usbmuxd and libimobiledevice (the Debian packages usbmuxd "
+     "and libimobiledevice6). Nothing leaves your computer."},
     {"devices.add.nothingFound",
      "Nothing found yet. If you chose Don't Allow, turn it on in System Settings > Privacy & Security > Local "
      "Network.",
-     "Nothing found. This build finds an iPhone or iPad only as a reply file in the folder that "
-     "ZERITH_DEVICES_DIR names."},
+     "Nothing found yet. Check that the cable carries data and that the iPhone or iPad is unlocked, then look "
+     "again."},
     {"devices.add.step1",
      "Connect it to this Mac with a cable once and tap Trust on it.",
-     "This build doesn't talk to an iPhone or iPad itself, over a cable or over Wi-Fi."},
+     "Connect it to this computer with a cable and unlock it."},
     {"devices.add.step2",
      "In Finder, select it and turn on “Show this iPhone when on Wi-Fi” (on an iPad it says iPad).",
-     "It reads them from a folder of reply files instead: one JSON reply per “.json” file, in the folder "
-     "that ZERITH_DEVICES_DIR names."},
+     "When it asks “Trust This Computer?”, tap Trust and enter its passcode."},
     {"devices.add.step3",
      "After that it shows up here on its own over Wi-Fi, and an Apple Watch comes with its iPhone.",
-     "Each one then shows up here, and an Apple Watch comes with its iPhone."},
+     "After that it shows up here whenever it's on the cable, and an Apple Watch comes with its iPhone."},
     {"devices.footer",
      "An iPhone or iPad shows up when it's on the same Wi-Fi and set to show on Wi-Fi in Finder. Its Apple "
      "Watch comes with it. Checked every 15 minutes.",
-     "An iPhone or iPad shows up when its reply is in the folder of reply files. Its Apple Watch comes "
-     "with it. Checked every 15 minutes."},
+     "An iPhone or iPad shows up while it's on the cable, and on Wi-Fi when usbmuxd finds it on the network "
+     "and it's set to show on Wi-Fi. Its Apple Watch comes with it. Checked every 15 minutes."},
     {"devices.quietNote",
      "%@ isn't answering on Wi-Fi, so the number on its tile is from its last reading. It's read again when "
      "it's awake on this Wi-Fi and set to show on Wi-Fi in Finder.",
-     "%@ isn't in the folder of reply files any more, so the number on its tile is from its last reading. "
-     "It's read again when its reply is back."},
-    {"devices.quietNote.wifiOff",
-     "%@ isn't set to show on Wi-Fi, so the number on its tile is from the last time it was on the cable. "
-     "Connect it with a cable and press “Show it on Wi-Fi” here.",
-     "%@ isn't in the folder of reply files any more, so the number on its tile is from its last reading. "
-     "It's read again when its reply is back."},
+     "%@ isn't answering, so the number on its tile is from its last reading. It's read again when it's on "
+     "the cable, or awake on this Wi-Fi and set to show on Wi-Fi."},
     {"devices.subtitle",
      "Your iPhone, iPad and Apple Watch, plus the mice, keyboards and headphones connected to this Mac.",
      "Your iPhone, iPad and Apple Watch, plus the mice, keyboards and headphones connected to this computer."},
@@ -183,7 +177,10 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "the checkbox in Finder. After that %@ reads it without the cable, and Finder shows it on Wi-Fi too. You "
      "can turn it off in Finder at any time.",
      "It isn't set to show on Wi-Fi. The button turns on that setting on the device itself. After that %@ "
-     "reads it without the cable."},
+     "reads it without the cable wherever usbmuxd lists it on the network."},
+    {"devices.wifi.done",
+     "Done. %@ shows up here over Wi-Fi from now on.",
+     "Done. %@ shows up here over Wi-Fi from now on, wherever usbmuxd lists it on the network."},
     {"diagnostics.caption",
      "Opens an email to %@ with the app version, your Mac model and %@'s own log since it last opened. You see "
      "it first. No names go with it.",
@@ -336,12 +333,11 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "Your computer is using %@."},
     {"insight.devicesTip.both.detail",
      "They're paired with this Mac over Bluetooth. Set them up once and %@ reads their batteries over Wi-Fi.",
-     "They're paired with this computer over Bluetooth. Put their replies in the folder of reply files "
-     "and %@ shows their batteries."},
+     "They're paired with this computer over Bluetooth. Set them up once on the cable and %@ reads their "
+     "batteries."},
     {"insight.devicesTip.detail",
      "It's paired with this Mac over Bluetooth. Set it up once and %@ reads its battery over Wi-Fi.",
-     "It's paired with this computer over Bluetooth. Put its reply in the folder of reply files and %@ "
-     "shows its battery."},
+     "It's paired with this computer over Bluetooth. Set it up once on the cable and %@ reads its battery."},
     {"intents.cantSwitch",
      "%@ can't switch the limit on this Mac right now. Use System Settings > Battery.",
      "%@ can't switch the limit on this computer right now. docs/charge-limit-access.md says why and how "

@@ -17,8 +17,9 @@
 //                                    power profiles: the desktop's power settings
 //   System Settings > other panes    the desktop's notification or autostart settings
 //   the menu bar                     the desktop's tray or panel (its place differs by desktop)
-//   an iPhone or iPad on the cable,  the folder of reply files ($ZERITH_DEVICES_DIR): Zerith
-//   in Finder or on Wi-Fi            talks to no phone itself and looks on no network
+//   an iPhone or iPad in Finder      the phone on the cable, its own Trust prompt, and usbmuxd
+//   or on Wi-Fi                      with libimobiledevice (Debian: usbmuxd, libimobiledevice6),
+//                                    which list it on the network where usbmuxd finds it there
 //   Low Power Mode                   Power Saver (the power-profiles daemon's power-saver, as the
 //                                    desktops name it)
 //   Command-1, ⌘⇧T                   Ctrl+1, Ctrl+Shift+T

@@ -76,6 +76,7 @@ DevicesView DevicesView::of(const DashboardData& data) {
   for (const auto& device : DeviceRoster::wifiOffers(data.devices, data.now))
     view.wifi.push_back({device.id, device.name});
   view.wifiAsk = data.wifiAsk;
+  view.link = data.deviceLink;
   return view;
 }
 

@@ -54,6 +54,8 @@ struct DevicesView {
   std::optional<Quiet> quiet;
   std::vector<WiFiOffer> wifi;
   std::optional<WiFiAsk> wifiAsk;
+  /// What stands between this computer and the phones, said in the add tile.
+  DeviceLink link = DeviceLink::ready;
 
   static DevicesView of(const DashboardData& data);
 

@@ -4,7 +4,6 @@
 #include "platform/AccessoryReader.hpp"
 #include "platform/BluetoothSource.hpp"
 #include "platform/JSONFileStore.hpp"
-#include "platform/MobileDeviceBridge.hpp"
 #include "TempDir.hpp"
 
 namespace {
@@ -86,39 +85,6 @@ TEST(BlueZBatteries, AccessoriesAndPairedNames) {
   bus.answer.reset();
   EXPECT_EQ(readAccessoryBatteries(&bus, kSysfs).size(), 4u);
   EXPECT_EQ(readAccessoryBatteries(nullptr, kSysfs).size(), 4u);
-}
-
-TEST(MobileDeviceBridge, RepliesFromAFolder) {
-  TempDir dir;
-  dir.write("b-phone.json", R"({"UDID": "p", "ProductType": "iPhone14,2", "BatteryDomain": {"BatteryCurrentCapacity": 80}})");
-  dir.write("a-two.json", R"([{"UDID": "t1"}, 5, {"UDID": "t2"}])");
-  dir.write("c-broken.json", R"({"UDID": )");
-  dir.write("d-text.json", R"("just text")");
-  dir.write("e-notes.txt", R"({"UDID": "ignored"})");
-  dir.write("f-bad-utf8.json", "{\"UDID\": \"\xff\"}");
-  std::filesystem::create_directories(dir.path / "g.json");
-  // Under the size limit but nesting 400 000 deep: refused like any reply that is no JSON.
-  dir.write("h-deep.json", "{\"UDID\": \"deep\", \"x\": " + std::string(400'000, '[') + std::string(400'000, ']') + "}");
-  const auto replies = MobileDeviceBridge::readDevices(dir.path);
-  ASSERT_EQ(replies.size(), 3u);
-  EXPECT_EQ(replies[0]["UDID"], "t1");
-  EXPECT_EQ(replies[1]["UDID"], "t2");
-  EXPECT_EQ(replies[2]["UDID"], "p");
-
-  EXPECT_TRUE(MobileDeviceBridge::readDevices(std::nullopt).empty());
-  EXPECT_TRUE(MobileDeviceBridge::readDevices(dir.path / "missing").empty());
-  EXPECT_FALSE(MobileDeviceBridge::showOnWiFi("p", 5));
-}
-
-TEST(MobileDeviceBridge, FolderIsASettingWithNoDefault) {
-  ::unsetenv("ZERITH_DEVICES_DIR");
-  EXPECT_EQ(MobileDeviceBridge::folderFromEnvironment(), std::nullopt);
-  EXPECT_TRUE(MobileDeviceBridge::readDevicesWaiting(10).empty());
-  TempDir dir;
-  dir.write("phone.json", R"({"UDID": "p"})");
-  ::setenv("ZERITH_DEVICES_DIR", dir.path.c_str(), 1);
-  EXPECT_EQ(MobileDeviceBridge::readDevicesWaiting(10).size(), 1u);
-  ::unsetenv("ZERITH_DEVICES_DIR");
 }
 
 TEST(DevicesFile, RoundTrip) {

@@ -17,6 +17,7 @@ class FakeSources final : public BackgroundSources {
   std::optional<BluetoothRead> bluetoothAnswer = BluetoothRead{};
   bool bluetoothThrows = false;
   std::vector<Json> deviceReplies;
+  DeviceLink deviceLink = DeviceLink::ready;
   bool devicesThrow = false;
   bool wifiAnswer = true;
   std::function<std::vector<ProcessEnergy>()> drain = [] { return std::vector<ProcessEnergy>{}; };
@@ -44,10 +45,10 @@ class FakeSources final : public BackgroundSources {
     if (bluetoothThrows) throw std::runtime_error("bus went away");
     return bluetoothAnswer;
   }
-  std::vector<Json> readDevices(double) override {
+  DeviceRead readDevices(double) override {
     ++deviceReads;
     if (devicesThrow) throw std::runtime_error("bridge failed");
-    return deviceReplies;
+    return {deviceReplies, deviceLink};
   }
   bool canShowOnWiFi() const override { return true; }
   bool showOnWiFi(const std::string&, double) override {

@@ -171,6 +171,45 @@ TEST(PollerDevices, DeviceReadsWaitForTheUserAndThenForTheirWindow) {
   EXPECT_EQ(rig.poller->state().devices.size(), 1u);
 }
 
+TEST(PollerDevices, APhoneWaitingForTrustIsReadAgainSoonAndTheLinkIsShown) {
+  BackgroundRig rig;
+  // Known devices would otherwise hold the next read for 900 s: the Trust prompt wins.
+  rig.sources->deviceReplies = {phoneReply("U1", "Ada’s phone", 64)};
+  rig.sources->deviceLink = DeviceLink::trustWaits;
+  rig.poller->lookForDevices();
+  rig.finishJobs();
+  EXPECT_EQ(rig.poller->state().deviceLink, DeviceLink::trustWaits);
+  EXPECT_TRUE(rig.poller->state().devicesAddOpen);
+  ASSERT_EQ(rig.poller->state().devices.size(), 1u);
+  struct Case {
+    double after;
+    int reads;
+    DeviceLink link;
+  };
+  bool tapped = false;
+  for (const auto& c : {Case{Poller::trustRetry - 1, 1, DeviceLink::trustWaits}, Case{Poller::trustRetry, 2, DeviceLink::ready},
+                        // Trusted now: the usual window again.
+                        Case{Poller::trustRetry * 3, 2, DeviceLink::ready}}) {
+    if (c.reads == 2 && !tapped) {
+      rig.sources->deviceLink = DeviceLink::ready;
+      tapped = true;
+    }
+    rig.tickAt(c.after);
+    rig.finishJobs();
+    EXPECT_EQ(rig.sources->deviceReads, c.reads) << c.after;
+    EXPECT_EQ(rig.poller->state().deviceLink, c.link) << c.after;
+  }
+  // A read that failed outright says nothing new of the link.
+  rig.sources->deviceLink = DeviceLink::noUsbmuxd;
+  rig.poller->lookForDevices();
+  rig.finishJobs();
+  EXPECT_EQ(rig.poller->state().deviceLink, DeviceLink::noUsbmuxd);
+  rig.sources->devicesThrow = true;
+  rig.poller->lookForDevices();
+  rig.finishJobs();
+  EXPECT_EQ(rig.poller->state().deviceLink, DeviceLink::noUsbmuxd);
+}
+
 TEST(PollerDevices, AWiFiRequestDuringADeviceReadWaitsAndRunsWhenTheReadEnds) {
   BackgroundRig rig;
   rig.sources->deviceReplies = {phoneReply("U1", "Ada’s phone", 64)};

@@ -244,7 +244,7 @@ class AppRig {
         .notifications = notifications,
         .display = *display,
         .background = [this](PowerSwitches& switches) -> std::shared_ptr<BackgroundSources> {
-          background = std::make_shared<FrontBackground>(nullptr, &switches);
+          background = std::make_shared<FrontBackground>(nullptr, &switches, fs::path(ZERITH_DEVICE_READER));
           return background;
         },
         .energyFeed = [feed = energyFeed] { return std::make_unique<FakeEnergyFeed>(feed); },

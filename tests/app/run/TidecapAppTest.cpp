@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -85,6 +86,7 @@
 #include "widget/views/WidgetServices.hpp"
 #include "widget/views/ZerithWidgets.hpp"
 #include "visual/views/PillButton.hpp"
+#include "support/UsbmuxStandIn.hpp"
 
 using app_rig::AppRig;
 using app_rig::Start;
@@ -1507,42 +1509,198 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   EXPECT_TRUE(namesTheWay(answer.dump())) << answer.dump();
 }
 
-// This build talks to no phone or tablet itself: it reads their replies from a folder. A phone
-// whose reply says it is not set to show on Wi-Fi gets no card whose button could only fail, and
-// the tab says where phones and tablets are read from.
-TEST(TidecapApp, TheDevicesTabSaysWhereAPhoneIsReadFromAndOffersNoWiFiSwitchThatCannotWork) {
-  TempDir replies;
-  std::filesystem::copy_file(std::filesystem::path(ZERITH_TEST_DATA) / "devices" / "phone-with-watches.json",
-                             replies.path / "phone.json");
-  ::setenv("ZERITH_DEVICES_DIR", replies.path.c_str(), 1);
-  struct Unset {
-    ~Unset() { ::unsetenv("ZERITH_DEVICES_DIR"); }
-  } unset;
+// Phones and tablets come from usbmuxd through libimobiledevice (the real one, with a stand-in
+// usbmuxd and stand-in devices at their own protocols, support/UsbmuxStandIn.hpp).
+namespace {
+
+/// Points the device reader at the stand-in (and at a library, when one is named) for one test.
+struct UsbmuxdFor {
+  explicit UsbmuxdFor(const std::string& address, const char* library = nullptr) {
+    ::setenv("USBMUXD_SOCKET_ADDRESS", address.c_str(), 1);
+    if (library) ::setenv("ZERITH_IMOBILEDEVICE_LIBRARY", library, 1);
+  }
+  ~UsbmuxdFor() {
+    ::unsetenv("USBMUXD_SOCKET_ADDRESS");
+    ::unsetenv("ZERITH_IMOBILEDEVICE_LIBRARY");
+  }
+};
+
+standin::Device cablePhoneWithAWatch() {
+  standin::Device phone;
+  phone.udid = "00008110-001A2B3C4D5E801E";
+  phone.values = {
+      {"", {{"DeviceName", "Lena’s iPhone"}, {"ProductType", "iPhone15,3"}}},
+      {"com.apple.mobile.battery", {{"BatteryCurrentCapacity", 83}, {"BatteryIsCharging", false}}},
+      {"com.apple.mobile.wireless_lockdown", {{"SupportsWifi", true}, {"EnableWifiConnections", false}}},
+  };
+  phone.diagnostics = {
+      {"Status", "Success"},
+      {"Diagnostics",
+       {{"IORegistry",
+         {{"CycleCount", 412}, {"BatteryData", {{"NominalChargeCapacity", 3100}, {"DesignCapacity", 3279}}}}}}}};
+  phone.watches = {{"watch-1",
+                    {{"DeviceName", "Lena’s Watch"}, {"ProductType", "Watch6,14"}, {"BatteryCurrentCapacity", 67},
+                     {"BatteryIsCharging", true}}}};
+  return phone;
+}
+
+standin::Device networkPad() {
+  standin::Device pad;
+  pad.udid = "00008027-000A1B2C3D4E5F60";
+  pad.network = true;
+  pad.values = {
+      {"", {{"DeviceName", "Kitchen iPad"}, {"ProductType", "iPad13,18"}}},
+      {"com.apple.mobile.battery", {{"BatteryCurrentCapacity", 54}}},
+      {"com.apple.mobile.wireless_lockdown", {{"SupportsWifi", true}, {"EnableWifiConnections", true}}},
+  };
+  return pad;
+}
+
+/// Scrolls the page that holds `widget` until it is in view, near the top.
+void scrollTo(AppRig& rig, const QWidget* widget) {
+  rig.settle();  // laid out first
+  for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(up)) {
+      // Near the top of what is shown, whatever the window's height.
+      const int y = widget->mapTo(area->widget(), QPoint(0, 0)).y();
+      area->verticalScrollBar()->setValue(y - 200);
+      break;
+    }
+  rig.settle();
+}
+
+DevicesPage* openDevicesTab(AppRig& rig, TidecapApp& app) {
+  app.openDashboard(DashboardTab::accessories);
+  for (int i = 0; i < 5; ++i) rig.settle();
+  return dynamic_cast<DevicesPage*>(app.dashboard()->window()->dashboard()->page());
+}
+
+}  // namespace
+
+TEST(TidecapApp, TheDevicesTabShowsThePhonesAndTabletsUsbmuxdLists) {
+  TempDir folder;
+  standin::UsbmuxStandIn usbmuxd(folder.path, {cablePhoneWithAWatch(), networkPad()});
+  UsbmuxdFor environment(usbmuxd.address());
   AppRig rig;
   TidecapApp& app = rig.launch();
   app.poller().lookForDevices();
   rig.runJobs();
-  const auto& devices = app.poller().state().devices;
-  ASSERT_TRUE(std::any_of(devices.begin(), devices.end(), [](const DeviceBattery& d) { return d.wifiOff == true; }));
 
-  app.openDashboard(DashboardTab::accessories);
-  for (int i = 0; i < 5; ++i) rig.settle();
-  auto* page = dynamic_cast<DevicesPage*>(app.dashboard()->window()->dashboard()->page());
+  std::vector<std::string> names;
+  for (const auto& d : app.poller().state().devices) names.push_back(d.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Lena’s iPhone", "Kitchen iPad", "Lena’s Watch"}));
+  EXPECT_EQ(app.poller().state().deviceLink, DeviceLink::ready);
+  // Kept in "devices.json" too.
+  const Json stored = Json::parse(std::ifstream(rig.root() / "store" / "devices.json"));
+  ASSERT_TRUE(stored.is_array());
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0]["id"], "00008110-001A2B3C4D5E801E");
+  EXPECT_EQ(stored[1]["id"], "00008027-000A1B2C3D4E5F60");
+  EXPECT_EQ(stored[2]["id"], "watch-1");
+
+  auto* page = openDevicesTab(rig, app);
   ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(page->wifiCards().empty());
-  for (auto* button : app.dashboard()->window()->findChildren<QAbstractButton*>())
-    EXPECT_NE(button->text().toStdString(), Meaning::Devices::wifiButton());
+  // This computer, the phone, its watch, the iPad, and the keyboard.
+  ASSERT_EQ(page->grid()->tiles().size(), 5u);
+  // The phone on the cable is not set to show on Wi-Fi: its card offers to, and reading wrote nothing.
+  ASSERT_EQ(page->wifiCards().size(), 1u);
+  EXPECT_EQ(page->wifiCards()[0].id, "00008110-001A2B3C4D5E801E");
+  EXPECT_TRUE(page->wifiCards()[0].button->isEnabled());
+  EXPECT_TRUE(usbmuxd.writes().empty());
   if (!page->addTile()->isOpen()) page->addTile()->header()->click();
   rig.settle();
   const auto texts = shownTexts(*app.dashboard()->window());
   EXPECT_THAT(texts, testing::Contains(Meaning::Devices::footer()));
   for (const auto& step : Meaning::Devices::addSteps()) EXPECT_THAT(texts, testing::Contains(step));
-  EXPECT_NE(Meaning::Devices::addSteps()[1].find("ZERITH_DEVICES_DIR"), std::string::npos);
   for (const auto& line : texts) {
-    EXPECT_EQ(line.find("Trust"), std::string::npos) << line;
-    EXPECT_EQ(line.find("firewall"), std::string::npos) << line;
+    EXPECT_EQ(line.find("ZERITH_DEVICES_DIR"), std::string::npos) << line;
+    EXPECT_EQ(line.find("reply"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Finder"), std::string::npos) << line;
   }
-  saveScreen(*app.dashboard()->window(), "app-devices-from-reply-files");
+  scrollTo(rig, page->grid()->tiles()[2]);
+  saveScreen(*app.dashboard()->window(), "app-devices-phone-watch-ipad");
+  scrollTo(rig, page->wifiCards()[0].button);
+  saveScreen(*app.dashboard()->window(), "app-devices-wifi-offer");
+
+  // The user's word: the phone is set to show on Wi-Fi, once, and says so when read again.
+  page->wifiCards()[0].button->click();
+  rig.runJobs();
+  EXPECT_EQ(usbmuxd.writes(), std::vector<std::string>{"00008110-001A2B3C4D5E801E com.apple.mobile.wireless_lockdown "
+                                                       "EnableWifiConnections true"});
+  ASSERT_TRUE(app.poller().state().wifiAsk);
+  EXPECT_EQ(app.poller().state().wifiAsk->as<WiFiAsk::Done>()->name, "Lena’s iPhone");
+  rig.settle();
+  EXPECT_TRUE(page->wifiCards().empty());
+  EXPECT_THAT(shownTexts(*app.dashboard()->window()), testing::Contains(Meaning::Devices::wifiDone("Lena’s iPhone")));
+  scrollTo(rig, page->addTile());
+  saveScreen(*app.dashboard()->window(), "app-devices-wifi-done");
+}
+
+TEST(TidecapApp, APhoneThatWaitsForTrustIsReadAgainOnceTapped) {
+  TempDir folder;
+  standin::Device phone = cablePhoneWithAWatch();
+  phone.paired = false;
+  std::ifstream key(std::filesystem::path(ZERITH_TEST_DATA) / "devices" / "device-public-key.pem");
+  phone.values[""]["DevicePublicKey"] = std::string(std::istreambuf_iterator<char>(key), {});
+  standin::UsbmuxStandIn usbmuxd(folder.path, {phone});
+  UsbmuxdFor environment(usbmuxd.address());
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  app.poller().lookForDevices();
+  rig.runJobs();
+  EXPECT_TRUE(app.poller().state().devices.empty());
+  EXPECT_EQ(app.poller().state().deviceLink, DeviceLink::trustWaits);
+
+  auto* page = openDevicesTab(rig, app);
+  ASSERT_NE(page, nullptr);
+  // The add tile opens by itself and says what to do on the phone.
+  EXPECT_TRUE(page->addTile()->isOpen());
+  EXPECT_EQ(page->addTile()->status()->text().toStdString(), *Meaning::Devices::linkNote(DeviceLink::trustWaits));
+  scrollTo(rig, page->addTile()->status());
+  saveScreen(*app.dashboard()->window(), "app-devices-trust");
+
+  // Read again within moments while the tab is open, not 15 minutes later.
+  const auto pairs = [&] {
+    const auto requests = usbmuxd.requests();
+    return std::count(requests.begin(), requests.end(), phone.udid + " Pair");
+  };
+  EXPECT_EQ(pairs(), 1);
+  rig.advance(Poller::trustRetry + 2);
+  rig.runJobs();
+  EXPECT_EQ(pairs(), 2);
+}
+
+TEST(TidecapApp, TheDevicesTabSaysWhatZerithNeedsToReadAPhone) {
+  TempDir folder;
+  standin::UsbmuxStandIn usbmuxd(folder.path, {cablePhoneWithAWatch()});
+  struct Case {
+    std::string usbmuxd;
+    const char* library;
+    DeviceLink link;
+    std::string package;
+    std::string screen;
+  } cases[] = {
+      {usbmuxd.address(), "libimobiledevice-missing.so.6", DeviceLink::noLibrary, "libimobiledevice6",
+       "app-devices-no-library"},
+      {"UNIX:" + (folder.path / "none.sock").string(), nullptr, DeviceLink::noUsbmuxd, "usbmuxd",
+       "app-devices-no-usbmuxd"},
+  };
+  for (const auto& c : cases) {
+    UsbmuxdFor environment(c.usbmuxd, c.library);
+    AppRig rig;
+    TidecapApp& app = rig.launch();
+    app.poller().lookForDevices();
+    rig.runJobs();
+    EXPECT_EQ(app.poller().state().deviceLink, c.link);
+    auto* page = openDevicesTab(rig, app);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->addTile()->isOpen());
+    const std::string said = page->addTile()->status()->text().toStdString();
+    EXPECT_EQ(said, *Meaning::Devices::linkNote(c.link));
+    EXPECT_NE(said.find(c.package), std::string::npos) << said;
+    scrollTo(rig, page->addTile()->status());
+    saveScreen(*app.dashboard()->window(), QString::fromStdString(c.screen));
+  }
 }
 
 TEST(TidecapApp, ServiceSitesComeFromTheStandardSettings) {

@@ -55,15 +55,38 @@ TEST(MeaningDevices, WifiTextsTakeTheDeviceAndProductNames) {
   const auto card = Meaning::Devices::wifiCard("Ana’s iPad");
   EXPECT_EQ(card.title, "Ana’s iPad shows up here only on the cable");
   EXPECT_NE(card.detail.find("After that Zerith reads it without the cable"), std::string::npos);
-  // This build reads phones and tablets only from the folder of reply files, whatever their Wi-Fi setting.
-  EXPECT_EQ(Meaning::Devices::quietNote("Ana’s iPad", true).rfind("Ana’s iPad isn't in the folder of reply files", 0), 0u);
-  EXPECT_EQ(Meaning::Devices::quietNote("Ana’s iPad", false), Meaning::Devices::quietNote("Ana’s iPad", true));
+  // A quiet device that is not set to show on Wi-Fi is told to come back to the cable and press the
+  // button; any other one is read again on the cable or on Wi-Fi.
+  EXPECT_EQ(Meaning::Devices::quietNote("Ana’s iPad", true).rfind("Ana’s iPad isn't set to show on Wi-Fi", 0), 0u);
+  EXPECT_NE(Meaning::Devices::quietNote("Ana’s iPad", true).find("“Show it on Wi-Fi”"), std::string::npos);
+  EXPECT_EQ(Meaning::Devices::quietNote("Ana’s iPad", false).rfind("Ana’s iPad isn't answering", 0), 0u);
   // A device's own name may look like a format: it stays data.
-  EXPECT_EQ(Meaning::Devices::wifiDone("%@ %lld"), "Done. %@ %lld shows up here over Wi-Fi from now on.");
-  EXPECT_EQ(Meaning::Devices::addNote().rfind("Zerith doesn't look for them on the network", 0), 0u);
+  EXPECT_EQ(Meaning::Devices::wifiDone("%@ %lld"),
+            "Done. %@ %lld shows up here over Wi-Fi from now on, wherever usbmuxd lists it on the network.");
+  // The steps are what a user does with usbmuxd: the cable, the unlock, the phone's Trust prompt.
   ASSERT_EQ(Meaning::Devices::addSteps().size(), 3u);
-  EXPECT_EQ(Meaning::Devices::addSteps()[0], "This build doesn't talk to an iPhone or iPad itself, over a cable or "
-                                             "over Wi-Fi.");
+  EXPECT_EQ(Meaning::Devices::addSteps()[0], "Connect it to this computer with a cable and unlock it.");
+  EXPECT_NE(Meaning::Devices::addSteps()[1].find("tap Trust"), std::string::npos);
+  EXPECT_NE(Meaning::Devices::addNote().find("libimobiledevice6"), std::string::npos);
+}
+
+TEST(MeaningDevices, WhatStandsInTheWayNamesWhatToDo) {
+  struct Case {
+    DeviceLink link;
+    std::optional<std::string> says;  // a piece of the note
+  } cases[] = {
+      {DeviceLink::ready, std::nullopt},
+      {DeviceLink::trustWaits, "tap Trust"},
+      {DeviceLink::noLibrary, "libimobiledevice6"},
+      {DeviceLink::noUsbmuxd, "Debian package usbmuxd"},
+  };
+  for (const auto& c : cases) {
+    const auto note = Meaning::Devices::linkNote(c.link);
+    ASSERT_EQ(note.has_value(), c.says.has_value()) << rawValue(c.link);
+    if (note) {
+      EXPECT_NE(note->find(*c.says), std::string::npos) << *note;
+    }
+  }
 }
 
 TEST(MeaningDevices, AccessoryPartsInTheirOrder) {

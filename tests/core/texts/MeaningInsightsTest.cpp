@@ -102,11 +102,11 @@ TEST(MeaningInsights, DevicesTipByKinds) {
   for (const auto& c : cases) EXPECT_EQ(Meaning::Insights::devicesTip(c.kinds).title, c.title) << c.kinds.size();
 
   EXPECT_EQ(Meaning::Insights::devicesTip({K::phone, K::pad}).detail,
-            "They're paired with this computer over Bluetooth. Put their replies in the folder of reply files and "
-                "Zerith shows their batteries.");
+            "They're paired with this computer over Bluetooth. Set them up once on the cable and Zerith reads their "
+            "batteries.");
   EXPECT_EQ(Meaning::Insights::devicesTip({K::phone}).detail,
-            "It's paired with this computer over Bluetooth. Put its reply in the folder of reply files and Zerith "
-                "shows its battery.");
+            "It's paired with this computer over Bluetooth. Set it up once on the cable and Zerith reads its "
+            "battery.");
 }
 
 }  // namespace

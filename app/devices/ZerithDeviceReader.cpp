@@ -1,0 +1,45 @@
+// ZerithDeviceReader: does one mobile-device job for the application and says what came of it as
+// one JSON object on its standard output. libimobiledevice waits on the device's sockets, some
+// calls without a time-out, so a device that stops answering holds this program, never the
+// application, which ends it at its bound (platform/MobileDeviceBridge.hpp).
+//   ZerithDeviceReader list                         what usbmuxd lists
+//   ZerithDeviceReader read UDID INTERFACE SECONDS  one device's reply dictionary
+//   ZerithDeviceReader wifi UDID                    shows the device on Wi-Fi (only when asked)
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/MobileDeviceLibrary.hpp"
+
+namespace {
+
+int say(const Json& answer) {
+  // A device's texts are outside input: bytes that are no UTF-8 are replaced, not fatal.
+  const std::string text = answer.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace MobileDeviceLibrary;
+  const std::string_view job = argc > 1 ? argv[1] : "";
+  if (job == "list" && argc == 2) {
+    const Listing listing = list();
+    Json devices = Json::array();
+    for (const auto& device : listing.devices) devices.push_back({{"udid", device.udid}, {"interface", device.interface}});
+    return say({{"link", rawValue(listing.link)}, {"devices", devices}});
+  }
+  if (job == "read" && argc == 5) {
+    char* end = nullptr;
+    const long interface = std::strtol(argv[3], &end, 10);
+    const double seconds = std::strtod(argv[4], nullptr);
+    if (*end != '\0' || (interface != cable && interface != network) || !(seconds > 0)) return 2;
+    const Read result = read(argv[2], static_cast<int>(interface), seconds);
+    return say({{"status", rawValue(result.status)}, {"reply", result.reply}});
+  }
+  if (job == "wifi" && argc == 3) return say({{"ok", showOnWiFi(argv[2])}});
+  std::fputs("usage: ZerithDeviceReader list | read UDID INTERFACE SECONDS | wifi UDID\n", stderr);
+  return 2;
+}

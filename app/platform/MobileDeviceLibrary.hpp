@@ -1,0 +1,67 @@
+#pragma once
+// iPhones, iPads and their watches as libimobiledevice reaches them through usbmuxd (on the cable
+// and on the network). The library is opened at run time by its file name and its functions are
+// looked up by name: there is no link-time dependency, and a machine without it, or with one
+// that lacks a function read here, has no devices.
+//
+// Its calls wait on the device's sockets, some without a time-out, so only the device reader
+// program (ZerithDeviceReader) makes them, one device per process, which the application ends
+// at its bound (`MobileDeviceBridge`).
+#include <string>
+#include <vector>
+
+#include "model/DeviceLink.hpp"
+#include "model/Json.hpp"
+
+namespace MobileDeviceLibrary {
+
+/// The library's file name, and libplist's. $ZERITH_IMOBILEDEVICE_LIBRARY, when set, names
+/// another file to open instead of the first (a build of its own, or none).
+inline constexpr const char* libraryName = "libimobiledevice-1.0.so.6";
+inline constexpr const char* plistName = "libplist-2.0.so.3";
+
+/// How a device is attached, as the replies' "InterfaceType" says it.
+inline constexpr int cable = 1;
+inline constexpr int network = 2;
+
+
+/// One device usbmuxd lists.
+struct Listed {
+  std::string udid;
+  int interface = cable;
+  bool operator==(const Listed&) const = default;
+};
+
+struct Listing {
+  /// `ready`, `noLibrary` or `noUsbmuxd`.
+  DeviceLink link = DeviceLink::noLibrary;
+  std::vector<Listed> devices;
+};
+
+/// Every device usbmuxd lists, once per way it is attached.
+Listing list();
+
+/// One device's read.
+struct Read {
+  enum class Status {
+    read,     // paired and read: `reply` holds what it gave
+    trust,    // it has not trusted this computer yet: its "Trust This Computer?" prompt waits
+    failed,   // no session (not reachable, refused, a library without a function)
+  };
+  Status status = Status::failed;
+  /// The reply dictionary, keys left out for values the device did not give.
+  Json reply = Json::object();
+};
+std::string_view rawValue(Read::Status);
+std::optional<Read::Status> readStatusFromRaw(std::string_view);
+
+/// Reads the device `udid` attached as `interface`: the lockdown values and domains, the
+/// diagnostics relay's battery entry and the companion proxy's watches, each service round
+/// trip bounded by `seconds` on its socket.
+Read read(const std::string& udid, int interface, double seconds);
+
+/// On the device `udid` attached by cable: sets "EnableWifiConnections" true in
+/// "com.apple.mobile.wireless_lockdown" and reads it back; true when it reads back true.
+bool showOnWiFi(const std::string& udid);
+
+}  // namespace MobileDeviceLibrary
