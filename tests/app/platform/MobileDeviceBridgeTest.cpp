@@ -150,6 +150,19 @@ TEST(MobileDeviceBridgeLive, ReadsEveryListedDeviceAsTheRepliesSayIt) {
   EXPECT_TRUE(usbmuxd.writes().empty());
 }
 
+TEST(MobileDeviceBridgeLive, ANameThatIsNoUtf8IsReadWithItsBadBytesReplaced) {
+  TempDir dir;
+  standin::Device phone = phoneOnTheCable();
+  phone.values[""]["DeviceName"] = std::string("Lena\xff phone");
+  standin::UsbmuxStandIn usbmuxd(dir.path, {phone});
+  DeviceEnvironment environment(usbmuxd.address());
+  MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
+  const auto read = bridge.readDevicesWaiting(10);
+  ASSERT_EQ(read.replies.size(), 1u);
+  EXPECT_EQ(read.replies[0]["DeviceName"], "Lena\uFFFD phone");
+  EXPECT_EQ(read.replies[0]["BatteryDomain"]["BatteryCurrentCapacity"], 83);
+}
+
 TEST(MobileDeviceBridgeLive, ADeviceThatHasNotTrustedThisComputerWaitsForItsPrompt) {
   TempDir dir;
   standin::UsbmuxStandIn usbmuxd(dir.path, {phoneThatAsksForTrust(), padOnTheNetwork()});

@@ -1636,6 +1636,56 @@ TEST(TidecapApp, TheDevicesTabShowsThePhonesAndTabletsUsbmuxdLists) {
   saveScreen(*app.dashboard()->window(), "app-devices-wifi-done");
 }
 
+TEST(TidecapApp, APhoneThatStopsAnsweringKeepsItsLastReadingAndHoldsNoOtherDevice) {
+  TempDir folder;
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  {
+    standin::UsbmuxStandIn usbmuxd(folder.path, {cablePhoneWithAWatch()});
+    UsbmuxdFor environment(usbmuxd.address());
+    app.poller().lookForDevices();
+    rig.runJobs();
+  }
+  ASSERT_EQ(app.poller().state().devices.size(), 2u);
+  const Date firstSeen = app.poller().state().devices[0].seenAt;
+
+  // Later the phone stops answering in the middle of its read; the iPad beside it answers.
+  rig.advance(60);
+  standin::Device stuck = cablePhoneWithAWatch();
+  stuck.values["com.apple.mobile.battery"]["BatteryCurrentCapacity"] = 20;
+  stuck.hangOnDomain = "com.apple.mobile.battery";
+  standin::UsbmuxStandIn usbmuxd(folder.path, {stuck, networkPad()});
+  UsbmuxdFor environment(usbmuxd.address());
+  app.poller().lookForDevices();
+  rig.runJobs();  // the stuck phone's reader is ended at the bound of 10 s
+  const auto& devices = app.poller().state().devices;
+  ASSERT_EQ(devices.size(), 3u);
+  EXPECT_TRUE(std::any_of(devices.begin(), devices.end(), [](const DeviceBattery& d) { return d.name == "Kitchen iPad"; }));
+  // The phone keeps what it last said, as of when it said it.
+  const auto phone = std::find_if(devices.begin(), devices.end(), [](const DeviceBattery& d) { return d.name == "Lena’s iPhone"; });
+  ASSERT_NE(phone, devices.end());
+  EXPECT_EQ(phone->percent, 83);
+  EXPECT_EQ(phone->seenAt, firstSeen);
+  EXPECT_EQ(app.poller().state().deviceLink, DeviceLink::ready);
+}
+
+TEST(TidecapApp, QuitEndsTheDeviceReadsAndStartsNoMore) {
+  TempDir folder;
+  standin::UsbmuxStandIn usbmuxd(folder.path, {cablePhoneWithAWatch()});
+  UsbmuxdFor environment(usbmuxd.address());
+  AppRig rig;
+  rig.launch();
+  const auto background = rig.background;
+  ASSERT_EQ(background->readDevices(10).replies.size(), 1u);
+  rig.app.reset();
+  // A read a worker would still start after quit finds nothing and asks no device.
+  const auto asked = usbmuxd.requests().size();
+  EXPECT_TRUE(background->readDevices(10).replies.empty());
+  EXPECT_FALSE(background->showOnWiFi("00008110-001A2B3C4D5E801E", 5));
+  EXPECT_EQ(usbmuxd.requests().size(), asked);
+  EXPECT_TRUE(usbmuxd.writes().empty());
+}
+
 TEST(TidecapApp, APhoneThatWaitsForTrustIsReadAgainOnceTapped) {
   TempDir folder;
   standin::Device phone = cablePhoneWithAWatch();
