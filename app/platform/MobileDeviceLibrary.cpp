@@ -30,9 +30,10 @@ struct DeviceInfo {
 constexpr int kLookupUsbmux = 1 << 1;
 constexpr int kLookupNetwork = 1 << 2;
 
-// lockdownd_error_t values that mean the device waits for the user's Trust.
+// lockdownd_error_t values that mean the device waits for the user's Trust: its prompt is on
+// screen, or it is locked and shows it once unlocked. A user who chose Don't Trust
+// (UserDeniedPairing, -18) is not asked again and again: that device counts as failed.
 constexpr int kPasswordProtected = -17;
-constexpr int kUserDeniedPairing = -18;
 constexpr int kPairingDialogPending = -19;
 
 // plist_type
@@ -287,7 +288,7 @@ Read read(const std::string& udid, int interface, double seconds) {
   Session session(l, udid, interface);
   if (!session.open()) {
     const int s = session.status;
-    if (s == kPairingDialogPending || s == kPasswordProtected || s == kUserDeniedPairing)
+    if (s == kPairingDialogPending || s == kPasswordProtected)
       result.status = Read::Status::trust;
     return result;
   }

@@ -344,6 +344,9 @@ struct Device {
   /// This computer's pair record is there and the device accepts its sessions. Without it the
   /// device asks its user to trust this computer: pairing answers that the dialog is pending.
   bool paired = true;
+  /// What an unpaired device answers a pairing request: its prompt is on screen, it is locked
+  /// ("PasswordProtected"), or its user chose Don't Trust ("UserDeniedPairing").
+  std::string pairingAnswer = "PairingDialogResponsePending";
   /// Lockdown values: domain ("" for none) → key → value.
   Json values = Json::object();
   /// The diagnostics relay's reply; null: the service answers nothing.
@@ -684,7 +687,7 @@ class UsbmuxStandIn {
         if (d.paired) {
           reply.set("Result", Plist::string("Success"));
         } else {
-          reply.set("Error", Plist::string("PairingDialogResponsePending"));
+          reply.set("Error", Plist::string(d.pairingAnswer));
         }
       } else if (request == "StartSession") {
         if (!d.paired || message->textOf("HostID") != hostId) {

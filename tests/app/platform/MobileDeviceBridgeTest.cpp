@@ -179,6 +179,29 @@ TEST(MobileDeviceBridgeLive, ADeviceThatHasNotTrustedThisComputerWaitsForItsProm
   EXPECT_EQ(std::find(requests.begin(), requests.end(), "00008101-000D1E2F3A4B5C6D StartSession"), requests.end());
 }
 
+TEST(MobileDeviceBridgeLive, OnlyAPromptOnScreenOrALockedPhoneCountsAsWaitingForTrust) {
+  struct Case {
+    const char* answer;
+    DeviceLink link;
+  } cases[] = {
+      {"PairingDialogResponsePending", DeviceLink::trustWaits},
+      {"PasswordProtected", DeviceLink::trustWaits},
+      // Don't Trust was the user's answer: the phone is not asked again every few seconds.
+      {"UserDeniedPairing", DeviceLink::ready},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    standin::Device phone = phoneThatAsksForTrust();
+    phone.pairingAnswer = c.answer;
+    standin::UsbmuxStandIn usbmuxd(dir.path, {phone});
+    DeviceEnvironment environment(usbmuxd.address());
+    MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
+    const auto read = bridge.readDevicesWaiting(10);
+    EXPECT_EQ(read.link, c.link) << c.answer;
+    EXPECT_TRUE(read.replies.empty()) << c.answer;
+  }
+}
+
 TEST(MobileDeviceBridgeLive, ADeviceThatStopsAnsweringCostsItsOwnReadingOnly) {
   TempDir dir;
   standin::Device stuck = phoneOnTheCable();
