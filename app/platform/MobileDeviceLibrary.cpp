@@ -245,21 +245,6 @@ struct Session {
 
 namespace MobileDeviceLibrary {
 
-std::string_view rawValue(Read::Status status) {
-  switch (status) {
-    case Read::Status::read: return "read";
-    case Read::Status::trust: return "trust";
-    case Read::Status::failed: return "failed";
-  }
-  return "failed";
-}
-
-std::optional<Read::Status> readStatusFromRaw(std::string_view raw) {
-  for (auto s : {Read::Status::read, Read::Status::trust, Read::Status::failed})
-    if (rawValue(s) == raw) return s;
-  return std::nullopt;
-}
-
 Listing list() {
   const Library& l = library();
   Listing listing;

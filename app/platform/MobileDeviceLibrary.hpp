@@ -52,8 +52,21 @@ struct Read {
   /// The reply dictionary, keys left out for values the device did not give.
   Json reply = Json::object();
 };
-std::string_view rawValue(Read::Status);
-std::optional<Read::Status> readStatusFromRaw(std::string_view);
+// Inline, so that the application, which only reads the reader's answers, links none of the
+// library's opening (the static Zerith links no dlopen).
+inline std::string_view rawValue(Read::Status status) {
+  switch (status) {
+    case Read::Status::read: return "read";
+    case Read::Status::trust: return "trust";
+    case Read::Status::failed: return "failed";
+  }
+  return "failed";
+}
+inline std::optional<Read::Status> readStatusFromRaw(std::string_view raw) {
+  for (auto s : {Read::Status::read, Read::Status::trust, Read::Status::failed})
+    if (rawValue(s) == raw) return s;
+  return std::nullopt;
+}
 
 /// Reads the device `udid` attached as `interface`: the lockdown values and domains, the
 /// diagnostics relay's battery entry and the companion proxy's watches, each service round
