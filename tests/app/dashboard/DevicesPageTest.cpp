@@ -227,6 +227,33 @@ TEST(DevicesPage, SearchStatusAndButton) {
   EXPECT_EQ(without.page->addTile()->lookButton(), nullptr);
 }
 
+TEST(DevicesPage, WhatStandsInTheWayIsSaidInTheOpenedAddTile) {
+  PageRig rig;
+  rig.data.devicesAsked = true;
+  rig.data.devices = {device("watch", "Kim's Watch", "Watch6,1", 48, 60)};
+  rig.data.deviceLink = DeviceLink::noUsbmuxd;
+  Shown shown(rig);
+  AddDeviceTile& tile = *shown.page->addTile();
+  // Opened by itself, though two tiles keep it closed otherwise, and said in place of "nothing found".
+  EXPECT_TRUE(tile.isOpen());
+  EXPECT_EQ(tile.status()->text().toStdString(), *Meaning::Devices::linkNote(DeviceLink::noUsbmuxd));
+
+  rig.data.devicesLooking = true;  // looking wins while a search runs
+  shown.page->setInputs(rig.inputs());
+  EXPECT_EQ(tile.status()->text().toStdString(), Meaning::Devices::looking());
+
+  rig.data.devicesLooking = false;  // a phone waits for its Trust, even with another one found
+  rig.data.deviceLink = DeviceLink::trustWaits;
+  rig.data.devices.push_back(device("phone", "Kim's iPhone", "iPhone15,2", 64, 60));
+  shown.page->setInputs(rig.inputs());
+  EXPECT_EQ(tile.status()->text().toStdString(), *Meaning::Devices::linkNote(DeviceLink::trustWaits));
+  shown.save("devices-trust-waits");
+
+  rig.data.deviceLink = DeviceLink::ready;  // trusted and read: nothing to report
+  shown.page->setInputs(rig.inputs());
+  EXPECT_FALSE(tile.status()->isVisibleTo(&tile));
+}
+
 TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
   PageRig rig;
   auto pad = device("pad", "Kim's iPad", "iPad13,1", 31, 60);
