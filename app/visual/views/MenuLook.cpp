@@ -1,5 +1,6 @@
 #include "visual/views/MenuLook.hpp"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolTip>
@@ -93,6 +94,8 @@ void darkContextMenu(QLineEdit& field) {
 }
 
 void applyToTooltips() {
+  // Only where there are windows: a run without a display has no tooltips to draw.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   QToolTip::setPalette(palette());
   QToolTip::setFont(BundledFonts::font(Fonts::caption));
 }

@@ -28,7 +28,8 @@ void applyTo(QWidget& window);
 /// menu a window of its own, which takes none of the field's colours.
 void darkContextMenu(QLineEdit& field);
 
-/// Tooltips, which Qt draws in one palette for the whole application, in the dark look.
+/// Tooltips, which Qt draws in one palette for the whole application, in the dark look (an
+/// application without windows has none).
 void applyToTooltips();
 
 }  // namespace MenuLook
