@@ -168,19 +168,29 @@ TEST(PanelScreens, OptionsWithPickOne) {
          {.lowContrast = {QString::fromStdString(Meaning::FullChargeOptions::start(DetailLevel::technical))}});
 }
 
+/// The energy card alone in the panel's column, never shown, so no loop publishes over the
+/// figures a test presents.
+struct EnergyColumn {
+  QWidget column;
+  PanelEnergyCard* card;
+  explicit EnergyColumn(SettingsSuite& suite) {
+    column.setFixedWidth(340);
+    auto* layout = new QVBoxLayout(&column);
+    layout->setContentsMargins(18, 12, 18, 12);
+    card = new PanelEnergyCard(suite, [](PanelEnergyCard::Publish) {
+      static const SystemClock clock;
+      return std::make_shared<EnergyMonitor>(std::make_unique<RusageEnergySource>("/nonexistent", "/nonexistent"),
+                                             clock, EnergyMonitor::Hooks{});
+    });
+    layout->addWidget(card);
+  }
+};
+
 TEST(PanelScreens, EnergyCardMeasuringAndFull) {
   PanelHarness h;
-  // The card alone in the panel's column, never shown, so no loop publishes over the figures.
-  QWidget column;
-  column.setFixedWidth(340);
-  auto* layout = new QVBoxLayout(&column);
-  layout->setContentsMargins(18, 12, 18, 12);
-  auto* card = new PanelEnergyCard(h.suite, [](PanelEnergyCard::Publish) {
-    static const SystemClock clock;
-    return std::make_shared<EnergyMonitor>(std::make_unique<RusageEnergySource>("/nonexistent", "/nonexistent"), clock,
-                                           EnergyMonitor::Hooks{});
-  });
-  layout->addWidget(card);
+  EnergyColumn alone(h.suite);
+  QWidget& column = alone.column;
+  PanelEnergyCard* card = alone.card;
   const BatterySnapshot battery = onBattery();
   card->set(battery, {SleepDrain::Stretch{kNow - 9 * 3600, kNow - 3600, 78, 66, 14}}, nullptr);
   const auto shot = [&](const QString& name) {
@@ -216,16 +226,9 @@ TEST(PanelScreens, EnergyCardMeasuringAndFull) {
 // panel's footer stays under the pointer.
 TEST(PanelScreens, EnergyCardStaysPutOnAQuietMachine) {
   PanelHarness h;
-  QWidget column;
-  column.setFixedWidth(340);
-  auto* layout = new QVBoxLayout(&column);
-  layout->setContentsMargins(18, 12, 18, 12);
-  auto* card = new PanelEnergyCard(h.suite, [](PanelEnergyCard::Publish) {
-    static const SystemClock clock;
-    return std::make_shared<EnergyMonitor>(std::make_unique<RusageEnergySource>("/nonexistent", "/nonexistent"), clock,
-                                           EnergyMonitor::Hooks{});
-  });
-  layout->addWidget(card);
+  EnergyColumn alone(h.suite);
+  QWidget& column = alone.column;
+  PanelEnergyCard* card = alone.card;
   card->set(onBattery(), {}, nullptr);
   const std::vector<EnergyRanking::Row> ownTop{{"Zerith", "zerith", 24, 0.55, false},
                                                {EnergyRanking::everythingElse(), std::nullopt, 20, 0.45, false}};
