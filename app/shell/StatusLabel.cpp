@@ -46,8 +46,12 @@ std::optional<QString> figure(const MenuBarLabelView& label) {
   const auto styled = label.text();
   if (!styled || !label.snapshot) return std::nullopt;
   const QString text = QString::fromStdString(*styled);
-  // The percentage (also where another style falls back to it): the bar beneath says it is a share.
-  if (text.contains(QLatin1Char('%'))) return QString::number(std::clamp(label.snapshot->percent, 0, 100));
+  // The percentage: the bar beneath says it is a share. Where another style falls back to it
+  // (no load known, no time), the sign stays, so it is not read as watts or hours.
+  if (text.contains(QLatin1Char('%'))) {
+    const QString digits = QString::number(std::clamp(label.snapshot->percent, 0, 100));
+    return label.style == MenuBarStyle::percent ? digits : digits + QLatin1Char('%');
+  }
   if (label.style == MenuBarStyle::watts && label.snapshot->systemLoadMilliW)
     return QString::number(std::lround(std::max(0, *label.snapshot->systemLoadMilliW) / 1000.0)) + QLatin1Char('W');
   if (label.style == MenuBarStyle::timeLeft && text.contains(QLatin1Char(':'))) {

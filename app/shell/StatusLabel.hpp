@@ -12,8 +12,8 @@ namespace StatusLabel {
 /// dark bars alike (`Icons::outlined`), `pixelSize` square. The desktop entry's icon is the
 /// one of a full battery that does not charge.
 QPixmap icon(const MenuBarLabelView& label, int pixelSize = 32);
-/// The short figure the tray's square holds for the style's text: the percentage's digits (also
-/// where another style falls back to it), whole watts with "W", a time left as whole hours
+/// The short figure the tray's square holds for the style's text: the percentage's digits (with
+/// the sign where another style falls back to it), whole watts with "W", a time left as whole hours
 /// ("3h") or, under one, minutes ("45m"), with the text's "~" for an estimate. Nothing without
 /// a text ("Icon only", no reading). The tooltip keeps the whole text.
 std::optional<QString> figure(const MenuBarLabelView& label);

@@ -90,7 +90,8 @@ TEST(TrayIcon, ShowsTheChosenStylesTextAndOnlyTheSymbolForIconOnly) {
     auto* line = new QHBoxLayout(row);
     for (const auto& label : {trayLabel(MenuBarStyle::percent, 62), trayLabel(MenuBarStyle::percent, 100, true),
                               trayLabel(MenuBarStyle::watts, 62), trayLabel(MenuBarStyle::timeLeft, 62),
-                              timeLabel(45), timeLabel(std::nullopt, 1.5), trayLabel(MenuBarStyle::icon, 62)}) {
+                              timeLabel(45), timeLabel(std::nullopt, 1.5), timeLabel(std::nullopt),
+                              trayLabel(MenuBarStyle::icon, 62)}) {
       for (int size : {16, 22, 24}) {
         auto* shown = new QLabel;
         shown->setPixmap(StatusLabel::trayIcon(label, size));
@@ -118,8 +119,9 @@ TEST(TrayIcon, TheFigureIsTheStylesTextInAFewCharacters) {
       {trayLabel(MenuBarStyle::percent, 80), "80"},
       {trayLabel(MenuBarStyle::percent, 100), "100"},
       {trayLabel(MenuBarStyle::watts, 62), "12W"},
-      // The load is not known while charging: the percentage, as the label's text has it.
-      {noLoad, "62"},
+      // The load is not known while charging: the percentage, as the label's text has it, with
+      // its sign so that it is not read as watts.
+      {noLoad, "62%"},
       {timeLabel(125), "2h"},
       {timeLabel(155), "3h"},
       {timeLabel(45), "45m"},
@@ -128,8 +130,8 @@ TEST(TrayIcon, TheFigureIsTheStylesTextInAFewCharacters) {
       {timeLabel(std::nullopt, 0.5), "~20m"},
       {timeLabel(std::nullopt, 200.0), "~99h"},
       // No pace learned yet, or charging without the system's minutes: the percentage.
-      {timeLabel(std::nullopt), "40"},
-      {chargingWithoutMinutes, "62"},
+      {timeLabel(std::nullopt), "40%"},
+      {chargingWithoutMinutes, "62%"},
       {trayLabel(MenuBarStyle::icon, 62), std::nullopt},
       {MenuBarLabelView{}, std::nullopt},
   };
@@ -175,7 +177,8 @@ TEST(TrayIcon, TheFigureIsTallAndReadsOnLightAndDarkTraysAtEveryTraySize) {
       trayLabel(MenuBarStyle::percent, 80), trayLabel(MenuBarStyle::percent, 100),
       trayLabel(MenuBarStyle::watts, 62),   timeLabel(125),
       timeLabel(45),                        timeLabel(std::nullopt, 1.5),
-      timeLabel(std::nullopt, 200.0),       trayLabel(MenuBarStyle::icon, 62),
+      timeLabel(std::nullopt, 200.0),       timeLabel(std::nullopt),
+      trayLabel(MenuBarStyle::icon, 62),
       trayLabel(MenuBarStyle::icon, 62, true)};
   for (int size : {16, 22, 24})
     for (const auto& label : labels)
