@@ -187,6 +187,12 @@ TEST(EnergyTab, TheSearchFieldsMenuIsDark) {
   EXPECT_GT(menu->palette().color(QPalette::WindowText).lightness(), 200);
   const QImage shown = menu->grab().toImage();
   EXPECT_LT(QColor(shown.pixel(4, shown.height() / 2)).lightness(), 60);
+  // Pictured on its own, as it pops up, then given back to its field.
+  QWidget* owner = menu->parentWidget();
+  const Qt::WindowFlags flags = menu->windowFlags();
+  menu->setParent(nullptr, flags);
+  saveScreen(*menu, "energy-search-field-menu");
+  menu->setParent(owner, flags);
   menu->close();
 }
 
