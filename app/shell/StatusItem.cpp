@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -11,7 +12,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QAbstractNativeEventFilter>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +23,7 @@
 
 namespace {
 
-/// Whether an XEmbed tray runs: the X server's tray selection has an owner. Asked of the X
-/// server straight away, so that Qt's own check, which it makes once per process, is not made
-/// before a StatusNotifierWatcher is there.
+/// The application's connection to the X server; none on another platform.
 xcb_connection_t* xConnection() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -44,6 +42,9 @@ xcb_atom_t atomOf(xcb_connection_t* connection, const char* name, bool create) {
 
 constexpr const char* kTraySelection = "_NET_SYSTEM_TRAY_S0";
 
+/// Whether an XEmbed tray runs: the X server's tray selection has an owner. Asked of the X
+/// server straight away, so that Qt's own check, which it makes once per process, is not made
+/// before a StatusNotifierWatcher is there.
 bool xembedTrayRuns() {
   xcb_connection_t* connection = xConnection();
   if (!connection) return false;
