@@ -13,6 +13,7 @@
 #include "texts/MeaningEnergy.hpp"
 #include "visual/Palette.hpp"
 #include "visual/views/BundledFonts.hpp"
+#include "visual/views/MenuLook.hpp"
 #include "visual/views/QtColour.hpp"
 #include "visual/views/Shapes.hpp"
 
@@ -102,6 +103,8 @@ EnergyTab::EnergyTab(const DashboardPageInputs& inputs, const DashboardPageConte
   totalColumn->addWidget(totalValue_, 0, Qt::AlignRight);
   totalColumn->addWidget(totalCaption_, 0, Qt::AlignRight);
   header_->setTrailing(total_);
+  // The total gives way (to half its size) before the title wraps.
+  header_->setShrinking(totalValue_, 0.5);
   column->addWidget(header_);
 
   searchRoom_ = new QWidget(this);
@@ -120,6 +123,7 @@ EnergyTab::EnergyTab(const DashboardPageInputs& inputs, const DashboardPageConte
   search_->setFont(BundledFonts::font(Fonts::body));
   search_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: rgba(255,255,255,235); }"));
   search_->installEventFilter(new EscapeClears(search_));
+  MenuLook::darkContextMenu(*search_);
   connect(search_, &QLineEdit::textChanged, this, [this] { refresh(); });
   searchRow->addWidget(search_, 1);
   searchOuter->addWidget(box);

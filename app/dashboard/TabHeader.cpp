@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "visual/Palette.hpp"
@@ -70,10 +71,39 @@ void TabHeader::setTrailing(QWidget* trailing) {
   alignBaselines();
 }
 
+void TabHeader::setShrinking(QLabel* label, double minimumScale) {
+  shrinking_ = label;
+  shrinkingFont_ = label->font();
+  minimumScale_ = minimumScale;
+  fitShrinking();
+}
+
 bool TabHeader::event(QEvent* e) {
-  // The trailing view's labels may change their height with their text.
-  if (e->type() == QEvent::LayoutRequest) alignBaselines();
+  // The trailing view's labels may change their height with their text, the figure its width.
+  if (e->type() == QEvent::LayoutRequest) {
+    fitShrinking();
+    alignBaselines();
+  }
   return QWidget::event(e);
+}
+
+void TabHeader::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  fitShrinking();
+}
+
+void TabHeader::fitShrinking() {
+  if (!shrinking_ || width() <= 0) return;
+  const double full = QFontMetricsF(shrinkingFont_).horizontalAdvance(shrinking_->text());
+  if (!(full > 0)) return;
+  // The room the figure has beside the title on one line, the spacing between them kept; the
+  // trailing view's other parts (a caption) keep their own width.
+  const double room = width() - 16 - title_->naturalWidth() - 1;
+  const double scale = std::clamp(room / full, minimumScale_, 1.0);
+  QFont font = shrinkingFont_;
+  if (shrinkingFont_.pixelSize() > 0) font.setPixelSize(std::max(1, int(std::floor(shrinkingFont_.pixelSize() * scale))));
+  else font.setPointSizeF(shrinkingFont_.pointSizeF() * scale);
+  if (font != shrinking_->font()) shrinking_->setFont(font);
 }
 
 void TabHeader::alignBaselines() {

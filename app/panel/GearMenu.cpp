@@ -24,7 +24,8 @@ GearMenu::GearMenu(SettingsSuite& suite, Updater& updater, QWidget* parent)
     auto open = openSettings_;
     closePanelThen(open);
   });
-  menu_->addSection(qs(Meaning::Settings::detailLevel()));
+  menu_->addSeparator();
+  MenuLook::addHeading(*menu_, qs(Meaning::Settings::detailLevel()));
   levels_ = new QActionGroup(this);
   levels_->setExclusive(true);
   simple_ = menu_->addAction(qs(title(DetailLevel::simple)));

@@ -44,6 +44,7 @@
 #include "shell/Shell.hpp"
 #include "shell/model/Intents.hpp"
 #include "visual/views/BundledFonts.hpp"
+#include "visual/views/MenuLook.hpp"
 #include "visual/views/ScreenFit.hpp"
 
 namespace {
@@ -101,6 +102,8 @@ TidecapApp::TidecapApp(Platform platform)
   // The calendar folder's source is read as it is unless a test stands beside it.
   note(Wiring::gaps("TidecapApp::Platform", platform_, &Platform::calendarAround));
   parts_ = std::make_unique<Parts>(*this, platform_);
+  // The tray's and every control's tooltips come in the dark look, not the desktop style's pale one.
+  MenuLook::applyToTooltips();
   parts_->background = platform_.background ? platform_.background(switches_) : nullptr;
   // The maker's service sites are settings of the standard settings, read once at start.
   BatteryService::setSites(SharedDefaults::serviceSites(standard_));

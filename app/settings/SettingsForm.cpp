@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -19,6 +21,7 @@
 #include "visual/views/BundledFonts.hpp"
 #include "visual/views/GlowSwitch.hpp"
 #include "visual/views/Icons.hpp"
+#include "visual/views/MenuLook.hpp"
 #include "visual/views/QtColour.hpp"
 
 namespace SettingsForm {
@@ -241,14 +244,27 @@ void styleControls(QWidget& root) {
     if (b->styleSheet().isEmpty() && !b->isFlat()) b->setStyleSheet(button);
   for (auto* c : root.findChildren<QComboBox*>())
     if (c->styleSheet().isEmpty())
+      // The open list stands in a frame of Qt's own, a window that takes none of the field's
+      // colours: it is given the menus' fill and edge by its class.
       c->setStyleSheet(QString("QComboBox { %1 } QComboBox QAbstractItemView { background: #1d1b2b; color: %2; "
-                               "selection-background-color: %3; }")
-                           .arg(field, text, accent));
+                               "selection-background-color: %3; selection-color: %5; border: none; outline: none; }"
+                               "QComboBox QAbstractItemView::item { padding: 4px 10px; }"
+                               "QComboBoxPrivateContainer { background: #1d1b2b; border: 1px solid %4; }")
+                           .arg(field, text, accent, edge, rgba(Palette::onAccent)));
+  for (auto* c : root.findChildren<QComboBox*>()) {
+    // Entries drawn as a list's, in the sheet's colours: the style's menu-like entries frame the
+    // chosen one in its light colour.
+    if (!qobject_cast<QStyledItemDelegate*>(c->itemDelegate())) c->setItemDelegate(new QStyledItemDelegate(c));
+    c->view()->window()->setPalette(MenuLook::palette());
+  }
   for (auto* e : root.findChildren<QPlainTextEdit*>())
     if (e->styleSheet().isEmpty()) e->setStyleSheet(QString("QPlainTextEdit { %1 }").arg(field));
   for (auto* t : root.findChildren<QTabBar*>())
     if (t->styleSheet().isEmpty())
-      t->setStyleSheet(QString("QTabBar::tab { background: transparent; color: %1; padding: 8px 14px; border: none; }"
+      // No base line under the tabs (a style draws it light): set as the sheet is applied, which
+      // comes after a tab widget's own settings.
+      t->setStyleSheet(QString("QTabBar { qproperty-drawBase: 0; }"
+                               "QTabBar::tab { background: transparent; color: %1; padding: 8px 14px; border: none; }"
                                "QTabBar::tab:selected { color: %2; background: %3; border-radius: 6px; }")
                            .arg(rgba(Palette::textSecondary), text, control));
 }

@@ -17,6 +17,8 @@
 #include "settings/FullChargeSettings.hpp"
 #include "settings/GeneralSettings.hpp"
 #include "settings/SettingsForm.hpp"
+#include "model/AppInfo.hpp"
+#include "texts/MeaningNow.hpp"
 #include "texts/MeaningSettings.hpp"
 #include "visual/Palette.hpp"
 #include "visual/views/Icons.hpp"
@@ -212,8 +214,11 @@ void SettingsWindow::show(const SettingsInputs& inputs) {
 
 void SettingsWindow::fit() {
   if (!window_ || !view_) return;
-  // Named after the tab it shows.
-  window_->setWindowTitle(view_->tabText(view_->currentIndex()));
+  // Named for what it is and whose: a desktop's task list shows the title alone, where a tab's
+  // name ("General") would say nothing of the application.
+  window_->setWindowTitle(QStringLiteral("%1 \u2014 %2")
+                              .arg(QString::fromStdString(Meaning::Panel::settings()),
+                                   QString::fromUtf8(AppInfo::name.data(), qsizetype(AppInfo::name.size()))));
   std::optional<int> visible;
   if (context_.actions.visibleScreenHeight) visible = context_.actions.visibleScreenHeight();
   else if (const auto area = ScreenFit::freeArea(*window_)) visible = static_cast<int>(area->height);

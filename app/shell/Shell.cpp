@@ -57,7 +57,7 @@ void Shell::launch() {
     connect(action, &QAction::triggered, this, slot);
     actions_.push_back(action);
   };
-  add(AppInfo::name, [this] { togglePanel(); });
+  // A click on the item opens the panel; the menu holds the rest.
   add(Meaning::Panel::open(), [this] {
     closePanelWindows();
     delegate_.open(Route::tab(DashboardTab::now));

@@ -46,7 +46,7 @@ class Shell : public QObject {
   StatusItem& statusItem() const { return *status_; }
   PanelWindow& panel() const { return *panel_; }
   QMenu& menu() const { return *menu_; }
-  /// The menu's entries in order: the product (opens the panel), open, settings, quit.
+  /// The menu's entries in order: open (the dashboard), settings, quit.
   const std::vector<QAction*>& menuActions() const { return actions_; }
 
   /// Opens or closes the panel under the status item.

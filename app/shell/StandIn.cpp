@@ -123,7 +123,16 @@ void StandIn::paintEvent(QPaintEvent*) {
               qtColour(Palette::text));
 }
 
+QRect StandIn::onScreen() const {
+  // A move since the click (the screens changed) makes the window system's word the newer one.
+  if (clicked_ && pos() == clickedAtPos_) return QRect(clickedOrigin_, size());
+  return frameGeometry();
+}
+
 void StandIn::mousePressEvent(QMouseEvent* event) {
+  clickedOrigin_ = (event->globalPosition() - event->position()).toPoint();
+  clickedAtPos_ = pos();
+  clicked_ = true;
   if (event->button() == Qt::LeftButton) {
     Q_EMIT activated();
   } else if (event->button() == Qt::RightButton && menu_) {

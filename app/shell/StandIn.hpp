@@ -22,6 +22,10 @@ class StandIn : public QWidget {
   void place();
 
   QSize sizeHint() const override;
+  /// Where the window stands on screen: as the last click on it showed (the X server's own
+  /// coordinates of that click), else as the window system last told. A window manager may
+  /// tell a new window's place late, and a click is where the pointer really was.
+  QRect onScreen() const;
 
  Q_SIGNALS:
   void activated();
@@ -40,4 +44,7 @@ class StandIn : public QWidget {
   QMenu* menu_;
   MenuBarLabelView label_;
   bool placing_ = false;  // a placement waits for the screens to settle
+  QPoint clickedOrigin_;  // the window's origin as the last click showed it
+  QPoint clickedAtPos_;   // the window's position as Qt knew it at that click
+  bool clicked_ = false;
 };

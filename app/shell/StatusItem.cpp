@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -13,6 +14,8 @@
 #include <QSystemTrayIcon>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 
 #include "platform/Log.hpp"
 #include "shell/StandIn.hpp"
@@ -20,20 +23,32 @@
 
 namespace {
 
+/// The application's connection to the X server; none on another platform.
+xcb_connection_t* xConnection() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+/// The atom of `name`; none when the server has no such atom yet and `create` is false.
+xcb_atom_t atomOf(xcb_connection_t* connection, const char* name, bool create) {
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, create ? 0 : 1, uint16_t(std::strlen(name)), name), nullptr);
+  if (!atom) return XCB_ATOM_NONE;
+  const xcb_atom_t out = atom->atom;
+  std::free(atom);
+  return out;
+}
+
+constexpr const char* kTraySelection = "_NET_SYSTEM_TRAY_S0";
+
 /// Whether an XEmbed tray runs: the X server's tray selection has an owner. Asked of the X
 /// server straight away, so that Qt's own check, which it makes once per process, is not made
 /// before a StatusNotifierWatcher is there.
 bool xembedTrayRuns() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = xConnection();
   if (!connection) return false;
-  const QByteArray name = QByteArrayLiteral("_NET_SYSTEM_TRAY_S0");
-  xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()), nullptr);
-  if (!atom) return false;
-  const xcb_atom_t selection = atom->atom;
-  std::free(atom);
+  const xcb_atom_t selection = atomOf(connection, kTraySelection, false);
   if (selection == XCB_ATOM_NONE) return false;
   xcb_get_selection_owner_reply_t* owner =
       xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
@@ -44,6 +59,51 @@ bool xembedTrayRuns() {
 }
 
 }  // namespace
+
+/// Tells when an XEmbed tray starts after the application: a tray manager that takes the tray
+/// selection announces it with a MANAGER client message to the root window, which the X server
+/// passes to every client that listens for the root window's structure changes.
+class TrayManagerWatch : public QAbstractNativeEventFilter {
+ public:
+  explicit TrayManagerWatch(std::function<void()> came) : came_(std::move(came)) {
+    xcb_connection_t* connection = xConnection();
+    if (!connection) return;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    if (!screens.rem) return;
+    root_ = screens.data->root;
+    manager_ = atomOf(connection, "MANAGER", true);
+    selection_ = atomOf(connection, kTraySelection, true);
+    // Listening adds to what this client already hears of the root window.
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root_), nullptr);
+    const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    std::free(attributes);
+    xcb_change_window_attributes(connection, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+    qGuiApp->installNativeEventFilter(this);
+  }
+  ~TrayManagerWatch() override {
+    if (root_ != XCB_NONE && qGuiApp) qGuiApp->removeNativeEventFilter(this);
+  }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != QByteArrayLiteral("xcb_generic_event_t")) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+    const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+    if (client->window == root_ && client->type == manager_ && client->format == 32 &&
+        client->data.data32[1] == selection_)
+      came_();
+    return false;
+  }
+
+ private:
+  std::function<void()> came_;
+  xcb_window_t root_ = XCB_NONE;
+  xcb_atom_t manager_ = XCB_ATOM_NONE;
+  xcb_atom_t selection_ = XCB_ATOM_NONE;
+};
 
 StatusItem::StatusItem(QMenu* menu, QObject* parent)
     : QObject(parent), menu_(menu), standIn_(std::make_unique<StandIn>(menu)) {
@@ -64,8 +124,15 @@ StatusItem::StatusItem(QMenu* menu, QObject* parent)
 
 StatusItem::~StatusItem() = default;
 
+void StatusItem::trayManagerCame() {
+  if (!shown_ || tray_) return;
+  Log::category("shell")->info("an XEmbed tray came: using it");
+  useTray(true);
+}
+
 void StatusItem::show() {
   shown_ = true;
+  if (!trayManagerWatch_) trayManagerWatch_ = std::make_unique<TrayManagerWatch>([this] { trayManagerCame(); });
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
     useTray(xembedTrayRuns());
@@ -126,6 +193,9 @@ void StatusItem::applyLabel(bool force) {
   } else {
     standIn_->setLabel(label_);
   }
+  // The stand-in says the same when pointed at, in every style ("Icon only" has no text on it).
+  const QString tip = StatusLabel::toolTip(label_);
+  if (standIn_->toolTip() != tip) standIn_->setToolTip(tip);
 }
 
 std::optional<QRect> StatusItem::anchor() const {
@@ -134,6 +204,6 @@ std::optional<QRect> StatusItem::anchor() const {
     if (geometry.isValid() && !geometry.isEmpty()) return geometry;
     return std::nullopt;
   }
-  if (standIn_->isVisible()) return standIn_->frameGeometry();
+  if (standIn_->isVisible()) return standIn_->onScreen();
   return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The status item: a tray icon (StatusNotifierItem, else XEmbed) where a tray runs, else the
 // stand-in window. A StatusNotifierWatcher that comes or goes on the session bus switches
-// between the two.
+// between the two, and an XEmbed tray that starts later takes the stand-in's place.
 #include <QObject>
 #include <QRect>
 #include <memory>
@@ -14,6 +14,7 @@ class QMenu;
 class QSystemTrayIcon;
 class QDBusServiceWatcher;
 class StandIn;
+class TrayManagerWatch;
 
 class StatusItem : public QObject {
   Q_OBJECT
@@ -45,6 +46,8 @@ class StatusItem : public QObject {
 
  private:
   void useTray(bool tray);
+  /// An XEmbed tray manager announced itself: the stand-in gives way to it.
+  void trayManagerCame();
   void applyLabel(bool force);
 
   QMenu* menu_;
@@ -53,6 +56,7 @@ class StatusItem : public QObject {
   std::unique_ptr<QSystemTrayIcon> tray_;
   std::unique_ptr<StandIn> standIn_;
   QDBusServiceWatcher* watcher_ = nullptr;
+  std::unique_ptr<TrayManagerWatch> trayManagerWatch_;
   bool shown_ = false;
   bool decided_ = false;
 };

@@ -15,6 +15,10 @@ PanelEnergy::PanelEnergy(const std::optional<std::vector<EnergyRanking::Row>>& r
     const std::string system = Meaning::Energy::system();
     for (const auto& row : *rows) {
       if (row.name == everythingElse || row.name == system) continue;
+      // The ranking keeps its top row however little it drew; under the floor it is no app that
+      // used measurable power. On a quiet machine the top row is now the system, now this
+      // application's own sampling: the card says "nothing" either way instead of flipping.
+      if (row.milliwatts < EnergyRanking::floorMilliwatts) continue;
       if (apps.size() >= static_cast<std::size_t>(shownApps)) break;
       apps.push_back(App{row, EnergyRanking::minutesBack(row.milliwatts, snapshot)});
     }

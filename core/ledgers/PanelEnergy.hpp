@@ -22,6 +22,8 @@ struct PanelEnergy {
   /// Least loss of a sleep on battery worth a mention, percentage points.
   static constexpr int sleepWorthAMention = 5;
 
+  /// The first rows of the ranking without the system and catch-all rows, each at least
+  /// `EnergyRanking::floorMilliwatts`.
   std::vector<App> apps;
   std::optional<AwakeHolders::Row> awake;
   std::optional<SleepDrain::Stretch> sleep;

@@ -1,6 +1,11 @@
 #include "visual/views/MenuLook.hpp"
 
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolTip>
 #include <QMenu>
+#include <QWidgetAction>
 #include <QWidget>
 
 #include "visual/Accent.hpp"
@@ -61,6 +66,38 @@ void apply(QMenu& menu) {
                          .arg(sheetColour(kMenuFill), sheetColour(Palette::text), sheetColour(Colour::white(0.14)),
                               sheetColour(Accent::holding.top), sheetColour(Palette::onAccent),
                               sheetColour(Palette::textTertiary)));
+}
+
+QAction* addHeading(QMenu& menu, const QString& text) {
+  auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
+  label->setObjectName(QStringLiteral("menuHeading"));
+  label->setFont(BundledFonts::font(Fonts::section));
+  label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; padding: 6px 18px 2px 26px; }")
+                           .arg(sheetColour(Palette::textSecondary)));
+  auto* action = new QWidgetAction(&menu);
+  action->setDefaultWidget(label);
+  action->setEnabled(false);
+  menu.addAction(action);
+  return action;
+}
+
+void darkContextMenu(QLineEdit& field) {
+  field.setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(&field, &QWidget::customContextMenuRequested, &field, [&field](const QPoint& at) {
+    QMenu* menu = field.createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("fieldMenu"));
+    apply(*menu);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(field.mapToGlobal(at));
+  });
+}
+
+void applyToTooltips() {
+  // Only where there are windows: a run without a display has no tooltips to draw.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  QToolTip::setPalette(palette());
+  QToolTip::setFont(BundledFonts::font(Fonts::caption));
 }
 
 void applyTo(QWidget& window) {

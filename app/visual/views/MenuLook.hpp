@@ -4,6 +4,8 @@
 // Without it they come in the desktop style's light default, inside the dark windows.
 #include <QPalette>
 
+class QAction;
+class QLineEdit;
 class QMenu;
 class QWidget;
 
@@ -15,8 +17,19 @@ QPalette palette();
 /// Gives `menu` the dark palette and a sheet of the kit's shapes; its submenus take it when
 /// they are made from it.
 void apply(QMenu& menu);
+/// Adds a heading to `menu`: a line of text in the section font that no click or key chooses,
+/// over the entries that follow it (a style's own sections draw only a line).
+QAction* addHeading(QMenu& menu, const QString& text);
 
 /// Gives a window Qt draws itself (a dialog) the dark palette, down to its children.
 void applyTo(QWidget& window);
+
+/// The text field's own menu (cut, copy, paste, …) pops up in the dark look: Qt makes that
+/// menu a window of its own, which takes none of the field's colours.
+void darkContextMenu(QLineEdit& field);
+
+/// Tooltips, which Qt draws in one palette for the whole application, in the dark look (an
+/// application without windows has none).
+void applyToTooltips();
 
 }  // namespace MenuLook

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -9,6 +11,7 @@
 #include "dashboard/TextBlock.hpp"
 #include "model/DashboardFixtures.hpp"
 #include "support/QtApp.hpp"
+#include "visual/views/BundledFonts.hpp"
 #include "texts/MeaningEnergy.hpp"
 
 namespace {
@@ -131,6 +134,66 @@ TEST(EnergyTab, MeasuresWhileVisibleAndShowsMeasuringNothingAndTheRanking) {
   tab.setInputs({data, true, std::nullopt});
   ASSERT_TRUE(h.runsReach(2));
   EXPECT_TRUE(tab.measuring()->isVisibleTo(&tab));
+}
+
+// The total, in the largest type, gives way (down to half its size) before the title wraps; where
+// there is room it keeps its full size.
+TEST(EnergyTab, TheTotalGivesWayBeforeTheTitleWraps) {
+  EnergyHarness h;
+  const auto data = energyData();
+  EnergyTab tab({data, true, std::nullopt}, h.context());
+  tab.show();
+  h.send(ranked());
+  const int full = BundledFonts::font(Fonts::hero).pixelSize();
+  for (int width : {440, 480, 520, 700}) {
+    SCOPED_TRACE(width);
+    tab.setFixedWidth(width);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+    EXPECT_EQ(tab.header()->title()->lineCount(), 1);
+    EXPECT_GE(tab.totalValue()->font().pixelSize(), full / 2);
+    EXPECT_LE(tab.totalValue()->font().pixelSize(), full);
+    if (width == 700) {
+      EXPECT_EQ(tab.totalValue()->font().pixelSize(), full);
+    }
+    if (width == 440) {
+      EXPECT_LT(tab.totalValue()->font().pixelSize(), full);
+    }
+    // The whole figure shows.
+    EXPECT_LE(QFontMetrics(tab.totalValue()->font()).horizontalAdvance(tab.totalValue()->text()),
+              tab.totalValue()->width());
+  }
+  tab.setFixedWidth(480);
+  QApplication::processEvents();
+  saveScreen(tab, "energy-ranked-480-wide", searchPrompt());
+}
+
+// The search field's own menu (cut, copy, paste) pops up in the dark look, as the other menus.
+TEST(EnergyTab, TheSearchFieldsMenuIsDark) {
+  EnergyHarness h;
+  const auto data = energyData();
+  EnergyTab tab({data, true, std::nullopt}, h.context());
+  tab.setFixedWidth(620);
+  tab.show();
+  h.send(ranked());
+  tab.searchField()->setText("mail");
+  Q_EMIT tab.searchField()->customContextMenuRequested(QPoint(4, 4));
+  QMenu* menu = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->actions().isEmpty());
+  EXPECT_LT(menu->palette().color(QPalette::Window).lightness(), 60);
+  EXPECT_GT(menu->palette().color(QPalette::WindowText).lightness(), 200);
+  const QImage shown = menu->grab().toImage();
+  EXPECT_LT(QColor(shown.pixel(4, shown.height() / 2)).lightness(), 60);
+  // Pictured on its own, as it pops up, then given back to its field.
+  QWidget* owner = menu->parentWidget();
+  const Qt::WindowFlags flags = menu->windowFlags();
+  menu->setParent(nullptr, flags);
+  saveScreen(*menu, "energy-search-field-menu");
+  menu->setParent(owner, flags);
+  menu->close();
 }
 
 TEST(EnergyTab, SearchFindsFoldedAppsAndSaysWhenNothingMatches) {

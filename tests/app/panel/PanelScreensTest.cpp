@@ -10,6 +10,7 @@
 #include "PanelHarness.hpp"
 #include "panel/FullChargeOptions.hpp"
 #include "texts/MeaningFullCharge.hpp"
+#include "texts/MeaningEnergy.hpp"
 #include "texts/MeaningPower.hpp"
 
 namespace {
@@ -167,19 +168,29 @@ TEST(PanelScreens, OptionsWithPickOne) {
          {.lowContrast = {QString::fromStdString(Meaning::FullChargeOptions::start(DetailLevel::technical))}});
 }
 
+/// The energy card alone in the panel's column, never shown, so no loop publishes over the
+/// figures a test presents.
+struct EnergyColumn {
+  QWidget column;
+  PanelEnergyCard* card;
+  explicit EnergyColumn(SettingsSuite& suite) {
+    column.setFixedWidth(340);
+    auto* layout = new QVBoxLayout(&column);
+    layout->setContentsMargins(18, 12, 18, 12);
+    card = new PanelEnergyCard(suite, [](PanelEnergyCard::Publish) {
+      static const SystemClock clock;
+      return std::make_shared<EnergyMonitor>(std::make_unique<RusageEnergySource>("/nonexistent", "/nonexistent"),
+                                             clock, EnergyMonitor::Hooks{});
+    });
+    layout->addWidget(card);
+  }
+};
+
 TEST(PanelScreens, EnergyCardMeasuringAndFull) {
   PanelHarness h;
-  // The card alone in the panel's column, never shown, so no loop publishes over the figures.
-  QWidget column;
-  column.setFixedWidth(340);
-  auto* layout = new QVBoxLayout(&column);
-  layout->setContentsMargins(18, 12, 18, 12);
-  auto* card = new PanelEnergyCard(h.suite, [](PanelEnergyCard::Publish) {
-    static const SystemClock clock;
-    return std::make_shared<EnergyMonitor>(std::make_unique<RusageEnergySource>("/nonexistent", "/nonexistent"), clock,
-                                           EnergyMonitor::Hooks{});
-  });
-  layout->addWidget(card);
+  EnergyColumn alone(h.suite);
+  QWidget& column = alone.column;
+  PanelEnergyCard* card = alone.card;
   const BatterySnapshot battery = onBattery();
   card->set(battery, {SleepDrain::Stretch{kNow - 9 * 3600, kNow - 3600, 78, 66, 14}}, nullptr);
   const auto shot = [&](const QString& name) {
@@ -208,6 +219,38 @@ TEST(PanelScreens, EnergyCardMeasuringAndFull) {
   ASSERT_NE(name, nullptr);
   EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
   EXPECT_TRUE(card->rowLabels().front().startsWith("Editor <Nightly> with a Very Long Process Name Indeed"));
+}
+
+// On a quiet machine the ranking's top row is now the system, now this application's own
+// sampling, both under the floor: the card keeps its "nothing" line and its height, so the
+// panel's footer stays under the pointer.
+TEST(PanelScreens, EnergyCardStaysPutOnAQuietMachine) {
+  PanelHarness h;
+  EnergyColumn alone(h.suite);
+  QWidget& column = alone.column;
+  PanelEnergyCard* card = alone.card;
+  card->set(onBattery(), {}, nullptr);
+  const std::vector<EnergyRanking::Row> ownTop{{"Zerith", "zerith", 24, 0.55, false},
+                                               {EnergyRanking::everythingElse(), std::nullopt, 20, 0.45, false}};
+  const std::vector<EnergyRanking::Row> systemTop{{Meaning::Energy::system(), std::nullopt, 31, 0.6, false},
+                                                  {EnergyRanking::everythingElse(), std::nullopt, 20, 0.4, false}};
+  std::optional<int> height;
+  for (int pass = 0; pass < 4; ++pass) {
+    SCOPED_TRACE(pass);
+    const auto& rows = pass % 2 ? systemTop : ownTop;
+    card->present(rows, {}, rows);
+    column.adjustSize();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    column.adjustSize();
+    EXPECT_TRUE(card->rowLabels().empty());
+    EXPECT_FALSE(card->statusView()->isHidden());
+    EXPECT_EQ(card->statusView()->text().toStdString(), Meaning::Energy::nothing());
+    if (height) {
+      EXPECT_EQ(column.height(), *height);
+    }
+    height = column.height();
+  }
+  saveScreen(column, "panel-energy-quiet");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include "PanelHarness.hpp"
 #include "panel/AlertBanner.hpp"
@@ -25,6 +26,7 @@
 #include "texts/MeaningEnergy.hpp"
 #include "texts/MeaningFullCharge.hpp"
 #include "texts/MeaningHeadline.hpp"
+#include "texts/MeaningSettings.hpp"
 #include "visual/views/AmbientVideo.hpp"
 #include "visual/views/BatteryGlyph.hpp"
 #include "texts/MeaningNow.hpp"
@@ -326,6 +328,16 @@ TEST(GearMenu, DetailLevelUpdatesAndSettings) {
   EXPECT_FALSE(gear->updatesAction()->isEnabled());
   gear->levelAction(DetailLevel::technical)->trigger();
   EXPECT_EQ(h.suite.string("detail.level"), "technical");
+  // The levels stand under their heading, which no click chooses.
+  const auto entries = gear->menu()->actions();
+  const auto simpleAt = entries.indexOf(gear->levelAction(DetailLevel::simple));
+  ASSERT_GT(simpleAt, 0);
+  auto* heading = qobject_cast<QWidgetAction*>(entries[simpleAt - 1]);
+  ASSERT_NE(heading, nullptr);
+  auto* label = qobject_cast<QLabel*>(heading->defaultWidget());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text().toStdString(), Meaning::Settings::detailLevel());
+  EXPECT_FALSE(heading->isEnabled());
 
   // The settings entry closes the panel window before the settings open.
   QWidget window;

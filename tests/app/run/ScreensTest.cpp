@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -17,6 +19,7 @@
 #include "dashboard/DashboardWindow.hpp"
 #include "shell/model/AppDelegate.hpp"
 #include "settings/SettingsWindow.hpp"
+#include "shell/PanelWindow.hpp"
 #include "shell/Shell.hpp"
 #include "shell/StandIn.hpp"
 #include "shell/StatusItem.hpp"
@@ -137,6 +140,39 @@ TEST(TidecapAppOnTwoScreens, TheStandInGoesBackToItsCornerWhenTheScreensChange) 
     EXPECT_EQ(standIn.geometry(), corner) << placeOf(standIn);
   }
   saveDesktop("app-two-screens-stand-in", {&standIn});
+}
+
+// A click on the stand-in opens the panel under it, on the screen it stands on: where the X
+// server says the click was, though the window system has not yet told Qt the window's place
+// (a window manager tells a new window's place late; Qt then holds it at 0,0).
+TEST(TidecapAppOnTwoScreens, AClickOnTheStandInOpensThePanelUnderItOnItsScreen) {
+  if (!screensAre(2, {1366, 768})) GTEST_SKIP() << "runs on tests/fixtures/screens/two-screens.json";
+  QScreen* monitor = QGuiApplication::screens().at(1);
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  ASSERT_FALSE(app.shell()->statusItem().usesTray());
+  StandIn& standIn = *app.shell()->statusItem().standIn();
+  ASSERT_TRUE(standIn.isVisible());
+  // Where it really stands: the top right of the monitor, the primary screen at login.
+  const QRect really(monitor->availableGeometry().right() - 4 - standIn.width() + 1, 4, standIn.width(),
+                     standIn.height());
+  standIn.move(0, 0);
+  rig.settle();
+  const QPointF inside(standIn.width() / 2.0, standIn.height() / 2.0);
+  QMouseEvent press(QEvent::MouseButtonPress, inside, QPointF(really.topLeft()) + inside, Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&standIn, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, inside, QPointF(really.topLeft()) + inside, Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&standIn, &release);
+  rig.settle();
+  QWidget& panel = app.shell()->panel();
+  ASSERT_TRUE(panel.isVisible());
+  EXPECT_TRUE(monitor->availableGeometry().contains(panel.frameGeometry())) << placeOf(panel);
+  EXPECT_EQ(panel.geometry().top(), really.bottom() + 1) << placeOf(panel);
+  EXPECT_LE(panel.geometry().left(), really.center().x()) << placeOf(panel);
+  EXPECT_GE(panel.geometry().right(), really.right()) << placeOf(panel);
+  panel.hide();
 }
 
 // On a 1024×600 screen every window stays inside: the settings window is as high as the screen

@@ -1,6 +1,10 @@
 // Every tab and onboarding step rendered to build/screens/settings-*.png from fixtures.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QTabBar>
 #include <QTest>
 
 #include "SettingsFixture.hpp"
@@ -80,6 +84,50 @@ TEST(SettingsScreens, Tabs) {
   SettingsWindow window(f.context);
   window.show(f.inputs);
   saveScreen(*window.window(), "settings-window");
+}
+
+// The settings window's own pieces that Qt draws in its style come dark too: the open
+// drop-down of "Tray icon shows", and no light base line under the tabs.
+TEST(SettingsScreens, TheOpenDropDownAndTheTabsAreDark) {
+  SettingsFixture f;
+  SettingsWindow window(f.context);
+  window.show(f.inputs);
+  QApplication::processEvents();
+  auto* picker = window.window()->findChild<QComboBox*>("menuBarStyle");
+  ASSERT_NE(picker, nullptr);
+  picker->showPopup();
+  QWidget* popup = picker->view()->window();
+  // It grows open from the field: pictured once it holds the four entries.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->height() >= 4 * picker->view()->sizeHintForRow(0); }, 2000));
+  ASSERT_TRUE(popup->isVisible());
+  saveScreen(*picker->view(), "settings-tray-icon-drop-down-entries");
+  saveDesktop("settings-tray-icon-drop-down", {window.window(), popup});
+  const QImage open = popup->grab().toImage();
+  // Its frame and the chosen entry's: no light grey or white anywhere on its edges (the chosen
+  // entry may be lit in the accent colour).
+  const auto lightNeutral = [&](int x, int y) {
+    const QColor c(open.pixel(x, y));
+    return c.lightness() > 90 && c.hslSaturation() < 60;
+  };
+  for (int x = 0; x < open.width(); ++x)
+    for (int y : {0, 1, open.height() - 1}) EXPECT_FALSE(lightNeutral(x, y)) << x << "," << y;
+  for (int y = 0; y < open.height(); ++y)
+    for (int x : {0, 1, open.width() - 1}) EXPECT_FALSE(lightNeutral(x, y)) << x << "," << y;
+  picker->hidePopup();
+  // The closed drop-down's arrow button is no light box either.
+  const QImage closed = picker->grab().toImage();
+  const int arrowX = closed.width() - 6;
+  EXPECT_LT(QColor(closed.pixel(arrowX, 3)).lightness(), 90);
+
+  // Under the tabs, across the window's width: no line lighter than the window.
+  QTabBar* tabs = window.view()->tabBar();
+  const QImage shown = window.window()->grab().toImage();
+  const int below = tabs->mapTo(window.window(), QPoint(0, tabs->height())).y();
+  for (int y = below - 2; y <= below + 1; ++y) {
+    int light = 0;
+    for (int x = 0; x < shown.width(); ++x) light += QColor(shown.pixel(x, y)).lightness() > 90;
+    EXPECT_LT(light, shown.width() / 4) << "row " << y;
+  }
 }
 
 TEST(SettingsScreens, OnboardingSteps) {

@@ -313,7 +313,7 @@ TEST(SettingsWindow, TabFollowsTheStoredKeyBothWaysAndShowMakesOneWindow) {
 }
 
 // The window is as high as the shown tab, up to the screen, where the tab scrolls; its
-// title names the tab.
+// title names the window and the application, whichever tab it shows.
 TEST(SettingsWindow, IsAsHighAsTheShownTabUpToTheScreen) {
   SettingsFixture f;
   f.context.actions.visibleScreenHeight = [] { return std::optional<int>(700); };
@@ -323,14 +323,14 @@ TEST(SettingsWindow, IsAsHighAsTheShownTabUpToTheScreen) {
   window.show(f.inputs);
   QApplication::processEvents();
   QWidget* top = window.window();
-  EXPECT_EQ(top->windowTitle().toStdString(), Meaning::Settings::tabAbout());
+  EXPECT_EQ(top->windowTitle(), QStringLiteral("Settings \u2014 Zerith"));
   const int about = top->height();
   EXPECT_EQ(about, window.view()->contentHeight(500));
   EXPECT_FALSE(window.view()->page(SettingsTab::about)->verticalScrollBar()->maximum() > 0);
 
   window.view()->setCurrentIndex(static_cast<int>(SettingsTab::fullCharge));
   QApplication::processEvents();
-  EXPECT_EQ(top->windowTitle().toStdString(), Meaning::Settings::tabFullCharge());
+  EXPECT_EQ(top->windowTitle(), QStringLiteral("Settings \u2014 Zerith"));
   const int needed = window.view()->contentHeight(500);
   ASSERT_GT(needed, 652);  // taller than the screen leaves room for
   EXPECT_EQ(top->height(), 652);

@@ -19,6 +19,7 @@
 #include "shell/Shell.hpp"
 #include "shell/StandIn.hpp"
 #include "shell/StatusItem.hpp"
+#include "shell/model/MenuBarLabel.hpp"
 #include "support/QtApp.hpp"
 
 namespace {
@@ -91,27 +92,34 @@ TEST(Shell, WithoutATrayTheStandInShowsTheWholeLabelAtTheTopRight) {
   shell->delegate().model().tick();
   EXPECT_EQ(standIn.label().text(), std::nullopt);
   EXPECT_EQ(standIn.label().symbol(), "battery.25percent");
+  // Pointed at, it says what the tray's tooltip says, in "Icon only" too.
+  EXPECT_TRUE(standIn.toolTip().startsWith("Zerith<br/>")) << standIn.toolTip().toStdString();
+  EXPECT_TRUE(standIn.toolTip().contains(QString::fromStdString(*MenuBarLabel::inputs(
+                  shell->delegate().model().state(), rig.shared).headline).toHtmlEscaped()));
   EXPECT_EQ(rig.standard.value(MenuBarPlacement::key), Json(1.0));
   EXPECT_EQ(rig.onboardings, 0);
   EXPECT_FALSE(shell->panel().isVisible());
 }
 
-TEST(Shell, MenuHasFourEntriesThatOpenThePanelTheDashboardSettingsAndQuit) {
+// A click on the item opens the panel; the menu has no second entry named like "Open Zerith".
+TEST(Shell, MenuHasThreeEntriesThatOpenTheDashboardSettingsAndQuit) {
   ShellRig rig;
   auto shell = launched(rig);
-  EXPECT_EQ(texts(shell->menuActions()), (QStringList{"Zerith", "Open Zerith", "Settings", "Quit"}));
+  EXPECT_EQ(texts(shell->menuActions()), (QStringList{"Open Zerith", "Settings", "Quit"}));
+  const auto shown = shell->menu().actions();
+  EXPECT_EQ(texts(std::vector<QAction*>(shown.begin(), shown.end())), texts(shell->menuActions()));
 
   int opened = 0;
   settingsOpener() = [&] { ++opened; };
-  shell->menuActions()[0]->trigger();
+  shell->togglePanel();
   EXPECT_TRUE(shell->panel().isVisible());
-  shell->menuActions()[1]->trigger();
+  shell->menuActions()[0]->trigger();
   EXPECT_FALSE(shell->panel().isVisible());  // leaving the panel for another window closes it
   EXPECT_EQ(rig.dashboards, (std::vector<std::string>{"now"}));
-  shell->menuActions()[2]->trigger();
+  shell->menuActions()[1]->trigger();
   EXPECT_EQ(opened, 1);
   QSignalSpy quit(shell.get(), &Shell::quitRequested);
-  shell->menuActions()[3]->trigger();
+  shell->menuActions()[2]->trigger();
   EXPECT_EQ(quit.count(), 1);
   settingsOpener() = nullptr;
 }
@@ -158,7 +166,7 @@ TEST(Shell, ANoReadingPanelIsTheLoneSentenceButTheMenuKeepsItsEntries) {
   auto& content = dynamic_cast<PlaceholderPanel&>(shell->panel().content());
   EXPECT_EQ(content.shownText(), "No battery found on this computer.");
   EXPECT_EQ(shell->statusItem().standIn()->label().symbol(), "battery.0percent");
-  EXPECT_EQ(texts(shell->menuActions()), (QStringList{"Zerith", "Open Zerith", "Settings", "Quit"}));
+  EXPECT_EQ(texts(shell->menuActions()), (QStringList{"Open Zerith", "Settings", "Quit"}));
   saveScreen(shell->panel(), "shell-panel-no-battery");
   closePanelWindows();
 }

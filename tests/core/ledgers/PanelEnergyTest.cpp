@@ -37,6 +37,23 @@ TEST(PanelEnergy, TopThreeAppsWithoutTheSystemAndCatchAllRows) {
   EXPECT_TRUE(PanelEnergy(std::nullopt, std::nullopt, {}, battery(false), all).apps.empty());
 }
 
+// On a quiet machine the ranking's top row, kept however small, is now the system and now this
+// application's own sampling: neither is an app that used measurable power, so the card does
+// not flip between a row and its "nothing" line. From the floor on a row is an app.
+TEST(PanelEnergy, ARowUnderTheFloorKeptOnlyAsTheTopRowIsNoApp) {
+  const std::vector<Row> ownTop{{"Zerith", "zerith", 21, 0.5, false}, {"Everything else", std::nullopt, 21, 0.5, false}};
+  const std::vector<Row> systemTop{{"Linux itself", std::nullopt, 30, 0.6, false},
+                                   {"Everything else", std::nullopt, 20, 0.4, false}};
+  EXPECT_TRUE(PanelEnergy(ownTop, std::nullopt, {}, battery(false), ownTop).apps.empty());
+  EXPECT_TRUE(PanelEnergy(systemTop, std::nullopt, {}, battery(false), systemTop).apps.empty());
+  const std::vector<Row> atFloor{{"Zerith", "zerith", 50, 0.7, false}, {"Everything else", std::nullopt, 21, 0.3, false}};
+  const std::vector<Row> underFloor{{"Zerith", "zerith", 49.9, 0.7, false},
+                                    {"Everything else", std::nullopt, 21, 0.3, false}};
+  EXPECT_EQ(PanelEnergy(atFloor, std::nullopt, {}, battery(true), atFloor).apps,
+            (std::vector<PanelEnergy::App>{{atFloor[0], std::nullopt}}));
+  EXPECT_TRUE(PanelEnergy(underFloor, std::nullopt, {}, battery(true), underFloor).apps.empty());
+}
+
 TEST(PanelEnergy, AwakeRowNeedsASystemWideNamedReason) {
   const std::vector<AwakeHolders::Row> awake{{"Screen", {Reason::video}, 900, true},
                                              {"Busy", {Reason::other}, 800, false},

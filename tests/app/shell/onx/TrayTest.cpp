@@ -1,7 +1,9 @@
 // The status item on a real tray protocol: under a private X server and a private session bus
 // (the ctest entry "ShellTrayOnX" starts both), a fake StatusNotifierWatcher takes the item's
-// registration, and the test reads the item over the bus as a tray host does. A program of its
-// own that only that entry runs; started by hand on another platform, it skips and says why.
+// registration, and the test reads the item over the bus as a tray host does; a tray manager of
+// the XEmbed protocol that starts after the application takes the item from the stand-in
+// (entry "ShellXEmbedTrayOnX"). A program of its own that only those entries run; started by
+// hand on another platform, it skips and says why.
 #include <gtest/gtest.h>
 
 // Before any Qt header: it names a member "signals".
@@ -20,6 +22,12 @@
 #include <QTest>
 #include <QThread>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "model/MenuBarStyle.hpp"
 #include "shell/PanelWindow.hpp"
@@ -218,7 +226,89 @@ class TrayOnX : public testing::Test {
   }
 };
 
+/// A tray manager of the XEmbed system tray protocol, as a desktop's panel starts one: on a
+/// connection of its own it takes the tray selection and tells the root window's listeners
+/// with a MANAGER message, then hears the icons that ask to be docked.
+class TrayManager {
+ public:
+  TrayManager() : connection_(xcb_connect(nullptr, nullptr)) {}
+  ~TrayManager() {
+    if (connection_) xcb_disconnect(connection_);
+  }
+
+  bool start() {
+    if (!connection_ || xcb_connection_has_error(connection_)) return false;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    root_ = screen->root;
+    window_ = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    selection_ = atom("_NET_SYSTEM_TRAY_S0");
+    opcode_ = atom("_NET_SYSTEM_TRAY_OPCODE");
+    xcb_set_selection_owner(connection_, window_, selection_, XCB_CURRENT_TIME);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = root_;
+    message.type = atom("MANAGER");
+    message.data.data32[0] = XCB_CURRENT_TIME;
+    message.data.data32[1] = selection_;
+    message.data.data32[2] = window_;
+    xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_);
+    return true;
+  }
+
+  /// Whether an icon asked to be docked (SYSTEM_TRAY_REQUEST_DOCK) since the start.
+  bool dockAsked() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+      if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+        const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (client->type == opcode_ && client->data.data32[1] == 0) docked_ = true;
+      }
+      std::free(event);
+    }
+    return docked_;
+  }
+
+ private:
+  xcb_atom_t atom(const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t out = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return out;
+  }
+
+  xcb_connection_t* connection_;
+  xcb_window_t root_ = XCB_NONE;
+  xcb_window_t window_ = XCB_NONE;
+  xcb_atom_t selection_ = XCB_ATOM_NONE;
+  xcb_atom_t opcode_ = XCB_ATOM_NONE;
+  bool docked_ = false;
+};
+
+/// Runs in a process of its own (the ctest entry "ShellXEmbedTrayOnX"): Qt picks the tray
+/// protocol once per process, and no StatusNotifierWatcher may have been seen before.
+class XEmbedTrayOnX : public TrayOnX {};
+
 }  // namespace
+
+// The common order at login: the application starts before the desktop's panel and its tray.
+TEST_F(XEmbedTrayOnX, ATrayThatStartsLaterTakesTheItemFromTheStandIn) {
+  auto shell = makeShell();
+  shell->launch();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().decided(); }, 10'000));
+  ASSERT_FALSE(shell->statusItem().usesTray());
+  ASSERT_TRUE(shell->statusItem().standIn()->isVisible());
+
+  TrayManager tray;
+  ASSERT_TRUE(tray.start());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().usesTray(); }, 5000));
+  EXPECT_FALSE(shell->statusItem().standIn()->isVisible());
+  // The icon really asks the new tray to take it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tray.dockAsked(); }, 5000));
+}
 
 TEST_F(TrayOnX, TheItemRegistersAndFollowsTheReadingAndTheStandInComesWhenTheWatcherGoes) {
   startWatcher();
@@ -273,7 +363,7 @@ TEST_F(TrayOnX, TheItemRegistersAndFollowsTheReadingAndTheStandInComesWhenTheWat
   shared.set(std::string(kMenuBarStyleKey), std::string(rawValue(MenuBarStyle::percent)));
 
   const auto menuPath = itemProperty(service, path, QStringLiteral("Menu")).value<QDBusObjectPath>().path();
-  EXPECT_EQ(menuLabels(service, menuPath), (QStringList{"Zerith", "Open Zerith", "Settings", "Quit"}));
+  EXPECT_EQ(menuLabels(service, menuPath), (QStringList{"Open Zerith", "Settings", "Quit"}));
 
   // Activate from the host maps the panel, 340 wide.
   auto activate = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.kde.StatusNotifierItem"),
