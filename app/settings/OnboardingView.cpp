@@ -430,17 +430,18 @@ QWidget* OnboardingView::makeContent() {
       auto* lines = new QVBoxLayout(card);
       lines->setContentsMargins(0, 0, 0, 0);
       lines->setSpacing(0);
-      lines->addWidget(checkLine(inputs_.report.appleSilicon, Words::chip(),
-                                 inputs_.chipName.empty()
-                                     ? (inputs_.report.appleSilicon ? Words::chipYes() : Words::chipNo())
-                                     : inputs_.chipName));
+      // On Linux the battery's charge threshold, not the processor, decides whether the limit
+      // can be switched: the first line names it and what stands in its way.
+      const auto threshold = SettingsRules::thresholdLine(inputs_.limit, inputs_.report);
+      lines->addWidget(checkLine(threshold.ok, Words::chip(), threshold.value));
       lines->addWidget(divider());
       lines->addWidget(checkLine(inputs_.report.macOSAtLeast26_4,
                                  inputs_.systemName.empty() ? Words::macOS() : inputs_.systemName,
                                  inputs_.report.osVersion));
       lines->addWidget(divider());
-      // A limit that reads on but cannot be switched from here is no tick: the lead says why.
-      lines->addWidget(checkLine(limitOn && !inputs_.report.message, Words::limit(), Words::limitValue(inputs_.limit)));
+      // The limit as it reads: a tick when it is on, even where only root may switch it (the
+      // threshold's line above says so).
+      lines->addWidget(checkLine(limitOn, Words::limit(), Words::limitValue(inputs_.limit)));
       column->addWidget(card);
       if (SettingsRules::showsBatterySettingsLink(inputs_.limit, inputs_.report) && actions_.openBatterySettings) {
         column->addSpacing(16);

@@ -53,8 +53,7 @@ struct OnboardingInputs {
   LimitAvailability control = LimitAvailability::available();
   SettingsRules::NotificationAnswer notifications = SettingsRules::NotificationAnswer::notAsked;
   bool openAtLogin = true;
-  /// The processor's model name and the system's name, for the check step.
-  std::string chipName;
+  /// The system's name, for the check step.
   std::string systemName;
   bool reduceMotion = false;
   /// Reduce transparency: the backdrop is drawn opaque.

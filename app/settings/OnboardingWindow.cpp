@@ -42,7 +42,6 @@ OnboardingInputs OnboardingHost::inputs() const {
   in.control = state_.control;
   in.notifications = notifications_;
   in.openAtLogin = openAtLogin_;
-  in.chipName = state_.chipName;
   in.systemName = state_.systemName;
   in.reduceMotion = state_.reduceMotion;
   in.reduceTransparency = state_.reduceTransparency;

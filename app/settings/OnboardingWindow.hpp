@@ -16,7 +16,6 @@ struct OnboardingState {
   /// The reading's limit; nothing before the first reading.
   std::optional<LimitState> limit;
   LimitAvailability control = LimitAvailability::available();
-  std::string chipName;
   std::string systemName;
   bool reduceMotion = false;
   bool reduceTransparency = false;

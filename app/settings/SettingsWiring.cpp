@@ -122,7 +122,6 @@ OnboardingState onboardingState(const Poller& poller) {
   const auto& now = poller.state();
   if (now.snapshot) state.limit = now.snapshot->limit;
   state.control = now.control;
-  state.chipName = MachineFacts::processorName(Roots::proc()).value_or(std::string());
   state.systemName = MachineFacts::systemName();
   return state;
 }

@@ -1455,8 +1455,8 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   EXPECT_EQ(Meaning::Onboarding::welcomeBody().find("nothing extra to install"), std::string::npos);
   saveScreen(*app.onboarding()->window(), "app-onboarding-welcome-read-only-limit");
 
-  // The check: the limit reads on at 80 %, without a tick, beside the sentence that says who may
-  // switch it and how to allow it.
+  // The check: the limit reads on at 80 %, beside the sentence that says who may switch it and
+  // how to allow it; the charge threshold's line says so too, without a tick.
   view->next();
   ASSERT_EQ(view->step(), Onboarding::Step::checkMac);
   saveScreen(*app.onboarding()->window(), "app-onboarding-check-read-only-limit");  // the step comes in
@@ -1465,9 +1465,11 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   EXPECT_THAT(check, testing::Contains(Meaning::Onboarding::limitValue(LimitState::on(80))));
   EXPECT_TRUE(namesTheWay(Meaning::Compat::readOnly()));
   EXPECT_NE(Meaning::Compat::readOnly().find("only root"), std::string::npos);
-  for (auto* row : view->findChildren<QWidget*>("checkOk"))
-    EXPECT_EQ(row->accessibleName().indexOf(QString::fromStdString(Meaning::Onboarding::limit())), -1)
-        << row->accessibleName().toStdString();
+  const auto attention = view->findChildren<QWidget*>("checkNeedsAttention");
+  ASSERT_EQ(attention.size(), 1u);
+  EXPECT_EQ(attention.front()->accessibleName().toStdString(),
+            Meaning::Onboarding::chip() + ", " + Meaning::Onboarding::thresholdReadOnly());
+  EXPECT_EQ(Meaning::Onboarding::chip(), "Charge threshold");
   app.onboarding()->window()->close();
   rig.settle();
 

@@ -109,7 +109,6 @@ TEST(SettingsScreens, OnboardingSteps) {
     in.report = report(c.silicon, c.message);
     in.limit = c.limit;
     in.notifications = c.notifications;
-    in.chipName = "11th Gen Intel(R) Core(TM) i7-1165G7";
     in.systemName = "Linux";
     in.reduceMotion = true;
     OnboardingActions actions;
