@@ -202,8 +202,7 @@ TidecapApp::TidecapApp(Platform platform)
           [this, batterySettings](Poller& model) {
             auto services = SettingsWiring::onboardingServices(model, batterySettings);
             // Where the desktop has no notification or power settings page.
-            note(Wiring::gaps("OnboardingServices", services, &OnboardingServices::openNotificationSettings,
-                              &OnboardingServices::openBatterySettings));
+            note(Wiring::gaps("OnboardingServices", services, &OnboardingServices::openBatterySettings));
             onboarding_ = std::make_unique<OnboardingWindow>(std::move(services), parts_->suite);
             auto state = SettingsWiring::onboardingState(model);
             const DisplayPreferences display = platform_.display.current();

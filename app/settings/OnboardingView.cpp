@@ -500,13 +500,9 @@ QWidget* OnboardingView::makeContent() {
         lines->setSpacing(6);
         auto* sentence = text(q(Words::denied()), Fonts::caption, Palette::textSecondary);
         sentence->setAlignment(Qt::AlignHCenter);
+        // No server answered (a desktop grants no permission to refuse): no settings page can
+        // start one, so none is offered; the sentence says what is missing.
         lines->addWidget(sentence);
-        if (actions_.openNotificationSettings) {
-          auto* link = textLink(Meaning::Settings::openNotifications());
-          link->setObjectName("openNotifications");
-          connect(link, &QPushButton::clicked, this, [this] { actions_.openNotificationSettings(); });
-          lines->addWidget(link, 0, centre);
-        }
         column->addWidget(note);
       }
       break;

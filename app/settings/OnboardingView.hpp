@@ -66,7 +66,6 @@ struct OnboardingActions {
   std::function<void()> finish;
   std::function<void(bool)> setOpenAtLogin;
   /// Absent where the desktop has no such page.
-  std::function<void()> openNotificationSettings;
   std::function<void()> openBatterySettings;
 };
 

@@ -25,7 +25,6 @@ OnboardingHost::OnboardingHost(OnboardingState state, OnboardingServices service
   actions.askNotifications = [this] { requestNotifications(); };
   actions.finish = [this] { finish(); };
   actions.setOpenAtLogin = [this](bool on) { openAtLogin_ = on; };
-  actions.openNotificationSettings = services_.openNotificationSettings;
   actions.openBatterySettings = services_.openBatterySettings;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

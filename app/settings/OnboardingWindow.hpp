@@ -29,7 +29,6 @@ struct OnboardingServices {
   std::function<LoginItem::Status()> loginStatus;
   /// Throws when the login item cannot be changed.
   std::function<void(bool on)> setLogin;
-  std::function<void()> openNotificationSettings;
   std::function<void()> openBatterySettings;
 };
 

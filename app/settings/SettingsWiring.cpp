@@ -132,7 +132,6 @@ OnboardingServices onboardingServices(Poller& poller, std::function<void()> open
   s.requestNotifications = [](std::function<void(bool)> answered) { NotificationServerProbe::ask(std::move(answered)); };
   s.loginStatus = [] { return LoginItem::status(); };
   s.setLogin = [](bool on) { LoginItem::set(on, LoginItem::ownCommand()); };
-  s.openNotificationSettings = notificationSettingsOpener();
   s.openBatterySettings = std::move(openBatterySettings);
   return s;
 }

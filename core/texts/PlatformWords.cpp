@@ -399,7 +399,7 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "Power Saver didn't switch. Try the desktop's power settings."},
     {"lowPower.off",
      "Off. macOS asks for your password to switch it.",
-     "Off. The system may ask for your password to switch it."},
+     "Off. It sets the system's power profile, for everyone on this computer."},
     {"lowPower.on",
      "On. The Mac runs cooler and the battery lasts longer.",
      "On. The computer runs cooler and the battery lasts longer."},
@@ -423,7 +423,7 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "Writable"},
     {"onboarding.denied",
      "You can turn alerts on later in System Settings > Notifications.",
-     "You can turn alerts on later in the desktop's notification settings."},
+     "No notification server answers, so alerts can't show yet. They show once your desktop runs one."},
     {"onboarding.menuBar",
      "%@ lives in the menu bar, at the top right of your screen.",
      "%@ lives in your desktop's tray or panel (on GNOME, with the AppIndicator extension) as a battery "

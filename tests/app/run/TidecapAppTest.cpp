@@ -1602,30 +1602,63 @@ TEST(TidecapApp, TheServiceCardNamesAppleOnlyOnAnAppleModel) {
   }
 }
 
-TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
+// Without logind or the power-profiles daemon the switches cannot work: neither is offered as if
+// it could, and each row says what is missing. The services' own words reach the log only.
+TEST(TidecapApp, AMissingServiceIsNotOfferedAndItsRowSaysWhatIsMissing) {
   AppRig rig;
+  rig.logind.absent = "org.freedesktop.DBus.Error.ServiceUnknown: no org.freedesktop.login1 on the system bus";
   rig.logind.refusal = "org.freedesktop.DBus.Error.ServiceUnknown";
   rig.profiles.profile.reset();
-  rig.setBattery(55, false);  // on battery the panel shows the Low Power Mode row
+  rig.setBattery(55, false);  // on battery the panel shows the Power Saver row
   withoutKeyboard(rig);
   Log::clearRecent();
   TidecapApp& app = rig.launch();
   Panel& panel = openPanel(app);
   LowPowerRow* lowPower = panel.lowPowerRow();
   ASSERT_TRUE(lowPower->isVisible());
-  // Off, with nothing under its title, and a switch that can be flipped.
+  EXPECT_FALSE(lowPower->toggle()->isEnabled());
+  EXPECT_FALSE(lowPower->toggle()->isChecked());
+  ASSERT_TRUE(lowPower->detailView()->isVisible());
+  EXPECT_EQ(text(lowPower->detailView()), Meaning::lowPowerUnavailable());
+  KeepAwakeRow* keepAwake = panel.keepAwakeRow();
+  EXPECT_FALSE(keepAwake->menuButton()->isVisible());
+  ASSERT_TRUE(keepAwake->statusView()->isVisible());
+  EXPECT_EQ(text(keepAwake->statusView()), Meaning::keepAwakeUnavailable());
+  for (const QLabel* label : panel.findChildren<QLabel*>())
+    EXPECT_EQ(label->text().indexOf("org.freedesktop"), -1) << text(label);
+  std::string logged;
+  for (const auto& entry : Log::recent())
+    if (entry.category == "switches") logged += entry.message + "\n";
+  EXPECT_NE(logged.find("keep awake unavailable: org.freedesktop.DBus.Error.ServiceUnknown"), std::string::npos)
+      << logged;
+  EXPECT_NE(logged.find("the power profiles daemon does not answer: org.freedesktop.DBus.Error.ServiceUnknown"),
+            std::string::npos)
+      << logged;
+  panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
+  saveScreen(panel, "app-panel-services-missing");
+}
+
+// Services that are there but refuse: the row stays as it was and says that the system did not
+// allow it, in the warning colour, until the next attempt, a minute, or a change of power source.
+TEST(TidecapApp, ARefusedSwitchSaysTheSystemDidNotAllowIt) {
+  AppRig rig;
+  rig.logind.refusal = "org.freedesktop.DBus.Error.AccessDenied: Permission denied";
+  rig.profiles.refusal = "org.freedesktop.PolicyKit1.Error.NotAuthorized: not authorized";
+  rig.setBattery(55, false);
+  withoutKeyboard(rig);
+  TidecapApp& app = rig.launch();
+  Panel& panel = openPanel(app);
+  LowPowerRow* lowPower = panel.lowPowerRow();
+  ASSERT_TRUE(lowPower->isVisible());
   EXPECT_FALSE(lowPower->detailView()->isVisible());
   EXPECT_TRUE(lowPower->toggle()->isEnabled());
-  // Keep-awake refused: the row stays off and says so in the warning colour, its menu still
-  // offers to turn it on.
   KeepAwakeRow* keepAwake = panel.keepAwakeRow();
   keepAwake->menu()->actions().front()->trigger();
   rig.settle();
   ASSERT_TRUE(keepAwake->statusView()->isVisible());
-  EXPECT_EQ(text(keepAwake->statusView()), Meaning::keepAwakeFailed());
+  EXPECT_EQ(text(keepAwake->statusView()), Meaning::keepAwakeNotAllowed());
   EXPECT_EQ(keepAwake->statusView()->palette().color(QPalette::WindowText), qtColour(Accent::warning.top));
   EXPECT_EQ(keepAwake->menuButton()->text().toStdString(), Meaning::keepAwakeTurnOn());
-  // A flip asks the daemon; it fails, and the row says so in the warning colour until the next attempt.
   lowPower->toggle()->click();
   EXPECT_FALSE(lowPower->toggle()->isEnabled());  // busy
   rig.runJobs();  // the switch runs on the executor
@@ -1633,24 +1666,14 @@ TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
   EXPECT_TRUE(lowPower->toggle()->isEnabled());
   EXPECT_FALSE(lowPower->toggle()->isChecked());
   ASSERT_TRUE(lowPower->detailView()->isVisible());
-  EXPECT_EQ(text(lowPower->detailView()), Meaning::lowPowerFailed());
+  EXPECT_EQ(text(lowPower->detailView()), Meaning::lowPowerNotAllowed());
   EXPECT_EQ(lowPower->detailView()->palette().color(QPalette::WindowText), qtColour(Accent::warning.top));
-  // The services' own words reach the log and no screen.
-  for (const QLabel* label : panel.findChildren<QLabel*>())
-    EXPECT_EQ(label->text().indexOf("org.freedesktop"), -1) << text(label);
-  std::string logged;
-  for (const auto& entry : Log::recent())
-    if (entry.category == "switches") logged += entry.message + "\n";
-  EXPECT_NE(logged.find("keep awake inhibitor failed: org.freedesktop.DBus.Error.ServiceUnknown"), std::string::npos)
-      << logged;
-  EXPECT_NE(logged.find("low power mode switch failed: org.freedesktop.DBus.Error.ServiceUnknown"), std::string::npos)
-      << logged;
   panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
-  saveScreen(panel, "app-panel-services-missing");
+  saveScreen(panel, "app-panel-switches-refused");
   // The next attempt clears the line while it runs.
   lowPower->toggle()->click();
   EXPECT_FALSE(lowPower->detailView()->isVisible());
-  rig.runJobs();  // the switch runs on the executor
+  rig.runJobs();
   ASSERT_FALSE(app.switches().switchingLowPower());
   ASSERT_TRUE(lowPower->detailView()->isVisible());
 
@@ -1667,7 +1690,7 @@ TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
   EXPECT_TRUE(lowPower->isVisible());
 
   // Failed again, then plugged in: the readings that follow the adapter take the lines and, with
-  // Low Power Mode off, its row with them, before the minute is up.
+  // Power Saver off, its row with them, before the minute is up.
   lowPower->toggle()->click();
   rig.runJobs();
   keepAwake->menu()->actions().front()->trigger();
@@ -1683,7 +1706,7 @@ TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
 
 TEST(TidecapApp, AFailedLowPowerFixFromTheHeatCardShowsOnTheLowPowerRow) {
   AppRig rig(Start{.hot = true});
-  rig.profiles.profile.reset();  // no daemon to switch the profile
+  rig.profiles.refusal = "org.freedesktop.DBus.Error.AccessDenied: not allowed";  // the daemon refuses
   rig.setBattery(55, false);
   withoutKeyboard(rig);
   TidecapApp& app = rig.launch();
@@ -1697,11 +1720,11 @@ TEST(TidecapApp, AFailedLowPowerFixFromTheHeatCardShowsOnTheLowPowerRow) {
   fix->click();
   rig.runJobs();  // the switch runs on the executor
   ASSERT_FALSE(app.switches().switchingLowPower());
-  ASSERT_EQ(app.switches().lowPowerError(), Meaning::lowPowerFailed());
+  ASSERT_EQ(app.switches().lowPowerError(), Meaning::lowPowerNotAllowed());
   LowPowerRow* lowPower = panel.lowPowerRow();
   ASSERT_TRUE(lowPower->isVisible());
   ASSERT_TRUE(lowPower->detailView()->isVisible());
-  EXPECT_EQ(text(lowPower->detailView()), Meaning::lowPowerFailed());
+  EXPECT_EQ(text(lowPower->detailView()), Meaning::lowPowerNotAllowed());
   EXPECT_EQ(lowPower->detailView()->palette().color(QPalette::WindowText), qtColour(Accent::warning.top));
   // The row is below the heat card in a panel that scrolls: it comes into view with the failure.
   ASSERT_TRUE(panel.scrolls());

@@ -113,7 +113,6 @@ TEST(SettingsScreens, OnboardingSteps) {
     in.reduceMotion = true;
     OnboardingActions actions;
     actions.openBatterySettings = [] {};
-    actions.openNotificationSettings = [] {};
     // A clock that has always moved on: springs are settled whenever they are read.
     OnboardingView view(in, actions, nullptr, [t = 0.0]() mutable { return t += 10; });
     for (int i = 0; i < c.steps; ++i) view.next();
