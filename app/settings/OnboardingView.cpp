@@ -15,6 +15,7 @@
 #include "texts/MeaningAlertSettings.hpp"
 #include "texts/MeaningFullCharge.hpp"
 #include "texts/MeaningOnboarding.hpp"
+#include "texts/MeaningCompat.hpp"
 #include "texts/MeaningSettings.hpp"
 #include "visual/Fonts.hpp"
 #include "visual/Palette.hpp"
@@ -443,6 +444,13 @@ QWidget* OnboardingView::makeContent() {
       // threshold's line above says so).
       lines->addWidget(checkLine(limitOn, Words::limit(), Words::limitValue(inputs_.limit)));
       column->addWidget(card);
+      if (SettingsRules::limitReadOnly(inputs_.limit, inputs_.report) && actions_.openAccessPage) {
+        column->addSpacing(16);
+        auto* link = textLink(Meaning::Compat::howToAllow());
+        link->setObjectName("openAccessPage");
+        connect(link, &QPushButton::clicked, this, [this] { actions_.openAccessPage(); });
+        column->addWidget(link, 0, centre);
+      }
       if (SettingsRules::showsBatterySettingsLink(inputs_.limit, inputs_.report) && actions_.openBatterySettings) {
         column->addSpacing(16);
         auto* link = textLink(Meaning::actionOpenBatterySettings());
@@ -516,6 +524,19 @@ QWidget* OnboardingView::makeContent() {
         auto* watch = lead(Meaning::Onboarding::watchOnly());
         watch->setObjectName("watchOnly");
         column->addWidget(watch, 0, centre);
+      } else if (SettingsRules::limitReadOnly(inputs_.limit, inputs_.report)) {
+        // All set but one thing: the limit cannot be switched until it is allowed.
+        column->addSpacing(10);
+        auto* reminder = lead(Meaning::Compat::startReminder());
+        reminder->setObjectName("readOnlyReminder");
+        column->addWidget(reminder, 0, centre);
+        if (actions_.openAccessPage) {
+          column->addSpacing(6);
+          auto* link = textLink(Meaning::Compat::howToAllow());
+          link->setObjectName("openAccessPageAtStart");
+          connect(link, &QPushButton::clicked, this, [this] { actions_.openAccessPage(); });
+          column->addWidget(link, 0, centre);
+        }
       }
       column->addSpacing(22);
       auto* card = new GlassCard;

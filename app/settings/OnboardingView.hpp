@@ -67,6 +67,8 @@ struct OnboardingActions {
   std::function<void(bool)> setOpenAtLogin;
   /// Absent where the desktop has no such page.
   std::function<void()> openBatterySettings;
+  /// Opens the page that tells how to allow switching the limit; absent where it was not shipped.
+  std::function<void()> openAccessPage;
 };
 
 class OnboardingView : public QWidget {

@@ -26,6 +26,7 @@ OnboardingHost::OnboardingHost(OnboardingState state, OnboardingServices service
   actions.finish = [this] { finish(); };
   actions.setOpenAtLogin = [this](bool on) { openAtLogin_ = on; };
   actions.openBatterySettings = services_.openBatterySettings;
+  actions.openAccessPage = services_.openAccessPage;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   view_ = new OnboardingView(inputs(), std::move(actions), this);

@@ -30,6 +30,7 @@ struct OnboardingServices {
   /// Throws when the login item cannot be changed.
   std::function<void(bool on)> setLogin;
   std::function<void()> openBatterySettings;
+  std::function<void()> openAccessPage;
 };
 
 class OnboardingHost : public QWidget {

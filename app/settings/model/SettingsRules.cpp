@@ -125,6 +125,10 @@ ThresholdLine thresholdLine(const LimitState& limit, const Compatibility::Report
   return {true, Meaning::Onboarding::chipYes()};
 }
 
+bool limitReadOnly(const LimitState& limit, const Compatibility::Report& report) {
+  return report.message.has_value() && !limit.is<LimitState::Unavailable>();
+}
+
 bool showsBatterySettingsLink(const LimitState& limit, const Compatibility::Report& report) {
   return limit.is<LimitState::Off>() && report.appleSilicon;
 }

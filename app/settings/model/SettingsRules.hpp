@@ -102,6 +102,9 @@ struct ThresholdLine {
   bool operator==(const ThresholdLine&) const = default;
 };
 ThresholdLine thresholdLine(const LimitState& limit, const Compatibility::Report& report);
+/// A threshold that reads but may not be written: the check step and the last step offer the
+/// page that tells how to allow it, and the last step reminds of it.
+bool limitReadOnly(const LimitState& limit, const Compatibility::Report& report);
 /// The check step shows the battery-settings link only with the limit off on a machine that
 /// can switch it.
 bool showsBatterySettingsLink(const LimitState& limit, const Compatibility::Report& report);

@@ -68,6 +68,7 @@
 #include "shell/model/Intents.hpp"
 #include "shell/model/PanelHostFields.hpp"
 #include "support/QtApp.hpp"
+#include "platform/AccessPage.hpp"
 #include "texts/MeaningCompat.hpp"
 #include "texts/MeaningDevices.hpp"
 #include "texts/MeaningEnergy.hpp"
@@ -1470,7 +1471,37 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   EXPECT_EQ(attention.front()->accessibleName().toStdString(),
             Meaning::Onboarding::chip() + ", " + Meaning::Onboarding::thresholdReadOnly());
   EXPECT_EQ(Meaning::Onboarding::chip(), "Charge threshold");
+  // The way to the fix is a button that opens the page shipped beside the programs.
+  auto* how = view->findChild<QPushButton*>("openAccessPage");
+  ASSERT_NE(how, nullptr);
+  EXPECT_TRUE(how->isVisibleTo(view));
+  EXPECT_EQ(how->text().toStdString(), Meaning::Compat::howToAllow());
+  ASSERT_TRUE(AccessPage::find());  // so the application wired the button
+  saveScreen(*app.onboarding()->window(), "app-onboarding-check-read-only-limit-settled");
+  // The last step: all set, but for the one thing left, with the same way to it.
+  view->next();
+  view->next();
+  ASSERT_EQ(view->step(), Onboarding::Step::start);
+  rig.settle();
+  EXPECT_THAT(shownTexts(*view), testing::Contains(Meaning::Compat::startReminder()));
+  auto* again = view->findChild<QPushButton*>("openAccessPageAtStart");
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->isVisibleTo(view));
+  saveScreen(*app.onboarding()->window(), "app-onboarding-start-read-only-limit");
   app.onboarding()->window()->close();
+  rig.settle();
+
+  // Settings › Charge to 100%: none of its automations can work, and it says so.
+  app.delegate().openURLs({"zerith://settings/fullCharge"});
+  ASSERT_TRUE(rig.waitFor([&] { return app.settings() && app.settings()->view()->tab() == SettingsTab::fullCharge; }));
+  rig.settle();
+  QWidget* locked = app.settings()->window()->findChild<QWidget*>("limitLocked");
+  ASSERT_NE(locked, nullptr);
+  EXPECT_TRUE(locked->isVisibleTo(app.settings()->window()));
+  EXPECT_THAT(shownTexts(*app.settings()->window()), testing::Contains(Meaning::Compat::lockedFullCharge()));
+  EXPECT_NE(app.settings()->window()->findChild<QPushButton*>("openAccessPage"), nullptr);
+  saveScreen(*app.settings()->window(), "app-settings-charge-to-100-read-only-limit");
+  app.settings()->window()->close();
   rig.settle();
 
   // The panel's limit card.

@@ -181,7 +181,11 @@ TEST(OnboardingRules, TheCheckNamesTheChargeThresholdAndWhatKeepsItFromBeingSwit
       {"none, with a message", LimitState::unavailable("no threshold"), report(true, "no limit"),
        {false, "None on this battery"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(thresholdLine(c.limit, c.report), c.line) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(thresholdLine(c.limit, c.report), c.line) << c.name;
+    // Only a threshold that reads but may not be written offers the way to allow it.
+    EXPECT_EQ(limitReadOnly(c.limit, c.report), c.line.value == "Only root may write it") << c.name;
+  }
 }
 
 TEST(OnboardingRules, AlertsStepAsksOnlyUntilAnswered) {
