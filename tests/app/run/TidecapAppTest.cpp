@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
@@ -69,6 +70,8 @@
 #include "shell/model/PanelHostFields.hpp"
 #include "support/QtApp.hpp"
 #include "platform/AccessPage.hpp"
+#include "settings/ReportExport.hpp"
+#include "texts/MeaningCharger.hpp"
 #include "texts/MeaningCompat.hpp"
 #include "texts/MeaningDevices.hpp"
 #include "texts/MeaningEnergy.hpp"
@@ -1635,6 +1638,32 @@ TEST(TidecapApp, TheServiceCardNamesAppleOnlyOnAnAppleModel) {
 
 // Without logind or the power-profiles daemon the switches cannot work: neither is offered as if
 // it could, and each row says what is missing. The services' own words reach the log only.
+// The health report's export from the Health tab: without a serial number to read (this
+// fixture's firmware gives none; a kernel that lets only root read it is the other reason, which
+// the dialog's own test covers), the checkbox is off and disabled and the dialog says why.
+TEST(TidecapApp, TheReportsSerialCheckboxSaysWhyItIsOff) {
+  AppRig rig;
+  ASSERT_FALSE(std::filesystem::exists(rig.root() / "sys" / "class" / "dmi" / "id" / "product_serial"));
+  TidecapApp& app = rig.launch();
+  app.openDashboard(DashboardTab::health);
+  rig.settle();
+  auto* tab = dynamic_cast<HealthTab*>(app.dashboard()->window()->dashboard()->page());
+  ASSERT_NE(tab, nullptr);
+  tab->exportButton()->click();
+  rig.settle();
+  ReportExport::SaveDialog* dialog = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = dynamic_cast<ReportExport::SaveDialog*>(w); d && d->isVisible()) dialog = d;
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->serialBox()->isEnabled());
+  EXPECT_FALSE(dialog->serialBox()->isChecked());
+  ASSERT_NE(dialog->serialNote(), nullptr);
+  EXPECT_TRUE(dialog->serialNote()->isVisible());
+  EXPECT_EQ(dialog->serialNote()->text().toStdString(), Meaning::Report::serialNone());
+  dialog->reject();
+  rig.settle();
+}
+
 TEST(TidecapApp, AMissingServiceIsNotOfferedAndItsRowSaysWhatIsMissing) {
   AppRig rig;
   rig.logind.absent = "org.freedesktop.DBus.Error.ServiceUnknown: no org.freedesktop.login1 on the system bus";
