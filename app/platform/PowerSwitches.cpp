@@ -100,8 +100,9 @@ bool PowerSwitches::clear(Failure& failure) {
   return had;
 }
 
-void PowerSwitches::readLowPower() {
-  const auto state = profiles_.active();
+void PowerSwitches::readLowPower() { takeLowPower(profiles_.active()); }
+
+void PowerSwitches::takeLowPower(const PowerProfiles::State& state) {
   lowPower_ = state.profile == lowPowerProfile;
   const bool answers = state.profile.has_value();
   if (answers != profilesAnswer_) {
@@ -163,6 +164,25 @@ void PowerSwitches::checkKeepAwake(const BatterySnapshot& snapshot, Date now) {
       cleared = clear(*failure) || cleared;
   }
   if (cleared) changed();
+  // A daemon that did not answer may have started since: asked again off the main thread.
+  if (!profilesAnswer_ && !switching_ && !rechecking_) {
+    rechecking_ = true;
+    std::weak_ptr<Shared> weak = shared_;
+    PowerProfiles* profiles = &profiles_;
+    auto runOnMain = runOnMain_;
+    executor_.run([weak, profiles, runOnMain] {
+      const auto state = profiles->active();
+      runOnMain([weak, state] {
+        auto shared = weak.lock();
+        if (!shared || !shared->owner) return;
+        PowerSwitches& self = *shared->owner;
+        self.rechecking_ = false;
+        const bool before = self.profilesAnswer_;
+        self.takeLowPower(state);
+        if (self.profilesAnswer_ != before) self.changed();
+      });
+    });
+  }
   if (!keepAwake_) return;
   if (keepAwake_->isOver(snapshot, now)) keepAwakeOff();
 }

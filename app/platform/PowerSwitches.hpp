@@ -100,7 +100,8 @@ class PowerSwitches {
   void setKeepAwake(std::optional<int> minutes, Date now);  // keepAwake(minutes:)
   void keepAwakeOff();
   /// Ends keep-awake when its time is up or the battery is low on battery power. A reading
-  /// on another power source than the one a switch failed on clears that failure's line.
+  /// on another power source than the one a switch failed on clears that failure's line. While
+  /// the power-profiles daemon does not answer, it is asked again, in the background.
   void checkKeepAwake(const BatterySnapshot& snapshot, Date now);
   /// Switches Low Power Mode; ignored while a switch runs.
   void setLowPower(bool on);
@@ -116,6 +117,8 @@ class PowerSwitches {
     std::optional<bool> pluggedIn;
   };
   void readLowPower();
+  /// Applies a read of the daemon's profile.
+  void takeLowPower(const PowerProfiles::State& state);
   void changed();
   void fail(Failure PowerSwitches::*which, std::string text);
   /// Clears a failure's line; whether there was one.
@@ -138,6 +141,8 @@ class PowerSwitches {
   bool profilesAnswer_ = true;
   /// Whether logind is known to be missing.
   bool logindMissing_ = false;
+  /// Whether a background read of the daemon runs.
+  bool rechecking_ = false;
   std::string profileBefore_ = normalProfile;
   int fd_ = -1;
 };

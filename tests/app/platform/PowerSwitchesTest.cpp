@@ -299,6 +299,36 @@ TEST_F(PowerSwitchesTest, FailedSwitchShowsTheTextAndRereadsTheState) {
   EXPECT_FALSE(switches->lowPowerError());
 }
 
+// A daemon that starts after Zerith: the next reading asks again, off the main thread, and the
+// switch comes back.
+TEST_F(PowerSwitchesTest, ADaemonThatStartsLaterMakesTheSwitchAvailable) {
+  {
+    std::lock_guard lock(profiles.mutex);
+    profiles.profile = std::nullopt;
+  }
+  PowerSwitches s(inhibitor, profiles, executor, scheduler, main.poster());
+  ASSERT_TRUE(s.lowPowerUnavailable());
+  int changes = 0;
+  s.onChange = [&] { ++changes; };
+  s.checkKeepAwake(battery(50, false), ten);  // still none
+  ASSERT_TRUE(main.runOne());
+  EXPECT_TRUE(s.lowPowerUnavailable());
+  EXPECT_EQ(changes, 0);
+  {
+    std::lock_guard lock(profiles.mutex);
+    profiles.profile = "power-saver";
+  }
+  s.checkKeepAwake(battery(50, false), ten);
+  ASSERT_TRUE(main.runOne());
+  EXPECT_FALSE(s.lowPowerUnavailable());
+  EXPECT_TRUE(s.lowPower());
+  EXPECT_EQ(changes, 1);
+  // Answering, it is not asked again on every reading.
+  s.checkKeepAwake(battery(50, false), ten);
+  std::lock_guard lock(main.mutex);
+  EXPECT_TRUE(main.tasks.empty());
+}
+
 TEST(PowerSwitchesNoDaemon, ReadsOffLogsOnceAndIsUnavailable) {
   FakeInhibitor inhibitor;
   FakeProfiles profiles;
