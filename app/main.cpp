@@ -2,7 +2,8 @@
 // and output and nothing else (no Qt, no poller, no timer, no lock). Otherwise its arguments are
 // links ("zerith://…", as the desktop hands them over): when an instance already runs on this
 // storage root, they are handed to it (or "reopen" without any) and Zerith exits 0, or 1 when it
-// does not answer within two seconds; when none runs, Zerith becomes ZerithApp, the program
+// does not answer within two seconds, or 2 when a link names no place of the application (it
+// says so, and hands over the others); when none runs, Zerith becomes ZerithApp, the program
 // beside it, which runs until it is told to quit (SIGTERM, SIGINT, SIGHUP, or Quit).
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "model/AppInfo.hpp"
 #include "model/Formatting.hpp"
 #include "model/Json.hpp"
+#include "model/Route.hpp"
 #include "texts/MeaningIntents.hpp"
 #include "platform/InstanceChannel.hpp"
 #include "platform/StoreRoot.hpp"
@@ -59,15 +61,17 @@ constexpr const char* intentForms =
 /// The whole usage, on standard output when asked for with --help, else on standard error.
 void printUsage(std::FILE* to) {
   std::fputs("Usage: Zerith [zerith://LINK...]\n"
-             "       Zerith --mcp\n"
+             "       Zerith --mcp [IGNORED...]\n"
              "       ",
              to);
   std::fputs(intentForms, to);
   std::fputs("       Zerith --version | --help\n"
              "\n"
              "Without an argument it runs the application, or opens the running one's dashboard; links open\n"
-             "in the running application. --mcp serves the Model Context Protocol on standard input and\n"
-             "output. An intent runs in the running application and prints its answer.\n",
+             "in the running application: zerith://tab/TAB, zerith://settings/SECTION and\n"
+             "zerith://calendar/allow. --mcp serves the Model Context Protocol on standard input and\n"
+             "output; it ignores any other argument, but goes with no link, intent, --help or --version.\n"
+             "An intent runs in the running application and prints its answer.\n",
              to);
 }
 
@@ -83,6 +87,13 @@ std::optional<long long> wholeNumber(const char* text) {
 /// The options that are each a mode of their own, taking no other argument.
 bool isMode(std::string_view arg) {
   return arg == "--mcp" || arg == "--help" || arg == "--version" || arg == "--intent";
+}
+
+/// Why a mode cannot stand beside the other arguments. The server ignores arguments it does not
+/// know (an agent's client may add its own), but never answers a request of another mode.
+std::string besideOthers(std::string_view mode) {
+  if (mode == "--mcp") return "\"--mcp\" goes with no link, intent, \"--help\" or \"--version\".";
+  return "\"" + std::string(mode) + "\" takes no other argument.";
 }
 
 /// `Zerith --intent …`: sends one intent to the running application and prints its answer. No
@@ -131,7 +142,7 @@ int runIntent(int argc, char** argv) {
     } else if (arg == "--json" || arg == "--notify" || arg == "--intent" || (arg == "--hours" && intent.hours)) {
       return usage(quoted(arg) + " is given twice.");
     } else if (isMode(arg)) {
-      return usage(quoted(arg) + " takes no other argument.");
+      return usage(besideOthers(arg));
     } else if (arg == "--hours") {
       return usage("\"--hours\" goes only with charge-full.");
     } else {
@@ -181,6 +192,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> urls;
   // What the application is started with: the program and its links.
   std::vector<char*> started{argv[0]};
+  bool unknownLinks = false;
   for (int i = 1; i < argc; ++i) {
     // An option the program knows, given with other arguments or after them.
     const std::string_view arg = argv[i];
@@ -191,7 +203,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%.*s: \"--intent\" comes first, followed by the intent and its options.\n", nameLength,
                      AppInfo::name.data());
       else
-        std::fprintf(stderr, "%.*s: \"%s\" takes no other argument.\n", nameLength, AppInfo::name.data(), argv[i]);
+        std::fprintf(stderr, "%.*s: %s\n", nameLength, AppInfo::name.data(), besideOthers(arg).c_str());
       printUsage(stderr);
       return 2;
     }
@@ -202,16 +214,27 @@ int main(int argc, char** argv) {
                    nameLength, AppInfo::name.data(), argv[i]);
       return 2;
     }
+    // A link that names no place changes nothing in the application; the command says so.
+    if (!Route::fromURL(arg)) {
+      unknownLinks = true;
+      std::fprintf(stderr,
+                   "%.*s: \"%s\" is no link it knows: it opens zerith://tab/TAB, zerith://settings/SECTION and "
+                   "zerith://calendar/allow.\n",
+                   nameLength, AppInfo::name.data(), argv[i]);
+      continue;
+    }
     urls.emplace_back(argv[i]);
     started.push_back(argv[i]);
   }
   started.push_back(nullptr);
+  // Nothing it knows to open: nothing runs.
+  if (unknownLinks && urls.empty()) return 2;
   const auto request = urls.empty() ? InstanceChannel::Request::reopen() : InstanceChannel::Request::open(urls);
   const auto reply = InstanceChannel::send(InstanceChannel::currentSocket(), InstanceChannel::encode(request),
                                            InstanceChannel::answerSeconds);
   switch (reply.status) {
     case InstanceChannel::Reply::Status::answered:
-      if (reply.accepted()) return 0;
+      if (reply.accepted()) return unknownLinks ? 2 : 0;
       std::fprintf(stderr, "%.*s: the running instance refused the request.\n", nameLength, AppInfo::name.data());
       return 1;
     case InstanceChannel::Reply::Status::noAnswer: {

@@ -32,8 +32,9 @@ PanelInputs fullInputs(int percent) {
   Plans plans;
   plans.smart = Plans::Smart::window(kNow + 3600, 90);
   in.plans = plans;
-  in.keepAwake = KeepAwakeRowModel{KeepAwake::starting(60, kNow - 600), [](std::optional<int>) {}, [] {}, std::nullopt};
-  in.lowPower = LowPowerRowModel{false, false, std::nullopt, [](bool) {}};
+  in.keepAwake = KeepAwakeRowModel{KeepAwake::starting(60, kNow - 600), [](std::optional<int>) {}, [] {}, std::nullopt,
+                                   std::nullopt};
+  in.lowPower = LowPowerRowModel{false, false, std::nullopt, [](bool) {}, std::nullopt};
   for (int i = 0; i < 4; ++i) {
     DeviceItem d;
     d.id = std::to_string(i);

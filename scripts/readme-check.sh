@@ -130,19 +130,23 @@ run "scripts/with-run.sh build/app/Zerith zerith://tab/health zerith://settings/
 sleep 2
 check "they opened the dashboard and the settings window in the middle of the screen" 0 0 \
   "$(new_frames | sed 's/^/window at /' | paste -sd ';')" "^window at 420 240 760 520;window at 550 [0-9]+ 500 [0-9]+$"
-run "scripts/with-run.sh build/app/Zerith zerith://tab/devices (no such tab)" 0 "" \
+run "scripts/with-run.sh build/app/Zerith zerith://tab/devices (no such tab)" 2 'is no link it knows' \
   scripts/with-run.sh build/app/Zerith zerith://tab/devices
-run "desktop-file-install --dir <home>/.local/share/applications build/packaging/zerith.desktop" 0 "" \
-  desktop-file-install --dir "$HOME/.local/share/applications" build/packaging/zerith.desktop
+# The desktop set-up and its undo, as the README writes them, with the XDG folders moved: the
+# handler is found there, and the undo leaves nothing behind (the last check below).
+readme_block() {  # the indented lines of the README from the one that starts with $1, to a blank line
+  awk -v first="$1" 'index($0, "    " first) == 1 {on = 1} on && /^$/ {exit} on {sub(/^    /, ""); print}' README.md
+}
 if command -v xdg-mime >/dev/null; then
-  run "xdg-mime default zerith.desktop x-scheme-handler/zerith" 0 "" \
-    xdg-mime default zerith.desktop x-scheme-handler/zerith
-  run "xdg-mime query default x-scheme-handler/zerith" 0 '^zerith.desktop$' \
-    xdg-mime query default x-scheme-handler/zerith
+  install_block=$(readme_block 'desktop-file-install --dir')
+  undo_block=$(readme_block 'data=${XDG_DATA_HOME')
+  run "the desktop set-up (XDG_DATA_HOME and XDG_CONFIG_HOME set)" 0 '^zerith.desktop$' \
+    env XDG_DATA_HOME="$HOME/data" XDG_CONFIG_HOME="$HOME/config" bash -ec \
+    "$install_block"$'\n''xdg-mime query default x-scheme-handler/zerith'
+  run "its undo" 0 "" env XDG_DATA_HOME="$HOME/data" XDG_CONFIG_HOME="$HOME/config" bash -c "$undo_block"
 else
   echo "(xdg-mime is not installed: package xdg-utils)"
 fi
-rm -rf "$HOME/.local" "$HOME/.config"  # what the two commands above installed on purpose
 
 # Intents.
 run "scripts/with-run.sh build/app/Zerith --intent charge-full --hours 4" 0 '.' \

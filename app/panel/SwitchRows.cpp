@@ -69,14 +69,20 @@ void KeepAwakeRow::set(const Model& model, Date now) {
   // While on, how long; while off, nothing, or for a while that a start was refused (in the
   // warning colour, as the Low Power Mode row says it).
   const QString before = status_->isHidden() ? QString() : status_->text();
-  status_->setVisible(model.state.has_value() || model.error.has_value());
+  const bool unavailable = !model.state && model.unavailable;
+  status_->setVisible(model.state.has_value() || model.error.has_value() || unavailable);
   if (model.state) {
     status_->setText(qs(Meaning::keepAwake(model.state, now)));
     PanelKit::setColour(status_, Palette::textSecondary);
   } else if (model.error) {
     status_->setText(qs(*model.error));
     PanelKit::setColour(status_, Accent::warning.top);
+  } else if (unavailable) {
+    // Nothing here can keep the computer awake: no menu to start it, and the line says what is missing.
+    status_->setText(qs(*model.unavailable));
+    PanelKit::setColour(status_, Palette::textSecondary);
   }
+  button_->setVisible(!unavailable);
   if ((status_->isHidden() ? QString() : status_->text()) != before) heightMayChange(this);
   button_->setText(qs(model.state ? Meaning::on() : Meaning::keepAwakeTurnOn()));
   setAccessibleName(qs(Meaning::keepAwakeTitle() + (model.state ? ", " + Meaning::keepAwake(model.state, now) : "")));
@@ -131,18 +137,23 @@ void LowPowerRow::set(const Model& model) {
   model_ = model;
   icon_->setOn(model.on);
   switch_->setChecked(model.on);
-  switch_->setEnabled(!model.busy);
-  // Dimmed while a switch runs; the effect stays off otherwise.
+  // A switch whose service is missing cannot work: it is off and offers no flip.
+  switch_->setEnabled(!model.busy && !model.unavailable);
+  // Dimmed while a switch runs or while it cannot work; the effect stays off otherwise.
   auto* fade = static_cast<QGraphicsOpacityEffect*>(switch_->graphicsEffect());
   fade->setOpacity(0.6);
-  fade->setEnabled(model.busy);
+  fade->setEnabled(model.busy || model.unavailable);
   switch_->setToolTip(PanelKit::plainToolTip(qs(Meaning::lowPowerDetail(model.on))));
   switch_->setAccessibleName(qs(Meaning::lowPowerTitle()));
-  // The last failure, in the warning colour until the next attempt; else, while on, what the mode does.
-  const bool shows = model.error || model.on;
+  // The last failure, in the warning colour until the next attempt; else, while on, what the mode
+  // does; without its service, what is missing.
+  const bool shows = model.error || model.on || model.unavailable;
   const QString before = detail_->isHidden() ? QString() : detail_->text();
   detail_->setVisible(shows);
-  if (model.error) {
+  if (model.unavailable && !model.error) {
+    detail_->setText(qs(*model.unavailable));
+    PanelKit::setColour(detail_, Palette::textSecondary);
+  } else if (model.error) {
     detail_->setText(qs(*model.error));
     PanelKit::setColour(detail_, Accent::warning.top);
   } else {

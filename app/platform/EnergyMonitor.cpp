@@ -40,7 +40,11 @@ void EnergyMonitor::publish(std::function<void()> change) {
 }
 
 std::vector<AwakeHolders::Row> EnergyMonitor::readAwake() {
-  const auto holders = AwakeHolders::parse(hooks_.listing().value_or(""));
+  auto holders = AwakeHolders::parse(hooks_.listing().value_or(""));
+  // A command run under systemd-inhibit names itself by its command line; the holder is the
+  // terminal's tool, as the listing of its own program would say.
+  for (auto& h : holders)
+    if (auto owner = source_->owner(h.pid); owner && owner->process == "systemd-inhibit") h.process = owner->process;
   std::set<std::int32_t> pids;
   for (const auto& h : holders) {
     pids.insert(h.pid);

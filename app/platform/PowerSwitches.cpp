@@ -22,6 +22,10 @@ PowerSwitches::PowerSwitches(SleepInhibitor& inhibitor, PowerProfiles& profiles,
   shared_->owner = this;
   if (!runOnMain_) runOnMain_ = [](std::function<void()> task) { task(); };
   readLowPower();
+  if (auto why = inhibitor_.missing()) {
+    logindMissing_ = true;
+    Log::category("switches")->warn("keep awake unavailable: {}", *why);
+  }
   std::weak_ptr<Shared> weak = shared_;
   profiles_.watch([weak] {
     auto shared = weak.lock();
@@ -41,6 +45,32 @@ PowerSwitches::~PowerSwitches() {
 }
 
 std::string PowerSwitches::lockName() { return std::string(AppInfo::name) + ": Keep awake"; }
+
+PowerSwitches::FailureKind PowerSwitches::failureKind(const std::string& error) {
+  const auto says = [&](std::initializer_list<const char*> words) {
+    for (const char* w : words)
+      if (error.find(w) != std::string::npos) return true;
+    return false;
+  };
+  if (says({"org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NameHasNoOwner",
+            "org.freedesktop.DBus.Error.Spawn.", "no system bus"}))
+    return FailureKind::missing;
+  if (says({"org.freedesktop.DBus.Error.AccessDenied", "org.freedesktop.PolicyKit1.Error.NotAuthorized",
+            "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired", "org.freedesktop.DBus.Error.AuthFailed",
+            "PermissionDenied", "NotAuthorized"}))
+    return FailureKind::refused;
+  return FailureKind::other;
+}
+
+std::optional<std::string> PowerSwitches::lowPowerUnavailable() const {
+  if (profilesAnswer_) return std::nullopt;
+  return Meaning::lowPowerUnavailable();
+}
+
+std::optional<std::string> PowerSwitches::keepAwakeUnavailable() const {
+  if (!logindMissing_) return std::nullopt;
+  return Meaning::keepAwakeUnavailable();
+}
 
 void PowerSwitches::changed() {
   if (onChange) onChange();
@@ -70,8 +100,9 @@ bool PowerSwitches::clear(Failure& failure) {
   return had;
 }
 
-void PowerSwitches::readLowPower() {
-  const auto state = profiles_.active();
+void PowerSwitches::readLowPower() { takeLowPower(profiles_.active()); }
+
+void PowerSwitches::takeLowPower(const PowerProfiles::State& state) {
   lowPower_ = state.profile == lowPowerProfile;
   const bool answers = state.profile.has_value();
   if (answers != profilesAnswer_) {
@@ -90,11 +121,20 @@ void PowerSwitches::setKeepAwake(std::optional<int> minutes, Date now) {
     const auto lock = inhibitor_.inhibit(inhibitWhat, std::string(AppInfo::name), lockName(), inhibitMode);
     if (lock.fd < 0) {
       log->error("keep awake inhibitor failed: {}", lock.error);
-      // The row stays off and says so for a while; the service's words stay in the log.
-      fail(&PowerSwitches::keepAwakeError_, Meaning::keepAwakeFailed());
+      // The row stays off and says what is missing or that the system refused it; the service's
+      // words stay in the log.
+      switch (failureKind(lock.error)) {
+        case FailureKind::missing:
+          logindMissing_ = true;
+          clear(keepAwakeError_);
+          break;
+        case FailureKind::refused: fail(&PowerSwitches::keepAwakeError_, Meaning::keepAwakeNotAllowed()); break;
+        case FailureKind::other: fail(&PowerSwitches::keepAwakeError_, Meaning::keepAwakeFailed()); break;
+      }
       changed();
       return;
     }
+    logindMissing_ = false;
     fd_ = lock.fd;
   }
   clear(keepAwakeError_);
@@ -124,6 +164,25 @@ void PowerSwitches::checkKeepAwake(const BatterySnapshot& snapshot, Date now) {
       cleared = clear(*failure) || cleared;
   }
   if (cleared) changed();
+  // A daemon that did not answer may have started since: asked again off the main thread.
+  if (!profilesAnswer_ && !switching_ && !rechecking_) {
+    rechecking_ = true;
+    std::weak_ptr<Shared> weak = shared_;
+    PowerProfiles* profiles = &profiles_;
+    auto runOnMain = runOnMain_;
+    executor_.run([weak, profiles, runOnMain] {
+      const auto state = profiles->active();
+      runOnMain([weak, state] {
+        auto shared = weak.lock();
+        if (!shared || !shared->owner) return;
+        PowerSwitches& self = *shared->owner;
+        self.rechecking_ = false;
+        const bool before = self.profilesAnswer_;
+        self.takeLowPower(state);
+        if (self.profilesAnswer_ != before) self.changed();
+      });
+    });
+  }
   if (!keepAwake_) return;
   if (keepAwake_->isOver(snapshot, now)) keepAwakeOff();
 }
@@ -151,7 +210,13 @@ void PowerSwitches::setLowPower(bool on) {
       self.readLowPower();
       if (!failure.empty()) {
         Log::category("switches")->error("low power mode switch failed: {}", failure);
-        self.fail(&PowerSwitches::lowPowerError_, Meaning::lowPowerFailed());
+        // A daemon that went away leaves the row unavailable (its read above says so); else the
+        // line says whether the system refused the switch.
+        const auto kind = failureKind(failure);
+        if (kind == FailureKind::missing) self.profilesAnswer_ = false;
+        else
+          self.fail(&PowerSwitches::lowPowerError_,
+                    kind == FailureKind::refused ? Meaning::lowPowerNotAllowed() : Meaning::lowPowerFailed());
       }
       self.changed();
     });

@@ -28,6 +28,9 @@ class SleepInhibitor {
   virtual ~SleepInhibitor() = default;
   virtual Lock inhibit(const std::string& what, const std::string& who, const std::string& why,
                        const std::string& mode) = 0;
+  /// Why no lock can be had at all (no system bus, no logind on it), as the bus says it;
+  /// nothing while the service is there or when that cannot be told.
+  virtual std::optional<std::string> missing() { return std::nullopt; }
 };
 
 /// The power-profiles daemon's "ActiveProfile".
@@ -76,6 +79,16 @@ class PowerSwitches {
   /// `Meaning::keepAwakeFailed` after keep-awake could not start, as long and as far as above
   /// (a change of the profile aside).
   const std::optional<std::string>& keepAwakeError() const { return keepAwakeError_.text; }
+  /// `Meaning::lowPowerUnavailable` while the power-profiles daemon does not answer: the switch
+  /// cannot work, and the row offers none.
+  std::optional<std::string> lowPowerUnavailable() const;
+  /// `Meaning::keepAwakeUnavailable` while logind is missing (at start, or as a refused lock said).
+  std::optional<std::string> keepAwakeUnavailable() const;
+
+  /// What a service's error says of the failure: the service is not there, the system refused
+  /// the caller, or something else.
+  enum class FailureKind { missing, refused, other };
+  static FailureKind failureKind(const std::string& error);
   std::function<void()> onChange;
 
   /// The inhibitor's reason text: the application's name followed by ": Keep awake".
@@ -87,7 +100,8 @@ class PowerSwitches {
   void setKeepAwake(std::optional<int> minutes, Date now);  // keepAwake(minutes:)
   void keepAwakeOff();
   /// Ends keep-awake when its time is up or the battery is low on battery power. A reading
-  /// on another power source than the one a switch failed on clears that failure's line.
+  /// on another power source than the one a switch failed on clears that failure's line. While
+  /// the power-profiles daemon does not answer, it is asked again, in the background.
   void checkKeepAwake(const BatterySnapshot& snapshot, Date now);
   /// Switches Low Power Mode; ignored while a switch runs.
   void setLowPower(bool on);
@@ -103,6 +117,8 @@ class PowerSwitches {
     std::optional<bool> pluggedIn;
   };
   void readLowPower();
+  /// Applies a read of the daemon's profile.
+  void takeLowPower(const PowerProfiles::State& state);
   void changed();
   void fail(Failure PowerSwitches::*which, std::string text);
   /// Clears a failure's line; whether there was one.
@@ -123,6 +139,10 @@ class PowerSwitches {
   std::optional<bool> pluggedIn_;
   /// Whether the daemon answered the last read; its silence is logged once, not per read.
   bool profilesAnswer_ = true;
+  /// Whether logind is known to be missing.
+  bool logindMissing_ = false;
+  /// Whether a background read of the daemon runs.
+  bool rechecking_ = false;
   std::string profileBefore_ = normalProfile;
   int fd_ = -1;
 };

@@ -79,5 +79,7 @@ class BackgroundSources {
   virtual void checkKeepAwake(const BatterySnapshot& /*snapshot*/, Date /*now*/) {}
   /// Low Power Mode: whether it is on, and switching it.
   virtual bool lowPowerOn() { return false; }
+  /// Whether the power-saver switch can work here (its daemon answers).
+  virtual bool lowPowerAvailable() { return true; }
   virtual void setLowPower(bool /*on*/) {}
 };

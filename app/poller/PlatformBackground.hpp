@@ -46,6 +46,7 @@ class PlatformBackground : public BackgroundSources {
     if (switches_) switches_->checkKeepAwake(snapshot, now);
   }
   bool lowPowerOn() override { return switches_ && switches_->lowPower(); }
+  bool lowPowerAvailable() override { return switches_ && !switches_->lowPowerUnavailable(); }
   void setLowPower(bool on) override {
     if (switches_) switches_->setLowPower(on);
   }

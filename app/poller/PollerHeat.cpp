@@ -96,7 +96,8 @@ void Poller::appendHeatLog(const HeatCheck::Report& report, const BatterySnapsho
 std::vector<HeatFix> Poller::heatFixes() const {
   if (!state_.heat) return {};
   const bool onBattery = state_.snapshot && !state_.snapshot->pluggedIn;
-  return HeatFix::offered(*state_.heat, onBattery, background().lowPowerOn());
+  // A power saver that cannot switch here is no fix to offer, as if it were on already.
+  return HeatFix::offered(*state_.heat, onBattery, background().lowPowerOn() || !background().lowPowerAvailable());
 }
 
 void Poller::applyHeatFix(const HeatFix& fix) {

@@ -205,8 +205,8 @@ TidecapApp::TidecapApp(Platform platform)
           [this, batterySettings](Poller& model) {
             auto services = SettingsWiring::onboardingServices(model, batterySettings);
             // Where the desktop has no notification or power settings page.
-            note(Wiring::gaps("OnboardingServices", services, &OnboardingServices::openNotificationSettings,
-                              &OnboardingServices::openBatterySettings));
+            note(Wiring::gaps("OnboardingServices", services, &OnboardingServices::openBatterySettings,
+                              &OnboardingServices::openAccessPage));
             onboarding_ = std::make_unique<OnboardingWindow>(std::move(services), parts_->suite);
             auto state = SettingsWiring::onboardingState(model);
             const DisplayPreferences display = platform_.display.current();
@@ -225,7 +225,9 @@ TidecapApp::TidecapApp(Platform platform)
       poller(), parts_->suite, root, [] { Activation::request(); },
       [this]() -> QWidget* { return settingsWindow_ ? settingsWindow_->window() : nullptr; });
   // Where the desktop has no notification settings page.
-  note(Wiring::gaps("SettingsActions", actions, &SettingsActions::openNotificationSettings));
+  // Where the desktop has no notification settings, and where the access page was not shipped.
+  note(Wiring::gaps("SettingsActions", actions, &SettingsActions::openNotificationSettings,
+                    &SettingsActions::openAccessPage));
   settingsWindow_ = std::make_unique<SettingsWindow>(SettingsContext{
       .settings = parts_->suite,
       .scheduler = platform_.scheduler,

@@ -14,6 +14,7 @@
 #include "platform/SettingsSuite.hpp"
 #include "platform/SharedDefaults.hpp"
 #include "settings/SettingsForm.hpp"
+#include "texts/MeaningCompat.hpp"
 #include "texts/MeaningFullCharge.hpp"
 #include "texts/MeaningPlans.hpp"
 #include "texts/MeaningSettings.hpp"
@@ -262,6 +263,22 @@ FullChargeSettings::FullChargeSettings(SettingsContext& context, const SettingsI
   layout->setContentsMargins(0, 0, 0, 0);
   auto* form = new SettingsForm::Form(this);
   layout->addWidget(form);
+  {
+    // A section of its own above the others, there only while the limit cannot be switched.
+    auto* locked = form->addSection();
+    auto* line = SettingsForm::warningLine(q(Meaning::Compat::lockedFullCharge()));
+    if (context_.actions.openAccessPage) {
+      auto* how = new QPushButton(q(Meaning::Compat::howToAllow()));
+      how->setObjectName("openAccessPage");
+      connect(how, &QPushButton::clicked, this, [this] { context_.actions.openAccessPage(); });
+      locked->addLabelledRow(line, how);
+    } else {
+      locked->addRow(line);
+    }
+    locked_ = locked;
+    locked_->setObjectName("limitLocked");
+    locked_->setVisible(inputs.limitLocked);
+  }
   defaults_ = form->addSection(q(Meaning::Settings::fullChargeHeader()));
 
   unplug_ = SettingsForm::makeSwitch();
@@ -313,6 +330,7 @@ FullChargeSettings::FullChargeSettings(SettingsContext& context, const SettingsI
 }
 
 void FullChargeSettings::setInputs(const SettingsInputs& inputs) {
+  locked_->setVisible(inputs.limitLocked);
   smart_->setInputs(inputs);
   calendar_->setInputs(inputs);
 }

@@ -98,6 +98,8 @@ class FullChargeSettings : public QWidget {
 
   SettingsContext& context_;
   SettingsForm::Section* defaults_;
+  /// While the limit cannot be switched: says so, with the way to allow it.
+  QWidget* locked_;
   GlowSwitch* unplug_;
   GlowSwitch* whenFull_;
   GlowSwitch* timer_;

@@ -15,6 +15,7 @@
 #include "texts/MeaningAlertSettings.hpp"
 #include "texts/MeaningFullCharge.hpp"
 #include "texts/MeaningOnboarding.hpp"
+#include "texts/MeaningCompat.hpp"
 #include "texts/MeaningSettings.hpp"
 #include "visual/Fonts.hpp"
 #include "visual/Palette.hpp"
@@ -430,18 +431,26 @@ QWidget* OnboardingView::makeContent() {
       auto* lines = new QVBoxLayout(card);
       lines->setContentsMargins(0, 0, 0, 0);
       lines->setSpacing(0);
-      lines->addWidget(checkLine(inputs_.report.appleSilicon, Words::chip(),
-                                 inputs_.chipName.empty()
-                                     ? (inputs_.report.appleSilicon ? Words::chipYes() : Words::chipNo())
-                                     : inputs_.chipName));
+      // On Linux the battery's charge threshold, not the processor, decides whether the limit
+      // can be switched: the first line names it and what stands in its way.
+      const auto threshold = SettingsRules::thresholdLine(inputs_.limit, inputs_.report);
+      lines->addWidget(checkLine(threshold.ok, Words::chip(), threshold.value));
       lines->addWidget(divider());
       lines->addWidget(checkLine(inputs_.report.macOSAtLeast26_4,
                                  inputs_.systemName.empty() ? Words::macOS() : inputs_.systemName,
                                  inputs_.report.osVersion));
       lines->addWidget(divider());
-      // A limit that reads on but cannot be switched from here is no tick: the lead says why.
-      lines->addWidget(checkLine(limitOn && !inputs_.report.message, Words::limit(), Words::limitValue(inputs_.limit)));
+      // The limit as it reads: a tick when it is on, even where only root may switch it (the
+      // threshold's line above says so).
+      lines->addWidget(checkLine(limitOn, Words::limit(), Words::limitValue(inputs_.limit)));
       column->addWidget(card);
+      if (SettingsRules::limitReadOnly(inputs_.limit, inputs_.report) && actions_.openAccessPage) {
+        column->addSpacing(16);
+        auto* link = textLink(Meaning::Compat::howToAllow());
+        link->setObjectName("openAccessPage");
+        connect(link, &QPushButton::clicked, this, [this] { actions_.openAccessPage(); });
+        column->addWidget(link, 0, centre);
+      }
       if (SettingsRules::showsBatterySettingsLink(inputs_.limit, inputs_.report) && actions_.openBatterySettings) {
         column->addSpacing(16);
         auto* link = textLink(Meaning::actionOpenBatterySettings());
@@ -499,13 +508,9 @@ QWidget* OnboardingView::makeContent() {
         lines->setSpacing(6);
         auto* sentence = text(q(Words::denied()), Fonts::caption, Palette::textSecondary);
         sentence->setAlignment(Qt::AlignHCenter);
+        // No server answered (a desktop grants no permission to refuse): no settings page can
+        // start one, so none is offered; the sentence says what is missing.
         lines->addWidget(sentence);
-        if (actions_.openNotificationSettings) {
-          auto* link = textLink(Meaning::Settings::openNotifications());
-          link->setObjectName("openNotifications");
-          connect(link, &QPushButton::clicked, this, [this] { actions_.openNotificationSettings(); });
-          lines->addWidget(link, 0, centre);
-        }
         column->addWidget(note);
       }
       break;
@@ -519,6 +524,19 @@ QWidget* OnboardingView::makeContent() {
         auto* watch = lead(Meaning::Onboarding::watchOnly());
         watch->setObjectName("watchOnly");
         column->addWidget(watch, 0, centre);
+      } else if (SettingsRules::limitReadOnly(inputs_.limit, inputs_.report)) {
+        // All set but one thing: the limit cannot be switched until it is allowed.
+        column->addSpacing(10);
+        auto* reminder = lead(Meaning::Compat::startReminder());
+        reminder->setObjectName("readOnlyReminder");
+        column->addWidget(reminder, 0, centre);
+        if (actions_.openAccessPage) {
+          column->addSpacing(6);
+          auto* link = textLink(Meaning::Compat::howToAllow());
+          link->setObjectName("openAccessPageAtStart");
+          connect(link, &QPushButton::clicked, this, [this] { actions_.openAccessPage(); });
+          column->addWidget(link, 0, centre);
+        }
       }
       column->addSpacing(22);
       auto* card = new GlassCard;

@@ -53,8 +53,7 @@ struct OnboardingInputs {
   LimitAvailability control = LimitAvailability::available();
   SettingsRules::NotificationAnswer notifications = SettingsRules::NotificationAnswer::notAsked;
   bool openAtLogin = true;
-  /// The processor's model name and the system's name, for the check step.
-  std::string chipName;
+  /// The system's name, for the check step.
   std::string systemName;
   bool reduceMotion = false;
   /// Reduce transparency: the backdrop is drawn opaque.
@@ -67,8 +66,9 @@ struct OnboardingActions {
   std::function<void()> finish;
   std::function<void(bool)> setOpenAtLogin;
   /// Absent where the desktop has no such page.
-  std::function<void()> openNotificationSettings;
   std::function<void()> openBatterySettings;
+  /// Opens the page that tells how to allow switching the limit; absent where it was not shipped.
+  std::function<void()> openAccessPage;
 };
 
 class OnboardingView : public QWidget {

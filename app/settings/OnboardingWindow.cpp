@@ -25,8 +25,8 @@ OnboardingHost::OnboardingHost(OnboardingState state, OnboardingServices service
   actions.askNotifications = [this] { requestNotifications(); };
   actions.finish = [this] { finish(); };
   actions.setOpenAtLogin = [this](bool on) { openAtLogin_ = on; };
-  actions.openNotificationSettings = services_.openNotificationSettings;
   actions.openBatterySettings = services_.openBatterySettings;
+  actions.openAccessPage = services_.openAccessPage;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   view_ = new OnboardingView(inputs(), std::move(actions), this);
@@ -42,7 +42,6 @@ OnboardingInputs OnboardingHost::inputs() const {
   in.control = state_.control;
   in.notifications = notifications_;
   in.openAtLogin = openAtLogin_;
-  in.chipName = state_.chipName;
   in.systemName = state_.systemName;
   in.reduceMotion = state_.reduceMotion;
   in.reduceTransparency = state_.reduceTransparency;

@@ -16,7 +16,6 @@ struct OnboardingState {
   /// The reading's limit; nothing before the first reading.
   std::optional<LimitState> limit;
   LimitAvailability control = LimitAvailability::available();
-  std::string chipName;
   std::string systemName;
   bool reduceMotion = false;
   bool reduceTransparency = false;
@@ -30,8 +29,8 @@ struct OnboardingServices {
   std::function<LoginItem::Status()> loginStatus;
   /// Throws when the login item cannot be changed.
   std::function<void(bool on)> setLogin;
-  std::function<void()> openNotificationSettings;
   std::function<void()> openBatterySettings;
+  std::function<void()> openAccessPage;
 };
 
 class OnboardingHost : public QWidget {

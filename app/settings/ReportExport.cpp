@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
+#include <QLabel>
+#include <sys/stat.h>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <cerrno>
@@ -14,13 +16,26 @@
 #include "model/AppInfo.hpp"
 #include "settings/ReportPDF.hpp"
 #include "settings/SettingsForm.hpp"
+#include "visual/Palette.hpp"
 #include "visual/views/MenuLook.hpp"
+#include "visual/views/QtColour.hpp"
 #include "settings/model/ReportFacts.hpp"
 #include "texts/MeaningCharger.hpp"
 
 namespace ReportExport {
 
 std::optional<std::string> readSerialNumber() { return SystemInfo::readDmiString("product_serial"); }
+
+std::string serialUnreadableReason(const std::filesystem::path& sysfsRoot) {
+  // The kernel gives the file to root alone (mode 0400); a file anyone may read holds none.
+  struct stat info {};
+  const auto file = sysfsRoot / "class" / "dmi" / "id" / "product_serial";
+  if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IROTH) == 0)
+    return Meaning::Report::serialRootOnly();
+  return Meaning::Report::serialNone();
+}
+
+std::string serialUnreadableReason() { return serialUnreadableReason(Roots::sysfs()); }
 
 HealthReport makeHealthReport(const DashboardData& data, const std::optional<std::string>& serial) {
   return HealthReport::build(data.snapshot, data.health, data.ledger, SystemInfo::machine(Roots::sysfs()),
@@ -51,7 +66,9 @@ std::unique_ptr<QMessageBox> failureAlert(const std::string& message, const std:
   return box;
 }
 
-SaveDialog::SaveDialog(const std::string& suggestedName, bool serialReadable, QWidget* parent) : QFileDialog(parent) {
+SaveDialog::SaveDialog(const std::string& suggestedName, bool serialReadable, QWidget* parent,
+                       const std::string& serialNote)
+    : QFileDialog(parent) {
   // Qt's own dialog, so the checkbox sits in it on every desktop.
   setOption(QFileDialog::DontUseNativeDialog, true);
   setAutoFillBackground(true);
@@ -65,8 +82,22 @@ SaveDialog::SaveDialog(const std::string& suggestedName, bool serialReadable, QW
   serial_ = new QCheckBox(QString::fromStdString(Meaning::Report::includeSerial()), this);
   serial_->setChecked(false);
   serial_->setEnabled(serialReadable);
+  // Its own colours, enabled or not, so no desktop style draws it dark on the dark look; the
+  // disabled one stays readable beside the line that says why it is off.
+  serial_->setStyleSheet(QStringLiteral("QCheckBox { color: %1; } QCheckBox:disabled { color: %2; }")
+                             .arg(qtColour(Palette::text).name(QColor::HexArgb),
+                                  qtColour(Palette::textSecondary).name(QColor::HexArgb)));
+  if (!serialReadable && !serialNote.empty()) {
+    note_ = new QLabel(QString::fromStdString(serialNote), this);
+    note_->setObjectName(QStringLiteral("serialNote"));
+    note_->setTextFormat(Qt::PlainText);
+    note_->setWordWrap(true);
+    note_->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; }").arg(qtColour(Palette::textSecondary).name(QColor::HexArgb)));
+  }
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
     grid->addWidget(serial_, grid->rowCount(), 0, 1, grid->columnCount());
+    if (note_) grid->addWidget(note_, grid->rowCount(), 0, 1, grid->columnCount());
   }
   // The interface's dark palette and buttons, in place of the style's light default.
   MenuLook::applyTo(*this);
@@ -75,7 +106,9 @@ SaveDialog::SaveDialog(const std::string& suggestedName, bool serialReadable, QW
 
 SaveDialog* exportHealthReport(const DashboardData& data, QWidget* parent, Environment environment) {
   const HealthReport opened = makeHealthReport(data, std::nullopt);
-  auto* dialog = new SaveDialog(opened.fileName, environment.serial().has_value(), parent);
+  const bool readable = environment.serial().has_value();
+  auto* dialog = new SaveDialog(opened.fileName, readable, parent,
+                                readable || !environment.serialNote ? std::string() : environment.serialNote());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(dialog, &QDialog::finished, dialog, [dialog, data, opened, environment](int) {
     finishHealthReportExport(*dialog, data, opened, environment);

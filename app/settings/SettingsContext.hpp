@@ -37,6 +37,8 @@ struct SettingsInputs {
   /// The updater: whether a controller exists and whether it can check now.
   bool updaterConfigured = false;
   bool updaterCanCheck = false;
+  /// The charge limit cannot be switched from here (a threshold only root may write, or none).
+  bool limitLocked = false;
 };
 
 /// What the tabs do beyond writing settings. An empty function is absent.
@@ -49,6 +51,8 @@ struct SettingsActions {
   std::function<void(std::function<void(bool denied)>)> checkNotifications;
   /// Opens the desktop's notification settings; absent where none is known.
   std::function<void()> openNotificationSettings;
+  /// Opens the page that tells how to allow switching the limit; absent where it was not shipped.
+  std::function<void()> openAccessPage;
   std::function<void()> forgetDepartures;
   std::function<SettingsRules::CalendarStatus()> calendarStatus;
   /// Asks for calendar access, then peeks the calendar.

@@ -12,6 +12,7 @@
 #include "platform/CalendarAccess.hpp"
 #include "platform/Log.hpp"
 #include "platform/LoginItem.hpp"
+#include "platform/AccessPage.hpp"
 #include "platform/MachineFacts.hpp"
 #include "platform/Roots.hpp"
 #include "platform/SettingsSuite.hpp"
@@ -36,6 +37,13 @@ std::function<void()> notificationSettingsOpener() {
   return nullptr;
 }
 
+/// Opens the shipped page on how to allow switching the limit, with the desktop's viewer.
+std::function<void()> accessPageOpener() {
+  const auto page = AccessPage::find();
+  if (!page) return nullptr;
+  return [url = QUrl::fromLocalFile(QString::fromStdString(page->string()))] { QDesktopServices::openUrl(url); };
+}
+
 }  // namespace
 
 SettingsInputs inputs(const Poller& poller, Date now) {
@@ -54,6 +62,7 @@ SettingsInputs inputs(const Poller& poller, Date now) {
   in.supportMailURL = LoginItem::supportMailLink();
   in.updaterConfigured = Updater::shared().controller() != nullptr;
   in.updaterCanCheck = Updater::shared().canCheck();
+  in.limitLocked = poller.state().control.is<LimitAvailability::Unavailable>();
   return in;
 }
 
@@ -81,6 +90,7 @@ SettingsActions actions(Poller& poller, const SettingsSuite& settings, const std
     NotificationServerProbe::ask([denied = std::move(denied)](bool answered) { denied(!answered); });
   };
   a.openNotificationSettings = notificationSettingsOpener();
+  a.openAccessPage = accessPageOpener();
   a.forgetDepartures = [&poller] { poller.forgetDepartures(); };
   a.calendarStatus = [storeRoot] { return calendarStatus(storeRoot); };
   a.requestCalendarAccess = [&poller] { poller.requestCalendarAccess(); };
@@ -122,7 +132,6 @@ OnboardingState onboardingState(const Poller& poller) {
   const auto& now = poller.state();
   if (now.snapshot) state.limit = now.snapshot->limit;
   state.control = now.control;
-  state.chipName = MachineFacts::processorName(Roots::proc()).value_or(std::string());
   state.systemName = MachineFacts::systemName();
   return state;
 }
@@ -133,8 +142,8 @@ OnboardingServices onboardingServices(Poller& poller, std::function<void()> open
   s.requestNotifications = [](std::function<void(bool)> answered) { NotificationServerProbe::ask(std::move(answered)); };
   s.loginStatus = [] { return LoginItem::status(); };
   s.setLogin = [](bool on) { LoginItem::set(on, LoginItem::ownCommand()); };
-  s.openNotificationSettings = notificationSettingsOpener();
   s.openBatterySettings = std::move(openBatterySettings);
+  s.openAccessPage = accessPageOpener();
   return s;
 }
 

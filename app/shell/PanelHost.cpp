@@ -70,9 +70,11 @@ PanelInputs PanelHost::inputsOf(const PanelHostFields& fields) {
     };
     keepAwake.stop = [switches] { switches->keepAwakeOff(); };
     keepAwake.error = switches->keepAwakeError();
+    keepAwake.unavailable = switches->keepAwakeUnavailable();
     lowPower.on = switches->lowPower();
     lowPower.busy = switches->switchingLowPower();
     lowPower.error = switches->lowPowerError();
+    lowPower.unavailable = switches->lowPowerUnavailable();
     lowPower.set = [switches](bool on) { switches->setLowPower(on); };
   }
   in.keepAwake = std::move(keepAwake);

@@ -80,7 +80,7 @@ Reason reason(const AwakeHolder& holder) {
   if (contains(name, "video")) return Reason::video;
   if (contains(name, "microphone") || contains(name, "audio-in")) return Reason::microphone;
   if (contains(name, "speaker") || contains(name, "audio")) return Reason::sound;
-  if (holder.process == "caffeinate") return Reason::terminal;
+  if (holder.process == "caffeinate" || holder.process == "systemd-inhibit") return Reason::terminal;
   return Reason::other;
 }
 

@@ -81,6 +81,33 @@ const std::set<std::string>& photosProcesses() {
 
 bool isMacSystemProgram(const ProcessEnergy& process) { return process.path.starts_with("/System/"); }
 
+const std::set<std::string>& cloudSyncPrograms() {
+  static const std::set<std::string> names{"nextcloud", "owncloud", "onedrive", "megasync", "insync", "maestral"};
+  return names;
+}
+
+const std::set<std::string>& fileIndexerPrograms() {
+  static const std::set<std::string> names{"tracker-miner-fs", "tracker-miner-fs-3", "tracker-extract",
+                                           "tracker-extract-3", "localsearch-3",    "localsearch-extractor-3",
+                                           "baloo_file",       "baloo_file_extractor"};
+  return names;
+}
+
+const std::set<std::string>& photoLibraryPrograms() {
+  static const std::set<std::string> names{"shotwell", "digikam", "gnome-photos"};
+  return names;
+}
+
+const std::set<std::string>& webContentPrograms() {
+  static const std::set<std::string> names{"WebKitWebProcess"};
+  return names;
+}
+
+bool isInstalledProgram(const ProcessEnergy& process) {
+  return (process.path.starts_with("/usr/") && !process.path.starts_with("/usr/local/")) ||
+         process.path.starts_with("/opt/");
+}
+
 const std::set<std::string>& chromeStyle() {
   static const std::set<std::string> ids{"com.google.Chrome",  "com.google.Chrome.beta",     "com.brave.Browser",
                                          "com.microsoft.edgemac", "com.vivaldi.Vivaldi", "company.thebrowser.Browser",
@@ -178,6 +205,9 @@ std::optional<Report> report(const std::vector<std::vector<ProcessEnergy>>& read
 
     std::string key, name;
     const bool macService = isMacSystemProgram(p);
+    const bool installed = isInstalledProgram(p);
+    // A service's group on Linux goes by the application that owns it, else by its program.
+    const std::string linuxName = p.bundleId ? p.name : p.process;
     if (macService && iCloudProcesses().contains(p.process)) {
       key = "icloud";
       name = "iCloud Drive";
@@ -190,6 +220,18 @@ std::optional<Report> report(const std::vector<std::vector<ProcessEnergy>>& read
     } else if (macService && p.process.starts_with("com.apple.WebKit.WebContent")) {
       key = "webkit";
       name = "Safari";
+    } else if (installed && cloudSyncPrograms().contains(p.process)) {
+      key = "icloud";
+      name = linuxName;
+    } else if (installed && fileIndexerPrograms().contains(p.process)) {
+      key = "spotlight";
+      name = linuxName;
+    } else if (installed && photoLibraryPrograms().contains(p.process)) {
+      key = "photos";
+      name = linuxName;
+    } else if (installed && webContentPrograms().contains(p.process)) {
+      key = "webkit";
+      name = linuxName;
     } else if (p.bundleId) {
       key = *p.bundleId;
       name = p.name;

@@ -167,6 +167,16 @@ struct Report {
 const std::set<std::string>& iCloudProcesses();
 const std::set<std::string>& spotlightProcesses();
 const std::set<std::string>& photosProcesses();
+/// The same cases on Linux, by executable name: the cloud sync clients, the desktop's file
+/// indexers (GNOME's and KDE's), the photo libraries, and the web content process of the browsers
+/// built on WebKitGTK. A process takes their group only where the system installed it
+/// (`isInstalledProgram`), so a user's own script of the same name stays a program of its own.
+const std::set<std::string>& cloudSyncPrograms();
+const std::set<std::string>& fileIndexerPrograms();
+const std::set<std::string>& photoLibraryPrograms();
+const std::set<std::string>& webContentPrograms();
+/// A program the system's packages installed: under "/usr/" (not "/usr/local/") or "/opt/".
+bool isInstalledProgram(const ProcessEnergy& process);
 /// Browsers that keep each tab in a renderer process and have their own task manager.
 const std::set<std::string>& chromeStyle();
 /// A program of the Mac's own system: its executable lies under "/System/", a folder no Linux

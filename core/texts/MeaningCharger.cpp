@@ -72,6 +72,11 @@ MEANING_TEXT(kUnnamed, "accessories.unnamed", "Accessory");
 MEANING_TEXT(kExport, "report.export", "Export health report");
 MEANING_TEXT(kExportDetail, "report.exportDetail", "A one-page PDF for your records or a warranty claim.");
 MEANING_TEXT(kIncludeSerial, "report.includeSerial", "Include the serial number, for a warranty claim");
+// Linux only: why the checkbox is off. The kernel lets only root read the firmware's serial number.
+MEANING_TEXT(kSerialRootOnly, "report.serial.rootOnly",
+             "Only root may read this computer's serial number, so it can't go in the report.");
+MEANING_TEXT(kSerialNone, "report.serial.none",
+             "This computer's firmware gives no serial number, so it can't go in the report.");
 MEANING_TEXT(kSaveFailed, "report.saveFailed", "Couldn't save the report");
 MEANING_TEXT(kSectionChart, "report.section.chart", "Health over time");
 MEANING_TEXT(kSectionFigures, "report.section.figures", "Battery and Mac");
@@ -173,6 +178,8 @@ namespace Report {
 std::string exportTitle() { return localized(kExport); }
 std::string exportDetail() { return localized(kExportDetail); }
 std::string includeSerial() { return localized(kIncludeSerial); }
+std::string serialRootOnly() { return localized(kSerialRootOnly); }
+std::string serialNone() { return localized(kSerialNone); }
 std::string saveFailed() { return localized(kSaveFailed); }
 std::string sectionChart() { return localized(kSectionChart); }
 std::string sectionFigures() { return localized(kSectionFigures); }

@@ -47,6 +47,9 @@ namespace Report {
 std::string exportTitle();  // `export` (a reserved word here)
 std::string exportDetail();
 std::string includeSerial();
+/// Why the serial number cannot go in the report: only root may read it, or there is none.
+std::string serialRootOnly();
+std::string serialNone();
 std::string saveFailed();
 std::string sectionChart();
 std::string sectionFigures();

@@ -13,5 +13,11 @@ std::string oldMacOS();
 /// "compat.readOnly": the limit can be read here but only root may switch it, and where the
 /// way to let the application switch it is told.
 std::string readOnly();
+/// The button that opens the page telling how to allow switching the limit.
+std::string howToAllow();
+/// Settings › Charge to 100% while the limit cannot be switched: none of its automations can work.
+std::string lockedFullCharge();
+/// Onboarding's last step while only root may switch the limit.
+std::string startReminder();
 }  // namespace Compat
 }  // namespace Meaning

@@ -62,6 +62,9 @@ MEANING_TEXT(kNoLimitSimple, "detail.chargingNoLimit.simple",
              "Fine now and then. Every day, it wears the battery faster than anything else you do.");
 MEANING_TEXT(kHoldingTechnical, "detail.holding.technical",
              "Your Mac runs on the charger and the battery rests. Not charging: at the limit (code %@).");
+// The same without a reason code, where the system gives none (Linux never does).
+MEANING_TEXT(kHoldingTechnicalNoCode, "detail.holding.technical.noCode",
+             "Your Mac runs on the charger and the battery rests. Not charging: at the limit.");
 MEANING_TEXT(kHoldingSimple, "detail.holding.simple",
              "That's the healthiest place for it. Your Mac runs on the charger and the battery rests.");
 MEANING_TEXT(kHoldingJoke, "detail.holding.joke", "A nap, not a strike.");
@@ -151,7 +154,9 @@ std::string phaseDetail(const Situation& situation, const ChargerReason& reason,
   }
   if (auto holding = phase.as<ChargePhase::Holding>()) {
     if (atLimit(p, holding->at)) {
-      if (technical) return localized(kHoldingTechnical, {std::to_string(reason.code)});
+      if (technical)
+        return reason.code == 0 ? localized(kHoldingTechnicalNoCode)
+                                : localized(kHoldingTechnical, {std::to_string(reason.code)});
       return Meaning::joinSentences({localized(kHoldingSimple),
                                      joke ? std::optional<std::string>(localized(kHoldingJoke)) : std::nullopt});
     }

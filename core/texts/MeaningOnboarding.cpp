@@ -21,6 +21,10 @@ MEANING_TEXT(kCheckLimitOff, "onboarding.checkLimitOff",
              "The charge limit is off, so the battery fills to 100% while plugged in. Turn it on to let it rest.");
 MEANING_TEXT(kChip, "onboarding.chip", "Chip");
 MEANING_TEXT(kChipAppleSilicon, "onboarding.chipAppleSilicon", "Apple silicon");
+// Linux only: the check's first line is the battery's charge threshold, which decides what a
+// processor decides on a Mac.
+MEANING_TEXT(kThresholdReadOnly, "onboarding.threshold.readOnly", "Only root may write it");
+MEANING_TEXT(kThresholdMissing, "onboarding.threshold.missing", "None on this battery");
 MEANING_TEXT(kLimit, "limit.title", "Charge limit");
 MEANING_TEXT(kLimitOnAt, "onboarding.limitOnAt", "On at %@");
 MEANING_TEXT(kLimitNotAvailable, "onboarding.limitNotAvailable", "Not available");
@@ -65,6 +69,8 @@ std::string checkLimitOff() { return localized(kCheckLimitOff); }
 std::string chip() { return localized(kChip); }
 std::string chipYes() { return localized(kChipAppleSilicon); }
 std::string chipNo() { return kChipNo; }
+std::string thresholdReadOnly() { return localized(kThresholdReadOnly); }
+std::string thresholdMissing() { return localized(kThresholdMissing); }
 std::string macOS() { return std::string(PlatformWords::systemName.onLinux); }
 std::string limit() { return localized(kLimit); }
 std::string limitValue(const LimitState& state) {

@@ -32,6 +32,9 @@ std::string chip();
 std::string chipYes();
 /// "Intel", the same in every language.
 std::string chipNo();
+/// The charge threshold's line when it cannot be switched: root's alone, or none at all.
+std::string thresholdReadOnly();
+std::string thresholdMissing();
 /// "macOS", the same in every language.
 std::string macOS();
 std::string limit();

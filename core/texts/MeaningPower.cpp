@@ -20,6 +20,13 @@ MEANING_TEXT(kKeepAwakeFooter, "keepAwake.footer",
 MEANING_TEXT(kKeepAwakeFailed, "keepAwake.failed", "Keep awake didn't switch on.");
 MEANING_TEXT(kLowPowerTitle, "lowPower.title", "Low Power Mode");
 MEANING_TEXT(kLowPowerFailed, "lowPower.failed", "Low Power Mode didn't switch. Try System Settings > Battery.");
+// Linux only: a switch whose service is missing or refuses says so, by the service's name.
+MEANING_TEXT(kLowPowerUnavailable, "lowPower.unavailable",
+             "Not available: power-profiles-daemon, which switches it, doesn't answer.");
+MEANING_TEXT(kLowPowerNotAllowed, "lowPower.notAllowed", "Power Saver didn't switch: the system didn't allow it.");
+MEANING_TEXT(kKeepAwakeUnavailable, "keepAwake.unavailable",
+             "Not available: systemd-logind, which keeps the computer awake, doesn't answer.");
+MEANING_TEXT(kKeepAwakeNotAllowed, "keepAwake.notAllowed", "Keep awake didn't switch on: the system didn't allow it.");
 
 MEANING_TEXT(kPluggedIn, "powerSource.pluggedIn", "Plugged in at %@");
 MEANING_TEXT(kUnplugged, "powerSource.unplugged", "Unplugged at %@");
@@ -65,6 +72,10 @@ std::string keepAwakeFooter() { return localized(kKeepAwakeFooter); }
 std::string keepAwakeFailed() { return localized(kKeepAwakeFailed); }
 std::string lowPowerTitle() { return localized(kLowPowerTitle); }
 std::string lowPowerFailed() { return localized(kLowPowerFailed); }
+std::string lowPowerUnavailable() { return localized(kLowPowerUnavailable); }
+std::string lowPowerNotAllowed() { return localized(kLowPowerNotAllowed); }
+std::string keepAwakeUnavailable() { return localized(kKeepAwakeUnavailable); }
+std::string keepAwakeNotAllowed() { return localized(kKeepAwakeNotAllowed); }
 
 Line powerSource(const BatterySnapshot& snapshot) {
   const std::string percent = Formatting::percent(snapshot.percent);

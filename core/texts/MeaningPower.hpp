@@ -26,6 +26,11 @@ std::string keepAwakeFooter();
 std::string keepAwakeFailed();
 std::string lowPowerTitle();
 std::string lowPowerFailed();
+/// The switches' lines where their service is missing, and where the system refuses them.
+std::string lowPowerUnavailable();
+std::string lowPowerNotAllowed();
+std::string keepAwakeUnavailable();
+std::string keepAwakeNotAllowed();
 
 /// The power-source alert: plugged in or unplugged at the reading's percent.
 Line powerSource(const BatterySnapshot& snapshot);

@@ -9,8 +9,7 @@ namespace {
 
 MEANING_TEXT(kOpenAtLogin, "settings.openAtLogin", "Open at login");
 MEANING_TEXT(kOpenAtLoginDetail, "settings.openAtLoginDetail", "Start watching the battery as soon as you log in.");
-MEANING_TEXT(kNeedsApproval, "settings.needsApproval", "Approve it in System Settings > Login Items & Extensions.");
-MEANING_TEXT(kOpenLoginItems, "settings.openLoginItems", "Open Login Items & Extensions");
+// An autostart entry waits for no approval, so no row asks for one and its texts are not kept.
 MEANING_TEXT(kLoginFailed, "settings.loginFailed",
              "Couldn't change this. Try again from System Settings > Login Items & Extensions.");
 MEANING_TEXT(kMenuBar, "settings.menuBar", "Menu bar shows");
@@ -91,8 +90,6 @@ namespace Meaning::Settings {
 
 std::string openAtLogin() { return localized(kOpenAtLogin); }
 std::string openAtLoginDetail() { return localized(kOpenAtLoginDetail); }
-std::string needsApproval() { return localized(kNeedsApproval); }
-std::string openLoginItems() { return localized(kOpenLoginItems); }
 std::string loginFailed() { return localized(kLoginFailed); }
 std::string menuBar() { return localized(kMenuBar); }
 std::string menuBarStyle(MenuBarStyle style) {

@@ -12,8 +12,6 @@ namespace Meaning::Settings {
 
 std::string openAtLogin();
 std::string openAtLoginDetail();
-std::string needsApproval();
-std::string openLoginItems();
 std::string loginFailed();
 std::string menuBar();
 /// The choice of each menu-bar style.

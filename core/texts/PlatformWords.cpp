@@ -106,6 +106,9 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"detail.holding.technical",
      "Your Mac runs on the charger and the battery rests. Not charging: at the limit (code %@).",
      "Your computer runs on the charger and the battery rests. Not charging: at the limit (code %@)."},
+    {"detail.holding.technical.noCode",
+     "Your Mac runs on the charger and the battery rests. Not charging: at the limit.",
+     "Your computer runs on the charger and the battery rests. Not charging: at the limit."},
     {"detail.hotWhileCharging",
      "Your Mac is running hot while charging. Heat ages a battery. Give it some air or pause the heavy work.",
      "Your computer is running hot while charging. Heat ages a battery. Give it some air or pause the heavy "
@@ -197,6 +200,9 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"energy.awake.none",
      "Nothing right now. The Mac can sleep when you leave it.",
      "Nothing right now. The computer can sleep when you leave it."},
+    {"energy.awake.terminal",
+     "A Terminal command (caffeinate)",
+     "A terminal command (systemd-inhibit)"},
     {"energy.awake.title",
      "Keeping your Mac awake",
      "Keeping your computer awake"},
@@ -218,6 +224,11 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"energy.usage.rest",
      "The screen, Wi-Fi and the rest of macOS",
      "The screen, Wi-Fi and the rest of the system"},
+    {"explain.accessoryLow",
+     "Apple's mice, keyboards and trackpads warn late. At 10% there are usually a few days left, and a night "
+     "on the cable fills them up.",
+     "Many mice, keyboards and trackpads warn late. At 10% there are usually a few days left, and a night on "
+     "the cable fills them up."},
     {"explain.calibrating",
      "macOS sometimes re-learns the battery's true size. While it does, it charges to 100% and ignores every "
      "limit, Apple's included. It usually ends on its own within a few days.\nWhat helps, in order:\n1. Leave "
@@ -311,6 +322,14 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"heat.hot",
      "Your Mac is working hard",
      "Your computer is working hard"},
+    {"heat.icloud.fix",
+     "It settles once your files are up to date. A folder that changes all the time, like a downloads or build "
+     "folder in Documents or Desktop, keeps it busy.",
+     "It settles once your files are up to date. A folder that changes all the time, like a downloads or build "
+     "folder inside the synced folder, keeps it busy."},
+    {"heat.icloud.title",
+     "iCloud Drive is syncing a lot of files",
+     "Your cloud sync client is syncing a lot of files"},
     {"heat.lowPower",
      "Turn on Low Power Mode",
      "Turn on Power Saver"},
@@ -319,6 +338,9 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "do it.",
      "No single app stands out. Lots of apps sharing the work, a soft surface under the computer or a warm "
      "room can do it."},
+    {"heat.photos.title",
+     "Photos is scanning your library",
+     "Your photo app is scanning your library"},
     {"heat.restart.note",
      "If your tabs don’t come back, press ⌘⇧T.",
      "If your tabs don’t come back, press Ctrl+Shift+T."},
@@ -328,6 +350,9 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"heat.spotlight.fix",
      "This happens after a macOS update or a big copy, and it settles on its own.",
      "This happens after a system update or a big copy, and it settles on its own."},
+    {"heat.spotlight.title",
+     "Spotlight is indexing your files",
+     "The desktop's file indexer is indexing your files"},
     {"heat.total",
      "Your Mac is using %@.",
      "Your computer is using %@."},
@@ -370,7 +395,7 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "Power Saver didn't switch. Try the desktop's power settings."},
     {"lowPower.off",
      "Off. macOS asks for your password to switch it.",
-     "Off. The system may ask for your password to switch it."},
+     "Off. It sets the system's power profile, for everyone on this computer."},
     {"lowPower.on",
      "On. The Mac runs cooler and the battery lasts longer.",
      "On. The computer runs cooler and the battery lasts longer."},
@@ -386,12 +411,15 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"onboarding.checkTitle",
      "Check your Mac",
      "Check your computer"},
+    {"onboarding.chip",
+     "Chip",
+     "Charge threshold"},
     {"onboarding.chipAppleSilicon",
      "Apple silicon",
-     "Supported"},
+     "Writable"},
     {"onboarding.denied",
      "You can turn alerts on later in System Settings > Notifications.",
-     "You can turn alerts on later in the desktop's notification settings."},
+     "No notification server answers, so alerts can't show yet. They show once your desktop runs one."},
     {"onboarding.menuBar",
      "%@ lives in the menu bar, at the top right of your screen.",
      "%@ lives in your desktop's tray or panel (on GNOME, with the AppIndicator extension) as a battery "
@@ -402,8 +430,8 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"onboarding.welcomeBody",
      "A beautiful battery app made for your Mac. It uses the charge limit built into macOS, so there's nothing "
      "extra to install and macOS updates don't break it.",
-     "A beautiful battery app made for your computer. It uses the charge threshold built into the Linux "
-     "kernel, so kernel updates don't break it. To switch the limit it needs write access once, which the "
+     "A beautiful battery app made for your computer. It uses the charge threshold that your laptop's "
+     "kernel driver offers, where it offers one. To switch the limit it needs write access once, which the "
      "udev rule in docs/charge-limit-access.md gives."},
     {"panel.energy.awake",
      "%@ is keeping your Mac awake",
@@ -496,9 +524,6 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "Time left shows the computer's estimate on battery and the time to the limit while charging. While "
      "resting on the charger it shows a ~ figure: about how long the battery would last if you unplugged now, "
      "at the rate your computer has been using power. Watts is what the computer draws right now."},
-    {"settings.needsApproval",
-     "Approve it in System Settings > Login Items & Extensions.",
-     "Approve it in the desktop's autostart settings."},
     {"settings.notch.detail",
      "It grows out of the notch when you plug in or unplug, when the battery runs low and when your Mac is "
      "working hard. Point at the notch to see more. On a Mac without a notch it shows at the top of the screen.",

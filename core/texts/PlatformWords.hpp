@@ -29,6 +29,11 @@
 //                                    writing it, or charge_types not set to Custom
 //   Apple recommends a service at 80 %   the 80 % point without a maker (Apple's cover, prices
 //                                    and pages are named only for an Apple model's battery)
+//   iCloud Drive, Spotlight, Photos  the cloud sync client, the desktop's file indexer, the photo
+//                                    app (the heat check's cases, by their Linux programs)
+//   caffeinate                       systemd-inhibit
+//   Apple's accessories              mice, keyboards and trackpads of any maker
+//   the chip (Apple silicon or not)  the battery's charge threshold, writable or not
 //
 // Catalog texts keep their key, their placeholders and every translation: only the English
 // default changes, when the entry registers (`Meaning::Entry`). Texts outside the catalog take

@@ -25,11 +25,15 @@ inline bool saysWhatAMacDoes(const std::string& text) {
 // Finds where a text still says what only a Mac has or does: its names for the power saver,
 // its keys, its display server, its battery recalibration (and that it "ignores the limit while
 // this runs"), and Apple as the maker of any battery (Apple's cover, prices and adapters stay,
-// for an Apple model only).
+// for an Apple model only), and the Mac's own services and tools where a Linux desktop has
+// others (iCloud Drive, Spotlight, Photos, caffeinate, Apple's accessories), and the chip as
+// what decides whether the limit can be switched.
 inline std::optional<std::string> macFact(const std::string& text) {
   static const std::regex facts(
       R"(Low Power Mode|\bCommand-|⌘|WindowServer|recalibrat|\bCalibration\b|re-learn(s|ing)? the battery|)"
-      R"(ignores the limit while this runs|Apple recommends|Apple rates)");
+      R"(ignores the limit while this runs|Apple recommends|Apple rates|)"
+      R"(\biCloud\b|\bSpotlight\b|\bPhotos is\b|Documents or Desktop|\bcaffeinate\b|Apple's mice|)"
+      R"(^Chip$)");
   std::smatch hit;
   if (!std::regex_search(text, hit, facts)) return std::nullopt;
   return hit.str();

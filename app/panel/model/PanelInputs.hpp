@@ -29,6 +29,7 @@ struct KeepAwakeRowModel {
   std::function<void(std::optional<int>)> start;    // minutes; none: until turned off
   std::function<void()> stop;
   std::optional<std::string> error;                 // the line after a failed start, while it shows
+  std::optional<std::string> unavailable;           // why it cannot work here: then no menu is offered
 };
 
 /// The Low Power Mode row's model (LowPowerRow.Model).
@@ -37,6 +38,7 @@ struct LowPowerRowModel {
   bool busy = false;
   std::optional<std::string> error;  // the text of the last failed switch
   std::function<void(bool)> set;
+  std::optional<std::string> unavailable;  // why it cannot work here: then the switch is off and disabled
 };
 
 /// The insight on offer and how to answer it.

@@ -6,6 +6,8 @@
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusUnixFileDescriptor>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
 
 namespace {
 QAtomicInt connectionCount;
@@ -19,6 +21,28 @@ LogindInhibitor::LogindInhibitor(std::string busAddress)
 
 LogindInhibitor::~LogindInhibitor() {
   if (address_) QDBusConnection::disconnectFromBus(QString::fromStdString(connectionName_));
+}
+
+std::optional<std::string> LogindInhibitor::missing() {
+  QDBusConnection bus = address_ ? QDBusConnection::connectToBus(QString::fromStdString(*address_),
+                                                                 QString::fromStdString(connectionName_))
+                                 : QDBusConnection::systemBus();
+  if (!bus.isConnected()) return "no system bus: " + bus.lastError().message().toStdString();
+  const QString name = QStringLiteral("org.freedesktop.login1");
+  const auto ask = [&](const QString& method, const QVariantList& arguments) {
+    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                               QStringLiteral("org.freedesktop.DBus"), method);
+    call.setArguments(arguments);
+    return bus.call(call, QDBus::Block, kTimeoutMilliseconds);
+  };
+  const auto owner = ask(QStringLiteral("NameHasOwner"), {name});
+  // A bus that does not answer says nothing about logind.
+  if (owner.type() != QDBusMessage::ReplyMessage) return std::nullopt;
+  if (owner.arguments().value(0).toBool()) return std::nullopt;
+  const auto startable = ask(QStringLiteral("ListActivatableNames"), {});
+  if (startable.type() != QDBusMessage::ReplyMessage) return std::nullopt;
+  if (startable.arguments().value(0).toStringList().contains(name)) return std::nullopt;
+  return "org.freedesktop.DBus.Error.ServiceUnknown: no " + name.toStdString() + " on the system bus";
 }
 
 SleepInhibitor::Lock LogindInhibitor::inhibit(const std::string& what, const std::string& who,

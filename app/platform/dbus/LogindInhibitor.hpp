@@ -22,6 +22,8 @@ class LogindInhibitor : public SleepInhibitor {
 
   Lock inhibit(const std::string& what, const std::string& who, const std::string& why,
                const std::string& mode) override;
+  /// No system bus, or no "org.freedesktop.login1" on it, neither running nor startable.
+  std::optional<std::string> missing() override;
 
  private:
   std::optional<std::string> address_;

@@ -8,6 +8,7 @@
 #include "texts/MeaningSmart.hpp"
 #include "rules/LowBatteryRule.hpp"
 #include "texts/MeaningFullCharge.hpp"
+#include "texts/MeaningOnboarding.hpp"
 #include "texts/MeaningSettings.hpp"
 
 namespace SettingsRules {
@@ -115,6 +116,17 @@ std::optional<StepAction> onboardingStepAction(Onboarding::Step step, const Limi
   if (step == Onboarding::Step::alerts && notifications == NotificationAnswer::notAsked)
     return StepAction::askNotifications;
   return std::nullopt;
+}
+
+ThresholdLine thresholdLine(const LimitState& limit, const Compatibility::Report& report) {
+  // No threshold to read at all; else one that reads but that something keeps from being written.
+  if (limit.is<LimitState::Unavailable>()) return {false, Meaning::Onboarding::thresholdMissing()};
+  if (report.message) return {false, Meaning::Onboarding::thresholdReadOnly()};
+  return {true, Meaning::Onboarding::chipYes()};
+}
+
+bool limitReadOnly(const LimitState& limit, const Compatibility::Report& report) {
+  return report.message.has_value() && !limit.is<LimitState::Unavailable>();
 }
 
 bool showsBatterySettingsLink(const LimitState& limit, const Compatibility::Report& report) {

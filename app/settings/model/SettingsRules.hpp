@@ -94,6 +94,17 @@ enum class StepAction { turnLimitOn, askNotifications };
 std::optional<StepAction> onboardingStepAction(Onboarding::Step step, const LimitState& limit,
                                                const LimitAvailability& control,
                                                const Compatibility::Report& report, NotificationAnswer notifications);
+/// The check step's first line: whether the battery's charge threshold lets the limit be switched
+/// from here (a tick), and the words that say so or what stands in the way.
+struct ThresholdLine {
+  bool ok = false;
+  std::string value;
+  bool operator==(const ThresholdLine&) const = default;
+};
+ThresholdLine thresholdLine(const LimitState& limit, const Compatibility::Report& report);
+/// A threshold that reads but may not be written: the check step and the last step offer the
+/// page that tells how to allow it, and the last step reminds of it.
+bool limitReadOnly(const LimitState& limit, const Compatibility::Report& report);
 /// The check step shows the battery-settings link only with the limit off on a machine that
 /// can switch it.
 bool showsBatterySettingsLink(const LimitState& limit, const Compatibility::Report& report);

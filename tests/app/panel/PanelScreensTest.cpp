@@ -40,8 +40,8 @@ QImage shoot(PanelHarness& h, const PanelInputs& in, const QString& name) {
 
 PanelInputs everyday(PanelHarness& h, BatterySnapshot s) {
   PanelInputs in = h.wired(std::move(s));
-  in.keepAwake = KeepAwakeRowModel{std::nullopt, [](std::optional<int>) {}, [] {}, std::nullopt};
-  in.lowPower = LowPowerRowModel{false, false, std::nullopt, [](bool) {}};
+  in.keepAwake = KeepAwakeRowModel{std::nullopt, [](std::optional<int>) {}, [] {}, std::nullopt, std::nullopt};
+  in.lowPower = LowPowerRowModel{false, false, std::nullopt, [](bool) {}, std::nullopt};
   in.maxHeight = 1200;
   return in;
 }
@@ -75,6 +75,13 @@ TEST(PanelScreens, States) {
     in.level = DetailLevel::technical;
     in.lowPower->error = Meaning::lowPowerFailed();
     shoot(h, in, "panel-charging-technical");
+  }
+  {
+    // No logind and no power-profiles daemon: neither switch is offered, each says what is missing.
+    PanelInputs in = everyday(h, onBattery());
+    in.keepAwake->unavailable = Meaning::keepAwakeUnavailable();
+    in.lowPower->unavailable = Meaning::lowPowerUnavailable();
+    shoot(h, in, "panel-switches-unavailable");
   }
   {
     // A charger that only says it is there: no figure for what comes in.

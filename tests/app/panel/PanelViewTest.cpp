@@ -278,7 +278,8 @@ TEST(KeepAwakeRow, MenuOffersDurationsAndTurnOffWhileOn) {
   std::vector<std::optional<int>> started;
   int stopped = 0;
   KeepAwakeRow row;
-  KeepAwakeRowModel model{std::nullopt, [&](std::optional<int> m) { started.push_back(m); }, [&] { ++stopped; }, std::nullopt};
+  KeepAwakeRowModel model{std::nullopt, [&](std::optional<int> m) { started.push_back(m); }, [&] { ++stopped; },
+                          std::nullopt, std::nullopt};
   row.set(model, kNow);
   EXPECT_EQ(row.menu()->actions().size(), 3);
   EXPECT_EQ(row.menuButton()->text().toStdString(), Meaning::keepAwakeTurnOn());
@@ -302,7 +303,7 @@ TEST(KeepAwakeRow, MenuOffersDurationsAndTurnOffWhileOn) {
 TEST(LowPowerRow, SwitchAsksAndShowsTheError) {
   std::vector<bool> asked;
   LowPowerRow row;
-  LowPowerRowModel model{false, false, std::nullopt, [&](bool on) { asked.push_back(on); }};
+  LowPowerRowModel model{false, false, std::nullopt, [&](bool on) { asked.push_back(on); }, std::nullopt};
   row.set(model);
   EXPECT_TRUE(row.detailView()->isHidden());
   QTest::mouseClick(row.toggle(), Qt::LeftButton, {}, row.toggle()->switchFrame().center().toPoint());
@@ -313,10 +314,42 @@ TEST(LowPowerRow, SwitchAsksAndShowsTheError) {
   QTest::mouseClick(row.toggle(), Qt::LeftButton, {}, row.toggle()->switchFrame().center().toPoint());
   EXPECT_EQ(asked.size(), 1u);
   // A failed switch shows its text under the title even while off.
-  model = {false, false, Meaning::lowPowerFailed(), model.set};
+  model = {false, false, Meaning::lowPowerFailed(), model.set, std::nullopt};
   row.set(model);
   EXPECT_FALSE(row.detailView()->isHidden());
   EXPECT_EQ(row.detailView()->text().toStdString(), Meaning::lowPowerFailed());
+}
+
+// A switch whose service is missing is not offered as if it could work: keep-awake offers no
+// menu, Power Saver's switch is off and disabled, and each says what is missing. A failure line
+// wins over the unavailable one while it shows.
+TEST(SwitchRows, ASwitchThatCannotWorkSaysWhatIsMissingAndOffersNoFlip) {
+  std::vector<bool> asked;
+  LowPowerRow power;
+  LowPowerRowModel model{false, false, std::nullopt, [&](bool on) { asked.push_back(on); },
+                         Meaning::lowPowerUnavailable()};
+  power.set(model);
+  EXPECT_FALSE(power.toggle()->isEnabled());
+  EXPECT_FALSE(power.toggle()->isChecked());
+  EXPECT_FALSE(power.detailView()->isHidden());
+  EXPECT_EQ(power.detailView()->text().toStdString(), Meaning::lowPowerUnavailable());
+  QTest::mouseClick(power.toggle(), Qt::LeftButton, {}, power.toggle()->switchFrame().center().toPoint());
+  EXPECT_TRUE(asked.empty());
+  model.error = Meaning::lowPowerNotAllowed();
+  power.set(model);
+  EXPECT_EQ(power.detailView()->text().toStdString(), Meaning::lowPowerNotAllowed());
+
+  KeepAwakeRow awake;
+  awake.set(KeepAwakeRowModel{std::nullopt, [](std::optional<int>) {}, [] {}, std::nullopt,
+                              Meaning::keepAwakeUnavailable()},
+            kNow);
+  EXPECT_TRUE(awake.menuButton()->isHidden());
+  EXPECT_FALSE(awake.statusView()->isHidden());
+  EXPECT_EQ(awake.statusView()->text().toStdString(), Meaning::keepAwakeUnavailable());
+  // Back once logind answers.
+  awake.set(KeepAwakeRowModel{std::nullopt, [](std::optional<int>) {}, [] {}, std::nullopt, std::nullopt}, kNow);
+  EXPECT_FALSE(awake.menuButton()->isHidden());
+  EXPECT_TRUE(awake.statusView()->isHidden());
 }
 
 TEST(GearMenu, DetailLevelUpdatesAndSettings) {
@@ -355,7 +388,7 @@ TEST(PanelMenus, TheGearAndKeepAwakeMenusAreDark) {
   PanelHarness h;
   h.panel->setInputs(h.wired(resting()));
   KeepAwakeRow row;
-  row.set(KeepAwakeRowModel{KeepAwake::starting(60, kNow), {}, {}, std::nullopt}, kNow);
+  row.set(KeepAwakeRowModel{KeepAwake::starting(60, kNow), {}, {}, std::nullopt, std::nullopt}, kNow);
   for (auto [menu, name] : {std::pair{h.panel->gearMenu()->menu(), "panel-gear-menu"},
                             std::pair{row.menu(), "panel-keep-awake-menu"}}) {
     SCOPED_TRACE(name);

@@ -47,6 +47,7 @@ class EnergyMonitorTest : public testing::Test {
     proc.add(200, "firefox", 1, ticks, 5, "/usr/lib/firefox/firefox",
              "/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.mozilla.firefox-1.scope");
     proc.add(300, "caffeinate", 1, 0, 5, "/usr/bin/caffeinate");
+    proc.add(500, "systemd-inhibit", 1, 0, 5, "/usr/bin/systemd-inhibit");
   }
   void TearDown() override {
     unsetenv("XDG_DATA_DIRS");
@@ -73,7 +74,8 @@ class EnergyMonitorTest : public testing::Test {
       ++listings;
       if (failListing) return std::nullopt;
       return std::string("   pid 300(caffeinate): [0x0] 00:00:30 PreventUserIdleSystemSleep named: \"x\"\n"
-                         "   pid 200(firefox): [0x0] 00:01:00 PreventUserIdleSystemSleep named: \"Playing video\"\n");
+                         "   pid 200(firefox): [0x0] 00:01:00 PreventUserIdleSystemSleep named: \"Playing video\"\n"
+                         "   pid 500(make -j8): [0x0] 00:00:10 PreventUserIdleSystemSleep named: \"build\"\n");
     };
     hooks.publish = [this](std::function<void()> change) {
       ++publications;
@@ -107,9 +109,12 @@ TEST_F(EnergyMonitorTest, RanksEveryFiveSecondsAfterTwo) {
   EXPECT_EQ(m->rows()->front().name, "Firefox");
   EXPECT_NEAR(m->rows()->front().milliwatts, 2000, 1e-6);
   // Awake rows: the browser under its application's name, the tool under its own.
-  ASSERT_EQ(m->awake()->size(), 2u);
+  ASSERT_EQ(m->awake()->size(), 3u);
   EXPECT_EQ(m->awake()->at(0).name, "Firefox");
   EXPECT_EQ(m->awake()->at(1).name, "caffeinate");
+  // A command under systemd-inhibit: the terminal's tool, named by its program.
+  EXPECT_EQ(m->awake()->at(2).name, "systemd-inhibit");
+  EXPECT_EQ(m->awake()->at(2).reasons, std::vector<AwakeHolders::Reason>{AwakeHolders::Reason::terminal});
 }
 
 TEST_F(EnergyMonitorTest, MeasuringUntilTheFirstRankingAndStopsWithoutPublishing) {

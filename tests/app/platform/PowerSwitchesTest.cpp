@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <set>
 
 #include "app/poller/PollerFakes.hpp"
 #include "platform/Log.hpp"
@@ -153,23 +154,84 @@ TEST_F(PowerSwitchesTest, RefusedLockLeavesKeepAwakeOffSaysSoAndLogsWhy) {
   int changes = 0;
   switches->onChange = [&] { ++changes; };
   Log::clearRecent();
+  EXPECT_FALSE(switches->keepAwakeUnavailable());
   switches->setKeepAwake(60, ten);
   EXPECT_FALSE(switches->keepAwake());
   EXPECT_FALSE(switches->holdsLock());
-  EXPECT_EQ(switches->keepAwakeError(), Meaning::keepAwakeFailed());
+  // No logind: the switch is unavailable, which says what is missing; no failure line.
+  EXPECT_EQ(switches->keepAwakeUnavailable(), Meaning::keepAwakeUnavailable());
+  EXPECT_FALSE(switches->keepAwakeError());
   EXPECT_EQ(changes, 1);
   EXPECT_TRUE(loggedSwitches("keep awake inhibitor failed: org.freedesktop.DBus.Error.ServiceUnknown: no logind"));
   inhibitor.refuse.clear();
   switches->setKeepAwake(60, ten);
   EXPECT_TRUE(switches->keepAwake());
   EXPECT_FALSE(switches->keepAwakeError());
+  EXPECT_FALSE(switches->keepAwakeUnavailable());
+}
+
+// A failure says what is missing or that the system refused; only an error of another kind
+// gets the plain line.
+TEST_F(PowerSwitchesTest, AFailureSaysWhatIsMissingOrThatTheSystemRefused) {
+  using K = PowerSwitches::FailureKind;
+  struct Case {
+    std::string error;
+    K kind;
+    std::optional<std::string> keepAwakeLine, keepAwakeUnavailable, lowPowerLine, lowPowerUnavailable;
+  };
+  const std::vector<Case> cases{
+      {"org.freedesktop.DBus.Error.ServiceUnknown: The name is not activatable", K::missing, std::nullopt,
+       Meaning::keepAwakeUnavailable(), std::nullopt, Meaning::lowPowerUnavailable()},
+      {"org.freedesktop.DBus.Error.NameHasNoOwner: no owner", K::missing, std::nullopt,
+       Meaning::keepAwakeUnavailable(), std::nullopt, Meaning::lowPowerUnavailable()},
+      {"no system bus: Not connected", K::missing, std::nullopt, Meaning::keepAwakeUnavailable(), std::nullopt,
+       Meaning::lowPowerUnavailable()},
+      {"org.freedesktop.DBus.Error.AccessDenied: not allowed", K::refused, Meaning::keepAwakeNotAllowed(),
+       std::nullopt, Meaning::lowPowerNotAllowed(), std::nullopt},
+      {"org.freedesktop.PolicyKit1.Error.NotAuthorized: no", K::refused, Meaning::keepAwakeNotAllowed(),
+       std::nullopt, Meaning::lowPowerNotAllowed(), std::nullopt},
+      {"org.freedesktop.DBus.Error.NoReply: timed out", K::other, Meaning::keepAwakeFailed(), std::nullopt,
+       Meaning::lowPowerFailed(), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PowerSwitches::failureKind(c.error), c.kind) << c.error;
+    FakeInhibitor refusing;
+    refusing.refuse = c.error;
+    FakeProfiles failing;
+    failing.failure = c.error;
+    PowerSwitches s(refusing, failing, executor, scheduler, main.poster());
+    s.setKeepAwake(60, ten);
+    EXPECT_EQ(s.keepAwakeError(), c.keepAwakeLine) << c.error;
+    EXPECT_EQ(s.keepAwakeUnavailable(), c.keepAwakeUnavailable) << c.error;
+    // The daemon answered the read but not the switch.
+    if (c.kind == K::missing) failing.profile = std::nullopt;
+    s.setLowPower(true);
+    ASSERT_TRUE(main.runOne());
+    EXPECT_EQ(s.lowPowerError(), c.lowPowerLine) << c.error;
+    EXPECT_EQ(s.lowPowerUnavailable(), c.lowPowerUnavailable) << c.error;
+  }
+  // Every line differs from the others.
+  const std::set<std::string> lines{Meaning::keepAwakeUnavailable(), Meaning::keepAwakeNotAllowed(),
+                                    Meaning::keepAwakeFailed(),      Meaning::lowPowerUnavailable(),
+                                    Meaning::lowPowerNotAllowed(),   Meaning::lowPowerFailed()};
+  EXPECT_EQ(lines.size(), 6u);
+}
+
+// Missing from the start: the inhibitor says so before any lock is asked for.
+TEST_F(PowerSwitchesTest, KeepAwakeWithoutLogindIsUnavailableFromTheStart) {
+  struct Absent : FakeInhibitor {
+    std::optional<std::string> missing() override { return "no system bus: not connected"; }
+  } absent;
+  PowerSwitches s(absent, profiles, executor, scheduler, main.poster());
+  EXPECT_EQ(s.keepAwakeUnavailable(), Meaning::keepAwakeUnavailable());
+  EXPECT_FALSE(s.lowPowerUnavailable());
 }
 
 // A failed switch's line shows for a minute from its latest failure, or until a reading comes
 // from another power source, whichever is first; a reading from the same source keeps it.
 TEST_F(PowerSwitchesTest, AFailureShowsForAMinuteOrUntilThePowerSourceChanges) {
   profiles.failure = "org.freedesktop.DBus.Error.AccessDenied: not allowed";
-  inhibitor.refuse = "org.freedesktop.DBus.Error.ServiceUnknown: no logind";
+  inhibitor.refuse = "org.freedesktop.DBus.Error.AccessDenied: not allowed";
   const auto failBoth = [&] {
     switches->setLowPower(true);
     ASSERT_TRUE(main.runOne());
@@ -181,8 +243,8 @@ TEST_F(PowerSwitchesTest, AFailureShowsForAMinuteOrUntilThePowerSourceChanges) {
   };
   switches->checkKeepAwake(battery(55, false), clock.now());
   failBoth();
-  EXPECT_EQ(switches->lowPowerError(), Meaning::lowPowerFailed());
-  EXPECT_EQ(switches->keepAwakeError(), Meaning::keepAwakeFailed());
+  EXPECT_EQ(switches->lowPowerError(), Meaning::lowPowerNotAllowed());
+  EXPECT_EQ(switches->keepAwakeError(), Meaning::keepAwakeNotAllowed());
   scheduler.advance(30);
   switches->checkKeepAwake(battery(54, false), clock.now());
   EXPECT_TRUE(shown());
@@ -228,7 +290,7 @@ TEST_F(PowerSwitchesTest, FailedSwitchShowsTheTextAndRereadsTheState) {
   profiles.failure = "org.freedesktop.DBus.Error.AccessDenied: not allowed";
   switches->setLowPower(true);
   ASSERT_TRUE(main.runOne());
-  EXPECT_EQ(switches->lowPowerError(), Meaning::lowPowerFailed());
+  EXPECT_EQ(switches->lowPowerError(), Meaning::lowPowerNotAllowed());
   EXPECT_FALSE(switches->lowPower());
   // Changed in the desktop's settings: followed, and the error cleared.
   profiles.profile = "power-saver";
@@ -237,7 +299,37 @@ TEST_F(PowerSwitchesTest, FailedSwitchShowsTheTextAndRereadsTheState) {
   EXPECT_FALSE(switches->lowPowerError());
 }
 
-TEST(PowerSwitchesNoDaemon, ReadsOffLogsOnceAndAFlipFailsWithTheCatalogText) {
+// A daemon that starts after Zerith: the next reading asks again, off the main thread, and the
+// switch comes back.
+TEST_F(PowerSwitchesTest, ADaemonThatStartsLaterMakesTheSwitchAvailable) {
+  {
+    std::lock_guard lock(profiles.mutex);
+    profiles.profile = std::nullopt;
+  }
+  PowerSwitches s(inhibitor, profiles, executor, scheduler, main.poster());
+  ASSERT_TRUE(s.lowPowerUnavailable());
+  int changes = 0;
+  s.onChange = [&] { ++changes; };
+  s.checkKeepAwake(battery(50, false), ten);  // still none
+  ASSERT_TRUE(main.runOne());
+  EXPECT_TRUE(s.lowPowerUnavailable());
+  EXPECT_EQ(changes, 0);
+  {
+    std::lock_guard lock(profiles.mutex);
+    profiles.profile = "power-saver";
+  }
+  s.checkKeepAwake(battery(50, false), ten);
+  ASSERT_TRUE(main.runOne());
+  EXPECT_FALSE(s.lowPowerUnavailable());
+  EXPECT_TRUE(s.lowPower());
+  EXPECT_EQ(changes, 1);
+  // Answering, it is not asked again on every reading.
+  s.checkKeepAwake(battery(50, false), ten);
+  std::lock_guard lock(main.mutex);
+  EXPECT_TRUE(main.tasks.empty());
+}
+
+TEST(PowerSwitchesNoDaemon, ReadsOffLogsOnceAndIsUnavailable) {
   FakeInhibitor inhibitor;
   FakeProfiles profiles;
   profiles.profile = std::nullopt;
@@ -250,11 +342,14 @@ TEST(PowerSwitchesNoDaemon, ReadsOffLogsOnceAndAFlipFailsWithTheCatalogText) {
   PowerSwitches switches(inhibitor, profiles, executor, scheduler, main.poster());
   EXPECT_FALSE(switches.lowPower());
   EXPECT_FALSE(switches.lowPowerError());
+  EXPECT_EQ(switches.lowPowerUnavailable(), Meaning::lowPowerUnavailable());
+  // A flip all the same (the row offers none): it stays unavailable, with no other line.
   switches.setLowPower(true);
   EXPECT_TRUE(switches.switchingLowPower());
   ASSERT_TRUE(main.runOne());
   EXPECT_FALSE(switches.switchingLowPower());
-  EXPECT_EQ(switches.lowPowerError(), Meaning::lowPowerFailed());
+  EXPECT_FALSE(switches.lowPowerError());
+  EXPECT_EQ(switches.lowPowerUnavailable(), Meaning::lowPowerUnavailable());
   int silent = 0;
   for (const auto& entry : Log::recent())
     if (entry.message.find("does not answer: org.freedesktop.DBus.Error.ServiceUnknown") != std::string::npos) ++silent;

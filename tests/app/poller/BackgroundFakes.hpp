@@ -29,6 +29,7 @@ class FakeSources final : public BackgroundSources {
   std::set<std::string> running;
   std::map<std::string, std::string> locations;
   bool lowPower = false;
+  bool lowPowerWorks = true;
 
   // What was asked.
   int hidReads = 0, bluetoothReads = 0, deviceReads = 0, wifiAsks = 0, drainSamples = 0, heatSamples = 0,
@@ -86,6 +87,7 @@ class FakeSources final : public BackgroundSources {
     return true;
   }
   bool lowPowerOn() override { return lowPower; }
+  bool lowPowerAvailable() override { return lowPowerWorks; }
   void setLowPower(bool on) override { lowPowerSwitches.push_back(on); }
 };
 

@@ -146,6 +146,10 @@ TEST(PollerHeat, FixesApplyOnlyWhenOfferedAndNeverQuitTheAppInFront) {
   ASSERT_TRUE(rig.poller->state().heat);
   const auto fixes = rig.poller->heatFixes();
   ASSERT_EQ(fixes, (std::vector<HeatFix>{HeatFix::quit("org.example.Editor", "Editor"), HeatFix::lowPower()}));
+  // Without the power-profiles daemon the power saver is no fix on offer.
+  rig.sources->lowPowerWorks = false;
+  EXPECT_EQ(rig.poller->heatFixes(), (std::vector<HeatFix>{HeatFix::quit("org.example.Editor", "Editor")}));
+  rig.sources->lowPowerWorks = true;
 
   // A fix that is not offered does nothing.
   rig.poller->applyHeatFix(HeatFix::quit("org.example.Other", "Other"));

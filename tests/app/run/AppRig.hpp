@@ -87,8 +87,11 @@ inline std::int32_t unusedPid(int offset) {
 class FakeLogind final : public SleepInhibitor {
  public:
   std::optional<std::string> refusal;
+  /// Set: logind is not on the bus at all, as the bus says it.
+  std::optional<std::string> absent;
   int locks = 0;
 
+  std::optional<std::string> missing() override { return absent; }
   ~FakeLogind() override {
     if (held_ >= 0) ::close(held_);
   }
@@ -116,12 +119,15 @@ class FakeLogind final : public SleepInhibitor {
 class FakeProfiles final : public PowerProfiles {
  public:
   std::optional<std::string> profile = "balanced";
+  /// Set: the daemon answers but refuses every switch with this error.
+  std::optional<std::string> refusal;
   State active() override {
     if (!profile) return {std::nullopt, "org.freedesktop.DBus.Error.ServiceUnknown"};
     return {profile, {}};
   }
   std::string setActive(const std::string& wanted) override {
     if (!profile) return "org.freedesktop.DBus.Error.ServiceUnknown";
+    if (refusal) return *refusal;
     profile = wanted;
     return {};
   }

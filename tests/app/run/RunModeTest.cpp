@@ -62,6 +62,16 @@ TEST(RunMode, TicksSavesAtTheQuitSignalAndRunsOncePerStorageRoot) {
   EXPECT_EQ(waitForSetting(store, "settings.tab"), Json("about"));
   Running third(env);
   EXPECT_EQ(third.wait(), 0) << third.stderrText;
+  // A link that names no place is named as such and ends the start with 2; the others beside it
+  // still open.
+  Running mixed(env, ZERITH_EXECUTABLE, {"zerith://tab/devices", "zerith://settings/alerts"});
+  EXPECT_EQ(mixed.wait(), 2);
+  EXPECT_NE(mixed.stderrText.find("\"zerith://tab/devices\" is no link it knows"), std::string::npos)
+      << mixed.stderrText;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (waitForSetting(store, "settings.tab") != Json("alerts") && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(waitForSetting(store, "settings.tab"), Json("alerts"));
 
   fs::remove(store / "highcharge.json");
   first.signal(SIGTERM);
@@ -102,10 +112,21 @@ TEST(RunMode, AnInstanceThatDoesNotAnswerEndsTheLaterStartWithStatusOne) {
 
 TEST(RunMode, UnknownOptionsAreRefusedBeforeAnythingRuns) {
   TempDir dir;
-  Running zerith(fixtureRun(dir), ZERITH_EXECUTABLE, {"--bogus"});
+  const auto env = fixtureRun(dir);
+  Running zerith(env, ZERITH_EXECUTABLE, {"--bogus"});
   EXPECT_EQ(zerith.wait(), 2);
   EXPECT_NE(zerith.stderrText.find("unknown argument \"--bogus\""), std::string::npos) << zerith.stderrText;
   EXPECT_FALSE(fs::exists(dir.path / "store"));
+  // Links that name no place: each is named, and nothing starts.
+  for (const std::vector<std::string>& links :
+       {std::vector<std::string>{"zerith://tab/devices"}, {"zerith://settings/full-charge", "zerith://calendar"},
+        {"https://example.org/"}, {"health"}}) {
+    Running link(env, ZERITH_EXECUTABLE, links);
+    EXPECT_EQ(link.wait(), 2) << links.front();
+    for (const auto& l : links)
+      EXPECT_NE(link.stderrText.find("\"" + l + "\" is no link it knows"), std::string::npos) << link.stderrText;
+    EXPECT_FALSE(fs::exists(dir.path / "store")) << links.front();
+  }
 }
 
 // An argument that differs from the server's switch in letter case or dashes is not that
@@ -282,7 +303,7 @@ TEST(RunMode, IntentsFromTheCommandLine) {
       {{"--intent", "battery-health", "--json", "--json"}, "Zerith: \"--json\" is given twice."},
       {{"--intent", "battery-health", "--hours", "2"}, "Zerith: \"--hours\" goes only with charge-full."},
       {{"--intent", "battery-health", "--quiet"}, "Zerith: unknown argument \"--quiet\" for battery-health."},
-      {{"--intent", "charge-full", "--mcp"}, "Zerith: \"--mcp\" takes no other argument."},
+      {{"--intent", "charge-full", "--mcp"}, "Zerith: \"--mcp\" goes with no link, intent, \"--help\" or \"--version\"."},
       {{"--intent", "set-limit", "on", "--help"}, "Zerith: \"--help\" takes no other argument."},
   };
   for (const auto& [args, sentence] : bad) {
@@ -373,8 +394,9 @@ TEST(RunMode, AKnownOptionWithOtherArgumentsIsNamedAsSuch) {
       // The server is a mode of its own too: beside another request it would leave that one
       // unanswered (standard input is empty here, so a server would end at once with 0).
       {{"--help", "--mcp"}, "Zerith: \"--help\" takes no other argument.\n"},
-      {{"--mcp", "--version"}, "Zerith: \"--mcp\" takes no other argument.\n"},
-      {{"zerith://tab/health", "--mcp"}, "Zerith: \"--mcp\" takes no other argument.\n"},
+      {{"--mcp", "--version"}, "Zerith: \"--mcp\" goes with no link, intent, \"--help\" or \"--version\".\n"},
+      {{"--mcp", "--help"}, "Zerith: \"--mcp\" goes with no link, intent, \"--help\" or \"--version\".\n"},
+      {{"zerith://tab/health", "--mcp"}, "Zerith: \"--mcp\" goes with no link, intent, \"--help\" or \"--version\".\n"},
   };
   for (const auto& [args, sentence] : cases) {
     const auto run = runClient(env, dir.path, args);

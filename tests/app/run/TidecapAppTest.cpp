@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
@@ -69,6 +70,9 @@
 #include "shell/model/Intents.hpp"
 #include "shell/model/PanelHostFields.hpp"
 #include "support/QtApp.hpp"
+#include "platform/AccessPage.hpp"
+#include "settings/ReportExport.hpp"
+#include "texts/MeaningCharger.hpp"
 #include "texts/MeaningCompat.hpp"
 #include "texts/MeaningDevices.hpp"
 #include "texts/MeaningEnergy.hpp"
@@ -1457,8 +1461,8 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   EXPECT_EQ(Meaning::Onboarding::welcomeBody().find("nothing extra to install"), std::string::npos);
   saveScreen(*app.onboarding()->window(), "app-onboarding-welcome-read-only-limit");
 
-  // The check: the limit reads on at 80 %, without a tick, beside the sentence that says who may
-  // switch it and how to allow it.
+  // The check: the limit reads on at 80 %, beside the sentence that says who may switch it and
+  // how to allow it; the charge threshold's line says so too, without a tick.
   view->next();
   ASSERT_EQ(view->step(), Onboarding::Step::checkMac);
   saveScreen(*app.onboarding()->window(), "app-onboarding-check-read-only-limit");  // the step comes in
@@ -1467,10 +1471,42 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   EXPECT_THAT(check, testing::Contains(Meaning::Onboarding::limitValue(LimitState::on(80))));
   EXPECT_TRUE(namesTheWay(Meaning::Compat::readOnly()));
   EXPECT_NE(Meaning::Compat::readOnly().find("only root"), std::string::npos);
-  for (auto* row : view->findChildren<QWidget*>("checkOk"))
-    EXPECT_EQ(row->accessibleName().indexOf(QString::fromStdString(Meaning::Onboarding::limit())), -1)
-        << row->accessibleName().toStdString();
+  const auto attention = view->findChildren<QWidget*>("checkNeedsAttention");
+  ASSERT_EQ(attention.size(), 1u);
+  EXPECT_EQ(attention.front()->accessibleName().toStdString(),
+            Meaning::Onboarding::chip() + ", " + Meaning::Onboarding::thresholdReadOnly());
+  EXPECT_EQ(Meaning::Onboarding::chip(), "Charge threshold");
+  // The way to the fix is a button that opens the page shipped beside the programs.
+  auto* how = view->findChild<QPushButton*>("openAccessPage");
+  ASSERT_NE(how, nullptr);
+  EXPECT_TRUE(how->isVisibleTo(view));
+  EXPECT_EQ(how->text().toStdString(), Meaning::Compat::howToAllow());
+  ASSERT_TRUE(AccessPage::find());  // so the application wired the button
+  saveScreen(*app.onboarding()->window(), "app-onboarding-check-read-only-limit-settled");
+  // The last step: all set, but for the one thing left, with the same way to it.
+  view->next();
+  view->next();
+  ASSERT_EQ(view->step(), Onboarding::Step::start);
+  rig.settle();
+  EXPECT_THAT(shownTexts(*view), testing::Contains(Meaning::Compat::startReminder()));
+  auto* again = view->findChild<QPushButton*>("openAccessPageAtStart");
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->isVisibleTo(view));
+  saveScreen(*app.onboarding()->window(), "app-onboarding-start-read-only-limit");
   app.onboarding()->window()->close();
+  rig.settle();
+
+  // Settings › Charge to 100%: none of its automations can work, and it says so.
+  app.delegate().openURLs({"zerith://settings/fullCharge"});
+  ASSERT_TRUE(rig.waitFor([&] { return app.settings() && app.settings()->view()->tab() == SettingsTab::fullCharge; }));
+  rig.settle();
+  QWidget* locked = app.settings()->window()->findChild<QWidget*>("limitLocked");
+  ASSERT_NE(locked, nullptr);
+  EXPECT_TRUE(locked->isVisibleTo(app.settings()->window()));
+  EXPECT_THAT(shownTexts(*app.settings()->window()), testing::Contains(Meaning::Compat::lockedFullCharge()));
+  EXPECT_NE(app.settings()->window()->findChild<QPushButton*>("openAccessPage"), nullptr);
+  saveScreen(*app.settings()->window(), "app-settings-charge-to-100-read-only-limit");
+  app.settings()->window()->close();
   rig.settle();
 
   // The panel's limit card.
@@ -1808,30 +1844,89 @@ TEST(TidecapApp, TheServiceCardNamesAppleOnlyOnAnAppleModel) {
   }
 }
 
-TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
+// Without logind or the power-profiles daemon the switches cannot work: neither is offered as if
+// it could, and each row says what is missing. The services' own words reach the log only.
+// The health report's export from the Health tab: without a serial number to read (this
+// fixture's firmware gives none; a kernel that lets only root read it is the other reason, which
+// the dialog's own test covers), the checkbox is off and disabled and the dialog says why.
+TEST(TidecapApp, TheReportsSerialCheckboxSaysWhyItIsOff) {
   AppRig rig;
+  ASSERT_FALSE(std::filesystem::exists(rig.root() / "sys" / "class" / "dmi" / "id" / "product_serial"));
+  TidecapApp& app = rig.launch();
+  app.openDashboard(DashboardTab::health);
+  rig.settle();
+  auto* tab = dynamic_cast<HealthTab*>(app.dashboard()->window()->dashboard()->page());
+  ASSERT_NE(tab, nullptr);
+  tab->exportButton()->click();
+  rig.settle();
+  ReportExport::SaveDialog* dialog = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = dynamic_cast<ReportExport::SaveDialog*>(w); d && d->isVisible()) dialog = d;
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->serialBox()->isEnabled());
+  EXPECT_FALSE(dialog->serialBox()->isChecked());
+  ASSERT_NE(dialog->serialNote(), nullptr);
+  EXPECT_TRUE(dialog->serialNote()->isVisible());
+  EXPECT_EQ(dialog->serialNote()->text().toStdString(), Meaning::Report::serialNone());
+  dialog->reject();
+  rig.settle();
+}
+
+TEST(TidecapApp, AMissingServiceIsNotOfferedAndItsRowSaysWhatIsMissing) {
+  AppRig rig;
+  rig.logind.absent = "org.freedesktop.DBus.Error.ServiceUnknown: no org.freedesktop.login1 on the system bus";
   rig.logind.refusal = "org.freedesktop.DBus.Error.ServiceUnknown";
   rig.profiles.profile.reset();
-  rig.setBattery(55, false);  // on battery the panel shows the Low Power Mode row
+  rig.setBattery(55, false);  // on battery the panel shows the Power Saver row
   withoutKeyboard(rig);
   Log::clearRecent();
   TidecapApp& app = rig.launch();
   Panel& panel = openPanel(app);
   LowPowerRow* lowPower = panel.lowPowerRow();
   ASSERT_TRUE(lowPower->isVisible());
-  // Off, with nothing under its title, and a switch that can be flipped.
+  EXPECT_FALSE(lowPower->toggle()->isEnabled());
+  EXPECT_FALSE(lowPower->toggle()->isChecked());
+  ASSERT_TRUE(lowPower->detailView()->isVisible());
+  EXPECT_EQ(text(lowPower->detailView()), Meaning::lowPowerUnavailable());
+  KeepAwakeRow* keepAwake = panel.keepAwakeRow();
+  EXPECT_FALSE(keepAwake->menuButton()->isVisible());
+  ASSERT_TRUE(keepAwake->statusView()->isVisible());
+  EXPECT_EQ(text(keepAwake->statusView()), Meaning::keepAwakeUnavailable());
+  for (const QLabel* label : panel.findChildren<QLabel*>())
+    EXPECT_EQ(label->text().indexOf("org.freedesktop"), -1) << text(label);
+  std::string logged;
+  for (const auto& entry : Log::recent())
+    if (entry.category == "switches") logged += entry.message + "\n";
+  EXPECT_NE(logged.find("keep awake unavailable: org.freedesktop.DBus.Error.ServiceUnknown"), std::string::npos)
+      << logged;
+  EXPECT_NE(logged.find("the power profiles daemon does not answer: org.freedesktop.DBus.Error.ServiceUnknown"),
+            std::string::npos)
+      << logged;
+  panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
+  saveScreen(panel, "app-panel-services-missing");
+}
+
+// Services that are there but refuse: the row stays as it was and says that the system did not
+// allow it, in the warning colour, until the next attempt, a minute, or a change of power source.
+TEST(TidecapApp, ARefusedSwitchSaysTheSystemDidNotAllowIt) {
+  AppRig rig;
+  rig.logind.refusal = "org.freedesktop.DBus.Error.AccessDenied: Permission denied";
+  rig.profiles.refusal = "org.freedesktop.PolicyKit1.Error.NotAuthorized: not authorized";
+  rig.setBattery(55, false);
+  withoutKeyboard(rig);
+  TidecapApp& app = rig.launch();
+  Panel& panel = openPanel(app);
+  LowPowerRow* lowPower = panel.lowPowerRow();
+  ASSERT_TRUE(lowPower->isVisible());
   EXPECT_FALSE(lowPower->detailView()->isVisible());
   EXPECT_TRUE(lowPower->toggle()->isEnabled());
-  // Keep-awake refused: the row stays off and says so in the warning colour, its menu still
-  // offers to turn it on.
   KeepAwakeRow* keepAwake = panel.keepAwakeRow();
   keepAwake->menu()->actions().front()->trigger();
   rig.settle();
   ASSERT_TRUE(keepAwake->statusView()->isVisible());
-  EXPECT_EQ(text(keepAwake->statusView()), Meaning::keepAwakeFailed());
+  EXPECT_EQ(text(keepAwake->statusView()), Meaning::keepAwakeNotAllowed());
   EXPECT_EQ(keepAwake->statusView()->palette().color(QPalette::WindowText), qtColour(Accent::warning.top));
   EXPECT_EQ(keepAwake->menuButton()->text().toStdString(), Meaning::keepAwakeTurnOn());
-  // A flip asks the daemon; it fails, and the row says so in the warning colour until the next attempt.
   lowPower->toggle()->click();
   EXPECT_FALSE(lowPower->toggle()->isEnabled());  // busy
   rig.runJobs();  // the switch runs on the executor
@@ -1839,24 +1934,14 @@ TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
   EXPECT_TRUE(lowPower->toggle()->isEnabled());
   EXPECT_FALSE(lowPower->toggle()->isChecked());
   ASSERT_TRUE(lowPower->detailView()->isVisible());
-  EXPECT_EQ(text(lowPower->detailView()), Meaning::lowPowerFailed());
+  EXPECT_EQ(text(lowPower->detailView()), Meaning::lowPowerNotAllowed());
   EXPECT_EQ(lowPower->detailView()->palette().color(QPalette::WindowText), qtColour(Accent::warning.top));
-  // The services' own words reach the log and no screen.
-  for (const QLabel* label : panel.findChildren<QLabel*>())
-    EXPECT_EQ(label->text().indexOf("org.freedesktop"), -1) << text(label);
-  std::string logged;
-  for (const auto& entry : Log::recent())
-    if (entry.category == "switches") logged += entry.message + "\n";
-  EXPECT_NE(logged.find("keep awake inhibitor failed: org.freedesktop.DBus.Error.ServiceUnknown"), std::string::npos)
-      << logged;
-  EXPECT_NE(logged.find("low power mode switch failed: org.freedesktop.DBus.Error.ServiceUnknown"), std::string::npos)
-      << logged;
   panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
-  saveScreen(panel, "app-panel-services-missing");
+  saveScreen(panel, "app-panel-switches-refused");
   // The next attempt clears the line while it runs.
   lowPower->toggle()->click();
   EXPECT_FALSE(lowPower->detailView()->isVisible());
-  rig.runJobs();  // the switch runs on the executor
+  rig.runJobs();
   ASSERT_FALSE(app.switches().switchingLowPower());
   ASSERT_TRUE(lowPower->detailView()->isVisible());
 
@@ -1873,7 +1958,7 @@ TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
   EXPECT_TRUE(lowPower->isVisible());
 
   // Failed again, then plugged in: the readings that follow the adapter take the lines and, with
-  // Low Power Mode off, its row with them, before the minute is up.
+  // Power Saver off, its row with them, before the minute is up.
   lowPower->toggle()->click();
   rig.runJobs();
   keepAwake->menu()->actions().front()->trigger();
@@ -1889,7 +1974,7 @@ TEST(TidecapApp, AMissingServiceLeavesItsRowAsItIsAndTheLogSaysWhy) {
 
 TEST(TidecapApp, AFailedLowPowerFixFromTheHeatCardShowsOnTheLowPowerRow) {
   AppRig rig(Start{.hot = true});
-  rig.profiles.profile.reset();  // no daemon to switch the profile
+  rig.profiles.refusal = "org.freedesktop.DBus.Error.AccessDenied: not allowed";  // the daemon refuses
   rig.setBattery(55, false);
   withoutKeyboard(rig);
   TidecapApp& app = rig.launch();
@@ -1903,11 +1988,11 @@ TEST(TidecapApp, AFailedLowPowerFixFromTheHeatCardShowsOnTheLowPowerRow) {
   fix->click();
   rig.runJobs();  // the switch runs on the executor
   ASSERT_FALSE(app.switches().switchingLowPower());
-  ASSERT_EQ(app.switches().lowPowerError(), Meaning::lowPowerFailed());
+  ASSERT_EQ(app.switches().lowPowerError(), Meaning::lowPowerNotAllowed());
   LowPowerRow* lowPower = panel.lowPowerRow();
   ASSERT_TRUE(lowPower->isVisible());
   ASSERT_TRUE(lowPower->detailView()->isVisible());
-  EXPECT_EQ(text(lowPower->detailView()), Meaning::lowPowerFailed());
+  EXPECT_EQ(text(lowPower->detailView()), Meaning::lowPowerNotAllowed());
   EXPECT_EQ(lowPower->detailView()->palette().color(QPalette::WindowText), qtColour(Accent::warning.top));
   // The row is below the heat card in a panel that scrolls: it comes into view with the failure.
   ASSERT_TRUE(panel.scrolls());

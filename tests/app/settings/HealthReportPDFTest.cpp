@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -205,6 +206,35 @@ TEST(ReportExport, SerialRowOnlyWhenTickedAndFailuresAlert) {
   }
 }
 
+// The kernel lets only root read the firmware's serial number (mode 0400); where it holds none or
+// the firmware has none, the note says so instead. The mode decides, whoever runs the test.
+TEST(ReportExport, TheSerialsNoteSaysWhyItCannotBeRead) {
+  struct Case {
+    const char* what;
+    std::optional<int> mode;  // none: no file
+    std::string note;
+  };
+  const std::vector<Case> cases{
+      {"root only", 0400, Meaning::Report::serialRootOnly()},
+      {"root and its group", 0440, Meaning::Report::serialRootOnly()},
+      {"anyone may read it (empty)", 0444, Meaning::Report::serialNone()},
+      {"no such file", std::nullopt, Meaning::Report::serialNone()},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir sys;
+    const std::filesystem::path id = std::filesystem::path(sys.path().toStdString()) / "class" / "dmi" / "id";
+    std::filesystem::create_directories(id);
+    if (c.mode) {
+      QFile file(QString::fromStdString((id / "product_serial").string()));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.close();
+      std::filesystem::permissions(id / "product_serial", static_cast<std::filesystem::perms>(*c.mode));
+    }
+    EXPECT_EQ(ReportExport::serialUnreadableReason(sys.path().toStdString()), c.note) << c.what;
+  }
+  EXPECT_NE(Meaning::Report::serialRootOnly(), Meaning::Report::serialNone());
+}
+
 TEST(ReportExport, SaveDialogWithTheCheckbox) {
   const std::string name = Meaning::Report::fileName("2027-03-15");
   struct Case {
@@ -214,9 +244,16 @@ TEST(ReportExport, SaveDialogWithTheCheckbox) {
   };
   for (const Case& c : {Case{"report-save-ticked", true, true}, Case{"report-save-unticked", true, false},
                         Case{"report-save-disabled", false, false}}) {
-    ReportExport::SaveDialog dialog(name, c.readable, nullptr);
+    ReportExport::SaveDialog dialog(name, c.readable, nullptr, c.readable ? "" : Meaning::Report::serialRootOnly());
     dialog.serialBox()->setChecked(c.ticked);
     EXPECT_EQ(dialog.serialBox()->isEnabled(), c.readable);
+    // Off, it says why, and its title stays readable on the dark look in any desktop style.
+    EXPECT_EQ(dialog.serialNote() != nullptr, !c.readable);
+    if (dialog.serialNote()) {
+      EXPECT_EQ(dialog.serialNote()->text().toStdString(), Meaning::Report::serialRootOnly());
+      EXPECT_TRUE(dialog.serialNote()->isVisibleTo(&dialog));
+    }
+    EXPECT_NE(dialog.serialBox()->styleSheet().indexOf("QCheckBox:disabled"), -1);
     EXPECT_EQ(dialog.serialBox()->text().toStdString(), Meaning::Report::includeSerial());
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
     // It opens in the home folder, not the folder the application was started from, and in the

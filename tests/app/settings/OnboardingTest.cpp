@@ -125,6 +125,10 @@ TEST(OnboardingView, AlertsStepAsksOnReturnAndSkipMovesOn) {
   in.notifications = SettingsRules::NotificationAnswer::denied;
   view.setInputs(in);
   EXPECT_NE(view.findChild<QWidget*>("denied"), nullptr);
+  // No server answered: the sentence says so, and no link leads to settings that cannot start one.
+  EXPECT_EQ(Meaning::Onboarding::denied(),
+            "No notification server answers, so alerts can't show yet. They show once your desktop runs one.");
+  EXPECT_EQ(view.findChild<QPushButton*>("openNotifications"), nullptr);
   press(view, Qt::Key_Return);
   EXPECT_EQ(view.step(), Step::start);
 }

@@ -157,12 +157,10 @@ TEST(SettingsScreens, OnboardingSteps) {
     in.report = report(c.silicon, c.message);
     in.limit = c.limit;
     in.notifications = c.notifications;
-    in.chipName = "11th Gen Intel(R) Core(TM) i7-1165G7";
     in.systemName = "Linux";
     in.reduceMotion = true;
     OnboardingActions actions;
     actions.openBatterySettings = [] {};
-    actions.openNotificationSettings = [] {};
     // A clock that has always moved on: springs are settled whenever they are read.
     OnboardingView view(in, actions, nullptr, [t = 0.0]() mutable { return t += 10; });
     for (int i = 0; i < c.steps; ++i) view.next();

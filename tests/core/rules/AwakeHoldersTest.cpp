@@ -45,6 +45,8 @@ TEST(AwakeHolders, NamesReasonsInEverydayTerms) {
       {"music", "audio playing", Reason::sound},
       {"caffeinate", "audio keep-alive", Reason::sound},
       {"caffeinate", "caffeinate command-line tool", Reason::terminal},
+      {"systemd-inhibit", "make -j8", Reason::terminal},
+      {"systemd-inhibit", "Playing video", Reason::video},
       {"app", "busy", Reason::other},
   };
   for (const auto& c : cases) EXPECT_EQ(AwakeHolders::reason(AwakeHolder{1, c.process, false, c.name, 0, {}}), c.reason) << c.name;

@@ -176,6 +176,43 @@ TEST(HeatCheck, AMacServicesNameClaimsNoLinuxProgram) {
   EXPECT_EQ(mac.report()->cause, Cause::iCloudSync());
 }
 
+// The same cases on Linux: the desktop's file indexer, a cloud sync client, a photo library and a
+// browser's web content, each named by its program (or the application that owns it); a user's
+// own program of the same name is named by its owner.
+TEST(HeatCheck, LinuxServicesTakeTheirCase) {
+  struct Case {
+    std::string process, path, owner;
+    std::optional<std::string> bundleId;
+    Cause cause;
+    std::string name;
+  };
+  const std::vector<Case> cases{
+      {"tracker-miner-fs-3", "/usr/libexec/tracker-miner-fs-3", "Linux itself", {}, Cause::spotlight(),
+       "tracker-miner-fs-3"},
+      {"tracker-miner-fs", "/usr/lib/tracker/tracker-miner-fs", "Linux itself", {}, Cause::spotlight(),
+       "tracker-miner-fs"},
+      {"baloo_file", "/usr/bin/baloo_file", "baloo_file", {}, Cause::spotlight(), "baloo_file"},
+      {"nextcloud", "/usr/bin/nextcloud", "Nextcloud", "com.nextcloud.desktopclient.nextcloud", Cause::iCloudSync(),
+       "Nextcloud"},
+      {"shotwell", "/usr/bin/shotwell", "Shotwell", "org.gnome.Shotwell", Cause::photos(), "Shotwell"},
+      {"WebKitWebProcess", "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/WebKitWebProcess", "Web", "org.gnome.Epiphany",
+       Cause::webPages(), "Web"},
+      // Not installed by the system: a program of its own.
+      {"baloo_file", "/usr/local/bin/baloo_file", "baloo_file", {}, Cause::app("baloo_file", std::nullopt),
+       "baloo_file"},
+      {"nextcloud", "/home/ana/bin/nextcloud", "nextcloud", {}, Cause::app("nextcloud", std::nullopt), "nextcloud"},
+  };
+  for (const auto& c : cases) {
+    Look look;
+    look.add(1, c.process, 5, c.bundleId, c.owner, c.path);
+    look.add(2, "gedit", 1, "org.gnome.gedit", "Text Editor", "/usr/bin/gedit");
+    const auto r = look.report();
+    ASSERT_TRUE(r) << c.path;
+    EXPECT_EQ(r->cause, c.cause) << c.path;
+    EXPECT_EQ(r->top.front().name, c.name) << c.path;
+  }
+}
+
 TEST(HeatCheck, ReportCausesInOrder) {
   struct Case {
     const char* what;

@@ -95,7 +95,7 @@ const std::vector<SettingRow>& settingRows() {
        "the difference. A higher-watt charger, or the one that came with the computer, fixes it."},
       {K::accessoryLow, "alertSetting.accessoryLow", "Mouse, keyboard, trackpad or AirPods low",
        "alertSetting.accessoryLow.detail", "When one is down to 10%.", "explain.accessoryLow",
-       "Apple's mice, keyboards and trackpads warn late. At 10% there are usually a few days left, and a night on "
+       "Many mice, keyboards and trackpads warn late. At 10% there are usually a few days left, and a night on "
        "the cable fills them up."},
       {K::calendarFullCharge, "calendar.alert.title", "Charging to full tonight",
        "alertSetting.calendarFullCharge.detail",

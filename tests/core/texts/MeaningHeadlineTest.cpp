@@ -128,6 +128,10 @@ TEST(MeaningHeadline, DetailByPhase) {
        "Fine now and then. Every day, it wears the battery faster than anything else you do."},
       {"holding, technical", plugged(77, false, LimitState::on(80)), technical, kAtLimit,
        "Your computer runs on the charger and the battery rests. Not charging: at the limit (code 16777216)."},
+      // Linux gives no reason code: none is shown.
+      {"holding, technical, no code", plugged(77, false, LimitState::on(80)), technical,
+       ChargerReason{ChargerReason::Kind::atLimit(), 0},
+       "Your computer runs on the charger and the battery rests. Not charging: at the limit."},
       {"holding, simple", plugged(77, false, LimitState::on(80)), simple, kAtLimit,
        "That's the healthiest place for it. Your computer runs on the charger and the battery rests. A nap, not a "
        "strike."},

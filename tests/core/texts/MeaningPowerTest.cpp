@@ -74,7 +74,7 @@ TEST(MeaningPower, KeepAwakeState) {
   EXPECT_EQ(Meaning::keepAwakeOption(std::nullopt), "Until I turn it off");
   EXPECT_EQ(Meaning::keepAwakeOption(60), "For 1 h");
   EXPECT_EQ(Meaning::lowPowerDetail(true), "On. The computer runs cooler and the battery lasts longer.");
-  EXPECT_EQ(Meaning::lowPowerDetail(false), "Off. The system may ask for your password to switch it.");
+  EXPECT_EQ(Meaning::lowPowerDetail(false), "Off. It sets the system's power profile, for everyone on this computer.");
   EXPECT_EQ(Meaning::keepAwakeFooter(),
             "Stops the computer from sleeping on its own. The screen can still turn off, closing the lid still puts "
             "it to sleep, and it lets go at 10% on battery.");

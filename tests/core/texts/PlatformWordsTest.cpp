@@ -58,7 +58,12 @@ TEST(PlatformWords, TheMatcherFindsTheMacAndNotAMachine) {
       {"Battery recalibrating", true},            {"Calibration finished", true},
       {"re-learns the battery's true size", true}, {"the day the battery re-learns", false},
       {"Apple recommends service at 80%", true},  {"Service recommended at 80%", false},
-      {"With AppleCare+ it's free", false},       {"Apple's mice warn late", false},
+      {"With AppleCare+ it's free", false},       {"Apple's mice, keyboards and trackpads", true},
+      {"A Terminal command (caffeinate)", true},  {"A terminal command (systemd-inhibit)", false},
+      {"iCloud Drive is syncing", true},          {"Your cloud sync client is syncing", false},
+      {"Spotlight is indexing your files", true}, {"The desktop's file indexer", false},
+      {"Photos is scanning your library", true},  {"Your photo app is scanning", false},
+      {"Chip", true},                             {"graphics chip", false},
   };
   for (const auto& [text, says] : facts) EXPECT_EQ(macFact(text).has_value(), says) << text;
 }

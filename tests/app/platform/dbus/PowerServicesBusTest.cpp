@@ -111,6 +111,7 @@ class PowerServicesBusTest : public BusFixture {
 TEST_F(PowerServicesBusTest, InhibitorLockIsHeldUntilClosed) {
   serve();
   LogindInhibitor inhibitor(bus.address);
+  EXPECT_EQ(inhibitor.missing(), std::nullopt);
   const auto lock = inhibitor.inhibit("idle", "Zerith", "Zerith: Keep awake", "block");
   ASSERT_GE(lock.fd, 0) << lock.error;
   int readEnd = -1;
@@ -201,14 +202,21 @@ TEST_F(PowerServicesBusTest, ProfilesThroughTheOlderDaemonName) {
 
 TEST_F(PowerServicesBusTest, MissingServicesSayWhy) {
   LogindInhibitor inhibitor(bus.address);
+  // Missing before any lock is asked for, and the refused lock says the same.
+  const auto missing = inhibitor.missing();
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(PowerSwitches::failureKind(*missing), PowerSwitches::FailureKind::missing) << *missing;
   const auto lock = inhibitor.inhibit("idle", "Zerith", "Zerith: Keep awake", "block");
   EXPECT_EQ(lock.fd, -1);
   EXPECT_NE(lock.error.find("ServiceUnknown"), std::string::npos) << lock.error;
+  EXPECT_EQ(PowerSwitches::failureKind(lock.error), PowerSwitches::FailureKind::missing) << lock.error;
+  EXPECT_TRUE(LogindInhibitor("unix:path=/nonexistent/zerith-bus").missing());
   PowerProfilesClient client(bus.address);
   const auto state = client.active();
   EXPECT_EQ(state.profile, std::nullopt);
   EXPECT_NE(state.error.find("ServiceUnknown"), std::string::npos) << state.error;
   EXPECT_NE(client.setActive("power-saver"), "");
+  EXPECT_EQ(PowerSwitches::failureKind(client.setActive("power-saver")), PowerSwitches::FailureKind::missing);
   PowerProfilesClient nowhere("unix:path=/nonexistent/zerith-bus");
   EXPECT_NE(nowhere.active().error, "");
 }

@@ -163,6 +163,31 @@ TEST(OnboardingRules, CheckStepAccentAndAction) {
   }
 }
 
+// The check's first line is the battery's charge threshold: a tick only where the limit can be
+// switched from here, and words for what stands in the way. No threshold at all wins over a
+// report that names an obstacle.
+TEST(OnboardingRules, TheCheckNamesTheChargeThresholdAndWhatKeepsItFromBeingSwitched) {
+  struct Case {
+    const char* name;
+    LimitState limit;
+    Compatibility::Report report;
+    ThresholdLine line;
+  };
+  const Case cases[] = {
+      {"writable, on", LimitState::on(80), report(true), {true, "Writable"}},
+      {"writable, off", LimitState::off(), report(true), {true, "Writable"}},
+      {"root only", LimitState::on(80), report(true, "only root"), {false, "Only root may write it"}},
+      {"none", LimitState::unavailable("no threshold"), report(true), {false, "None on this battery"}},
+      {"none, with a message", LimitState::unavailable("no threshold"), report(true, "no limit"),
+       {false, "None on this battery"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(thresholdLine(c.limit, c.report), c.line) << c.name;
+    // Only a threshold that reads but may not be written offers the way to allow it.
+    EXPECT_EQ(limitReadOnly(c.limit, c.report), c.line.value == "Only root may write it") << c.name;
+  }
+}
+
 TEST(OnboardingRules, AlertsStepAsksOnlyUntilAnswered) {
   using S = Onboarding::Step;
   const auto r = report(true);

@@ -1,0 +1,21 @@
+#include "platform/AccessPage.hpp"
+
+#include <system_error>
+
+namespace AccessPage {
+
+std::optional<std::filesystem::path> beside(const std::filesystem::path& executableFolder) {
+  std::error_code error;
+  const auto page = executableFolder.parent_path() / "share" / "doc" / "zerith" / kFileName;
+  if (!std::filesystem::is_regular_file(page, error)) return std::nullopt;
+  return page;
+}
+
+std::optional<std::filesystem::path> find() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  return beside(self.parent_path());
+}
+
+}  // namespace AccessPage
