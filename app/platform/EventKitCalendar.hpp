@@ -31,6 +31,7 @@
 #include "platform/CalendarGivenUp.hpp"
 #include "platform/CalendarReaderProcess.hpp"
 #include "platform/CalendarReading.hpp"
+#include "platform/CalendarSeen.hpp"
 
 /// $ZERITH_CALENDAR_ROOT when set and not empty, else "calendars" in the storage root.
 std::filesystem::path calendarFolder();
@@ -97,6 +98,8 @@ class EventKitCalendar {
   struct Read {
     std::vector<CalendarTrigger::Event> events;
     bool complete = true;
+    /// The calendars found, each as this read left it.
+    std::vector<CalendarSeen> calendars;
   };
   Read read(Date from, Date to, CalendarAccess access) const;
   /// From any thread: ends the read under way at once (its readers killed) and every later one.

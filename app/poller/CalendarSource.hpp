@@ -8,6 +8,7 @@
 #include "ledgers/CalendarTrigger.hpp"
 #include "model/Date.hpp"
 #include "platform/CalendarAccess.hpp"
+#include "platform/CalendarSeen.hpp"
 
 class CalendarSource {
  public:
@@ -24,6 +25,8 @@ class CalendarSource {
   struct Read {
     std::vector<CalendarTrigger::Event> events;
     bool complete = true;
+    /// The calendars found, each as this read left it.
+    std::vector<CalendarSeen> calendars;
   };
   virtual Read read(Date from, Date to, CalendarAccess access) const = 0;
   /// From any thread, as the application quits: ends a read under way and every later one.

@@ -51,7 +51,7 @@ class FolderCalendarSource final : public CalendarSource {
   void requestAccess() override { calendar_.requestAccess(); }
   Read read(Date from, Date to, CalendarAccess access) const override {
     auto read = calendar_.read(from, to, access);
-    return {std::move(read.events), read.complete};
+    return {std::move(read.events), read.complete, std::move(read.calendars)};
   }
   void stop() override { calendar_.stop(); }
 

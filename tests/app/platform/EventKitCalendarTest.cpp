@@ -723,7 +723,7 @@ TEST(EventKitCalendar, ALongReadGoesOnIntoTheNextCall) {
   const Date from = utc("2026-05-05T00:00:00Z");
   std::size_t handedOver = 0;
   int calls = 0;
-  EventKitCalendar::Read read{{}, false};
+  EventKitCalendar::Read read{{}, false, {}};
   while (!read.complete && ++calls <= 150) {
     const double ends = now + EventKitCalendar::maxSecondsPerCall;
     std::thread late([&] {
@@ -1210,7 +1210,7 @@ TEST(EventKitCalendar, TheRecordCannotCycle) {
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, {}, cache.path / "givenUp.json", {},
                           CalendarReadBounds{0.002, 5, 0.5});
   const Date from = utc("2026-05-05T00:00:00Z");
-  EventKitCalendar::Read read{{}, false};
+  EventKitCalendar::Read read{{}, false, {}};
   int calls = 0;
   while (!read.complete && ++calls <= 40) read = reader.read(from, from + 172'800, CalendarAccess::granted);
   EXPECT_TRUE(read.complete);

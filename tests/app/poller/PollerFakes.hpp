@@ -243,6 +243,8 @@ class FakeCalendar final : public CalendarSource {
   mutable int unfinished = 0;
   /// The next reads (of any window) that fail with an exception.
   mutable int failing = 0;
+  /// The calendars each read says it found.
+  std::vector<CalendarSeen> seen;
 
   CalendarAccess authorization() const override { return access; }
   void requestAccess() override {
@@ -273,7 +275,7 @@ class FakeCalendar final : public CalendarSource {
       --unfinished;
       complete = false;
     }
-    return {events(from, to, given), complete};
+    return {events(from, to, given), complete, seen};
   }
 };
 
