@@ -145,6 +145,14 @@ bool CalendarReaderProcess::begin(const CalendarReading::Request& request, std::
   return hand(CalendarReading::Kind::request, CalendarReading::encode(request), false, bytes);
 }
 
+bool CalendarReaderProcess::begin(const CalendarReading::StoreRequest& request, std::size_t bytes) {
+  return hand(CalendarReading::Kind::storeRead, CalendarReading::encode(request), false, bytes);
+}
+
+bool CalendarReaderProcess::beginStoreList() {
+  return hand(CalendarReading::Kind::storeList, {}, true, CalendarReading::Decoder::maxBody + 5);
+}
+
 bool CalendarReaderProcess::begin(const CalendarReading::ListRequest& request) {
   return hand(CalendarReading::Kind::list, CalendarReading::encode(request), true, CalendarReading::Decoder::maxBody + 5);
 }
@@ -200,7 +208,8 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
     if (bytes_ > maySay_) return finish(Result::Status::tooMuch);
     lastGaveUp_ = false;
     // A listing is answered by the listing alone.
-    if (listing_ && message.kind != Kind::listing) return finish(Result::Status::ended);
+    if (listing_ && message.kind != Kind::listing && message.kind != Kind::storeListing)
+      return finish(Result::Status::ended);
     switch (message.kind) {
       case Kind::file:
       case Kind::skipped: {
@@ -225,6 +234,21 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
         result_.listing = std::move(*listing);
         return finish(Result::Status::read);
       }
+      case Kind::storeListing: {
+        auto listing = CalendarReading::decodeStoreListing(message.body);
+        if (!listing || !listing_) return finish(Result::Status::ended);
+        for (auto& c : listing->calendars) c.title = CalendarReading::cut(c.title, CalendarReading::maxTitleBytes);
+        listing->failure = CalendarReading::cut(listing->failure, CalendarReading::maxWarningBytes);
+        result_.storeListing = std::move(*listing);
+        return finish(Result::Status::read);
+      }
+      case Kind::revision:
+        result_.revision = CalendarReading::cut(message.body, CalendarReading::maxTitleBytes);
+        break;
+      case Kind::unchanged:
+        result_.revision = CalendarReading::cut(message.body, CalendarReading::maxTitleBytes);
+        result_.unchanged = true;
+        return finish(Result::Status::read);
       case Kind::failed: {
         auto failure = CalendarReading::decodeFailure(message.body);
         if (!failure) return finish(Result::Status::ended);

@@ -44,6 +44,11 @@ class CalendarReaderProcess {
     std::vector<CalendarReading::EventRead> events;
     /// The folder, when a listing was asked.
     std::optional<CalendarReading::Listing> listing;
+    /// The desktop's calendar store, when its listing was asked.
+    std::optional<CalendarReading::StoreListing> storeListing;
+    /// A store calendar's revision that was read, or that it is still at (`unchanged`).
+    std::string revision;
+    bool unchanged = false;
     /// Why the file was not read.
     std::optional<CalendarReading::Failure> failure;
     /// The file or the events left out as asked.
@@ -64,6 +69,10 @@ class CalendarReaderProcess {
   bool begin(const CalendarReading::Request& request, std::size_t bytes);
   /// Hands a folder to list over; false when the reader does not run or it could not be sent.
   bool begin(const CalendarReading::ListRequest& request);
+  /// Hands a calendar of the desktop's store over, as a file is handed over.
+  bool begin(const CalendarReading::StoreRequest& request, std::size_t bytes);
+  /// Asks for the desktop's calendar store to be listed.
+  bool beginStoreList();
   /// Whether the reader ended, or was stopped, since it last answered: it is then let go (the
   /// job under way with it) and reaped.
   bool lost();

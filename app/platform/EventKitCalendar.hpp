@@ -111,7 +111,8 @@ class EventKitCalendar {
   static constexpr int failedAfter = 3;
   /// From any thread: ends the read under way at once (its readers killed) and every later one.
   void stop();
-  /// The files the last call handed to a reader program.
+  /// The files the last call handed to a reader program, and the calendars of the desktop's store
+  /// it read anew (not those found unchanged).
   std::size_t lastReads() const { return lastReads_; }
 
  private:
@@ -147,8 +148,14 @@ class EventKitCalendar {
     std::optional<CalendarReading::Key> content;
     /// What was logged of it, so that it is said once.
     std::string logged;
+    /// A calendar of the desktop's store: the revision the kept read was of, and the end of the
+    /// window it asked for.
+    std::string revision;
+    Date askedUntil;
   };
-  enum class JobKind { root, calendar, file };  // a folder or a calendar to list, a file to read
+  /// A folder or a calendar to list, a file to read; the desktop's calendar store to list, one of
+  /// its calendars to read.
+  enum class JobKind { root, calendar, file, storeList, storeCalendar };
   struct Job;
   struct Slot;
   struct Call;
@@ -170,10 +177,16 @@ class EventKitCalendar {
   void takeFolder() const;
   /// Each calendar of the folder as the call left it, counting the reads that did not move on.
   std::vector<CalendarSeen> seen(const Call& call, const std::set<std::filesystem::path>& finished) const;
+  /// Takes in the desktop store's calendars as a reader listed them, and queues their reads.
+  void takeStoreListing(Call& call, const CalendarReading::StoreListing& listing) const;
+  /// What a job is about, for the log.
+  std::string describe(JobKind kind, const std::filesystem::path& path) const;
 
   mutable std::map<std::filesystem::path, FileState> files_;
   mutable std::map<std::filesystem::path, CalendarReading::Listing> calendars_;  // as last listed
   mutable CalendarReading::Listing root_;
+  /// The desktop's calendar store as last listed (absent: none on this session, or not listed yet).
+  mutable CalendarReading::StoreListing store_{CalendarReading::StoreListing::State::absent, {}, {}};
   mutable CalendarGivenUp givenUpRecord_;
   Stopwatch wallClock_;
   /// `slots_` as `stop` sees them.
