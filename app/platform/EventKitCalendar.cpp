@@ -123,17 +123,19 @@ struct EventKitCalendar::Call {
   std::set<fs::path> done;       // read, or held in memory, for this call
   std::set<fs::path> unsettled;  // read in a version that may still be being written
   std::map<fs::path, std::vector<CalendarReading::EventRead>> read;  // what a read not kept gave
+  std::set<fs::path> readThrough;  // files read through in this call (given up included)
+  std::map<fs::path, std::string> why;  // what failed in this call (a folder or a file), in words
   bool failed = false;  // something failed, or was left: the read is not complete
   bool noReader = false;
   bool storeAsked = false;   // the desktop's calendar store may run, and is asked
   bool storeListed = false;  // and was listed in this call
-  std::map<fs::path, std::string> failures;  // why a store calendar was not read
 };
 
 EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& access, Calendar calendar, fs::path reader,
                                    double settled, Stopwatch stopwatch, fs::path givenUp, Stopwatch wallClock,
                                    CalendarReadBounds bounds)
-    : folder_(std::move(folder)),
+    : folder_(folder),
+      nextFolder_(std::move(folder)),
       access_(access),
       calendar_(std::move(calendar)),
       reader_(std::move(reader)),
@@ -152,6 +154,89 @@ void EventKitCalendar::dropKept(FileState& state) const {
   state.kept = false;
   state.events.clear();
   state.bytes = 0;
+}
+
+void EventKitCalendar::setFolder(fs::path folder) {
+  const std::lock_guard guard(folderGuard_);
+  nextFolder_ = std::move(folder);
+}
+
+fs::path EventKitCalendar::folder() const {
+  const std::lock_guard guard(folderGuard_);
+  return nextFolder_;
+}
+
+void EventKitCalendar::takeFolder() const {
+  fs::path next;
+  {
+    const std::lock_guard guard(folderGuard_);
+    next = nextFolder_;
+  }
+  if (next == folder_) return;
+  Log::category("calendar")->info("calendar folder now {}", Log::priv(next.string()));
+  folder_ = std::move(next);
+  // Readers still at the last folder are let go; nothing read there stands for the new one. The
+  // desktop's calendar store stays as it was.
+  auto ofStore = [](JobKind kind) { return kind == JobKind::storeList || kind == JobKind::storeCalendar; };
+  for (auto& slot : slots_)
+    if (slot->job && !ofStore(slot->job->kind)) {
+      slot->process->abandon();
+      slot->job.reset();
+    }
+  root_ = CalendarReading::Listing();
+  calendars_.clear();
+  for (auto file = files_.begin(); file != files_.end();) {
+    if (file->first.string().starts_with(kStorePath.string())) {
+      ++file;
+      continue;
+    }
+    dropKept(file->second);
+    file = files_.erase(file);
+  }
+  stalls_.clear();
+  said_.clear();
+}
+
+std::vector<CalendarSeen> EventKitCalendar::seen(const Call& call, const std::set<fs::path>& finished) const {
+  // What failed under a path (itself or a file of it), in words.
+  auto whyAt = [&](const fs::path& path) -> std::string {
+    for (const auto& [at, why] : call.why)
+      if (at == path || at.parent_path() == path) return why;
+    return {};
+  };
+  // A slow read moves on at every call; one that fails, or does not answer, moves on no further.
+  auto stalled = [&](const fs::path& path, bool done, bool movedOn) {
+    int& count = stalls_[path];
+    count = done || movedOn ? 0 : count + 1;
+    return count >= failedAfter;
+  };
+  std::vector<CalendarSeen> seen;
+  if (stalled(folder_, call.rootListed, false)) {
+    const auto at = call.why.find(folder_);
+    const std::string why = at != call.why.end() ? at->second : std::string();
+    seen.push_back({folder_.string(), CalendarSeen::Origin::folder, CalendarSeen::State::failed,
+                    why.empty() ? std::string("doesn't answer") : why});
+  }
+  std::set<fs::path> present{folder_};
+  for (const auto& entry : root_.entries) {
+    const fs::path calendar = folder_ / entry.name;
+    present.insert(calendar);
+    const auto listed = calendars_.find(calendar);
+    CalendarSeen one{listed != calendars_.end() && !listed->second.title.empty() ? listed->second.title : entry.name};
+    const bool done = finished.count(calendar) > 0;
+    const bool movedOn = std::any_of(call.readThrough.begin(), call.readThrough.end(),
+                                     [&](const fs::path& file) { return file.parent_path() == calendar; });
+    if (stalled(calendar, done, movedOn)) {
+      one.state = CalendarSeen::State::failed;
+      one.failure = whyAt(calendar);
+      if (one.failure.empty()) one.failure = "doesn't answer";
+    } else {
+      one.state = done ? CalendarSeen::State::read : CalendarSeen::State::reading;
+    }
+    seen.push_back(std::move(one));
+  }
+  std::erase_if(stalls_, [&](const auto& s) { return !present.count(s.first); });
+  return seen;
 }
 
 bool EventKitCalendar::requestAccess() {
@@ -247,6 +332,7 @@ void EventKitCalendar::queueFile(Call& call, const fs::path& calendar, const Cal
     // Not looked at: what an earlier read gave stands, and the read is not complete.
     sayOnce(path.string(), fmt::format("calendar file not looked at ({}): {}", failureText(entry.error),
                                        Log::priv(path.string())));
+    call.why[path] = failureText(entry.error);
     call.failed = true;
     return;
   }
@@ -293,6 +379,7 @@ void EventKitCalendar::takeListing(Call& call, const Job& job, const CalendarRea
     // Not listed: as it was last listed, and the read is not complete.
     sayOnce(job.path.string(), fmt::format("calendar folder not listed ({}): {}", failureText(listing.error),
                                            Log::priv(job.path.string())));
+    call.why[job.path] = failureText(listing.error);
     call.failed = true;
   } else if (!listing.cut) {
     said_.erase(job.path.string());
@@ -336,17 +423,17 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
     dropKept(state);
     state.lastRead = calls_;
     call.done.insert(file);
+    call.readThrough.insert(file);
     return true;
   };
   if (result.failure) {
     // No read: what an earlier read gave stands, and the read is not complete.
     const std::string why = failureText(result.failure->error, result.failure->what);
-    if (job.kind == Job::Kind::storeCalendar) {
+    if (job.kind == Job::Kind::storeCalendar)
       sayOnce(file.string(), fmt::format("calendar: {} not read ({})", describe(job.kind, file), why));
-      call.failures[file] = why;
-    } else {
+    else
       sayOnce(file.string(), fmt::format("calendar file not read ({}): {}", why, Log::priv(file.string())));
-    }
+    call.why[file] = why;
     call.failed = true;
     return true;
   }
@@ -365,6 +452,7 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
       // More than the application keeps: not read, and the read is not complete.
       sayOnce(file.string(), fmt::format("calendar file not read (its events say more than {} MB): {}",
                                          maxBytesKept >> 20, Log::priv(file.string())));
+      call.why[file] = fmt::format("its events say more than {} MB", maxBytesKept >> 20);
       call.failed = true;
       return true;
     case Status::gaveUp: {
@@ -429,6 +517,7 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
     call.read[file] = std::move(result.events);
   }
   call.done.insert(file);
+  call.readThrough.insert(file);
   if (job.kind == Job::Kind::storeCalendar) ++lastReads_;  // read anew, not found unchanged
   return true;
 }
@@ -479,6 +568,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   const std::lock_guard lock(reading_);
   lastReads_ = 0;
   if (access != CalendarAccess::granted) return {};
+  takeFolder();
   ++calls_;
   const auto log = Log::category("calendar");
   Call call;
@@ -512,6 +602,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
       if (stopped_ || stopwatch_() >= call.ends) return false;
     }
     sayOnce("reader", "calendar reader not started: " + slot.process->startError());
+    call.why[folder_] = "the calendar reader program couldn't start: " + slot.process->startError();
     call.noReader = true;
     return false;
   };
@@ -629,7 +720,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   // else what an earlier read kept.
   Read read;
   read.complete = call.rootListed && !call.failed && !stopped_ && call.listings.empty() && call.files.empty();
-  std::set<fs::path> calendarsPresent, filesPresent;
+  std::set<fs::path> calendarsPresent, filesPresent, finished;
   std::size_t bytes = 0;
   // The occurrences in the window of what this call read of `file`, or else of what an earlier
   // read kept, in the calendar named.
@@ -661,36 +752,39 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     if (!call.calendarsListed.count(calendar)) read.complete = false;
     if (it == calendars_.end()) continue;
     const auto& listing = it->second;
+    bool calendarDone = call.calendarsListed.count(calendar) > 0 && !listing.cut;
     for (const auto& entry : listing.entries) {
       const fs::path file = calendar / entry.name;
       filesPresent.insert(file);
-      if (!call.done.count(file) || call.unsettled.count(file)) read.complete = false;
+      if (!call.done.count(file) || call.unsettled.count(file)) read.complete = calendarDone = false;
       add(file, listing.title, listing.isBirthday);
     }
+    if (calendarDone) finished.insert(calendar);
   }
   // The desktop's calendar store, as last listed: a store that runs and was not listed in this
   // call leaves the read incomplete, as a folder does.
   if (call.storeAsked && !call.storeListed) read.complete = false;
   const double answered = stopwatch_();
+  std::vector<CalendarSeen> storeSeen;
   for (const auto& c : store_.calendars) {
     const fs::path path = storePath(c.uid);
     filesPresent.insert(path);
-    CalendarSeen seen{c.title, CalendarSeen::Origin::store, CalendarSeen::State::read, {}};
+    CalendarSeen one{c.title, CalendarSeen::Origin::store, CalendarSeen::State::read, {}};
     if (!call.done.count(path)) {
       read.complete = false;
-      seen.state = CalendarSeen::State::reading;
+      one.state = CalendarSeen::State::reading;
       const bool silent = stillLetGo(path) || std::any_of(slots_.begin(), slots_.end(), [&](const auto& slot) {
                             return slot->job && slot->job->path == path && answered - slot->since >= maxSecondsPerCall;
                           });
-      if (const auto why = call.failures.find(path); why != call.failures.end()) {
-        seen.state = CalendarSeen::State::failed;
-        seen.failure = why->second;
+      if (const auto why = call.why.find(path); why != call.why.end()) {
+        one.state = CalendarSeen::State::failed;
+        one.failure = why->second;
       } else if (silent) {
-        seen.state = CalendarSeen::State::failed;
-        seen.failure = "does not answer";
+        one.state = CalendarSeen::State::failed;
+        one.failure = "doesn't answer";
       }
     }
-    read.calendars.push_back(std::move(seen));
+    storeSeen.push_back(std::move(one));
     add(path, c.title, c.isBirthday);
   }
   if (bytes > maxBytesPerCall)
@@ -717,6 +811,11 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
       sayOnce(slot->job->path.string(), fmt::format("calendar: {} does not answer; what an earlier read gave is used "
                                                     "until it does",
                                                     describe(slot->job->kind, slot->job->path)));
+  for (const auto& slot : slots_)
+    if (slot->job && now - slot->since >= maxSecondsPerCall && !call.why.count(slot->job->path))
+      call.why[slot->job->path] = "doesn't answer";
+  read.calendars = seen(call, finished);
+  read.calendars.insert(read.calendars.end(), storeSeen.begin(), storeSeen.end());
   if (read.complete) said_.erase("call");
   else if (now >= call.ends)
     sayOnce("call", fmt::format("calendar: the read took its {:g} s; the files left are read next time",

@@ -99,9 +99,16 @@ class EventKitCalendar {
     std::vector<CalendarTrigger::Event> events;
     bool complete = true;
     /// The calendars found, each as this read left it.
-    std::vector<CalendarSeen> calendars;
+    std::vector<CalendarSeen> calendars{};
   };
   Read read(Date from, Date to, CalendarAccess access) const;
+  /// From any thread: the folder the next read lists instead (what was read of the last one is
+  /// let go then), and the folder the next read lists.
+  void setFolder(std::filesystem::path folder);
+  std::filesystem::path folder() const;
+  /// Reads in a row at which a calendar, or the folder, did not finish and moved on no further
+  /// (its listing or files failed, or did not answer), after which it is said to have failed.
+  static constexpr int failedAfter = 3;
   /// From any thread: ends the read under way at once (its readers killed) and every later one.
   void stop();
   /// The files the last call handed to a reader program, and the calendars of the desktop's store
@@ -109,7 +116,10 @@ class EventKitCalendar {
   std::size_t lastReads() const { return lastReads_; }
 
  private:
-  std::filesystem::path folder_;
+  mutable std::filesystem::path folder_;
+  /// The folder `setFolder` asked for, taken up by the next read.
+  mutable std::mutex folderGuard_;
+  std::filesystem::path nextFolder_;
   CalendarAccessSetting& access_;
   Calendar calendar_;
   std::filesystem::path reader_;
@@ -167,6 +177,10 @@ class EventKitCalendar {
   void takeStoreListing(Call& call, const CalendarReading::StoreListing& listing) const;
   /// What a job is about, for the log.
   std::string describe(JobKind kind, const std::filesystem::path& path) const;
+  /// Takes up the folder `setFolder` asked for, forgetting what was read of the last one.
+  void takeFolder() const;
+  /// Each calendar of the folder as the call left it, counting the reads that did not move on.
+  std::vector<CalendarSeen> seen(const Call& call, const std::set<std::filesystem::path>& finished) const;
 
   mutable std::map<std::filesystem::path, FileState> files_;
   mutable std::map<std::filesystem::path, CalendarReading::Listing> calendars_;  // as last listed
@@ -189,4 +203,7 @@ class EventKitCalendar {
   mutable std::map<std::string, std::string> said_;
   /// What was logged as given up for its steps in this run.
   mutable std::set<CalendarReading::Key> loggedSteps_;
+  /// The reads in a row at which each calendar (and the folder itself) did not finish and moved
+  /// on no further.
+  mutable std::map<std::filesystem::path, int> stalls_;
 };

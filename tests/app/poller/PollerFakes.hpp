@@ -244,12 +244,17 @@ class FakeCalendar final : public CalendarSource {
   /// The next reads (of any window) that fail with an exception.
   mutable int failing = 0;
   /// The calendars each read says it found.
-  std::vector<CalendarSeen> seen;
+  std::vector<CalendarSeen> seen{{"Calendar", CalendarSeen::Origin::folder, CalendarSeen::State::read, ""}};
+  /// The folder the poller handed over last, and the one reads list without a choice.
+  std::string chosen;
+  std::string defaultFolder = "/home/ada/.local/share/Tidecap/calendars";
 
   CalendarAccess authorization() const override { return access; }
   void requestAccess() override {
     if (access == CalendarAccess::notAsked) access = CalendarAccess::granted;
   }
+  void setFolder(const std::string& folder) override { chosen = folder; }
+  std::string folder() const override { return chosen.empty() ? defaultFolder : chosen; }
   std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess given) const {
     ++reads;
     if (given != CalendarAccess::granted) return {};
