@@ -215,7 +215,7 @@ std::vector<CalendarSeen> EventKitCalendar::seen(const Call& call, const std::se
     const auto at = call.why.find(folder_);
     const std::string why = at != call.why.end() ? at->second : std::string();
     seen.push_back({folder_.string(), CalendarSeen::Origin::folder, CalendarSeen::State::failed,
-                    why.empty() ? std::string("doesn't answer") : why});
+                    why.empty() ? std::string("does not answer") : why});
   }
   std::set<fs::path> present{folder_};
   for (const auto& entry : root_.entries) {
@@ -229,13 +229,15 @@ std::vector<CalendarSeen> EventKitCalendar::seen(const Call& call, const std::se
     if (stalled(calendar, done, movedOn)) {
       one.state = CalendarSeen::State::failed;
       one.failure = whyAt(calendar);
-      if (one.failure.empty()) one.failure = "doesn't answer";
+      if (one.failure.empty()) one.failure = "does not answer";
     } else {
       one.state = done ? CalendarSeen::State::read : CalendarSeen::State::reading;
     }
     seen.push_back(std::move(one));
   }
-  std::erase_if(stalls_, [&](const auto& s) { return !present.count(s.first); });
+  std::erase_if(stalls_, [&](const auto& s) {
+    return !present.count(s.first) && !s.first.native().starts_with("store:");
+  });
   return seen;
 }
 
@@ -429,11 +431,11 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
   if (result.failure) {
     // No read: what an earlier read gave stands, and the read is not complete.
     const std::string why = failureText(result.failure->error, result.failure->what);
+    call.why[file] = why;
     if (job.kind == Job::Kind::storeCalendar)
       sayOnce(file.string(), fmt::format("calendar: {} not read ({})", describe(job.kind, file), why));
     else
       sayOnce(file.string(), fmt::format("calendar file not read ({}): {}", why, Log::priv(file.string())));
-    call.why[file] = why;
     call.failed = true;
     return true;
   }
@@ -765,7 +767,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   // call leaves the read incomplete, as a folder does.
   if (call.storeAsked && !call.storeListed) read.complete = false;
   const double answered = stopwatch_();
-  std::vector<CalendarSeen> storeSeen;
+  std::set<fs::path> storePresent;
   for (const auto& c : store_.calendars) {
     const fs::path path = storePath(c.uid);
     filesPresent.insert(path);
@@ -776,15 +778,20 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
       const bool silent = stillLetGo(path) || std::any_of(slots_.begin(), slots_.end(), [&](const auto& slot) {
                             return slot->job && slot->job->path == path && answered - slot->since >= maxSecondsPerCall;
                           });
-      if (const auto why = call.why.find(path); why != call.why.end()) {
+      // One failed or silent read is no verdict: a calendar has failed when it failed or was
+      // silent at several reads in a row.
+      const auto why = call.why.find(path);
+      int& stalls = stalls_[path];
+      if (why != call.why.end() || silent) ++stalls;
+      if (stalls >= failedAfter) {
         one.state = CalendarSeen::State::failed;
-        one.failure = why->second;
-      } else if (silent) {
-        one.state = CalendarSeen::State::failed;
-        one.failure = "doesn't answer";
+        one.failure = why != call.why.end() ? why->second : "doesn't answer";
       }
+    } else {
+      stalls_.erase(path);
     }
-    storeSeen.push_back(std::move(one));
+    storePresent.insert(path);
+    read.calendars.push_back(std::move(one));
     add(path, c.title, c.isBirthday);
   }
   if (bytes > maxBytesPerCall)
@@ -814,8 +821,11 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   for (const auto& slot : slots_)
     if (slot->job && now - slot->since >= maxSecondsPerCall && !call.why.count(slot->job->path))
       call.why[slot->job->path] = "doesn't answer";
-  read.calendars = seen(call, finished);
-  read.calendars.insert(read.calendars.end(), storeSeen.begin(), storeSeen.end());
+  auto inFolder = seen(call, finished);
+  read.calendars.insert(read.calendars.begin(), inFolder.begin(), inFolder.end());
+  std::erase_if(stalls_, [&](const auto& s) {
+    return s.first.native().starts_with("store:") && !storePresent.count(s.first);
+  });
   if (read.complete) said_.erase("call");
   else if (now >= call.ends)
     sayOnce("call", fmt::format("calendar: the read took its {:g} s; the files left are read next time",

@@ -173,14 +173,14 @@ class EventKitCalendar {
   void sayOnce(const std::string& what, const std::string& line) const;
   /// Lets go of the events kept for a file.
   void dropKept(FileState& state) const;
-  /// Takes in the desktop store's calendars as a reader listed them, and queues their reads.
-  void takeStoreListing(Call& call, const CalendarReading::StoreListing& listing) const;
-  /// What a job is about, for the log.
-  std::string describe(JobKind kind, const std::filesystem::path& path) const;
   /// Takes up the folder `setFolder` asked for, forgetting what was read of the last one.
   void takeFolder() const;
   /// Each calendar of the folder as the call left it, counting the reads that did not move on.
   std::vector<CalendarSeen> seen(const Call& call, const std::set<std::filesystem::path>& finished) const;
+  /// Takes in the desktop store's calendars as a reader listed them, and queues their reads.
+  void takeStoreListing(Call& call, const CalendarReading::StoreListing& listing) const;
+  /// What a job is about, for the log.
+  std::string describe(JobKind kind, const std::filesystem::path& path) const;
 
   mutable std::map<std::filesystem::path, FileState> files_;
   mutable std::map<std::filesystem::path, CalendarReading::Listing> calendars_;  // as last listed
