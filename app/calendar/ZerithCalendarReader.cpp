@@ -26,6 +26,7 @@
 #include <system_error>
 #include <thread>
 
+#include "calendar/CalendarStore.hpp"
 #include "model/Calendar.hpp"
 #include "platform/CalendarFileReader.hpp"
 #include "platform/CalendarFiles.hpp"
@@ -361,15 +362,41 @@ int main(int argc, char** argv) {
       if (!writing) return 1;
       continue;
     }
-    if (message->kind != Kind::request) return 2;
-    auto decoded = decodeRequest(message->body);
+    if (message->kind == Kind::storeList) {
+      say(Kind::storeListing, encode(CalendarStore::list()), true);
+      if (!writing) return 1;
+      continue;
+    }
+    const bool store = message->kind == Kind::storeRead;
+    if (message->kind != Kind::request && !store) return 2;
+    std::optional<StoreRequest> decoded;
+    if (store) decoded = decodeStoreRequest(message->body);
+    else if (auto plain = decodeRequest(message->body)) decoded = StoreRequest{std::move(*plain), {}};
     if (!decoded) return 2;
-    request = std::move(*decoded);
+    request = std::move(decoded->read);
     warnings = warningsLeftOut = 0;
     failed = false;
     Outcome outcome;
     try {
-      outcome = CalendarFileReader::read(request, user, sink);
+      if (store) {
+        // A calendar of the desktop's store: its events of the window, read as a file's are.
+        decoded->read = request;
+        auto answer = CalendarStore::read(*decoded, user, sink);
+        if (answer.failure) {
+          sink.failed(*answer.failure);
+        } else if (answer.unchanged) {
+          stopTimer();
+          armed = 0;
+          say(Kind::unchanged, answer.revision, true);
+          if (!writing) return 1;
+          continue;
+        } else {
+          say(Kind::revision, answer.revision, false);
+          outcome = answer.outcome;
+        }
+      } else {
+        outcome = CalendarFileReader::read(request, user, sink);
+      }
     } catch (const std::bad_alloc&) {
       giveUpAndEnd(GiveUp::Reason::memory, 0);  // past its address space
     }

@@ -167,6 +167,14 @@ bool CalendarReaderProcess::begin(const CalendarReading::Request& request, std::
   return hand(Kind::request, CalendarReading::encode(request), Kind::end, bytes);
 }
 
+bool CalendarReaderProcess::begin(const CalendarReading::StoreRequest& request, std::size_t bytes) {
+  return hand(CalendarReading::Kind::storeRead, CalendarReading::encode(request), CalendarReading::Kind::end, bytes);
+}
+
+bool CalendarReaderProcess::beginStoreList() {
+  return hand(CalendarReading::Kind::storeList, {}, CalendarReading::Kind::storeListing, CalendarReading::Decoder::maxBody + 5);
+}
+
 bool CalendarReaderProcess::begin(const CalendarReading::ListRequest& request) {
   using CalendarReading::Kind;
   return hand(Kind::list, CalendarReading::encode(request), Kind::listing, CalendarReading::Decoder::maxBody + 5);
@@ -267,6 +275,21 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
         result_.record = std::move(*done);
         return finish(Result::Status::read);
       }
+      case Kind::storeListing: {
+        auto listing = CalendarReading::decodeStoreListing(message.body);
+        if (!listing || answer_ != Kind::storeListing) return finish(Result::Status::ended);
+        for (auto& c : listing->calendars) c.title = CalendarReading::cut(c.title, CalendarReading::maxTitleBytes);
+        listing->failure = CalendarReading::cut(listing->failure, CalendarReading::maxWarningBytes);
+        result_.storeListing = std::move(*listing);
+        return finish(Result::Status::read);
+      }
+      case Kind::revision:
+        result_.revision = CalendarReading::cut(message.body, CalendarReading::maxTitleBytes);
+        break;
+      case Kind::unchanged:
+        result_.revision = CalendarReading::cut(message.body, CalendarReading::maxTitleBytes);
+        result_.unchanged = true;
+        return finish(Result::Status::read);
       case Kind::failed: {
         auto failure = CalendarReading::decodeFailure(message.body);
         if (!failure) return finish(Result::Status::ended);

@@ -47,6 +47,11 @@ class CalendarReaderProcess {
     std::optional<CalendarReading::Listing> listing;
     /// What became of the record, when that was asked.
     std::optional<CalendarReading::RecordDone> record;
+    /// The desktop's calendar store, when its listing was asked.
+    std::optional<CalendarReading::StoreListing> storeListing;
+    /// A store calendar's revision that was read, or that it is still at (`unchanged`).
+    std::string revision;
+    bool unchanged = false;
     /// Why the file was not read.
     std::optional<CalendarReading::Failure> failure;
     /// The file or the events left out as asked.
@@ -69,6 +74,10 @@ class CalendarReaderProcess {
   bool begin(const CalendarReading::ListRequest& request);
   /// Hands a request about the record of what was given up over; as a folder to list.
   bool begin(const CalendarReading::RecordRequest& request);
+  /// Hands a calendar of the desktop's store over, as a file is handed over.
+  bool begin(const CalendarReading::StoreRequest& request, std::size_t bytes);
+  /// Asks for the desktop's calendar store to be listed.
+  bool beginStoreList();
   /// Whether the reader ended, or was stopped, since it last answered: it is then let go (the
   /// job under way with it) and reaped.
   bool lost();

@@ -291,6 +291,40 @@ std::optional<GiveUp> decodeGiveUp(std::string_view body) {
   });
 }
 
+std::string encode(const StoreListing& listing) {
+  return WireWriter()
+      .number(static_cast<std::uint8_t>(listing.state))
+      .text(listing.failure)
+      .list(listing.calendars,
+            [](WireWriter& w, const StoreListing::Calendar& c) { w.text(c.uid).text(c.title).flag(c.isBirthday); })
+      .take();
+}
+
+std::optional<StoreListing> decodeStoreListing(std::string_view body) {
+  // Each calendar takes at least its two lengths and its flag.
+  constexpr std::size_t least = 2 * sizeof(std::uint32_t) + 1;
+  return decoded<StoreListing>(body, [](WireReader& r, StoreListing& l) {
+    std::uint8_t state = 0;
+    if (!r.number(state) || state > static_cast<std::uint8_t>(StoreListing::State::failed)) return false;
+    l.state = static_cast<StoreListing::State>(state);
+    return r.text(l.failure) && r.list(l.calendars, least, [](WireReader& r, StoreListing::Calendar& c) {
+      return r.text(c.uid) && r.text(c.title) && r.flag(c.isBirthday);
+    });
+  });
+}
+
+std::string encode(const StoreRequest& request) { return WireWriter().text(encode(request.read)).text(request.revision).take(); }
+
+std::optional<StoreRequest> decodeStoreRequest(std::string_view body) {
+  std::string read;
+  auto request = decoded<StoreRequest>(body, [&](WireReader& r, StoreRequest& q) { return r.text(read) && r.text(q.revision); });
+  if (!request) return std::nullopt;
+  auto inner = decodeRequest(read);
+  if (!inner) return std::nullopt;
+  request->read = std::move(*inner);
+  return request;
+}
+
 std::optional<Message> Decoder::next() {
   if (broken_) return std::nullopt;
   const std::string_view rest = std::string_view(buffer_).substr(offset_);

@@ -170,6 +170,35 @@ struct Outcome {
   Stamp stamp{};
 };
 
+/// The desktop's calendar store (evolution-data-server) as a reader found it: its enabled
+/// calendars, by their sources' UIDs.
+struct StoreListing {
+  enum class State : std::uint8_t {
+    listed = 0,  // the store answered
+    absent = 1,  // no store on this session (not installed, no session bus): no failure
+    failed = 2,  // the store is there but could not be listed
+  };
+  State state = State::listed;
+  std::string failure;  // why, when failed
+  struct Calendar {
+    std::string uid;
+    std::string title;  // its display name
+    bool isBirthday = false;  // the calendar the store makes of its contacts
+    bool operator==(const Calendar&) const = default;
+  };
+  std::vector<Calendar> calendars;
+};
+
+/// A calendar of the store to read for the window [from, to), as a file is: its events of the
+/// window (the store's own time-range query) with the time zones the store holds for them, read
+/// one event at a time under the same bounds. `file` is the calendar's UID. `revision`, when not
+/// empty, is the one an earlier read gave: the reader then only says `unchanged` when the store
+/// is still there.
+struct StoreRequest {
+  Request read;
+  std::string revision;
+};
+
 enum class Kind : char {
   zone = 'Z',         // application → reader: the user's time zone, first
   request = 'F',      // application → reader: a file to read
@@ -183,6 +212,11 @@ enum class Kind : char {
   gaveUp = 'G',       // reader → application: given up on its own work
   warning = 'W',      // reader → application: a line for the application's log
   end = 'E',          // reader → application: the file is read
+  storeList = 'S',    // application → reader: list the desktop's calendar store
+  storeListing = 'T', // reader → application: the store's calendars as listed
+  storeRead = 'Q',    // application → reader: a calendar of the store to read, as a file is
+  revision = 'N',     // reader → application: the store calendar's revision that was read, before `end`
+  unchanged = 'U',    // reader → application: the store calendar is still at the revision named
   record = 'C',       // application → reader: read, write or set aside the record of what was given up
   recordDone = 'B',   // reader → application: what became of it
 };
@@ -208,6 +242,8 @@ std::string encode(const GiveUp& giveUp);
 std::string encode(const Key& key);
 std::string encode(const RecordRequest& request);
 std::string encode(const RecordDone& done);
+std::string encode(const StoreListing& listing);
+std::string encode(const StoreRequest& request);
 /// Nothing when the body is cut short or malformed.
 std::optional<Request> decodeRequest(std::string_view body);
 std::optional<EventRead> decodeEvent(std::string_view body);
@@ -219,6 +255,8 @@ std::optional<GiveUp> decodeGiveUp(std::string_view body);
 std::optional<Key> decodeKey(std::string_view body);
 std::optional<RecordRequest> decodeRecordRequest(std::string_view body);
 std::optional<RecordDone> decodeRecordDone(std::string_view body);
+std::optional<StoreListing> decodeStoreListing(std::string_view body);
+std::optional<StoreRequest> decodeStoreRequest(std::string_view body);
 
 /// Gathers bytes as they come and hands out whole messages.
 class Decoder {

@@ -1,6 +1,7 @@
 #include "platform/EventKitCalendar.hpp"
 
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -61,6 +62,28 @@ double steadySeconds() {
 /// Why a folder or a file failed, in words.
 std::string failureText(int error, const std::string& what = {}) { return error != 0 ? std::strerror(error) : what; }
 
+/// Where the desktop's calendar store, and each of its calendars by its UID, stand among the
+/// calendar's paths: beside the folder's, which are absolute.
+const fs::path kStorePath = "store:";
+fs::path storePath(const std::string& uid) { return "store:" + uid; }
+
+/// Whether this session has a bus where the desktop's calendar store may run. Only a socket's
+/// path can be looked at here; any other address is the reader's to try. Without one, a reader
+/// is not asked at all (it would look for a bus elsewhere, or start one).
+bool sessionBusThere() {
+  const char* value = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  std::string address = value ? value : "";
+  if (address.empty()) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return false;
+    address = std::string("unix:path=") + runtime + "/bus";
+  }
+  constexpr std::string_view unixPath = "unix:path=";
+  if (!address.starts_with(unixPath) || address.find_first_of(",;") != std::string::npos) return true;
+  struct stat info {};
+  return ::stat(address.c_str() + unixPath.size(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
 /// A job ended by its reader without a word (killed from outside) is done again in the same call,
 /// a few times at most; a reader that cannot start is tried as often.
 constexpr int kTriesPerCall = 3;
@@ -96,6 +119,7 @@ struct EventKitCalendar::Job {
   Date from{}, until{};      // a file's window
   double parseSeconds = 0;   // a file's bound for its parse
   int kills = 0;             // its readers ended without a word in this call
+  std::string revision = {};  // a store calendar's revision that the kept read holds
   CalendarReading::RecordRequest::Op op{};  // what is asked of the record
   std::string text{};                       // the record's text to write, or why it is set aside
 };
@@ -124,16 +148,21 @@ struct EventKitCalendar::Call {
   std::set<fs::path> done;       // read, or held in memory, for this call
   std::set<fs::path> unsettled;  // read in a version that may still be being written
   std::map<fs::path, std::vector<CalendarReading::EventRead>> read;  // what a read not kept gave
+  std::set<fs::path> readThrough;  // files read through in this call (given up included)
+  std::map<fs::path, std::string> why;  // what failed in this call (a folder or a file), in words
   bool failed = false;  // something failed, or was left: the read is not complete
   bool noReader = false;
   /// Files are handed out once the record has been read, or half the call has gone.
   double filesFrom = 0;
+  bool storeAsked = false;   // the desktop's calendar store may run, and is asked
+  bool storeListed = false;  // and was listed in this call
 };
 
 EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& access, Calendar calendar, fs::path reader,
                                    double settled, Stopwatch stopwatch, fs::path givenUp, Stopwatch wallClock,
                                    CalendarReadBounds bounds)
-    : folder_(std::move(folder)),
+    : folder_(folder),
+      nextFolder_(std::move(folder)),
       access_(access),
       calendar_(std::move(calendar)),
       reader_(std::move(reader)),
@@ -223,7 +252,10 @@ EventKitCalendar::Slot* EventKitCalendar::freeReader(Call* call, double deadline
     if (stopped_ || stopwatch_() >= deadline) return nullptr;
   }
   sayOnce("reader", "calendar reader not started: " + free->process->startError());
-  if (call) call->noReader = true;
+  if (call) {
+    call->why[folder_] = "the calendar reader program couldn't start: " + free->process->startError();
+    call->noReader = true;
+  }
   return nullptr;
 }
 
@@ -292,6 +324,91 @@ void EventKitCalendar::dropKept(FileState& state) const {
   state.bytes = 0;
 }
 
+void EventKitCalendar::setFolder(fs::path folder) {
+  const std::lock_guard guard(folderGuard_);
+  nextFolder_ = std::move(folder);
+}
+
+fs::path EventKitCalendar::folder() const {
+  const std::lock_guard guard(folderGuard_);
+  return nextFolder_;
+}
+
+void EventKitCalendar::takeFolder() const {
+  fs::path next;
+  {
+    const std::lock_guard guard(folderGuard_);
+    next = nextFolder_;
+  }
+  if (next == folder_) return;
+  Log::category("calendar")->info("calendar folder now {}", Log::priv(next.string()));
+  folder_ = std::move(next);
+  // Readers still at the last folder are let go; nothing read there stands for the new one. The
+  // desktop's calendar store stays as it was.
+  auto ofStore = [](JobKind kind) { return kind == JobKind::storeList || kind == JobKind::storeCalendar; };
+  for (auto& slot : slots_)
+    if (slot->job && !ofStore(slot->job->kind)) {
+      slot->process->abandon();
+      slot->job.reset();
+    }
+  root_ = CalendarReading::Listing();
+  calendars_.clear();
+  for (auto file = files_.begin(); file != files_.end();) {
+    if (file->first.string().starts_with(kStorePath.string())) {
+      ++file;
+      continue;
+    }
+    dropKept(file->second);
+    file = files_.erase(file);
+  }
+  stalls_.clear();
+  said_.clear();
+}
+
+std::vector<CalendarSeen> EventKitCalendar::seen(const Call& call, const std::set<fs::path>& finished) const {
+  // What failed under a path (itself or a file of it), in words.
+  auto whyAt = [&](const fs::path& path) -> std::string {
+    for (const auto& [at, why] : call.why)
+      if (at == path || at.parent_path() == path) return why;
+    return {};
+  };
+  // A slow read moves on at every call; one that fails, or does not answer, moves on no further.
+  auto stalled = [&](const fs::path& path, bool done, bool movedOn) {
+    int& count = stalls_[path];
+    count = done || movedOn ? 0 : count + 1;
+    return count >= failedAfter;
+  };
+  std::vector<CalendarSeen> seen;
+  if (stalled(folder_, call.rootListed, false)) {
+    const auto at = call.why.find(folder_);
+    const std::string why = at != call.why.end() ? at->second : std::string();
+    seen.push_back({folder_.string(), CalendarSeen::Origin::folder, CalendarSeen::State::failed,
+                    why.empty() ? std::string("does not answer") : why});
+  }
+  std::set<fs::path> present{folder_};
+  for (const auto& entry : root_.entries) {
+    const fs::path calendar = folder_ / entry.name;
+    present.insert(calendar);
+    const auto listed = calendars_.find(calendar);
+    CalendarSeen one{listed != calendars_.end() && !listed->second.title.empty() ? listed->second.title : entry.name};
+    const bool done = finished.count(calendar) > 0;
+    const bool movedOn = std::any_of(call.readThrough.begin(), call.readThrough.end(),
+                                     [&](const fs::path& file) { return file.parent_path() == calendar; });
+    if (stalled(calendar, done, movedOn)) {
+      one.state = CalendarSeen::State::failed;
+      one.failure = whyAt(calendar);
+      if (one.failure.empty()) one.failure = "does not answer";
+    } else {
+      one.state = done ? CalendarSeen::State::read : CalendarSeen::State::reading;
+    }
+    seen.push_back(std::move(one));
+  }
+  std::erase_if(stalls_, [&](const auto& s) {
+    return !present.count(s.first) && !s.first.native().starts_with("store:");
+  });
+  return seen;
+}
+
 bool EventKitCalendar::requestAccess() {
   switch (authorization()) {
     case CalendarAccess::granted: return true;
@@ -328,6 +445,56 @@ void EventKitCalendar::sayOnce(const std::string& what, const std::string& line)
   Log::category("calendar")->warn("{}", line);
 }
 
+std::string EventKitCalendar::describe(JobKind kind, const fs::path& path) const {
+  if (kind == JobKind::storeList) return "the desktop's calendar store";
+  if (kind == JobKind::storeCalendar) {
+    for (const auto& c : store_.calendars)
+      if (storePath(c.uid) == path) return fmt::format("the desktop's calendar \"{}\"", Log::priv(c.title));
+  }
+  return Log::priv(path.string());
+}
+
+void EventKitCalendar::takeStoreListing(Call& call, const CalendarReading::StoreListing& listing) const {
+  if (listing.state == CalendarReading::StoreListing::State::failed) {
+    // Not listed: its calendars as last listed, and the read is not complete.
+    sayOnce(kStorePath.string(), fmt::format("calendar: the desktop's calendar store could not be listed ({}); its "
+                                             "calendars are read as last listed",
+                                             Log::priv(listing.failure)));
+    call.failed = true;
+  } else {
+    said_.erase(kStorePath.string());
+    store_ = listing;
+    call.storeListed = true;
+  }
+  for (std::size_t i = 0; i < store_.calendars.size(); ++i) {
+    const fs::path path = storePath(store_.calendars[i].uid);
+    if (stillLetGo(path)) {
+      call.failed = true;
+      continue;
+    }
+    FileState& state = files_[path];
+    // What is kept is asked again for the window it was read for, with its revision: a calendar
+    // still at that revision is not read again.
+    const bool keptHolds = state.kept && !state.revision.empty() && state.from <= call.from && call.to <= state.to &&
+                           call.wall < state.lapses;
+    Job job{Job::Kind::storeCalendar, path, 1'000'000 + i, 0, {}, keptHolds ? state.from : call.from,
+            keptHolds ? state.askedUntil : call.until, 0, 0, keptHolds ? state.revision : std::string()};
+    // A reader still at this calendar from an earlier call is taken up when it reads for this
+    // window; otherwise it is let go.
+    bool underWayHere = false;
+    for (auto& slot : slots_) {
+      if (!slot->job || slot->job->kind != Job::Kind::storeCalendar || slot->job->path != path) continue;
+      if (slot->job->from <= call.from && call.to <= slot->job->until) {
+        underWayHere = true;
+        continue;
+      }
+      slot->process->abandon();
+      slot->job.reset();
+    }
+    if (!underWayHere) call.files.emplace(std::tuple(1, state.lastRead, 0, job.calendar), std::move(job));
+  }
+}
+
 void EventKitCalendar::queueFile(Call& call, const fs::path& calendar, const CalendarReading::Listing::Entry& entry,
                                  std::size_t place, std::size_t index) const {
   const fs::path path = calendar / entry.name;
@@ -335,6 +502,7 @@ void EventKitCalendar::queueFile(Call& call, const fs::path& calendar, const Cal
     // Not looked at: what an earlier read gave stands, and the read is not complete.
     sayOnce(path.string(), fmt::format("calendar file not looked at ({}): {}", failureText(entry.error),
                                        Log::priv(path.string())));
+    call.why[path] = failureText(entry.error);
     call.failed = true;
     return;
   }
@@ -391,6 +559,7 @@ void EventKitCalendar::takeListing(Call& call, const Job& job, const CalendarRea
     // Not listed: as it was last listed, and the read is not complete.
     sayOnce(job.path.string(), fmt::format("calendar folder not listed ({}): {}", failureText(listing.error),
                                            Log::priv(job.path.string())));
+    call.why[job.path] = failureText(listing.error);
     call.failed = true;
   } else if (!listing.cut) {
     said_.erase(job.path.string());
@@ -440,15 +609,19 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
     dropKept(state);
     state.lastRead = calls_;
     call.done.insert(file);
+    call.readThrough.insert(file);
     return true;
   };
   if (result.failure) {
     // No read: what an earlier read gave stands, and the read is not complete. A version that
     // gave more than its size is not read again.
     if (result.failure->grew && result.failure->stamp == job.stamp) state.grew = job.stamp;
-    sayOnce(file.string(), fmt::format("calendar file not read ({}): {}",
-                                       failureText(result.failure->error, result.failure->what),
-                                       Log::priv(file.string())));
+    const std::string why = failureText(result.failure->error, result.failure->what);
+    call.why[file] = why;
+    if (job.kind == Job::Kind::storeCalendar)
+      sayOnce(file.string(), fmt::format("calendar: {} not read ({})", describe(job.kind, file), why));
+    else
+      sayOnce(file.string(), fmt::format("calendar file not read ({}): {}", why, Log::priv(file.string())));
     call.failed = true;
     return true;
   }
@@ -467,6 +640,7 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
       // More than the application keeps: not read, and the read is not complete.
       sayOnce(file.string(), fmt::format("calendar file not read (its events say more than {} MB): {}",
                                          maxBytesKept >> 20, Log::priv(file.string())));
+      call.why[file] = fmt::format("its events say more than {} MB", maxBytesKept >> 20);
       call.failed = true;
       return true;
     case Status::gaveUp: {
@@ -534,11 +708,15 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
     state.to = std::min(call.until, Date(coverage));
     state.events = std::move(result.events);
     state.bytes = bytes;
+    state.revision = result.revision;
+    state.askedUntil = job.until;
     keptBytes_ += bytes;
   } else {
     call.read[file] = std::move(result.events);
   }
   call.done.insert(file);
+  call.readThrough.insert(file);
+  if (job.kind == Job::Kind::storeCalendar) ++lastReads_;  // read anew, not found unchanged
   return true;
 }
 
@@ -550,7 +728,26 @@ void EventKitCalendar::collect(Call& call, Slot& slot, CalendarReaderProcess::Re
   if (job.kind == Job::Kind::record) return takeRecord(call, job, result);
   const bool unexplained = result.status == Status::ended || result.status == Status::failed ||
                            result.status == Status::tooMuch;
-  if (job.kind != Job::Kind::file) {
+  if (job.kind == Job::Kind::storeList) {
+    if (!unexplained && result.storeListing) takeStoreListing(call, *result.storeListing);
+    else if (++job.kills < kTriesPerCall) call.listings.push_front(std::move(job));
+    else call.failed = true;
+    return;
+  }
+  if (job.kind == Job::Kind::storeCalendar && result.status == Status::read && result.unchanged) {
+    // Still at the revision read before: what was kept holds.
+    FileState& state = files_[job.path];
+    if (state.kept && state.revision == result.revision) {
+      state.lastRead = calls_;
+      said_.erase(job.path.string());
+      call.done.insert(job.path);
+    } else {
+      job.revision.clear();
+      call.files.emplace(std::tuple(0, 0, 0, 0), std::move(job));
+    }
+    return;
+  }
+  if (job.kind != Job::Kind::file && job.kind != Job::Kind::storeCalendar) {
     if (!unexplained && result.listing) {
       takeListing(call, job, *result.listing);
     } else if (++job.kills < kTriesPerCall) {
@@ -570,6 +767,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   const std::lock_guard lock(reading_);
   lastReads_ = 0;
   if (access != CalendarAccess::granted) return {};
+  takeFolder();
   ++calls_;
   const auto log = Log::category("calendar");
   Call call;
@@ -599,6 +797,12 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   }
   call.filesFrom = calls_ == 1 ? call.ends - maxSecondsPerCall / 2 : 0;
   if (!underWay(Job::Kind::root, folder_) && !stillLetGo(folder_)) call.listings.push_back(Job{Job::Kind::root, folder_});
+  // The desktop's calendar store, where this session may have one; without, there is none, and
+  // that is no failure.
+  call.storeAsked = sessionBusThere();
+  if (!call.storeAsked) store_ = CalendarReading::StoreListing{CalendarReading::StoreListing::State::absent, {}, {}};
+  else if (!underWay(Job::Kind::storeList, kStorePath) && !stillLetGo(kStorePath))
+    call.listings.push_back(Job{Job::Kind::storeList, kStorePath});
 
   // The next job to hand out: a listing, else a file; those of a mount that holds all the
   // readers it may are left for a later call.
@@ -659,7 +863,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
         return;
       }
       Slot* free = reader;
-      const bool listing = job.kind != Job::Kind::file;
+      const bool listing = job.kind != Job::Kind::file && job.kind != Job::Kind::storeCalendar;
       bool sent;
       if (job.kind == Job::Kind::record) {
         sent = free->process->begin(CalendarReading::RecordRequest{job.op, job.path.string(), job.text, call.wall});
@@ -673,6 +877,16 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
         request.skip.insert(request.skip.end(), unrecorded.begin(), unrecorded.end());
         // A file says at most what the application keeps, and a few warnings.
         sent = free->process->begin(request, maxBytesKept + 1024 * 1024);
+      } else if (job.kind == Job::Kind::storeCalendar) {
+        // A calendar of the store: its size is known only once the store has given it, so its
+        // parse has the bound of a small file; each event has its own.
+        job.parseSeconds = bounds_.parseSeconds;
+        const CalendarReading::Request request{job.path.string().substr(kStorePath.string().size()), job.from,
+                                               job.until, job.parseSeconds, bounds_.eventSeconds,
+                                               givenUpRecord_.keys(job.path, wallClock_())};
+        sent = free->process->begin(CalendarReading::StoreRequest{request, job.revision}, maxBytesKept + 1024 * 1024);
+      } else if (job.kind == Job::Kind::storeList) {
+        sent = free->process->beginStoreList();
       } else {
         sent = free->process->begin(CalendarReading::ListRequest{job.path.string(), job.kind == Job::Kind::calendar});
       }
@@ -738,8 +952,31 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   // else what an earlier read kept.
   Read read;
   read.complete = call.rootListed && !call.failed && !stopped_ && call.listings.empty() && call.files.empty();
-  std::set<fs::path> calendarsPresent, filesPresent;
+  std::set<fs::path> calendarsPresent, filesPresent, finished;
   std::size_t bytes = 0;
+  // The occurrences in the window of what this call read of `file`, or else of what an earlier
+  // read kept, in the calendar named.
+  auto add = [&](const fs::path& file, const std::string& title, bool isBirthday) {
+    const auto fresh = call.read.find(file);
+    const auto state = files_.find(file);
+    const std::vector<EventRead>* events = fresh != call.read.end() ? &fresh->second
+                                           : state != files_.end() && state->second.kept ? &state->second.events
+                                                                                         : nullptr;
+    if (!events) return;
+    for (const auto& e : *events)
+      for (double start : e.starts) {
+        const Date at(start);
+        if (!(at < to && (at >= from || at + e.length > from))) continue;
+        bytes += e.id.size() + e.title.size() + title.size() + 64;
+        if (bytes > maxBytesPerCall) {
+          read.complete = false;
+          continue;
+        }
+        read.events.push_back(e.occurrence(start));
+        read.events.back().calendarTitle = title;
+        read.events.back().isBirthday = isBirthday;
+      }
+  };
   for (const auto& rootEntry : root_.entries) {
     const fs::path calendar = folder_ / rootEntry.name;
     calendarsPresent.insert(calendar);
@@ -747,30 +984,45 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     if (!call.calendarsListed.count(calendar)) read.complete = false;
     if (it == calendars_.end()) continue;
     const auto& listing = it->second;
+    bool calendarDone = call.calendarsListed.count(calendar) > 0 && !listing.cut;
     for (const auto& entry : listing.entries) {
       const fs::path file = calendar / entry.name;
       filesPresent.insert(file);
-      if (!call.done.count(file) || call.unsettled.count(file)) read.complete = false;
-      const auto fresh = call.read.find(file);
-      const auto state = files_.find(file);
-      const std::vector<EventRead>* events = fresh != call.read.end() ? &fresh->second
-                                             : state != files_.end() && state->second.kept ? &state->second.events
-                                                                                           : nullptr;
-      if (!events) continue;
-      for (const auto& e : *events)
-        for (double start : e.starts) {
-          const Date at(start);
-          if (!(at < to && (at >= from || at + e.length > from))) continue;
-          bytes += e.id.size() + e.title.size() + listing.title.size() + 64;
-          if (bytes > maxBytesPerCall) {
-            read.complete = false;
-            continue;
-          }
-          read.events.push_back(e.occurrence(start));
-          read.events.back().calendarTitle = listing.title;
-          read.events.back().isBirthday = listing.isBirthday;
-        }
+      if (!call.done.count(file) || call.unsettled.count(file)) read.complete = calendarDone = false;
+      add(file, listing.title, listing.isBirthday);
     }
+    if (calendarDone) finished.insert(calendar);
+  }
+  // The desktop's calendar store, as last listed: a store that runs and was not listed in this
+  // call leaves the read incomplete, as a folder does.
+  if (call.storeAsked && !call.storeListed) read.complete = false;
+  const double answered = stopwatch_();
+  std::set<fs::path> storePresent;
+  for (const auto& c : store_.calendars) {
+    const fs::path path = storePath(c.uid);
+    filesPresent.insert(path);
+    CalendarSeen one{c.title, CalendarSeen::Origin::store, CalendarSeen::State::read, {}};
+    if (!call.done.count(path)) {
+      read.complete = false;
+      one.state = CalendarSeen::State::reading;
+      const bool silent = stillLetGo(path) || std::any_of(slots_.begin(), slots_.end(), [&](const auto& slot) {
+                            return slot->job && slot->job->path == path && answered - slot->since >= maxSecondsPerCall;
+                          });
+      // One failed or silent read is no verdict: a calendar has failed when it failed or was
+      // silent at several reads in a row.
+      const auto why = call.why.find(path);
+      int& stalls = stalls_[path];
+      if (why != call.why.end() || silent) ++stalls;
+      if (stalls >= failedAfter) {
+        one.state = CalendarSeen::State::failed;
+        one.failure = why != call.why.end() ? why->second : "doesn't answer";
+      }
+    } else {
+      stalls_.erase(path);
+    }
+    storePresent.insert(path);
+    read.calendars.push_back(std::move(one));
+    add(path, c.title, c.isBirthday);
   }
   if (bytes > maxBytesPerCall)
     sayOnce("size", fmt::format("calendar: the events of the window say more than {} MB; the rest are left out",
@@ -802,14 +1054,23 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     slot->seen = seen;
     if (working) continue;
     const Job& job = *slot->job;
-    const bool earlier = job.kind == Job::Kind::file       ? files_.count(job.path) && files_.at(job.path).kept
+    const bool earlier = job.kind == Job::Kind::file || job.kind == Job::Kind::storeCalendar
+                             ? files_.count(job.path) && files_.at(job.path).kept
                          : job.kind == Job::Kind::calendar ? calendars_.count(job.path) > 0
                          : job.kind == Job::Kind::root     ? rootListedOnce_
                                                            : false;
     sayOnce(job.path.string(),
-            fmt::format("calendar: {} does not answer; {}", Log::priv(job.path.string()),
+            fmt::format("calendar: {} does not answer; {}", describe(job.kind, job.path),
                         earlier ? "what an earlier read gave is used until it does" : "it is read once it does"));
   }
+  for (const auto& slot : slots_)
+    if (slot->job && now - slot->since >= maxSecondsPerCall && !call.why.count(slot->job->path))
+      call.why[slot->job->path] = "doesn't answer";
+  auto inFolder = seen(call, finished);
+  read.calendars.insert(read.calendars.begin(), inFolder.begin(), inFolder.end());
+  std::erase_if(stalls_, [&](const auto& s) {
+    return s.first.native().starts_with("store:") && !storePresent.count(s.first);
+  });
   if (read.complete) said_.erase("call");
   else if (now >= call.ends)
     sayOnce("call", fmt::format("calendar: the read took its {:g} s; the files left are read next time",

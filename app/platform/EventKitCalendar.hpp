@@ -32,6 +32,7 @@
 #include "platform/CalendarGivenUp.hpp"
 #include "platform/CalendarReaderProcess.hpp"
 #include "platform/CalendarReading.hpp"
+#include "platform/CalendarSeen.hpp"
 
 /// $ZERITH_CALENDAR_ROOT when set and not empty, else "calendars" in the storage root.
 std::filesystem::path calendarFolder();
@@ -103,15 +104,28 @@ class EventKitCalendar {
   struct Read {
     std::vector<CalendarTrigger::Event> events;
     bool complete = true;
+    /// The calendars found, each as this read left it.
+    std::vector<CalendarSeen> calendars{};
   };
   Read read(Date from, Date to, CalendarAccess access) const;
+  /// From any thread: the folder the next read lists instead (what was read of the last one is
+  /// let go then), and the folder the next read lists.
+  void setFolder(std::filesystem::path folder);
+  std::filesystem::path folder() const;
+  /// Reads in a row at which a calendar, or the folder, did not finish and moved on no further
+  /// (its listing or files failed, or did not answer), after which it is said to have failed.
+  static constexpr int failedAfter = 3;
   /// From any thread: ends the read under way at once (its readers killed) and every later one.
   void stop();
-  /// The files the last call handed to a reader program.
+  /// The files the last call handed to a reader program, and the calendars of the desktop's store
+  /// it read anew (not those found unchanged).
   std::size_t lastReads() const { return lastReads_; }
 
  private:
-  std::filesystem::path folder_;
+  mutable std::filesystem::path folder_;
+  /// The folder `setFolder` asked for, taken up by the next read.
+  mutable std::mutex folderGuard_;
+  std::filesystem::path nextFolder_;
   CalendarAccessSetting& access_;
   Calendar calendar_;
   std::filesystem::path reader_;
@@ -145,9 +159,14 @@ class EventKitCalendar {
     double unrecordedAt = 0;
     /// The version that gave more than its size while it was read: not read again.
     std::optional<Stamp> grew;
+    /// A calendar of the desktop's store: the revision the kept read was of, and the end of the
+    /// window it asked for.
+    std::string revision;
+    Date askedUntil;
   };
-  /// A folder or a calendar to list, a file to read, the record of what was given up.
-  enum class JobKind { root, calendar, file, record };
+  /// A folder or a calendar to list, a file to read; the desktop's calendar store to list, one of
+  /// its calendars to read; the record of what was given up.
+  enum class JobKind { root, calendar, file, storeList, storeCalendar, record };
   struct Job;
   struct Slot;
   struct Call;
@@ -177,10 +196,20 @@ class EventKitCalendar {
   Slot* freeReader(Call* call, double deadline) const;
   /// Logs how the readers that ended without being asked ended, once each.
   void sayEndings() const;
+  /// Takes up the folder `setFolder` asked for, forgetting what was read of the last one.
+  void takeFolder() const;
+  /// Each calendar of the folder as the call left it, counting the reads that did not move on.
+  std::vector<CalendarSeen> seen(const Call& call, const std::set<std::filesystem::path>& finished) const;
+  /// Takes in the desktop store's calendars as a reader listed them, and queues their reads.
+  void takeStoreListing(Call& call, const CalendarReading::StoreListing& listing) const;
+  /// What a job is about, for the log.
+  std::string describe(JobKind kind, const std::filesystem::path& path) const;
 
   mutable std::map<std::filesystem::path, FileState> files_;
   mutable std::map<std::filesystem::path, CalendarReading::Listing> calendars_;  // as last listed
   mutable CalendarReading::Listing root_;
+  /// The desktop's calendar store as last listed (absent: none on this session, or not listed yet).
+  mutable CalendarReading::StoreListing store_{CalendarReading::StoreListing::State::absent, {}, {}};
   mutable CalendarGivenUp givenUpRecord_;
   Stopwatch wallClock_;
   /// `slots_` as `stop` sees them.
@@ -203,4 +232,7 @@ class EventKitCalendar {
   mutable std::map<std::string, std::string> said_;
   /// What was logged as given up for its steps in this run.
   mutable std::set<CalendarReading::Key> loggedSteps_;
+  /// The reads in a row at which each calendar (and the folder itself) did not finish and moved
+  /// on no further.
+  mutable std::map<std::filesystem::path, int> stalls_;
 };

@@ -729,7 +729,7 @@ TEST(EventKitCalendar, ALongReadGoesOnIntoTheNextCall) {
   const Date from = utc("2026-05-05T00:00:00Z");
   std::size_t handedOver = 0;
   int calls = 0;
-  EventKitCalendar::Read read{{}, false};
+  EventKitCalendar::Read read{{}, false, {}};
   while (!read.complete && ++calls <= 150) {
     const double ends = now + EventKitCalendar::maxSecondsPerCall;
     std::thread late([&] {
@@ -965,16 +965,18 @@ TEST(EventKitCalendar, AFailureOfTheFileSystemIsNoRead) {
   const Faults faults;
   const Date from = utc("2026-05-05T00:00:00Z");
   const std::multiset<std::string> both{"Flight to Oslo", "Lunch"};
-  const std::pair<const char*, const char*> cases[] = {
-      {"list:/cals$:ENOTCONN", "Transport endpoint is not connected"},
-      {"list:/cals$:EIO", "Input/output error"},
-      {"list:/work$:EIO", "Input/output error"},
-      {"stat:trip.ics:EIO", "Input/output error"},
-      {"open:trip.ics:EACCES", "Permission denied"},
-      {"open:trip.ics:ENOTCONN", "Transport endpoint is not connected"},
-      {"read:trip.ics:EIO", "Input/output error"},
+  // Each rule, what it says, and what fails when it fails at every read: the folder itself or
+  // the calendar "work".
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"list:/cals$:ENOTCONN", "Transport endpoint is not connected", true},
+      {"list:/cals$:EIO", "Input/output error", true},
+      {"list:/work$:EIO", "Input/output error", false},
+      {"stat:trip.ics:EIO", "Input/output error", false},
+      {"open:trip.ics:EACCES", "Permission denied", false},
+      {"open:trip.ics:ENOTCONN", "Transport endpoint is not connected", false},
+      {"read:trip.ics:EIO", "Input/output error", false},
   };
-  for (const auto& [rule, why] : cases) {
+  for (const auto& [rule, why, folderFails] : cases) {
     SCOPED_TRACE(rule);
     TempDir dir;
     MemoryAccess access(CalendarAccess::granted);
@@ -989,15 +991,31 @@ TEST(EventKitCalendar, AFailureOfTheFileSystemIsNoRead) {
     writeStill(dir, "cals/work/trip.ics", ics(kTrip + vevent("UID:r\r\nSUMMARY:Review\r\nDTSTART:20260505T150000Z\r\n")));
     faults.set(rule);
     Log::clearRecent();
-    for (int call = 0; call < 3; ++call) {
+    for (int call = 0; call < EventKitCalendar::failedAfter; ++call) {
       read = reader.read(from + call * 1800.0, from + 172'800, CalendarAccess::granted);
       EXPECT_FALSE(read.complete);
       // The calendars known are still read when the folder cannot be listed.
       const auto titles = titlesOf(read.events);
       EXPECT_EQ(titles.count("Flight to Oslo"), 1u);
       EXPECT_EQ(titles.count("Lunch"), 1u);
+      // One failed read is no verdict: until the last of these, nothing is said to have failed.
+      if (call + 1 < EventKitCalendar::failedAfter) {
+        EXPECT_TRUE(std::none_of(read.calendars.begin(), read.calendars.end(),
+                                 [](const CalendarSeen& c) { return c.state == CalendarSeen::State::failed; }));
+      }
     }
     EXPECT_EQ(logLines(why), 1u);
+    using State = CalendarSeen::State;
+    const CalendarSeen home{"home", CalendarSeen::Origin::folder, State::read, ""};
+    if (folderFails) {
+      EXPECT_EQ(read.calendars,
+                (std::vector<CalendarSeen>{{(dir.path / "cals").string(), CalendarSeen::Origin::folder, State::failed, why},
+                                           home,
+                                           {"work", CalendarSeen::Origin::folder, State::read, ""}}));
+    } else {
+      EXPECT_EQ(read.calendars,
+                (std::vector<CalendarSeen>{home, {"work", CalendarSeen::Origin::folder, State::failed, why}}));
+    }
     // A failed read was not kept: once it answers, the file is read as it is now.
     faults.set("");
     read = reader.read(from, from + 172'800, CalendarAccess::granted);
@@ -1014,6 +1032,61 @@ TEST(EventKitCalendar, AFailureOfTheFileSystemIsNoRead) {
   const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
   EXPECT_FALSE(read.complete);
   EXPECT_TRUE(read.events.empty());
+}
+
+// The calendars a read found, titled as the folder names them, with how each read went; a
+// folder chosen later is the one the next read lists, and nothing of the first is left.
+TEST(EventKitCalendar, EachReadListsItsCalendarsAndTheNextFolderChosen) {
+  const Date from = utc("2026-05-05T00:00:00Z");
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "mine/work/trip.ics", ics(kTrip));
+  dir.write("mine/work/displayname", "Work\n");
+  writeStill(dir, "mine/birthdays/lunch.ics", ics(kLunch));
+  writeStill(dir, "shared/team/lunch.ics", ics(kLunch));
+  EventKitCalendar reader(dir.path / "mine", access, kBerlin, kReader, 0, kStill);
+  using State = CalendarSeen::State;
+  auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  ASSERT_TRUE(read.complete);
+  EXPECT_EQ(read.calendars, (std::vector<CalendarSeen>{{"birthdays", CalendarSeen::Origin::folder, State::read, ""},
+                                                       {"Work", CalendarSeen::Origin::folder, State::read, ""}}));
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo", "Lunch"}));
+
+  reader.setFolder(dir.path / "shared");
+  EXPECT_EQ(reader.folder(), dir.path / "shared");
+  read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  ASSERT_TRUE(read.complete);
+  EXPECT_EQ(read.calendars, (std::vector<CalendarSeen>{{"team", CalendarSeen::Origin::folder, State::read, ""}}));
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Lunch"}));
+
+  // A folder that is not there holds no calendar: the read is complete and lists none.
+  reader.setFolder(dir.path / "nowhere");
+  read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_TRUE(read.calendars.empty());
+  EXPECT_TRUE(read.events.empty());
+}
+
+// Without its reader program nothing can be read: each read is not complete, and from the read
+// that fails `failedAfter` times in a row the folder is said to have failed, and why.
+TEST(EventKitCalendar, WithoutTheReaderProgramTheFolderCouldNotBeRead) {
+  const Date from = utc("2026-05-05T00:00:00Z");
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "work/trip.ics", ics(kTrip));
+  EventKitCalendar reader(dir.path, access, kBerlin, dir.path / "no-such-reader", 0, kStill);
+  EventKitCalendar::Read read;
+  for (int call = 1; call <= EventKitCalendar::failedAfter; ++call) {
+    read = reader.read(from, from + 172'800, CalendarAccess::granted);
+    SCOPED_TRACE(call);
+    EXPECT_FALSE(read.complete);
+    EXPECT_EQ(read.calendars.empty(), call < EventKitCalendar::failedAfter);
+  }
+  ASSERT_EQ(read.calendars.size(), 1u);
+  EXPECT_EQ(read.calendars[0].title, dir.path.string());
+  EXPECT_EQ(read.calendars[0].state, CalendarSeen::State::failed);
+  EXPECT_NE(read.calendars[0].failure.find("the calendar reader program couldn't start"), std::string::npos)
+      << read.calendars[0].failure;
 }
 
 /// The processes a thread started, with the state /proc gives each (R, S, T, Z, …).
@@ -1233,7 +1306,7 @@ TEST(EventKitCalendar, TheRecordCannotCycle) {
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, {}, cache.path / "givenUp.json", {},
                           CalendarReadBounds{0.002, 5, 0.5});
   const Date from = utc("2026-05-05T00:00:00Z");
-  EventKitCalendar::Read read{{}, false};
+  EventKitCalendar::Read read{{}, false, {}};
   int calls = 0;
   while (!read.complete && ++calls <= 40) read = reader.read(from, from + 172'800, CalendarAccess::granted);
   EXPECT_TRUE(read.complete);

@@ -26,6 +26,7 @@
 #include "ledgers/FullChargeSession.hpp"
 #include "platform/InstanceChannel.hpp"
 #include "platform/SettingsSuite.hpp"
+#include "support/DesktopCalendarStore.hpp"
 
 namespace fs = std::filesystem;
 using zerith_run::fixtureRun;
@@ -195,6 +196,33 @@ TEST(RunMode, TheQuitSignalEndsZerithWhileACalendarHangs) {
   ASSERT_TRUE(second.waitFor("running on", 30)) << second.stderrText;
   second.signal(SIGTERM);
   EXPECT_EQ(second.wait(), 0) << second.stderrText;
+}
+
+// A calendar of the desktop's store whose backend never answers (a real evolution-data-server on
+// a private bus, the calendar's file a pipe no one writes) holds a reader, never the application:
+// Zerith ends at the quit signal while the store waits on it.
+TEST(RunMode, TheQuitSignalEndsZerithWhileAStoreCalendarHangs) {
+  TempDir dir;
+  auto env = fixtureRun(dir);
+  const fs::path store = dir.path / "store";
+  DesktopCalendarStore desktop(dir.path / "desktop");
+  desktop.calendar("trips", "Trips",
+                   "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:t\r\n"
+                   "DTSTAMP:20260101T000000Z\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\nEND:VEVENT\r\n"
+                   "END:VCALENDAR\r\n");
+  desktop.stalledCalendar("shared", "Shared");
+  ASSERT_TRUE(desktop.start());
+  env["DBUS_SESSION_BUS_ADDRESS"] = desktop.address();
+  env["ZERITH_CALENDAR_ROOT"] = (dir.path / "calendars").string();
+  fs::create_directories(store);
+  SettingsSuite(store / "defaults.json").set("calendar.fullCharge", true);
+  std::ofstream(store / "calendarAccess.json") << R"({"calendar.access": "granted"})";
+
+  Running zerith(env);
+  ASSERT_TRUE(zerith.waitFor("running on", 30)) << zerith.stderrText;
+  ASSERT_TRUE(desktop.waitUntilStalled(30));
+  zerith.signal(SIGTERM);
+  EXPECT_EQ(zerith.wait(), 0) << zerith.stderrText;
 }
 
 TEST(RunMode, TheQuitSignalPutsTheLimitBackAfterAFullCharge) {
