@@ -31,7 +31,13 @@ using Error = std::unique_ptr<GError, ErrorFree>;
 /// life: a later job of the same reader asks the same clients again (libecal keeps their
 /// properties, the revision among them, up to date on a thread of its own).
 Ref<ESourceRegistry> registry;
-std::map<std::string, Ref<ECalClient>> clients;
+struct Connected {
+  Ref<ECalClient> client;
+  /// Its backend keeps a revision that says each change (the contacts' calendar keeps one that
+  /// never moves: its content says what changed).
+  bool revised = true;
+};
+std::map<std::string, Connected> clients;
 
 std::string textOf(const GError* error) { return error && error->message ? error->message : "unknown error"; }
 
@@ -155,13 +161,16 @@ CalendarStore::Answer CalendarStore::read(const StoreRequest& request, const Cal
                                                 static_cast<guint32>(-1), nullptr, &connectRaw);
     const Error connectError(connectRaw);
     if (!client) return failed(0, "calendar not opened: " + textOf(connectError.get()));
-    found = clients.emplace(uid, Ref<ECalClient>(E_CAL_CLIENT(client))).first;
+    auto* backend = static_cast<ESourceBackend*>(e_source_get_extension(source.get(), E_SOURCE_EXTENSION_CALENDAR));
+    const gchar* name = backend ? e_source_backend_get_backend_name(backend) : nullptr;
+    found = clients.emplace(uid, Connected{Ref<ECalClient>(E_CAL_CLIENT(client)), !(name && std::string_view(name) == "contacts")})
+                .first;
   }
-  ECalClient* client = found->second.get();
+  ECalClient* client = found->second.client.get();
 
   // The store's own revision, where its backend keeps one: unchanged, nothing is read.
   std::string revision;
-  {
+  if (found->second.revised) {
     gchar* value = nullptr;
     if (e_client_get_backend_property_sync(E_CLIENT(client), CLIENT_BACKEND_PROPERTY_REVISION, &value, nullptr,
                                            nullptr) &&

@@ -32,7 +32,6 @@ class DesktopCalendarStore {
       std::filesystem::create_directories(home_ / name);
     std::filesystem::permissions(home_ / "run", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
-    if (const char* value = std::getenv("DBUS_SESSION_BUS_ADDRESS")) savedAddress_ = value;
   }
   ~DesktopCalendarStore() {
     // What waits on a stalled calendar is let go, then the bus ends, and the store's services
@@ -42,6 +41,7 @@ class DesktopCalendarStore {
       if (fd >= 0) ::close(fd);
     }
     if (pid_ > 0) ::kill(pid_, SIGTERM);
+    if (!started_) return;
     if (savedAddress_) ::setenv("DBUS_SESSION_BUS_ADDRESS", savedAddress_->c_str(), 1);
     else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   }
@@ -63,8 +63,11 @@ class DesktopCalendarStore {
     fifos_.push_back(folder / "calendar.ics");
   }
 
-  /// Starts the bus; this process's session bus is then it. False when it could not start.
+  /// Starts the bus; this process's session bus is then it (the address it had comes back with
+  /// the object's end). False when it could not start.
   bool start() {
+    if (const char* value = std::getenv("DBUS_SESSION_BUS_ADDRESS")) savedAddress_ = value;
+    started_ = true;
     const std::string command = "env HOME=" + home_.string() + " XDG_CONFIG_HOME=" + (home_ / "config").string() +
                                 " XDG_DATA_HOME=" + (home_ / "data").string() + " XDG_CACHE_HOME=" +
                                 (home_ / "cache").string() + " XDG_RUNTIME_DIR=" + (home_ / "run").string() +
@@ -178,6 +181,7 @@ class DesktopCalendarStore {
   std::filesystem::path home_;
   std::string address_;
   pid_t pid_ = 0;
+  bool started_ = false;
   std::optional<std::string> savedAddress_;
   std::vector<std::filesystem::path> fifos_;
 };

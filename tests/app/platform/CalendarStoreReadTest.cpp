@@ -178,7 +178,7 @@ TEST(CalendarStore, ACalendarThatHangsHoldsOnlyItsReader) {
     EXPECT_EQ(titles(read), std::vector<std::string>{"Flight to Oslo @2026-05-06T03:00:00Z in Trips"});
     ASSERT_TRUE(seen(read, "Shared"));
     EXPECT_EQ(*seen(read, "Shared"),
-              (CalendarSeen{"Shared", CalendarSeen::Origin::store, CalendarSeen::State::failed, "does not answer"}));
+              (CalendarSeen{"Shared", CalendarSeen::Origin::store, CalendarSeen::State::failed, "doesn't answer"}));
     EXPECT_EQ(seen(read, "Trips")->state, CalendarSeen::State::read);
     read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
     EXPECT_FALSE(read.complete);
