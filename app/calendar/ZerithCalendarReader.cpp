@@ -23,6 +23,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "calendar/CalendarStore.hpp"
@@ -30,6 +31,7 @@
 #include "platform/CalendarFileReader.hpp"
 #include "platform/CalendarFiles.hpp"
 #include "platform/CalendarReading.hpp"
+#include "platform/JSONFileStore.hpp"
 
 #ifndef __has_feature
 #define __has_feature(x) 0
@@ -220,7 +222,7 @@ std::string firstLine(const std::string& path) {
 Listing list(const ListRequest& asked) {
   Listing listing;
   std::vector<CalendarFiles::Name> names;
-  listing.error = CalendarFiles::list(asked.folder, names);
+  listing.error = CalendarFiles::list(asked.folder, names, &listing.device);
   std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   if (asked.calendar) {
     listing.title = firstLine(asked.folder + "/displayname");
@@ -242,6 +244,8 @@ Listing list(const ListRequest& asked) {
     if (asked.calendar) {
       struct stat info {};
       entry.error = CalendarFiles::stat(asked.folder + "/" + name.name, info);
+      // A link to nothing, or one that loops, is as a file that was deleted.
+      if (entry.error == ENOENT || entry.error == ELOOP) continue;
       if (entry.error == 0 && !S_ISREG(info.st_mode)) continue;
       if (entry.error == 0) entry.stamp = CalendarFiles::stampOf(info);
     }
@@ -249,6 +253,35 @@ Listing list(const ListRequest& asked) {
     listing.entries.push_back(std::move(entry));
   }
   return listing;
+}
+
+/// Does what is asked of the record of what was given up.
+RecordDone keepRecord(const RecordRequest& asked) {
+  RecordDone done;
+  switch (asked.op) {
+    case RecordRequest::Op::load: {
+      auto content = CalendarFiles::readAll(asked.file, maxRecordBytes, false);
+      done.failure = std::move(content.failure);
+      done.text = std::move(content.text);
+      break;
+    }
+    case RecordRequest::Op::save:
+      try {
+        if (const int error = CalendarFiles::fault("write", asked.file))
+          throw std::system_error(error, std::generic_category());
+        StoreFile::createFolder(asked.file);
+        StoreFile::writeAtomically(asked.file, asked.text);
+      } catch (const std::exception& e) {
+        done.failure = Failure{0, e.what()};
+      }
+      break;
+    case RecordRequest::Op::setAside:
+      if (const int error = CalendarFiles::fault("write", asked.file)) done.failure = Failure{error, std::strerror(error)};
+      else done.text = StoreFile::setAside(asked.file, asked.text, Date(asked.now));
+      break;
+  }
+  if (done.failure) done.failure->what = cut(done.failure->what, maxWarningBytes);
+  return done;
 }
 
 }  // namespace
@@ -319,6 +352,13 @@ int main(int argc, char** argv) {
       auto asked = decodeListRequest(message->body);
       if (!asked) return 2;
       say(Kind::listing, encode(list(*asked)), true);
+      if (!writing) return 1;
+      continue;
+    }
+    if (message->kind == Kind::record) {
+      auto asked = decodeRecordRequest(message->body);
+      if (!asked) return 2;
+      say(Kind::recordDone, encode(keepRecord(*asked)), true);
       if (!writing) return 1;
       continue;
     }

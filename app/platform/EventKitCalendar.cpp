@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <fstream>
+#include <sstream>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -86,6 +88,24 @@ bool sessionBusThere() {
 /// a few times at most; a reader that cannot start is tried as often.
 constexpr int kTriesPerCall = 3;
 
+/// A process's state letter and processor time (clock ticks), as /proc gives them.
+std::pair<char, long long> processState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  const auto close = line.rfind(')');
+  if (close == std::string::npos || close + 2 >= line.size()) return {'?', 0};
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  char state = '?';
+  long long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 3) state = field[0];
+    if (i == 14 || i == 15) ticks += std::atoll(field.c_str());
+  }
+  return {state, ticks};
+}
+
 }  // namespace
 
 /// What a reader is asked to do: list the folder or one calendar, or read one file for a window.
@@ -100,6 +120,8 @@ struct EventKitCalendar::Job {
   double parseSeconds = 0;   // a file's bound for its parse
   int kills = 0;             // its readers ended without a word in this call
   std::string revision = {};  // a store calendar's revision that the kept read holds
+  CalendarReading::RecordRequest::Op op{};  // what is asked of the record
+  std::string text{};                       // the record's text to write, or why it is set aside
 };
 
 /// A reader program and the job it does, which may go on from an earlier call.
@@ -107,6 +129,9 @@ struct EventKitCalendar::Slot {
   std::unique_ptr<CalendarReaderProcess> process;
   std::optional<Job> job;
   double since = 0;  // on the stopwatch, when the job was handed over
+  /// Once the job has taken long: the reader's processor time and what it had said then, to
+  /// tell a reader at work from one that waits.
+  std::optional<std::pair<long long, std::size_t>> seen;
 };
 
 /// What one call has found so far.
@@ -127,6 +152,8 @@ struct EventKitCalendar::Call {
   std::map<fs::path, std::string> why;  // what failed in this call (a folder or a file), in words
   bool failed = false;  // something failed, or was left: the read is not complete
   bool noReader = false;
+  /// Files are handed out once the record has been read, or half the call has gone.
+  double filesFrom = 0;
   bool storeAsked = false;   // the desktop's calendar store may run, and is asked
   bool storeListed = false;  // and was listed in this call
 };
@@ -147,7 +174,148 @@ EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& acces
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
       })) {}
 
-EventKitCalendar::~EventKitCalendar() = default;
+EventKitCalendar::~EventKitCalendar() {
+  // What changed in the record is written, and waited for a moment so that a restart finds it; a
+  // cache folder that does not answer holds only its reader, which goes with the others.
+  if (stopped_) return;
+  const std::lock_guard lock(reading_);
+  const double until = steadySeconds() + 1;
+  saveRecord(stopwatch_() + 1);
+  for (auto& slot : slots_) {
+    if (!slot->job || slot->job->kind != Job::Kind::record) continue;
+    while (steadySeconds() < until) {
+      auto result = slot->process->wait(stopwatch_());
+      if (result.status != CalendarReaderProcess::Result::Status::pending) {
+        Call call;
+        takeRecord(call, *slot->job, result);
+        slot->job.reset();
+        break;
+      }
+      pollfd readable{slot->process->descriptor(), POLLIN, 0};
+      ::poll(&readable, 1, 20);
+    }
+  }
+}
+
+std::string EventKitCalendar::mountOf(const Job& job) const {
+  if (job.kind == Job::Kind::file) return fmt::format("device {}", job.stamp[0]);
+  if (job.kind == Job::Kind::record) return "folder " + job.path.parent_path().string();
+  std::int64_t device = 0;
+  if (job.kind == Job::Kind::root) device = root_.device;
+  else if (const auto it = calendars_.find(job.path); it != calendars_.end()) device = it->second.device;
+  return device != 0 ? fmt::format("device {}", device) : "folder " + job.path.string();
+}
+
+std::size_t EventKitCalendar::heldOn(const std::string& mount, double now) const {
+  // A reader at work (a large file's parse) holds nothing: only one that waits counts.
+  std::size_t held = 0;
+  for (const auto& slot : slots_)
+    if (slot->job && now - slot->since >= stallAfter && mountOf(*slot->job) == mount &&
+        processState(slot->process->pid()).first != 'R')
+      ++held;
+  for (auto it = letGo_.begin(); it != letGo_.end();) {
+    if (!CalendarReaderProcess::lingers(it->second.pid)) {
+      it = letGo_.erase(it);
+      continue;
+    }
+    held += it->second.mount == mount;
+    ++it;
+  }
+  return held;
+}
+
+void EventKitCalendar::sayEndings() const {
+  for (const auto& slot : slots_)
+    for (const auto& ending : slot->process->takeEndings())
+      Log::category("calendar")->warn("calendar {}; what it did is done again", ending);
+}
+
+EventKitCalendar::Slot* EventKitCalendar::freeReader(Call* call, double deadline) const {
+  Slot* free = nullptr;
+  for (auto& slot : slots_)
+    if (!slot->job) {
+      free = slot.get();
+      break;
+    }
+  if (!free) {
+    if (slots_.size() >= maxReaders) return nullptr;
+    const std::lock_guard guard(processes_);
+    slots_.push_back(std::make_unique<Slot>());
+    slots_.back()->process = std::make_unique<CalendarReaderProcess>(reader_, calendar_.timeZoneId(), stopwatch_);
+    free = slots_.back().get();
+  }
+  for (int attempt = 0; attempt < kTriesPerCall; ++attempt) {
+    if (free->process->start(deadline)) {
+      said_.erase("reader");
+      return free;
+    }
+    if (stopped_ || stopwatch_() >= deadline) return nullptr;
+  }
+  sayOnce("reader", "calendar reader not started: " + free->process->startError());
+  if (call) {
+    call->why[folder_] = "the calendar reader program couldn't start: " + free->process->startError();
+    call->noReader = true;
+  }
+  return nullptr;
+}
+
+bool EventKitCalendar::saveRecord(double deadline) const {
+  using Op = CalendarReading::RecordRequest::Op;
+  if (stopped_ || givenUpRecord_.file().empty()) return true;
+  for (const auto& slot : slots_)
+    if (slot->job && slot->job->kind == Job::Kind::record && slot->job->op == Op::save) return true;
+  auto text = givenUpRecord_.toWrite();
+  if (!text) return true;
+  Job job{Job::Kind::record, givenUpRecord_.file()};
+  job.op = Op::save;
+  job.text = std::move(*text);
+  const double now = stopwatch_();
+  Slot* slot = heldOn(mountOf(job), now) < maxReadersPerMount ? freeReader(nullptr, deadline) : nullptr;
+  if (!slot || !slot->process->begin(CalendarReading::RecordRequest{Op::save, job.path.string(), job.text, 0})) {
+    if (slot) slot->process->abandon();
+    givenUpRecord_.rewrite();
+    return false;
+  }
+  slot->job = std::move(job);
+  slot->since = now;
+  slot->seen.reset();
+  return true;
+}
+
+void EventKitCalendar::takeRecord(Call& call, Job& job, CalendarReaderProcess::Result& result) const {
+  using Op = CalendarReading::RecordRequest::Op;
+  using Status = CalendarReaderProcess::Result::Status;
+  if (result.status == Status::stopped) return;
+  if (result.status != Status::read || !result.record) {
+    // Ended without a word: asked again, a few times in a call; what was to be written is
+    // written with the next change.
+    if (job.op == Op::save) givenUpRecord_.rewrite();
+    else if (job.op == Op::load && ++job.kills < kTriesPerCall) call.listings.push_front(std::move(job));
+    return;
+  }
+  const auto& done = *result.record;
+  switch (job.op) {
+    case Op::load:
+      if (auto why = givenUpRecord_.load(done.failure, done.text)) {
+        Job aside{Job::Kind::record, job.path};
+        aside.op = Op::setAside;
+        aside.text = std::move(*why);
+        call.listings.push_front(std::move(aside));
+      }
+      break;
+    case Op::save:
+      if (done.failure)
+        sayOnce("record", fmt::format("calendar: the record of what was given up is not saved: {}", done.failure->what));
+      else said_.erase("record");
+      break;
+    case Op::setAside:
+      if (done.failure)
+        Log::category("store")->error("{} unreadable ({}) and not moved: {}", job.path.filename().string(), job.text,
+                                      done.failure->what);
+      else Log::category("store")->error("{}", done.text);
+      break;
+  }
+}
 
 void EventKitCalendar::dropKept(FileState& state) const {
   if (state.kept) keptBytes_ -= state.bytes;
@@ -265,7 +433,7 @@ bool EventKitCalendar::underWay(JobKind kind, const fs::path& path) const {
 bool EventKitCalendar::stillLetGo(const fs::path& path) const {
   const auto it = letGo_.find(path);
   if (it == letGo_.end()) return false;
-  if (CalendarReaderProcess::lingers(it->second)) return true;
+  if (CalendarReaderProcess::lingers(it->second.pid)) return true;
   letGo_.erase(it);
   return false;
 }
@@ -349,6 +517,16 @@ void EventKitCalendar::queueFile(Call& call, const fs::path& calendar, const Cal
     state.stampSeen = stopwatch_();
     state.givenUp = false;
   }
+  if (state.grew == entry.stamp) {
+    // It gave more than its size while it was read, and is still that version (a stream that
+    // never ends): not read again until it changes, and the read is not complete.
+    call.failed = true;
+    return;
+  }
+  if (!state.unrecorded.empty() && call.wall >= state.unrecordedAt + CalendarGivenUp::retryAfter) {
+    state.unrecorded.clear();
+    state.lapses = call.wall;
+  }
   const bool keptHolds = state.kept && state.keptStamp == state.stamp && state.from <= call.from &&
                          call.to <= state.to && call.wall < state.lapses;
   if ((state.givenUp && call.wall < state.lapses) || keptHolds) {
@@ -390,6 +568,7 @@ void EventKitCalendar::takeListing(Call& call, const Job& job, const CalendarRea
     if (!failed) {
       root_ = gone ? CalendarReading::Listing() : listing;
       call.rootListed = true;
+      rootListedOnce_ = true;
     }
     for (const auto& entry : root_.entries) {
       const fs::path calendar = folder_ / entry.name;
@@ -419,9 +598,14 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
   if (state.stamp != job.stamp) return true;  // listed anew since: that version is read instead
   for (const auto& line : result.warnings) log->warn("{}", line);
   if (result.warningsLeftOut > 0) log->warn("calendar: {} more warnings of a file", result.warningsLeftOut);
+  // When the first give-up it holds lapses: those in the record, and those left out for the run.
+  auto lapses = [&] {
+    const double recorded = givenUpRecord_.nextLapse(file, wallClock_());
+    return state.unrecorded.empty() ? recorded : std::min(recorded, state.unrecordedAt + CalendarGivenUp::retryAfter);
+  };
   auto giveUpFile = [&] {
     state.givenUp = true;
-    state.lapses = givenUpRecord_.nextLapse(file, wallClock_());
+    state.lapses = lapses();
     dropKept(state);
     state.lastRead = calls_;
     call.done.insert(file);
@@ -429,7 +613,9 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
     return true;
   };
   if (result.failure) {
-    // No read: what an earlier read gave stands, and the read is not complete.
+    // No read: what an earlier read gave stands, and the read is not complete. A version that
+    // gave more than its size is not read again.
+    if (result.failure->grew && result.failure->stamp == job.stamp) state.grew = job.stamp;
     const std::string why = failureText(result.failure->error, result.failure->what);
     call.why[file] = why;
     if (job.kind == Job::Kind::storeCalendar)
@@ -461,14 +647,24 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
       const auto& last = result.gaveUp.back();
       // A file with more events given up than the record holds for one file is given up whole,
       // so that no give-up makes room by forgetting another, which would then be read again.
-      if (givenUpRecord_.full(file)) {
+      if (givenUpRecord_.fileFull(file)) {
         if (result.fileKey) givenUpRecord_.replace(file, *result.fileKey, wallClock_());
         log->warn("calendar: a file gave up more than {} of its events and is given up whole for a week, or until it "
                   "changes: {}",
                   CalendarGivenUp::maxEntriesPerFile, Log::priv(file.string()));
         return giveUpFile();
       }
-      if (givenUpRecord_.add(file, last.key, wallClock_())) {
+      // The record full (of other files' give-ups, which it keeps): this one is left out for the
+      // run alone, without forgetting any, and a restart or a week tries it again.
+      bool fresh;
+      if (givenUpRecord_.full()) {
+        fresh = std::find(state.unrecorded.begin(), state.unrecorded.end(), last.key) == state.unrecorded.end();
+        if (fresh && state.unrecorded.empty()) state.unrecordedAt = wallClock_();
+        if (fresh) state.unrecorded.push_back(last.key);
+      } else {
+        fresh = givenUpRecord_.add(file, last.key, wallClock_());
+      }
+      if (fresh) {
         const char* why = last.reason == GiveUp::Reason::processorTime ? "took more than its"
                           : last.reason == GiveUp::Reason::crashed    ? "crashed the reader within its"
                                                                       : "took more memory than the reader has within its";
@@ -507,7 +703,7 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
   if (settled && keptBytes_ + bytes <= maxBytesKept) {
     state.kept = true;
     state.keptStamp = state.stamp;
-    state.lapses = givenUpRecord_.nextLapse(file, wallClock_());
+    state.lapses = lapses();
     state.from = call.from;
     state.to = std::min(call.until, Date(coverage));
     state.events = std::move(result.events);
@@ -529,6 +725,7 @@ void EventKitCalendar::collect(Call& call, Slot& slot, CalendarReaderProcess::Re
   Job job = std::move(*slot.job);
   slot.job.reset();
   if (result.status == Status::stopped) return;
+  if (job.kind == Job::Kind::record) return takeRecord(call, job, result);
   const bool unexplained = result.status == Status::ended || result.status == Status::failed ||
                            result.status == Status::tooMuch;
   if (job.kind == Job::Kind::storeList) {
@@ -581,12 +778,24 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   call.until = std::max(to, from + cachedAhead);
   call.ends = stopwatch_() + maxSecondsPerCall;
   call.wall = wallClock_();
-  givenUpRecord_.await(call.wall, stopwatch_, call.ends - maxSecondsPerCall / 2);
 
   // Readers that ended or were stopped since the last call are let go; what they did is done
   // again. The folder is listed anew unless a listing of it is under way.
   for (auto& slot : slots_)
     if (slot->process->lost()) slot->job.reset();
+  sayEndings();
+  // The record is read first; the first call hands out no file before it has come, or before
+  // half its time has gone: a cache folder that does not answer costs later calls nothing.
+  using RecordOp = CalendarReading::RecordRequest::Op;
+  const bool recordAsked = std::any_of(slots_.begin(), slots_.end(), [](const auto& slot) {
+    return slot->job && slot->job->kind == Job::Kind::record && slot->job->op != RecordOp::save;
+  });
+  if (!givenUpRecord_.merged() && !recordAsked && !stillLetGo(givenUpRecord_.file())) {
+    Job load{Job::Kind::record, givenUpRecord_.file()};
+    load.op = RecordOp::load;
+    call.listings.push_back(std::move(load));
+  }
+  call.filesFrom = calls_ == 1 ? call.ends - maxSecondsPerCall / 2 : 0;
   if (!underWay(Job::Kind::root, folder_) && !stillLetGo(folder_)) call.listings.push_back(Job{Job::Kind::root, folder_});
   // The desktop's calendar store, where this session may have one; without, there is none, and
   // that is no failure.
@@ -595,62 +804,77 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   else if (!underWay(Job::Kind::storeList, kStorePath) && !stillLetGo(kStorePath))
     call.listings.push_back(Job{Job::Kind::storeList, kStorePath});
 
-  auto startReader = [&](Slot& slot) {
-    for (int attempt = 0; attempt < kTriesPerCall; ++attempt) {
-      if (slot.process->start(call.ends)) {
-        said_.erase("reader");
-        return true;
-      }
-      if (stopped_ || stopwatch_() >= call.ends) return false;
+  // The next job to hand out: a listing, else a file; those of a mount that holds all the
+  // readers it may are left for a later call.
+  auto nextJob = [&](double now) -> std::optional<Job> {
+    std::map<std::string, bool> open;  // per mount: whether it may take another job
+    auto mayTake = [&](const Job& job) {
+      const std::string mount = mountOf(job);
+      auto it = open.find(mount);
+      if (it == open.end()) it = open.emplace(mount, heldOn(mount, now) < maxReadersPerMount).first;
+      if (!it->second && job.kind != Job::Kind::record) call.failed = true;
+      return it->second;
+    };
+    while (!call.listings.empty()) {
+      Job job = std::move(call.listings.front());
+      call.listings.pop_front();
+      if (mayTake(job)) return job;
     }
-    sayOnce("reader", "calendar reader not started: " + slot.process->startError());
-    call.why[folder_] = "the calendar reader program couldn't start: " + slot.process->startError();
-    call.noReader = true;
-    return false;
+    if (!givenUpRecord_.merged() && now < call.filesFrom) return std::nullopt;
+    while (!call.files.empty()) {
+      Job job = std::move(call.files.begin()->second);
+      call.files.erase(call.files.begin());
+      if (mayTake(job)) return job;
+    }
+    return std::nullopt;
   };
+  auto filesHeld = [&] { return !givenUpRecord_.merged() && stopwatch_() < call.filesFrom && !call.files.empty(); };
   // Hands out jobs while a reader is free: at most `readers` at work that have not taken long,
   // and a reader of their own beside those that have, up to `maxReaders`.
   auto handOut = [&] {
-    while (!call.noReader && !stopped_ && (!call.listings.empty() || !call.files.empty())) {
+    while (!call.noReader && !stopped_ && (!call.listings.empty() || (!call.files.empty() && !filesHeld()))) {
       const double now = stopwatch_();
       std::size_t working = 0;
-      Slot* free = nullptr;
+      bool anyFree = false;
       for (auto& slot : slots_) {
-        if (!slot->job) free = free ? free : slot.get();
+        if (!slot->job) anyFree = true;
         else if (now - slot->since < stallAfter) ++working;
       }
       if (working >= readers) return;
-      if (!free && slots_.size() >= maxReaders) {
+      if (!anyFree && slots_.size() >= maxReaders) {
         // All readers held: the one that has not answered longest is let go (killed; one stuck
-        // in the kernel ends when its mount answers), and what it did is not asked again before.
+        // in the kernel ends when its mount answers, and counts against that mount until then),
+        // and what it did is not asked again before.
         Slot* oldest = nullptr;
         for (auto& slot : slots_)
           if (now - slot->since >= 2 * maxSecondsPerCall && (!oldest || slot->since < oldest->since)) oldest = slot.get();
         if (!oldest) return;
-        letGo_[oldest->job->path] = oldest->process->pid();
+        letGo_[oldest->job->path] = LetGo{oldest->process->pid(), mountOf(*oldest->job)};
         oldest->process->abandon();
         oldest->job.reset();
         call.failed = true;
-        free = oldest;
       }
-      if (!free) {
-        const std::lock_guard guard(processes_);
-        slots_.push_back(std::make_unique<Slot>());
-        slots_.back()->process = std::make_unique<CalendarReaderProcess>(reader_, calendar_.timeZoneId(), stopwatch_);
-        free = slots_.back().get();
+      auto next = nextJob(now);
+      if (!next) return;
+      Job job = std::move(*next);
+      Slot* reader = freeReader(&call, call.ends);
+      if (!reader) {
+        call.listings.push_front(std::move(job));
+        return;
       }
-      if (!startReader(*free)) return;
-      const bool listing = !call.listings.empty();
-      Job job = listing ? std::move(call.listings.front()) : std::move(call.files.begin()->second);
-      if (listing) call.listings.pop_front();
-      else call.files.erase(call.files.begin());
+      Slot* free = reader;
+      const bool listing = job.kind != Job::Kind::file && job.kind != Job::Kind::storeCalendar;
       bool sent;
-      if (job.kind == Job::Kind::file) {
+      if (job.kind == Job::Kind::record) {
+        sent = free->process->begin(CalendarReading::RecordRequest{job.op, job.path.string(), job.text, call.wall});
+      } else if (job.kind == Job::Kind::file) {
         ++lastReads_;
         const double megabytes = static_cast<double>(job.stamp[2]) / (1024.0 * 1024.0);
         job.parseSeconds = bounds_.parseSeconds + bounds_.parseSecondsPerMegabyte * megabytes;
-        const CalendarReading::Request request{job.path.string(), job.from, job.until, job.parseSeconds,
-                                               bounds_.eventSeconds, givenUpRecord_.keys(job.path, wallClock_())};
+        CalendarReading::Request request{job.path.string(), job.from, job.until, job.parseSeconds,
+                                         bounds_.eventSeconds, givenUpRecord_.keys(job.path, wallClock_())};
+        const auto& unrecorded = files_[job.path].unrecorded;
+        request.skip.insert(request.skip.end(), unrecorded.begin(), unrecorded.end());
         // A file says at most what the application keeps, and a few warnings.
         sent = free->process->begin(request, maxBytesKept + 1024 * 1024);
       } else if (job.kind == Job::Kind::storeCalendar) {
@@ -668,19 +892,21 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
       }
       if (!sent) {
         free->process->abandon();
-        if (++job.kills >= kTriesPerCall) call.failed = true;
+        if (++job.kills >= kTriesPerCall) call.failed = call.failed || job.kind != Job::Kind::record;
         else if (listing) call.listings.push_back(std::move(job));
         else call.files.emplace(std::tuple(2, 0, 0, 0), std::move(job));
         continue;
       }
       free->job = std::move(job);
       free->since = now;
+      free->seen.reset();
     }
   };
 
   try {
     for (;;) {
       if (stopped_) break;
+      saveRecord(call.ends);
       handOut();
       // Waited for: the jobs of this call, and those of earlier calls that have not taken two
       // whole calls yet. One that has (a mount that stalled) is taken up when it answers.
@@ -690,7 +916,11 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
       for (auto& slot : slots_) {
         if (!slot->job) continue;
         ready.push_back({slot->process->descriptor(), POLLIN, 0});
-        waiting = waiting || now - slot->since < 2 * maxSecondsPerCall;
+        // The record is not waited for: the first call holds its files for it instead.
+        waiting = waiting || (now - slot->since < 2 * maxSecondsPerCall && slot->job->kind != Job::Kind::record);
+        // A job that takes long: what its reader has done so far, to tell work from waiting.
+        if (!slot->seen && now - slot->since >= stallAfter)
+          slot->seen.emplace(processState(slot->process->pid()).second, slot->process->heard());
       }
       const bool last = !waiting || now >= call.ends;
       const double left = last ? 0 : std::min(0.05, std::max(0.0, call.ends - now));
@@ -811,13 +1041,28 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     }
     givenUpRecord_.keepOnly(filesPresent);
   }
-  // Said once while it lasts: a folder or file that does not answer, and a read left unfinished.
+  // Said once while it lasts: a folder or file that does not answer (its reader waits, neither
+  // working nor saying anything), and a read left unfinished.
+  if (!stopped_) saveRecord(call.ends);
+  sayEndings();
   const double now = stopwatch_();
-  for (const auto& slot : slots_)
-    if (slot->job && now - slot->since >= maxSecondsPerCall)
-      sayOnce(slot->job->path.string(), fmt::format("calendar: {} does not answer; what an earlier read gave is used "
-                                                    "until it does",
-                                                    describe(slot->job->kind, slot->job->path)));
+  for (const auto& slot : slots_) {
+    if (!slot->job || now - slot->since < maxSecondsPerCall) continue;
+    const auto [state, ticks] = processState(slot->process->pid());
+    const std::pair<long long, std::size_t> seen{ticks, slot->process->heard()};
+    const bool working = state == 'R' || !slot->seen || *slot->seen != seen;
+    slot->seen = seen;
+    if (working) continue;
+    const Job& job = *slot->job;
+    const bool earlier = job.kind == Job::Kind::file || job.kind == Job::Kind::storeCalendar
+                             ? files_.count(job.path) && files_.at(job.path).kept
+                         : job.kind == Job::Kind::calendar ? calendars_.count(job.path) > 0
+                         : job.kind == Job::Kind::root     ? rootListedOnce_
+                                                           : false;
+    sayOnce(job.path.string(),
+            fmt::format("calendar: {} does not answer; {}", describe(job.kind, job.path),
+                        earlier ? "what an earlier read gave is used until it does" : "it is read once it does"));
+  }
   for (const auto& slot : slots_)
     if (slot->job && now - slot->since >= maxSecondsPerCall && !call.why.count(slot->job->path))
       call.why[slot->job->path] = "doesn't answer";
@@ -830,7 +1075,6 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   else if (now >= call.ends)
     sayOnce("call", fmt::format("calendar: the read took its {:g} s; the files left are read next time",
                                 maxSecondsPerCall));
-  givenUpRecord_.flush();
   CalendarReaderProcess::reapEnded();
   std::stable_sort(read.events.begin(), read.events.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
   return read;
