@@ -81,7 +81,13 @@ TEST(CalendarStore, ItsCalendarsAreReadAndReadAgainOnlyWhenChanged) {
   EXPECT_TRUE(seen(read, "Birthdays & Anniversaries"));
   EXPECT_FALSE(read.events.front().isBirthday);
 
-  // Unchanged: nothing is read again, and the events stand.
+  // Unchanged: nothing is read again, and the events stand. (The store writes the calendars it
+  // makes itself once more a moment after their first opening: a read or two may still find them
+  // changed.)
+  int settled = 0;
+  while (++settled <= 10 && (reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted), reader.lastReads() > 0)) {
+  }
+  EXPECT_LE(settled, 10);
   read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
   EXPECT_TRUE(read.complete);
   EXPECT_EQ(reader.lastReads(), 0u);
