@@ -383,7 +383,7 @@ std::vector<CalendarSeen> EventKitCalendar::seen(const Call& call, const std::se
     const auto at = call.why.find(folder_);
     const std::string why = at != call.why.end() ? at->second : std::string();
     seen.push_back({folder_.string(), CalendarSeen::Origin::folder, CalendarSeen::State::failed,
-                    why.empty() ? std::string("does not answer") : why});
+                    why.empty() ? std::string("doesn't answer") : why});
   }
   std::set<fs::path> present{folder_};
   for (const auto& entry : root_.entries) {
@@ -397,7 +397,7 @@ std::vector<CalendarSeen> EventKitCalendar::seen(const Call& call, const std::se
     if (stalled(calendar, done, movedOn)) {
       one.state = CalendarSeen::State::failed;
       one.failure = whyAt(calendar);
-      if (one.failure.empty()) one.failure = "does not answer";
+      if (one.failure.empty()) one.failure = "doesn't answer";
     } else {
       one.state = done ? CalendarSeen::State::read : CalendarSeen::State::reading;
     }
