@@ -460,6 +460,7 @@ void EventKitCalendar::takeStoreListing(Call& call, const CalendarReading::Store
     sayOnce(kStorePath.string(), fmt::format("calendar: the desktop's calendar store could not be listed ({}); its "
                                              "calendars are read as last listed",
                                              Log::priv(listing.failure)));
+    call.why[kStorePath] = listing.failure;
     call.failed = true;
   } else {
     said_.erase(kStorePath.string());
@@ -997,7 +998,16 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   // call leaves the read incomplete, as a folder does.
   if (call.storeAsked && !call.storeListed) read.complete = false;
   const double answered = stopwatch_();
-  std::set<fs::path> storePresent;
+  // The store itself, asked and not listed at several reads in a row, couldn't be read, nor
+  // could its calendars that were not read.
+  std::set<fs::path> storePresent{kStorePath};
+  int& storeStalls = stalls_[kStorePath];
+  storeStalls = !call.storeAsked || call.storeListed ? 0 : storeStalls + 1;
+  const bool storeFailed = storeStalls >= failedAfter;
+  const auto storeWhy = call.why.find(kStorePath);
+  const std::string storeFailure = storeWhy != call.why.end() ? storeWhy->second : "doesn't answer";
+  if (storeFailed && store_.calendars.empty())
+    read.calendars.push_back({{}, CalendarSeen::Origin::store, CalendarSeen::State::failed, storeFailure});
   for (const auto& c : store_.calendars) {
     const fs::path path = storePath(c.uid);
     filesPresent.insert(path);
@@ -1016,6 +1026,9 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
       if (stalls >= failedAfter) {
         one.state = CalendarSeen::State::failed;
         one.failure = why != call.why.end() ? why->second : "doesn't answer";
+      } else if (storeFailed) {
+        one.state = CalendarSeen::State::failed;
+        one.failure = storeFailure;
       }
     } else {
       stalls_.erase(path);

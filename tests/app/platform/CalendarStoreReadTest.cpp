@@ -198,7 +198,8 @@ TEST(CalendarStore, ACalendarThatHangsHoldsOnlyItsReader) {
 }
 
 // A store whose registry of calendars does not answer (its service stopped) is like a stalled
-// mount: the folder is read, the read is not complete, and the log says so once.
+// mount: the folder is read, the read is not complete, and the log says so once. Silent at
+// several reads in a row, the store is listed as a calendar that couldn't be read.
 TEST(CalendarStore, AStoreThatDoesNotAnswerLeavesTheReadIncomplete) {
   TempDir dir;
   dir.write("calendars/home/trip.ics",
@@ -220,11 +221,16 @@ TEST(CalendarStore, AStoreThatDoesNotAnswerLeavesTheReadIncomplete) {
   Log::clearRecent();
   {
     const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
-    for (int call = 0; call < 3; ++call) {
-      const auto read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+    EventKitCalendar::Read read;
+    for (int call = 0; call < EventKitCalendar::failedAfter; ++call) {
+      read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
       EXPECT_FALSE(read.complete);
       EXPECT_EQ(titles(read), std::vector<std::string>{"Flight to Oslo @2026-05-06T06:00:00Z in home"});
     }
+    EXPECT_EQ(read.calendars,
+              (std::vector<CalendarSeen>{{"home", CalendarSeen::Origin::folder, CalendarSeen::State::read, ""},
+                                         {"", CalendarSeen::Origin::store, CalendarSeen::State::failed,
+                                          "doesn't answer"}}));
   }
   ::kill(registry, SIGCONT);
   std::size_t said = 0;
