@@ -67,6 +67,7 @@ MEANING_TEXT(kUnreadableSimple, "plans.trip.unreadable.simple",
              "%@ couldn't be read, so a trip in it can't be found. %@ keeps trying, and Settings shows why.");
 MEANING_TEXT(kQuoted, "plans.quoted", "“%@”");
 MEANING_TEXT(kYourCalendar, "plans.yourCalendar", "Your calendar");
+MEANING_TEXT(kYourCalendarLater, "plans.yourCalendar.later", "your calendar");
 MEANING_TEXT(kListSeparator, "plans.listSeparator", ", ");
 MEANING_TEXT(kBeforeTechnical, "plans.trip.found.before.technical",
              "“%@” %@. Full charge window 7 to 11 PM while plugged in, limit %@ restored on unplug or at the event.");
@@ -245,8 +246,9 @@ std::optional<Line> trip(const ::Plans::Trip& trip, const BatterySnapshot& snaps
   if (auto u = trip.as<Trip::Unreadable>()) {
     std::string names;
     for (const auto& title : u->calendars)
-      names += (names.empty() ? std::string() : localized(kListSeparator)) +
-               (title.empty() ? localized(kYourCalendar) : localized(kQuoted, {title}));
+      names += names.empty() ? (title.empty() ? localized(kYourCalendar) : localized(kQuoted, {title}))
+                             : localized(kListSeparator) +
+                                   (title.empty() ? localized(kYourCalendarLater) : localized(kQuoted, {title}));
     return Line{Settings::calendarHeader(), technical ? localized(kUnreadableTechnical, {names})
                                                       : localized(kUnreadableSimple,
                                                                   {names, std::string(AppInfo::name)})};
