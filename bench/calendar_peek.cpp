@@ -147,21 +147,21 @@ int callsToComplete(const EventKitCalendar& calendar, Date from, Date to, int mo
 
 }  // namespace
 
-// The first peek, or one after every file changed: each file is read. Each run is a new
-// application; the time is that of the calls until one is complete.
-static void BM_CalendarPeek5000EventsCold(benchmark::State& state) {
-  TempDir dir;
-  const Date now(1'800'000'000);
-  writeFolder(dir, now);
-  letSettle();
+namespace {
+
+const Date kBenchNow(1'800'000'000);
+
+/// Runs of a new application each, reading `folder` (and the store, where one runs): the time is
+/// that of the calls until one is complete.
+void coldPeeks(benchmark::State& state, const std::filesystem::path& folder) {
   GrantedAccess access;
   ReaderMemory peak, idle;
   int calls = 0;
   double seconds = 0;
   std::size_t events = 0;
   for (auto _ : state) {
-    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
-    calls = callsToComplete(calendar, now, now + CalendarTrigger::peekLookAhead, 10, seconds, events);
+    EventKitCalendar calendar(folder, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
+    calls = callsToComplete(calendar, kBenchNow, kBenchNow + CalendarTrigger::peekLookAhead, 10, seconds, events);
     state.PauseTiming();
     peak = readerMemory();
     idle = peak;
@@ -171,88 +171,19 @@ static void BM_CalendarPeek5000EventsCold(benchmark::State& state) {
   state.counters["events in 48 h"] = static_cast<double>(events);
   report(state, peak, idle);
 }
-BENCHMARK(BM_CalendarPeek5000EventsCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The peeks that follow, each 1800 s after the last, the files unchanged.
-static void BM_CalendarPeek5000EventsUnchanged(benchmark::State& state) {
-  TempDir dir;
-  const Date now(1'800'000'000);
-  writeFolder(dir, now);
-  letSettle();
+/// The peeks that follow a complete read, each 1800 s after the last, nothing changed.
+void unchangedPeeks(benchmark::State& state, const std::filesystem::path& folder) {
   GrantedAccess access;
-  EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
-  for (int warm = 0; warm < 5; ++warm)
-    if (calendar.read(now, now + CalendarTrigger::peekLookAhead, CalendarAccess::granted).complete) break;
-  const ReaderMemory peak = readerMemory();
-  int peek = 0;
-  std::size_t found = 0;
-  bool complete = true;
-  for (auto _ : state) {
-    const Date from = now + (++peek % 96) * 1800.0;
-    const auto read = calendar.read(from, from + CalendarTrigger::peekLookAhead, CalendarAccess::granted);
-    found = read.events.size();
-    complete = complete && read.complete;
-    benchmark::DoNotOptimize(found);
-  }
-  state.counters["events in 48 h"] = static_cast<double>(found);
-  state.counters["all complete"] = complete;
-  report(state, peak, readerMemory());
-}
-BENCHMARK(BM_CalendarPeek5000EventsUnchanged)->Unit(benchmark::kMillisecond);
-
-// The same 5,000 events in the desktop's store, with no folder: the first peek of each run (a new
-// application, whose readers connect to the store anew; the store's services start on the first
-// run, and run on for the next ones, as on a desktop).
-static void BM_CalendarPeek5000StoreEventsCold(benchmark::State& state) {
-  TempDir dir;
-  const Date now(1'800'000'000);
-  DesktopCalendarStore store(dir.path / "desktop");
-  writeStore(store, now);
-  if (!store.start()) {
-    state.SkipWithError("no private bus with the calendar store");
-    return;
-  }
-  GrantedAccess access;
-  ReaderMemory peak, idle;
-  int calls = 0;
-  double seconds = 0;
-  std::size_t events = 0;
-  for (auto _ : state) {
-    EventKitCalendar calendar(dir.path / "calendars", access, Calendar::gregorian("Europe/Berlin"),
-                              ZERITH_CALENDAR_READER);
-    calls = callsToComplete(calendar, now, now + CalendarTrigger::peekLookAhead, 10, seconds, events);
-    state.PauseTiming();
-    peak = readerMemory();
-    idle = peak;
-    state.ResumeTiming();
-  }
-  state.counters["calls to complete"] = calls;
-  state.counters["events in 48 h"] = static_cast<double>(events);
-  report(state, peak, idle);
-}
-BENCHMARK(BM_CalendarPeek5000StoreEventsCold)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The peeks that follow, each 1800 s after the last, the store's calendars unchanged: each is
-// asked for its revision, and none is read again.
-static void BM_CalendarPeek5000StoreEventsUnchanged(benchmark::State& state) {
-  TempDir dir;
-  const Date now(1'800'000'000);
-  DesktopCalendarStore store(dir.path / "desktop");
-  writeStore(store, now);
-  if (!store.start()) {
-    state.SkipWithError("no private bus with the calendar store");
-    return;
-  }
-  GrantedAccess access;
-  EventKitCalendar calendar(dir.path / "calendars", access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
+  EventKitCalendar calendar(folder, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
   for (int warm = 0; warm < 10; ++warm)
-    if (calendar.read(now, now + CalendarTrigger::peekLookAhead, CalendarAccess::granted).complete) break;
+    if (calendar.read(kBenchNow, kBenchNow + CalendarTrigger::peekLookAhead, CalendarAccess::granted).complete) break;
   const ReaderMemory peak = readerMemory();
   int peek = 0;
   std::size_t found = 0, readAgain = 0;
   bool complete = true;
   for (auto _ : state) {
-    const Date from = now + (++peek % 96) * 1800.0;
+    const Date from = kBenchNow + (++peek % 96) * 1800.0;
     const auto read = calendar.read(from, from + CalendarTrigger::peekLookAhead, CalendarAccess::granted);
     found = read.events.size();
     readAgain += calendar.lastReads();
@@ -261,8 +192,57 @@ static void BM_CalendarPeek5000StoreEventsUnchanged(benchmark::State& state) {
   }
   state.counters["events in 48 h"] = static_cast<double>(found);
   state.counters["all complete"] = complete;
-  state.counters["calendars read again"] = static_cast<double>(readAgain);
+  state.counters["read again"] = static_cast<double>(readAgain);
   report(state, peak, readerMemory());
+}
+
+}  // namespace
+
+// The first peek, or one after every file changed: each file is read. Each run is a new
+// application.
+static void BM_CalendarPeek5000EventsCold(benchmark::State& state) {
+  TempDir dir;
+  writeFolder(dir, kBenchNow);
+  letSettle();
+  coldPeeks(state, dir.path);
+}
+BENCHMARK(BM_CalendarPeek5000EventsCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peeks that follow, the files unchanged.
+static void BM_CalendarPeek5000EventsUnchanged(benchmark::State& state) {
+  TempDir dir;
+  writeFolder(dir, kBenchNow);
+  letSettle();
+  unchangedPeeks(state, dir.path);
+}
+BENCHMARK(BM_CalendarPeek5000EventsUnchanged)->Unit(benchmark::kMillisecond);
+
+// The same 5,000 events in the desktop's store, with no folder: the first peek of each run (a new
+// application, whose readers connect to the store anew; the store's services start on the first
+// run, and run on for the next ones, as on a desktop).
+static void BM_CalendarPeek5000StoreEventsCold(benchmark::State& state) {
+  TempDir dir;
+  DesktopCalendarStore store(dir.path / "desktop");
+  writeStore(store, kBenchNow);
+  if (!store.start()) {
+    state.SkipWithError("no private bus with the calendar store");
+    return;
+  }
+  coldPeeks(state, dir.path / "calendars");
+}
+BENCHMARK(BM_CalendarPeek5000StoreEventsCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peeks that follow, the store's calendars unchanged: each is asked for its revision, and
+// none is read again.
+static void BM_CalendarPeek5000StoreEventsUnchanged(benchmark::State& state) {
+  TempDir dir;
+  DesktopCalendarStore store(dir.path / "desktop");
+  writeStore(store, kBenchNow);
+  if (!store.start()) {
+    state.SkipWithError("no private bus with the calendar store");
+    return;
+  }
+  unchangedPeeks(state, dir.path / "calendars");
 }
 BENCHMARK(BM_CalendarPeek5000StoreEventsUnchanged)->Unit(benchmark::kMillisecond);
 

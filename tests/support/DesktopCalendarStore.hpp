@@ -40,7 +40,10 @@ class DesktopCalendarStore {
       const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (fd >= 0) ::close(fd);
     }
-    if (pid_ > 0) ::kill(pid_, SIGTERM);
+    if (pid_ > 0) {
+      for (pid_t service : services()) ::kill(service, SIGCONT);  // one a test stopped ends too
+      ::kill(pid_, SIGTERM);
+    }
     if (!started_) return;
     if (savedAddress_) ::setenv("DBUS_SESSION_BUS_ADDRESS", savedAddress_->c_str(), 1);
     else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -100,11 +103,10 @@ class DesktopCalendarStore {
                   "org.gnome.evolution.dataserver.Calendar", "CreateObjects", vevent, why);
   }
 
-  /// Whether the store's calendar service waits on a stalled calendar's file now: one of its
-  /// threads waits for a writer of a FIFO. The bus's services are known by the address their
-  /// activation gave them.
-  bool stalled() const {
+  /// The store's services this bus started, by the address their activation gave them.
+  std::vector<pid_t> services() const {
     namespace fs = std::filesystem;
+    std::vector<pid_t> found;
     const std::string starter = "DBUS_STARTER_ADDRESS=" + address_;
     std::error_code ignored;
     for (const auto& process : fs::directory_iterator("/proc", ignored)) {
@@ -112,14 +114,32 @@ class DesktopCalendarStore {
       if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
       std::ifstream environ(process.path() / "environ", std::ios::binary);
       std::string variables((std::istreambuf_iterator<char>(environ)), {});
-      if (variables.find(starter + '\0') == std::string::npos) continue;
-      for (const auto& task : fs::directory_iterator(process.path() / "task", ignored)) {
+      if (variables.find(starter + '\0') != std::string::npos) found.push_back(std::atoi(name.c_str()));
+    }
+    return found;
+  }
+  /// The service running `program` (a path's last part), or 0.
+  pid_t service(const std::string& program) const {
+    for (pid_t pid : services()) {
+      std::error_code ignored;
+      const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ignored);
+      if (exe.filename() == program) return pid;
+    }
+    return 0;
+  }
+
+  /// Whether the store's calendar service waits on a stalled calendar's file now: one of its
+  /// threads waits for a writer of a FIFO. The bus's services are known by the address their
+  /// activation gave them.
+  bool stalled() const {
+    std::error_code ignored;
+    for (pid_t pid : services())
+      for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
         std::ifstream in(task.path() / "wchan");
         std::string wchan;
         in >> wchan;
         if (wchan == "wait_for_partner") return true;
       }
-    }
     return false;
   }
   /// Waits until `stalled`, at most `seconds`.

@@ -81,7 +81,13 @@ TEST(CalendarStore, ItsCalendarsAreReadAndReadAgainOnlyWhenChanged) {
   EXPECT_TRUE(seen(read, "Birthdays & Anniversaries"));
   EXPECT_FALSE(read.events.front().isBirthday);
 
-  // Unchanged: nothing is read again, and the events stand.
+  // Unchanged: nothing is read again, and the events stand. (The store writes the calendars it
+  // makes itself once more a moment after their first opening: a read or two may still find them
+  // changed.)
+  int settled = 0;
+  while (++settled <= 10 && (reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted), reader.lastReads() > 0)) {
+  }
+  EXPECT_LE(settled, 10);
   read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
   EXPECT_TRUE(read.complete);
   EXPECT_EQ(reader.lastReads(), 0u);
@@ -188,6 +194,42 @@ TEST(CalendarStore, ACalendarThatHangsHoldsOnlyItsReader) {
   for (const auto& line : Log::recent())
     said += line.message.find("the desktop's calendar \"") != std::string::npos &&
             line.message.find("does not answer") != std::string::npos;
+  EXPECT_EQ(said, 1u);
+}
+
+// A store whose registry of calendars does not answer (its service stopped) is like a stalled
+// mount: the folder is read, the read is not complete, and the log says so once.
+TEST(CalendarStore, AStoreThatDoesNotAnswerLeavesTheReadIncomplete) {
+  TempDir dir;
+  dir.write("calendars/home/trip.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:f\r\nDTSTAMP:20260101T000000Z\r\n"
+            "SUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  fs::last_write_time(dir.path / "calendars/home/trip.ics", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  DesktopCalendarStore store(dir.path / "desktop");
+  store.calendar("trips", "Trips", kTripsCalendar);
+  ASSERT_TRUE(store.start());
+  GrantedAccess access;
+  {
+    // The store's services run.
+    const EventKitCalendar first(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
+    ASSERT_TRUE(readThrough(first).complete);
+  }
+  const pid_t registry = store.service("evolution-source-registry");
+  ASSERT_GT(registry, 0);
+  ::kill(registry, SIGSTOP);
+  Log::clearRecent();
+  {
+    const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
+    for (int call = 0; call < 3; ++call) {
+      const auto read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+      EXPECT_FALSE(read.complete);
+      EXPECT_EQ(titles(read), std::vector<std::string>{"Flight to Oslo @2026-05-06T06:00:00Z in home"});
+    }
+  }
+  ::kill(registry, SIGCONT);
+  std::size_t said = 0;
+  for (const auto& line : Log::recent())
+    said += line.message.find("the desktop's calendar store does not answer") != std::string::npos;
   EXPECT_EQ(said, 1u);
 }
 
