@@ -153,8 +153,11 @@ bool CalendarReaderProcess::start(double deadline) {
   heard_ = 0;
   noted_ = false;
   CalendarReading::Message message;
-  if (!sendToReader(socket_, CalendarReading::frame(CalendarReading::Kind::zone, timeZoneId_)) ||
-      next(message, deadline) != Wait::message || message.kind != CalendarReading::Kind::ready) {
+  const bool sent = sendToReader(socket_, CalendarReading::frame(CalendarReading::Kind::zone, timeZoneId_));
+  const Wait waited = sent ? next(message, deadline) : Wait::gone;
+  if (waited != Wait::message || message.kind != CalendarReading::Kind::ready) {
+    // One that ended before it was ready (killed from outside as it started) is said too.
+    for (int tries = 0; waited == Wait::gone && !in_.broken() && tries < 1000 && !noteEnding(); ++tries) ::usleep(1000);
     startError_ = path + ": did not start";
     abandon();
     return false;
@@ -236,7 +239,12 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
         // A reader that gave up on its own work says so as its last word.
         if (lastGaveUp_ && !in_.broken()) return finish(Result::Status::gaveUp);
         // It ended without a word: how is noted once it has ended, which a killed one does at once.
-        for (int tries = 0; tries < 100 && !in_.broken() && !noteEnding(); ++tries) ::usleep(1000);
+        // Its end closed, so it is ending; on a loaded machine that may take a moment.
+        for (int tries = 0; tries < 1000 && !in_.broken() && !noteEnding(); ++tries) ::usleep(1000);
+        if (!noted_ && !in_.broken() && pid_ > 0) {
+          endings_.push_back("reader " + std::to_string(pid_) + " closed its end without being asked");
+          noted_ = true;
+        }
         return finish(Result::Status::ended);
       case Wait::message: break;
     }

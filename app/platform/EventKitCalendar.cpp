@@ -142,7 +142,11 @@ struct EventKitCalendar::Call {
   std::deque<Job> listings;
   /// Files by their turn: those to read again first, then the one read longest ago, and among
   /// those never read, one of each calendar in turn.
-  std::multimap<std::tuple<int, std::uint64_t, std::size_t, std::size_t>, Job> files;
+  using Turn = std::tuple<int, std::uint64_t, std::size_t, std::size_t>;
+  std::multimap<Turn, Job> files;
+  /// Jobs of a mount whose readers all wait, by mount (with a file's turn): handed out again once
+  /// one of its readers answers in this call.
+  std::map<std::string, std::vector<std::pair<std::optional<Turn>, Job>>> held;
   bool rootListed = false;
   std::set<fs::path> calendarsListed;
   std::set<fs::path> done;       // read, or held in memory, for this call
@@ -180,20 +184,22 @@ EventKitCalendar::~EventKitCalendar() {
   if (stopped_) return;
   const std::lock_guard lock(reading_);
   const double until = steadySeconds() + 1;
-  saveRecord(stopwatch_() + 1);
-  for (auto& slot : slots_) {
-    if (!slot->job || slot->job->kind != Job::Kind::record) continue;
-    while (steadySeconds() < until) {
-      auto result = slot->process->wait(stopwatch_());
-      if (result.status != CalendarReaderProcess::Result::Status::pending) {
-        Call call;
-        takeRecord(call, *slot->job, result);
-        slot->job.reset();
-        break;
-      }
-      pollfd readable{slot->process->descriptor(), POLLIN, 0};
+  // A write under way is waited for, then what changed since is written, until the moment is up.
+  while (steadySeconds() < until) {
+    saveRecord(stopwatch_() + 1);
+    Slot* saving = nullptr;
+    for (auto& slot : slots_)
+      if (slot->job && slot->job->kind == Job::Kind::record) saving = slot.get();
+    if (!saving) break;
+    auto result = saving->process->wait(stopwatch_());
+    if (result.status == CalendarReaderProcess::Result::Status::pending) {
+      pollfd readable{saving->process->descriptor(), POLLIN, 0};
       ::poll(&readable, 1, 20);
+      continue;
     }
+    Call call;
+    takeRecord(call, *saving->job, result);
+    saving->job.reset();
   }
 }
 
@@ -726,6 +732,14 @@ void EventKitCalendar::collect(Call& call, Slot& slot, CalendarReaderProcess::Re
   Job job = std::move(*slot.job);
   slot.job.reset();
   if (result.status == Status::stopped) return;
+  // A reader of its mount answered: the jobs that waited for one go back to their turn.
+  if (const auto held = call.held.find(mountOf(job)); held != call.held.end()) {
+    for (auto& [turn, waiting] : held->second) {
+      if (turn) call.files.emplace(*turn, std::move(waiting));
+      else call.listings.push_back(std::move(waiting));
+    }
+    call.held.erase(held);
+  }
   if (job.kind == Job::Kind::record) return takeRecord(call, job, result);
   const bool unexplained = result.status == Status::ended || result.status == Status::failed ||
                            result.status == Status::tooMuch;
@@ -809,23 +823,25 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   // readers it may are left for a later call.
   auto nextJob = [&](double now) -> std::optional<Job> {
     std::map<std::string, bool> open;  // per mount: whether it may take another job
-    auto mayTake = [&](const Job& job) {
+    // Whether the job may go now; else it waits with its mount's others.
+    auto mayTake = [&](Job& job, std::optional<Call::Turn> turn) {
       const std::string mount = mountOf(job);
       auto it = open.find(mount);
       if (it == open.end()) it = open.emplace(mount, heldOn(mount, now) < maxReadersPerMount).first;
-      if (!it->second && job.kind != Job::Kind::record) call.failed = true;
+      if (!it->second) call.held[mount].emplace_back(turn, std::move(job));
       return it->second;
     };
     while (!call.listings.empty()) {
       Job job = std::move(call.listings.front());
       call.listings.pop_front();
-      if (mayTake(job)) return job;
+      if (mayTake(job, std::nullopt)) return job;
     }
     if (!givenUpRecord_.merged() && now < call.filesFrom) return std::nullopt;
     while (!call.files.empty()) {
+      const auto turn = call.files.begin()->first;
       Job job = std::move(call.files.begin()->second);
       call.files.erase(call.files.begin());
-      if (mayTake(job)) return job;
+      if (mayTake(job, turn)) return job;
     }
     return std::nullopt;
   };
@@ -952,7 +968,8 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   // Assembled from the folder as last listed: each file gives what this call read of it, or
   // else what an earlier read kept.
   Read read;
-  read.complete = call.rootListed && !call.failed && !stopped_ && call.listings.empty() && call.files.empty();
+  read.complete = call.rootListed && !call.failed && !stopped_ && call.listings.empty() && call.files.empty() &&
+                  call.held.empty();
   std::set<fs::path> calendarsPresent, filesPresent, finished;
   std::size_t bytes = 0;
   // The occurrences in the window of what this call read of `file`, or else of what an earlier

@@ -61,7 +61,8 @@ class EventKitCalendar {
   static constexpr double stallAfter = 0.5;
   /// Readers that one mount may hold, those let go and not ended included: a mount whose
   /// readers all wait (they have taken `stallAfter` and are not at work) is handed nothing more
-  /// in that call, since on a mount that stalls every look would hold a reader of its own. A
+  /// until one of them answers, since on a mount that stalls every look would hold a reader of
+  /// its own; what it is not handed makes the read incomplete. A
   /// mount is a device as the readers last saw it, or the folder where that is not known yet.
   static constexpr std::size_t maxReadersPerMount = 2;
   /// Bytes of events the application keeps across calls, and that one call hands back (each

@@ -553,7 +553,9 @@ TEST(EventKitCalendar, AReaderKilledFromOutsideBlamesNothing) {
   EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
   EXPECT_TRUE(read.complete);
   EXPECT_EQ(logLines("given up"), 0u);
-  // Each reader killed is said once.
+  // Each reader killed is said once: one killed while idle is found at the next call at the latest.
+  reader.read(from + 1800, from + 172'800, CalendarAccess::granted);
+  reader.read(from + 3600, from + 172'800, CalendarAccess::granted);
   EXPECT_EQ(logLines("ended by signal 9 without being asked"), 2u);
   EXPECT_FALSE(fs::exists(cache.path / "givenUp.json"));
 }
@@ -1157,9 +1159,10 @@ TEST(EventKitCalendar, AStalledMountHoldsAtMostItsReaders) {
   faults.set("read:a-hung/:hang\nstat:a-hung/:dev7\n");
   const Date from = utc("2026-05-05T00:00:00Z");
   {
-    EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, fastStopwatch(8));
+    // A reader takes a quarter of a second to count as waiting: time enough to reach its file.
+    EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, fastStopwatch(2));
     bool found = false;
-    for (int call = 0; call < 8; ++call) {
+    for (int call = 0; call < 3; ++call) {
       const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
       EXPECT_FALSE(read.complete);
       found = found || titlesOf(read.events).count("Flight to Oslo") > 0;
