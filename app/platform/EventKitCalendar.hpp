@@ -25,6 +25,7 @@
 #include <set>
 #include <vector>
 
+#include "ledgers/CalendarSeen.hpp"
 #include "ledgers/CalendarTrigger.hpp"
 #include "model/Calendar.hpp"
 #include "model/Date.hpp"
@@ -32,7 +33,6 @@
 #include "platform/CalendarGivenUp.hpp"
 #include "platform/CalendarReaderProcess.hpp"
 #include "platform/CalendarReading.hpp"
-#include "platform/CalendarSeen.hpp"
 
 /// $ZERITH_CALENDAR_ROOT when set and not empty, else "calendars" in the storage root.
 std::filesystem::path calendarFolder();

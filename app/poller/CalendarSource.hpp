@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "ledgers/CalendarPeek.hpp"
+#include "ledgers/CalendarSeen.hpp"
 #include "ledgers/CalendarTrigger.hpp"
 #include "model/Date.hpp"
 #include "platform/CalendarAccess.hpp"
-#include "platform/CalendarSeen.hpp"
 
 class CalendarSource {
  public:
