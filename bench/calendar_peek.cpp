@@ -14,10 +14,13 @@
 
 #include "app/platform/TempDir.hpp"
 #include "platform/EventKitCalendar.hpp"
+#include "support/DesktopCalendarStore.hpp"
 
 // The calendar as the application reads it, through the reader programs: the time of a peek (the
 // events of the next 48 hours), the readers' peak memory and what they hold while idle, over
 //  - 5,000 events in four calendars of ten files, read cold and again unchanged;
+//  - the same events in four calendars of the desktop's store (a real evolution-data-server on a
+//    private bus, its calendars kept by its local backend), read cold and again unchanged;
 //  - ordinary exports of 20, 35 and 100 MB, idle and under two busy loops a core;
 //  - 20,000 files of one event each.
 // Memory is read from /proc: the largest peak of one reader (VmHWM) and the readers' resident
@@ -81,13 +84,16 @@ void report(benchmark::State& state, const ReaderMemory& peak, const ReaderMemor
   state.counters["readers idle MB"] = idle.resident;
 }
 
-void writeFolder(const TempDir& dir, Date now) {
+/// 5,000 events in four calendars of ten parts each (a part is a file of the folder).
+std::vector<std::pair<std::string, std::vector<std::string>>> benchCalendars(Date now) {
   const char* calendars[] = {"work", "home", "travel", "team"};
   const char* titles[] = {"Standup", "Flight to Oslo", "Dentist", "Review", "Train to Basel", "Lunch", "1:1"};
   const char* rules[] = {"RRULE:FREQ=DAILY;INTERVAL=1\r\n", "RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR\r\n",
                          "RRULE:FREQ=MONTHLY;COUNT=24\r\n", "RRULE:FREQ=WEEKLY;INTERVAL=2;UNTIL=20300101T000000Z\r\n"};
+  std::vector<std::pair<std::string, std::vector<std::string>>> all;
   int n = 0;
   for (const char* name : calendars) {
+    all.emplace_back(name, std::vector<std::string>());
     for (int file = 0; file < 10; ++file) {
       std::string body;
       for (int i = 0; i < 125; ++i, ++n) {
@@ -99,8 +105,24 @@ void writeFolder(const TempDir& dir, Date now) {
         if (n % 5 == 0) lines += rules[(n / 5) % 4];  // repeating events start in the past
         body += benchEvent(fmt::format("event-{}", n), lines);
       }
-      dir.write(fmt::format("{}/events-{}.ics", name, file), benchFile(body));
+      all.back().second.push_back(std::move(body));
     }
+  }
+  return all;
+}
+
+void writeFolder(const TempDir& dir, Date now) {
+  for (const auto& [name, parts] : benchCalendars(now))
+    for (std::size_t file = 0; file < parts.size(); ++file)
+      dir.write(fmt::format("{}/events-{}.ics", name, file), benchFile(parts[file]));
+}
+
+/// The same events as the folder's, in four calendars of the desktop's store.
+void writeStore(DesktopCalendarStore& store, Date now) {
+  for (const auto& [name, parts] : benchCalendars(now)) {
+    std::string body;
+    for (const auto& part : parts) body += part;
+    store.calendar(name, name, benchFile(body));
   }
 }
 
@@ -125,21 +147,21 @@ int callsToComplete(const EventKitCalendar& calendar, Date from, Date to, int mo
 
 }  // namespace
 
-// The first peek, or one after every file changed: each file is read. Each run is a new
-// application; the time is that of the calls until one is complete.
-static void BM_CalendarPeek5000EventsCold(benchmark::State& state) {
-  TempDir dir;
-  const Date now(1'800'000'000);
-  writeFolder(dir, now);
-  letSettle();
+namespace {
+
+const Date kBenchNow(1'800'000'000);
+
+/// Runs of a new application each, reading `folder` (and the store, where one runs): the time is
+/// that of the calls until one is complete.
+void coldPeeks(benchmark::State& state, const std::filesystem::path& folder) {
   GrantedAccess access;
   ReaderMemory peak, idle;
   int calls = 0;
   double seconds = 0;
   std::size_t events = 0;
   for (auto _ : state) {
-    EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
-    calls = callsToComplete(calendar, now, now + CalendarTrigger::peekLookAhead, 10, seconds, events);
+    EventKitCalendar calendar(folder, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
+    calls = callsToComplete(calendar, kBenchNow, kBenchNow + CalendarTrigger::peekLookAhead, 10, seconds, events);
     state.PauseTiming();
     peak = readerMemory();
     idle = peak;
@@ -149,34 +171,80 @@ static void BM_CalendarPeek5000EventsCold(benchmark::State& state) {
   state.counters["events in 48 h"] = static_cast<double>(events);
   report(state, peak, idle);
 }
-BENCHMARK(BM_CalendarPeek5000EventsCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The peeks that follow, each 1800 s after the last, the files unchanged.
-static void BM_CalendarPeek5000EventsUnchanged(benchmark::State& state) {
-  TempDir dir;
-  const Date now(1'800'000'000);
-  writeFolder(dir, now);
-  letSettle();
+/// The peeks that follow a complete read, each 1800 s after the last, nothing changed.
+void unchangedPeeks(benchmark::State& state, const std::filesystem::path& folder) {
   GrantedAccess access;
-  EventKitCalendar calendar(dir.path, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
-  for (int warm = 0; warm < 5; ++warm)
-    if (calendar.read(now, now + CalendarTrigger::peekLookAhead, CalendarAccess::granted).complete) break;
+  EventKitCalendar calendar(folder, access, Calendar::gregorian("Europe/Berlin"), ZERITH_CALENDAR_READER);
+  for (int warm = 0; warm < 10; ++warm)
+    if (calendar.read(kBenchNow, kBenchNow + CalendarTrigger::peekLookAhead, CalendarAccess::granted).complete) break;
   const ReaderMemory peak = readerMemory();
   int peek = 0;
-  std::size_t found = 0;
+  std::size_t found = 0, readAgain = 0;
   bool complete = true;
   for (auto _ : state) {
-    const Date from = now + (++peek % 96) * 1800.0;
+    const Date from = kBenchNow + (++peek % 96) * 1800.0;
     const auto read = calendar.read(from, from + CalendarTrigger::peekLookAhead, CalendarAccess::granted);
     found = read.events.size();
+    readAgain += calendar.lastReads();
     complete = complete && read.complete;
     benchmark::DoNotOptimize(found);
   }
   state.counters["events in 48 h"] = static_cast<double>(found);
   state.counters["all complete"] = complete;
+  state.counters["read again"] = static_cast<double>(readAgain);
   report(state, peak, readerMemory());
 }
+
+}  // namespace
+
+// The first peek, or one after every file changed: each file is read. Each run is a new
+// application.
+static void BM_CalendarPeek5000EventsCold(benchmark::State& state) {
+  TempDir dir;
+  writeFolder(dir, kBenchNow);
+  letSettle();
+  coldPeeks(state, dir.path);
+}
+BENCHMARK(BM_CalendarPeek5000EventsCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peeks that follow, the files unchanged.
+static void BM_CalendarPeek5000EventsUnchanged(benchmark::State& state) {
+  TempDir dir;
+  writeFolder(dir, kBenchNow);
+  letSettle();
+  unchangedPeeks(state, dir.path);
+}
 BENCHMARK(BM_CalendarPeek5000EventsUnchanged)->Unit(benchmark::kMillisecond);
+
+// The same 5,000 events in the desktop's store, with no folder: the first peek of each run (a new
+// application, whose readers connect to the store anew; the store's services start on the first
+// run, and run on for the next ones, as on a desktop).
+static void BM_CalendarPeek5000StoreEventsCold(benchmark::State& state) {
+  TempDir dir;
+  DesktopCalendarStore store(dir.path / "desktop");
+  writeStore(store, kBenchNow);
+  if (!store.start()) {
+    state.SkipWithError("no private bus with the calendar store");
+    return;
+  }
+  coldPeeks(state, dir.path / "calendars");
+}
+BENCHMARK(BM_CalendarPeek5000StoreEventsCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peeks that follow, the store's calendars unchanged: each is asked for its revision, and
+// none is read again.
+static void BM_CalendarPeek5000StoreEventsUnchanged(benchmark::State& state) {
+  TempDir dir;
+  DesktopCalendarStore store(dir.path / "desktop");
+  writeStore(store, kBenchNow);
+  if (!store.start()) {
+    state.SkipWithError("no private bus with the calendar store");
+    return;
+  }
+  unchangedPeeks(state, dir.path / "calendars");
+}
+BENCHMARK(BM_CalendarPeek5000StoreEventsUnchanged)->Unit(benchmark::kMillisecond);
 
 namespace {
 

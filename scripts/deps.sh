@@ -31,6 +31,8 @@ table=(
   'run libspdlog-dev module:spdlog'
   'run qt6-base-dev module:Qt6Widgets module:Qt6DBus module:Qt6Network'
   'run libical-dev module:libical'
+  # The calendar reader reads the desktop's calendar store.
+  'run libecal2.0-dev module:libecal-2.0'
   # The window in front on an X11 display; the shell asks the X server whether an XEmbed tray runs.
   'run libxcb1-dev module:xcb'
   'run fonts-inter file:/usr/share/fonts/opentype/inter/Inter-Medium.otf'
@@ -57,6 +59,8 @@ table=(
   'test libbenchmark-dev module:benchmark'
   # The D-Bus tests start a private session bus.
   'test dbus-daemon program:dbus-daemon'
+  # The calendar store's tests run a real evolution-data-server on a private bus.
+  'test evolution-data-server file:/usr/libexec/evolution-source-registry,/usr/libexec/evolution-data-server/evolution-source-registry'
   # The gallery, the tray and the notch are also tested under a private X server; the desktop
   # entry is checked with desktop-file-validate, the shell's smoke test reads window sizes with
   # xwininfo.

@@ -23,12 +23,15 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
+#include "calendar/CalendarStore.hpp"
 #include "model/Calendar.hpp"
 #include "platform/CalendarFileReader.hpp"
 #include "platform/CalendarFiles.hpp"
 #include "platform/CalendarReading.hpp"
+#include "platform/JSONFileStore.hpp"
 
 #ifndef __has_feature
 #define __has_feature(x) 0
@@ -219,7 +222,7 @@ std::string firstLine(const std::string& path) {
 Listing list(const ListRequest& asked) {
   Listing listing;
   std::vector<CalendarFiles::Name> names;
-  listing.error = CalendarFiles::list(asked.folder, names);
+  listing.error = CalendarFiles::list(asked.folder, names, &listing.device);
   std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   if (asked.calendar) {
     listing.title = firstLine(asked.folder + "/displayname");
@@ -241,6 +244,8 @@ Listing list(const ListRequest& asked) {
     if (asked.calendar) {
       struct stat info {};
       entry.error = CalendarFiles::stat(asked.folder + "/" + name.name, info);
+      // A link to nothing, or one that loops, is as a file that was deleted.
+      if (entry.error == ENOENT || entry.error == ELOOP) continue;
       if (entry.error == 0 && !S_ISREG(info.st_mode)) continue;
       if (entry.error == 0) entry.stamp = CalendarFiles::stampOf(info);
     }
@@ -248,6 +253,35 @@ Listing list(const ListRequest& asked) {
     listing.entries.push_back(std::move(entry));
   }
   return listing;
+}
+
+/// Does what is asked of the record of what was given up.
+RecordDone keepRecord(const RecordRequest& asked) {
+  RecordDone done;
+  switch (asked.op) {
+    case RecordRequest::Op::load: {
+      auto content = CalendarFiles::readAll(asked.file, maxRecordBytes, false);
+      done.failure = std::move(content.failure);
+      done.text = std::move(content.text);
+      break;
+    }
+    case RecordRequest::Op::save:
+      try {
+        if (const int error = CalendarFiles::fault("write", asked.file))
+          throw std::system_error(error, std::generic_category());
+        StoreFile::createFolder(asked.file);
+        StoreFile::writeAtomically(asked.file, asked.text);
+      } catch (const std::exception& e) {
+        done.failure = Failure{0, e.what()};
+      }
+      break;
+    case RecordRequest::Op::setAside:
+      if (const int error = CalendarFiles::fault("write", asked.file)) done.failure = Failure{error, std::strerror(error)};
+      else done.text = StoreFile::setAside(asked.file, asked.text, Date(asked.now));
+      break;
+  }
+  if (done.failure) done.failure->what = cut(done.failure->what, maxWarningBytes);
+  return done;
 }
 
 }  // namespace
@@ -321,15 +355,48 @@ int main(int argc, char** argv) {
       if (!writing) return 1;
       continue;
     }
-    if (message->kind != Kind::request) return 2;
-    auto decoded = decodeRequest(message->body);
+    if (message->kind == Kind::record) {
+      auto asked = decodeRecordRequest(message->body);
+      if (!asked) return 2;
+      say(Kind::recordDone, encode(keepRecord(*asked)), true);
+      if (!writing) return 1;
+      continue;
+    }
+    if (message->kind == Kind::storeList) {
+      say(Kind::storeListing, encode(CalendarStore::list()), true);
+      if (!writing) return 1;
+      continue;
+    }
+    const bool store = message->kind == Kind::storeRead;
+    if (message->kind != Kind::request && !store) return 2;
+    std::optional<StoreRequest> decoded;
+    if (store) decoded = decodeStoreRequest(message->body);
+    else if (auto plain = decodeRequest(message->body)) decoded = StoreRequest{std::move(*plain), {}};
     if (!decoded) return 2;
-    request = std::move(*decoded);
+    request = std::move(decoded->read);
     warnings = warningsLeftOut = 0;
     failed = false;
     Outcome outcome;
     try {
-      outcome = CalendarFileReader::read(request, user, sink);
+      if (store) {
+        // A calendar of the desktop's store: its events of the window, read as a file's are.
+        decoded->read = request;
+        auto answer = CalendarStore::read(*decoded, user, sink);
+        if (answer.failure) {
+          sink.failed(*answer.failure);
+        } else if (answer.unchanged) {
+          stopTimer();
+          armed = 0;
+          say(Kind::unchanged, answer.revision, true);
+          if (!writing) return 1;
+          continue;
+        } else {
+          say(Kind::revision, answer.revision, false);
+          outcome = answer.outcome;
+        }
+      } else {
+        outcome = CalendarFileReader::read(request, user, sink);
+      }
     } catch (const std::bad_alloc&) {
       giveUpAndEnd(GiveUp::Reason::memory, 0);  // past its address space
     }

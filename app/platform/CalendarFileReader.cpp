@@ -434,6 +434,19 @@ class Reader {
     if (!parsed_) sink_.warning(fmt::format("calendar file not iCalendar: {}", Log::priv(file.string())));
   }
 
+  /// Reads a calendar's whole text, held in memory, as a file's content is read.
+  void readWhole(std::string text, const std::vector<CalendarReading::Key>& skipKeys) {
+    std::erase(text, '\0');
+    const std::set<CalendarReading::Key> skip(skipKeys.begin(), skipKeys.end());
+    const auto key = CalendarReading::Key::of(text);
+    if (skip.count(key)) {
+      sink_.skipped(key);
+      return;
+    }
+    sink_.begin(key, true);
+    readText(text, skip);
+  }
+
  private:
   void readText(const std::string& text, const std::set<CalendarReading::Key>& skip) {
     const Texts texts = textsOf(text);
@@ -872,5 +885,14 @@ CalendarReading::Outcome CalendarFileReader::read(const CalendarReading::Request
   outcome.coverage = reader.coverage();
   outcome.changed = reader.changed();
   outcome.stamp = reader.stamp();
+  return outcome;
+}
+
+CalendarReading::Outcome CalendarFileReader::readText(const CalendarReading::Request& request, std::string text,
+                                                      const Calendar& user, const Sink& sink) {
+  Reader reader(user, request.from, request.to, sink);
+  reader.readWhole(std::move(text), request.skip);
+  CalendarReading::Outcome outcome;
+  outcome.coverage = reader.coverage();
   return outcome;
 }

@@ -37,4 +37,10 @@ struct Sink {
 /// Reads `request.file`; floating and all-day times are placed in `user`.
 CalendarReading::Outcome read(const CalendarReading::Request& request, const Calendar& user, const Sink& sink);
 
+/// Reads `text`, a calendar as a whole (the desktop store's events of the window with their time
+/// zones), as a file's content is read: its key goes to the sink before its parse, and what
+/// `request.skip` names is left out. `request.file` is not opened.
+CalendarReading::Outcome readText(const CalendarReading::Request& request, std::string text, const Calendar& user,
+                                  const Sink& sink);
+
 }  // namespace CalendarFileReader

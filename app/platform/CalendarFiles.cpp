@@ -9,9 +9,32 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string_view>
 
 #include <fmt/format.h>
+
+namespace {
+
+/// What the first rule for `operation` on `path` that begins with `prefix` says after it, if any.
+std::optional<std::string> ruleFor(const char* operation, const std::string& path, std::string_view prefix) {
+  const char* rulesFile = std::getenv("ZERITH_CALENDAR_FAULTS");
+  if (!rulesFile || !*rulesFile) return std::nullopt;
+  std::ifstream rules(rulesFile);
+  for (std::string rule; std::getline(rules, rule);) {
+    const auto first = rule.find(':');
+    const auto last = rule.rfind(':');
+    if (first == std::string::npos || first == last || rule.compare(0, first, operation) != 0) continue;
+    const std::string part = rule.substr(first + 1, last - first - 1);
+    const std::string what = rule.substr(last + 1);
+    if (part.ends_with('$') ? !path.ends_with(part.substr(0, part.size() - 1)) : path.find(part) == std::string::npos)
+      continue;
+    if (what.starts_with(prefix)) return what.substr(prefix.size());
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 namespace CalendarFiles {
 
@@ -30,7 +53,8 @@ int fault(const char* operation, const std::string& path) {
     if (what.starts_with("wait")) {
       ::usleep(static_cast<useconds_t>(std::max(0, std::atoi(what.c_str() + 4))) * 1000);
     } else if (what == "hang") {
-      std::ofstream(std::string(rulesFile) + ".hung", std::ios::app) << operation << ':' << path << '\n';
+      std::ofstream(std::string(rulesFile) + ".hung", std::ios::app) << operation << ':' << path << ' ' << ::getpid()
+                                                                     << '\n';
       for (;;) ::pause();
     } else {
       for (int e = 1; e < 134; ++e)
@@ -40,10 +64,11 @@ int fault(const char* operation, const std::string& path) {
   return 0;
 }
 
-int list(const std::string& folder, std::vector<Name>& names) {
+int list(const std::string& folder, std::vector<Name>& names, std::int64_t* device) {
   if (const int e = fault("list", folder)) return e;
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return errno;
+  if (device) *device = deviceOf(folder, ::dirfd(dir));
   int error = 0;
   for (;;) {
     errno = 0;
@@ -67,7 +92,15 @@ int list(const std::string& folder, std::vector<Name>& names) {
 
 int stat(const std::string& path, struct ::stat& info) {
   if (const int e = fault("stat", path)) return e;
-  return ::stat(path.c_str(), &info) == 0 ? 0 : errno;
+  if (::stat(path.c_str(), &info) != 0) return errno;
+  if (const auto device = ruleFor("stat", path, "dev")) info.st_dev = static_cast<dev_t>(std::atoll(device->c_str()));
+  return 0;
+}
+
+std::int64_t deviceOf(const std::string& folder, int fd) {
+  if (const auto device = ruleFor("stat", folder, "dev")) return std::atoll(device->c_str());
+  struct ::stat info {};
+  return ::fstat(fd, &info) == 0 ? static_cast<std::int64_t>(info.st_dev) : 0;
 }
 
 int open(const std::string& path) {
@@ -78,6 +111,10 @@ int open(const std::string& path) {
 
 ssize_t read(int fd, const std::string& path, char* buffer, std::size_t size) {
   if (const int e = fault("read", path)) return -e;
+  if (ruleFor("read", path, "stream")) {
+    std::fill_n(buffer, size, '\n');
+    return static_cast<ssize_t>(size);
+  }
   for (;;) {
     const ssize_t n = ::read(fd, buffer, size);
     if (n >= 0) return n;
@@ -112,15 +149,26 @@ Content readAll(const std::string& path, std::uint64_t most, bool cut) {
     return fail(0, most % (1 << 20) == 0 ? fmt::format("larger than {} MB", most >> 20)
                                          : fmt::format("larger than {} bytes", most));
   };
-  if (!cut && static_cast<std::uint64_t>(content.info.st_size) > most) return tooLarge();
-  if (!cut) content.text.reserve(static_cast<std::size_t>(content.info.st_size));
+  const auto size = static_cast<std::uint64_t>(content.info.st_size);
+  if (!cut && size > most) return tooLarge();
+  if (!cut) content.text.reserve(static_cast<std::size_t>(size));
+  // A file that gives more than its size and a margin (a stream that never ends, or one written
+  // while it is read) is not read on: it changed while it was read.
+  const std::uint64_t until = cut ? most : std::min(most, size + CalendarReading::grownBytes);
   char buffer[65'536];
-  while (content.text.size() < most || !cut) {
+  for (;;) {
+    if (cut && content.text.size() >= most) break;
     const ssize_t n = read(fd, path, buffer, sizeof buffer);
     if (n < 0) return fail(static_cast<int>(-n), {});
     if (n == 0) break;
-    if (content.text.size() + static_cast<std::size_t>(n) > most && !cut) return tooLarge();
-    content.text.append(buffer, std::min(static_cast<std::size_t>(n), most - content.text.size()));
+    if (!cut && content.text.size() + static_cast<std::size_t>(n) > until) {
+      if (until == most && size + CalendarReading::grownBytes > most) return tooLarge();
+      content.text.clear();
+      content.failure = CalendarReading::Failure{0, fmt::format("it gave more than its {} bytes while it was read", size),
+                                                 true, stampOf(content.info)};
+      return content;
+    }
+    content.text.append(buffer, std::min(static_cast<std::size_t>(n), static_cast<std::size_t>(until - content.text.size())));
   }
   return content;
 }

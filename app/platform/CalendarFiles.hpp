@@ -6,8 +6,11 @@
 // chosen paths, read afresh at each operation: one rule a line, "<operation>:<part of the
 // path>:<what>", the operation being list, stat, open, read or write (the record's), and what
 // happens an errno's name (EIO, EACCES, ENOTCONN, …), "wait<milliseconds>" or "hang", which
-// first adds a line to the rules file's sibling "<rules>.hung"; a part of the path ending in "$"
-// must end the path. The application never sets it.
+// first adds a line "<operation>:<path> <pid>" to the rules file's sibling "<rules>.hung"; a part
+// of the path ending in "$" must end the path. Two more stand in for what only a mount shows:
+// "stat:<part>:dev<number>" gives what is there (a file, or a folder listed) that device, and
+// "read:<part>:stream" makes reads give text without end. The application never sets it, and
+// never calls these: the record of what was given up is read and written by the readers too.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -28,9 +31,12 @@ struct Name {
   std::string name;
   bool folder = false;
 };
-int list(const std::string& folder, std::vector<Name>& names);
+/// `device`, when given, becomes the folder's device (0: not known).
+int list(const std::string& folder, std::vector<Name>& names, std::int64_t* device = nullptr);
 /// stat(2) of `path`: 0 or an errno.
 int stat(const std::string& path, struct ::stat& info);
+/// The device of `folder`, open as `fd`: 0 when it is not known.
+std::int64_t deviceOf(const std::string& folder, int fd);
 /// Opens `path` to read, not waiting on a FIFO or a device: a descriptor, or minus an errno.
 int open(const std::string& path);
 /// read(2) of an open file: the bytes read, 0 at its end, or minus an errno.
@@ -46,7 +52,9 @@ struct Content {
   std::optional<CalendarReading::Failure> failure;  // why it was not read
 };
 /// The file at `path` when it is a regular file, read through `open` and `read` no further than
-/// `most` bytes: a longer one gives its first `most` bytes when `cut`, else it is refused.
+/// `most` bytes: a longer one gives its first `most` bytes when `cut`, else it is refused. Unless
+/// `cut`, it is read no further than its size when opened and `CalendarReading::grownBytes`:
+/// a file that gives more is refused as changed while it was read (`Failure::grew`).
 Content readAll(const std::string& path, std::uint64_t most, bool cut);
 
 }  // namespace CalendarFiles

@@ -68,7 +68,26 @@ bool CalendarReaderProcess::lost() {
   if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0 ||
       info.si_pid != pid)
     return false;
+  noteEnding();
   abandon();
+  return true;
+}
+
+bool CalendarReaderProcess::noteEnding() {
+  if (pid_ <= 0) return false;
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0 || info.si_pid != pid_)
+    return false;
+  if (noted_) return true;
+  noted_ = true;
+  const std::string reader = "reader " + std::to_string(pid_) + " ";
+  switch (info.si_code) {
+    case CLD_EXITED: endings_.push_back(reader + "ended with status " + std::to_string(info.si_status)); break;
+    case CLD_KILLED:
+    case CLD_DUMPED: endings_.push_back(reader + "ended by signal " + std::to_string(info.si_status)); break;
+    default: endings_.push_back(reader + "stopped by signal " + std::to_string(info.si_status)); break;
+  }
+  endings_.back() += " without being asked";
   return true;
 }
 
@@ -131,9 +150,14 @@ bool CalendarReaderProcess::start(double deadline) {
   }
   socket_ = ends[0];
   in_ = CalendarReading::Decoder();
+  heard_ = 0;
+  noted_ = false;
   CalendarReading::Message message;
-  if (!sendToReader(socket_, CalendarReading::frame(CalendarReading::Kind::zone, timeZoneId_)) ||
-      next(message, deadline) != Wait::message || message.kind != CalendarReading::Kind::ready) {
+  const bool sent = sendToReader(socket_, CalendarReading::frame(CalendarReading::Kind::zone, timeZoneId_));
+  const Wait waited = sent ? next(message, deadline) : Wait::gone;
+  if (waited != Wait::message || message.kind != CalendarReading::Kind::ready) {
+    // One that ended before it was ready (killed from outside as it started) is said too.
+    for (int tries = 0; waited == Wait::gone && !in_.broken() && tries < 1000 && !noteEnding(); ++tries) ::usleep(1000);
     startError_ = path + ": did not start";
     abandon();
     return false;
@@ -142,18 +166,34 @@ bool CalendarReaderProcess::start(double deadline) {
 }
 
 bool CalendarReaderProcess::begin(const CalendarReading::Request& request, std::size_t bytes) {
-  return hand(CalendarReading::Kind::request, CalendarReading::encode(request), false, bytes);
+  using CalendarReading::Kind;
+  return hand(Kind::request, CalendarReading::encode(request), Kind::end, bytes);
+}
+
+bool CalendarReaderProcess::begin(const CalendarReading::StoreRequest& request, std::size_t bytes) {
+  return hand(CalendarReading::Kind::storeRead, CalendarReading::encode(request), CalendarReading::Kind::end, bytes);
+}
+
+bool CalendarReaderProcess::beginStoreList() {
+  return hand(CalendarReading::Kind::storeList, {}, CalendarReading::Kind::storeListing, CalendarReading::Decoder::maxBody + 5);
 }
 
 bool CalendarReaderProcess::begin(const CalendarReading::ListRequest& request) {
-  return hand(CalendarReading::Kind::list, CalendarReading::encode(request), true, CalendarReading::Decoder::maxBody + 5);
+  using CalendarReading::Kind;
+  return hand(Kind::list, CalendarReading::encode(request), Kind::listing, CalendarReading::Decoder::maxBody + 5);
 }
 
-bool CalendarReaderProcess::hand(CalendarReading::Kind kind, const std::string& body, bool listing, std::size_t bytes) {
+bool CalendarReaderProcess::begin(const CalendarReading::RecordRequest& request) {
+  using CalendarReading::Kind;
+  return hand(Kind::record, CalendarReading::encode(request), Kind::recordDone, CalendarReading::Decoder::maxBody + 5);
+}
+
+bool CalendarReaderProcess::hand(CalendarReading::Kind kind, const std::string& body, CalendarReading::Kind answer,
+                                 std::size_t bytes) {
   if (busy_) abandon();
   if (pid_ <= 0 || stopped_ || !sendToReader(socket_, CalendarReading::frame(kind, body))) return false;
   busy_ = true;
-  listing_ = listing;
+  answer_ = answer;
   maySay_ = bytes;
   result_ = Result();
   bytes_ = 0;
@@ -171,6 +211,10 @@ CalendarReaderProcess::Result CalendarReaderProcess::finish(Result::Status statu
   Result result = std::move(result_);
   result_ = Result();
   busy_ = false;
+  if (status == Result::Status::ended && !noted_ && pid_ > 0) {
+    endings_.push_back("reader " + std::to_string(pid_) + " said what it may not and was let go");
+    noted_ = true;
+  }
   if (status != Result::Status::read) abandon();
   result.status = status;
   std::stable_sort(result.events.begin(), result.events.end(),
@@ -193,14 +237,22 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
       case Wait::gone:
         if (stopped_) return finish(Result::Status::stopped);
         // A reader that gave up on its own work says so as its last word.
-        return finish(lastGaveUp_ && !in_.broken() ? Result::Status::gaveUp : Result::Status::ended);
+        if (lastGaveUp_ && !in_.broken()) return finish(Result::Status::gaveUp);
+        // It ended without a word: how is noted once it has ended, which a killed one does at once.
+        // Its end closed, so it is ending; on a loaded machine that may take a moment.
+        for (int tries = 0; tries < 1000 && !in_.broken() && !noteEnding(); ++tries) ::usleep(1000);
+        if (!noted_ && !in_.broken() && pid_ > 0) {
+          endings_.push_back("reader " + std::to_string(pid_) + " closed its end without being asked");
+          noted_ = true;
+        }
+        return finish(Result::Status::ended);
       case Wait::message: break;
     }
     bytes_ += message.body.size() + 5;
     if (bytes_ > maySay_) return finish(Result::Status::tooMuch);
     lastGaveUp_ = false;
-    // A listing is answered by the listing alone.
-    if (listing_ && message.kind != Kind::listing) return finish(Result::Status::ended);
+    // A listing or a record is answered by its one message alone.
+    if (answer_ != Kind::end && message.kind != answer_) return finish(Result::Status::ended);
     switch (message.kind) {
       case Kind::file:
       case Kind::skipped: {
@@ -221,10 +273,31 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
       }
       case Kind::listing: {
         auto listing = CalendarReading::decodeListing(message.body);
-        if (!listing || !listing_) return finish(Result::Status::ended);
+        if (!listing || answer_ != Kind::listing) return finish(Result::Status::ended);
         result_.listing = std::move(*listing);
         return finish(Result::Status::read);
       }
+      case Kind::recordDone: {
+        auto done = CalendarReading::decodeRecordDone(message.body);
+        if (!done || answer_ != Kind::recordDone) return finish(Result::Status::ended);
+        result_.record = std::move(*done);
+        return finish(Result::Status::read);
+      }
+      case Kind::storeListing: {
+        auto listing = CalendarReading::decodeStoreListing(message.body);
+        if (!listing || answer_ != Kind::storeListing) return finish(Result::Status::ended);
+        for (auto& c : listing->calendars) c.title = CalendarReading::cut(c.title, CalendarReading::maxTitleBytes);
+        listing->failure = CalendarReading::cut(listing->failure, CalendarReading::maxWarningBytes);
+        result_.storeListing = std::move(*listing);
+        return finish(Result::Status::read);
+      }
+      case Kind::revision:
+        result_.revision = CalendarReading::cut(message.body, CalendarReading::maxTitleBytes);
+        break;
+      case Kind::unchanged:
+        result_.revision = CalendarReading::cut(message.body, CalendarReading::maxTitleBytes);
+        result_.unchanged = true;
+        return finish(Result::Status::read);
       case Kind::failed: {
         auto failure = CalendarReading::decodeFailure(message.body);
         if (!failure) return finish(Result::Status::ended);
@@ -279,6 +352,7 @@ CalendarReaderProcess::Wait CalendarReaderProcess::next(CalendarReading::Message
     const ssize_t n = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (n <= 0) return Wait::gone;
+    heard_ += static_cast<std::size_t>(n);
     in_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/CalendarReading.hpp"
@@ -44,6 +45,13 @@ class CalendarReaderProcess {
     std::vector<CalendarReading::EventRead> events;
     /// The folder, when a listing was asked.
     std::optional<CalendarReading::Listing> listing;
+    /// What became of the record, when that was asked.
+    std::optional<CalendarReading::RecordDone> record;
+    /// The desktop's calendar store, when its listing was asked.
+    std::optional<CalendarReading::StoreListing> storeListing;
+    /// A store calendar's revision that was read, or that it is still at (`unchanged`).
+    std::string revision;
+    bool unchanged = false;
     /// Why the file was not read.
     std::optional<CalendarReading::Failure> failure;
     /// The file or the events left out as asked.
@@ -64,6 +72,12 @@ class CalendarReaderProcess {
   bool begin(const CalendarReading::Request& request, std::size_t bytes);
   /// Hands a folder to list over; false when the reader does not run or it could not be sent.
   bool begin(const CalendarReading::ListRequest& request);
+  /// Hands a request about the record of what was given up over; as a folder to list.
+  bool begin(const CalendarReading::RecordRequest& request);
+  /// Hands a calendar of the desktop's store over, as a file is handed over.
+  bool begin(const CalendarReading::StoreRequest& request, std::size_t bytes);
+  /// Asks for the desktop's calendar store to be listed.
+  bool beginStoreList();
   /// Whether the reader ended, or was stopped, since it last answered: it is then let go (the
   /// job under way with it) and reaped.
   bool lost();
@@ -79,6 +93,12 @@ class CalendarReaderProcess {
   void stop();
   /// Why the last start failed.
   const std::string& startError() const { return startError_; }
+  /// How the readers let go since the last call ended, each once: those that ended or stopped
+  /// without being asked to ("reader 4711 ended by signal 9 without being asked", "… stopped by
+  /// signal 19 …", "… ended with status 1 …"), or said what they may not.
+  std::vector<std::string> takeEndings() { return std::exchange(endings_, {}); }
+  /// Bytes heard from the reader since it started.
+  std::size_t heard() const { return heard_; }
 
   /// Reaps the killed readers that have ended since; none is waited for.
   static void reapEnded();
@@ -92,8 +112,11 @@ class CalendarReaderProcess {
   /// Waits for the next message until `deadline`.
   Wait next(CalendarReading::Message& message, double deadline);
   Result finish(Result::Status status);
-  /// Sends a job over; `listing` when it is a folder to list, of which the answer may be `bytes`.
-  bool hand(CalendarReading::Kind kind, const std::string& body, bool listing, std::size_t bytes);
+  /// Sends a job over, of which the answer may be `bytes`; `answer` is the one message that
+  /// answers it, or `end` for a file, which says more.
+  bool hand(CalendarReading::Kind kind, const std::string& body, CalendarReading::Kind answer, std::size_t bytes);
+  /// Notes how the reader ended, if it has.
+  bool noteEnding();
 
   std::filesystem::path program_;
   std::string timeZoneId_;
@@ -107,7 +130,10 @@ class CalendarReaderProcess {
 
   // The file under way.
   bool busy_ = false;
-  bool listing_ = false;
+  CalendarReading::Kind answer_ = CalendarReading::Kind::end;
+  std::vector<std::string> endings_;
+  bool noted_ = false;  // how the reader under way ended is among them
+  std::size_t heard_ = 0;
   std::size_t maySay_ = 0;
   Result result_;
   std::size_t bytes_ = 0;

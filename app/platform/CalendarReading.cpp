@@ -167,10 +167,29 @@ std::string encode(const Listing& listing) {
       .flag(listing.cut)
       .list(listing.entries,
             [](WireWriter& w, const Listing::Entry& entry) { w.text(entry.name).number(entry.error).number(entry.stamp); })
+      .number(listing.device)
       .take();
 }
 
-std::string encode(const Failure& failure) { return WireWriter().number(failure.error).text(failure.what).take(); }
+std::string encode(const Failure& failure) {
+  return WireWriter().number(failure.error).text(failure.what).flag(failure.grew).number(failure.stamp).take();
+}
+
+std::string encode(const RecordRequest& request) {
+  return WireWriter()
+      .number(static_cast<std::uint8_t>(request.op))
+      .text(request.file)
+      .text(request.text)
+      .number(request.now)
+      .take();
+}
+
+std::string encode(const RecordDone& done) {
+  WireWriter w;
+  w.flag(done.failure.has_value());
+  if (done.failure) w.text(encode(*done.failure));
+  return w.text(done.text).take();
+}
 
 CalendarTrigger::Event EventRead::occurrence(double start) const {
   CalendarTrigger::Event event;
@@ -223,12 +242,36 @@ std::optional<Listing> decodeListing(std::string_view body) {
   return decoded<Listing>(body, [](WireReader& r, Listing& l) {
     return r.number(l.error) && r.text(l.title) && r.flag(l.isBirthday) && r.flag(l.cut) &&
            r.list(l.entries, least,
-                  [](WireReader& r, Listing::Entry& e) { return r.text(e.name) && r.number(e.error) && r.number(e.stamp); });
+                  [](WireReader& r, Listing::Entry& e) { return r.text(e.name) && r.number(e.error) && r.number(e.stamp); }) &&
+           r.number(l.device);
   });
 }
 
 std::optional<Failure> decodeFailure(std::string_view body) {
-  return decoded<Failure>(body, [](WireReader& r, Failure& f) { return r.number(f.error) && r.text(f.what); });
+  return decoded<Failure>(body, [](WireReader& r, Failure& f) {
+    return r.number(f.error) && r.text(f.what) && r.flag(f.grew) && r.number(f.stamp);
+  });
+}
+
+std::optional<RecordRequest> decodeRecordRequest(std::string_view body) {
+  return decoded<RecordRequest>(body, [](WireReader& r, RecordRequest& q) {
+    std::uint8_t op = 0;
+    if (!(r.number(op) && r.text(q.file) && r.text(q.text) && r.number(q.now)) ||
+        op > static_cast<std::uint8_t>(RecordRequest::Op::setAside))
+      return false;
+    q.op = static_cast<RecordRequest::Op>(op);
+    return true;
+  });
+}
+
+std::optional<RecordDone> decodeRecordDone(std::string_view body) {
+  return decoded<RecordDone>(body, [](WireReader& r, RecordDone& d) {
+    bool failed = false;
+    std::string failure;
+    if (!r.flag(failed) || (failed && !r.text(failure))) return false;
+    if (failed && !(d.failure = decodeFailure(failure))) return false;
+    return r.text(d.text);
+  });
 }
 
 std::optional<Outcome> decodeOutcome(std::string_view body) {
@@ -246,6 +289,40 @@ std::optional<GiveUp> decodeGiveUp(std::string_view body) {
     g.reason = static_cast<GiveUp::Reason>(reason);
     return true;
   });
+}
+
+std::string encode(const StoreListing& listing) {
+  return WireWriter()
+      .number(static_cast<std::uint8_t>(listing.state))
+      .text(listing.failure)
+      .list(listing.calendars,
+            [](WireWriter& w, const StoreListing::Calendar& c) { w.text(c.uid).text(c.title).flag(c.isBirthday); })
+      .take();
+}
+
+std::optional<StoreListing> decodeStoreListing(std::string_view body) {
+  // Each calendar takes at least its two lengths and its flag.
+  constexpr std::size_t least = 2 * sizeof(std::uint32_t) + 1;
+  return decoded<StoreListing>(body, [](WireReader& r, StoreListing& l) {
+    std::uint8_t state = 0;
+    if (!r.number(state) || state > static_cast<std::uint8_t>(StoreListing::State::failed)) return false;
+    l.state = static_cast<StoreListing::State>(state);
+    return r.text(l.failure) && r.list(l.calendars, least, [](WireReader& r, StoreListing::Calendar& c) {
+      return r.text(c.uid) && r.text(c.title) && r.flag(c.isBirthday);
+    });
+  });
+}
+
+std::string encode(const StoreRequest& request) { return WireWriter().text(encode(request.read)).text(request.revision).take(); }
+
+std::optional<StoreRequest> decodeStoreRequest(std::string_view body) {
+  std::string read;
+  auto request = decoded<StoreRequest>(body, [&](WireReader& r, StoreRequest& q) { return r.text(read) && r.text(q.revision); });
+  if (!request) return std::nullopt;
+  auto inner = decodeRequest(read);
+  if (!inner) return std::nullopt;
+  request->read = std::move(*inner);
+  return request;
 }
 
 std::optional<Message> Decoder::next() {

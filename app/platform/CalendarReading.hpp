@@ -39,6 +39,11 @@ constexpr std::size_t maxWarningBytes = 512;
 constexpr std::size_t maxWarningsPerFile = 8;
 /// Entries of one listing: beyond them a listing is cut, and the read with it not complete.
 constexpr std::size_t maxListing = 50'000;
+/// Bytes a file may give beyond the size it had when opened, before it counts as changed while
+/// it was read.
+constexpr std::uint64_t grownBytes = 1024 * 1024;
+/// The largest record of what was given up.
+constexpr std::uint64_t maxRecordBytes = 2 * 1024 * 1024;
 
 /// What names a file's content, or an event by its own text and the time zone definitions it
 /// uses: the first half of their SHA-256. An edit gives a new key.
@@ -91,12 +96,37 @@ struct Listing {
   std::vector<Entry> entries;
   /// Entries beyond `maxListing` were left out.
   bool cut = false;
+  /// The device the folder lies on, when it was listed (0: not known).
+  std::int64_t device = 0;
 };
 
 /// Why a file was not read.
 struct Failure {
   std::int32_t error = 0;  // an errno, or 0 with `what` alone
   std::string what;
+  /// It gave more than its size said while it was read (a stream whose reads never reach an
+  /// end, or a file written meanwhile): the version opened, `stamp`, is not read again.
+  bool grew = false;
+  Stamp stamp{};
+};
+
+/// The record of what was given up, which lies in the application's cache folder and which the
+/// readers read and write for it, as they do every calendar file: read its text (at most
+/// `maxRecordBytes`), write `text` over it (atomically), or set it aside as unreadable (`text`
+/// says why; `now` names the file it becomes).
+struct RecordRequest {
+  enum class Op : std::uint8_t { load = 0, save = 1, setAside = 2 };
+  Op op = Op::load;
+  std::string file;
+  std::string text;
+  double now = 0;
+};
+
+/// What became of a record request: the text read, or the line that says where a record was
+/// set aside; or why it failed.
+struct RecordDone {
+  std::optional<Failure> failure;
+  std::string text;
 };
 
 /// One file to read for the window [from, to). The parse may take `parseSeconds` and each event
@@ -140,6 +170,35 @@ struct Outcome {
   Stamp stamp{};
 };
 
+/// The desktop's calendar store (evolution-data-server) as a reader found it: its enabled
+/// calendars, by their sources' UIDs.
+struct StoreListing {
+  enum class State : std::uint8_t {
+    listed = 0,  // the store answered
+    absent = 1,  // no store on this session (not installed, no session bus): no failure
+    failed = 2,  // the store is there but could not be listed
+  };
+  State state = State::listed;
+  std::string failure;  // why, when failed
+  struct Calendar {
+    std::string uid;
+    std::string title;  // its display name
+    bool isBirthday = false;  // the calendar the store makes of its contacts
+    bool operator==(const Calendar&) const = default;
+  };
+  std::vector<Calendar> calendars;
+};
+
+/// A calendar of the store to read for the window [from, to), as a file is: its events of the
+/// window (the store's own time-range query) with the time zones the store holds for them, read
+/// one event at a time under the same bounds. `file` is the calendar's UID. `revision`, when not
+/// empty, is the one an earlier read gave: the reader then only says `unchanged` when the store
+/// is still there.
+struct StoreRequest {
+  Request read;
+  std::string revision;
+};
+
 enum class Kind : char {
   zone = 'Z',         // application → reader: the user's time zone, first
   request = 'F',      // application → reader: a file to read
@@ -153,6 +212,13 @@ enum class Kind : char {
   gaveUp = 'G',       // reader → application: given up on its own work
   warning = 'W',      // reader → application: a line for the application's log
   end = 'E',          // reader → application: the file is read
+  storeList = 'S',    // application → reader: list the desktop's calendar store
+  storeListing = 'T', // reader → application: the store's calendars as listed
+  storeRead = 'Q',    // application → reader: a calendar of the store to read, as a file is
+  revision = 'N',     // reader → application: the store calendar's revision that was read, before `end`
+  unchanged = 'U',    // reader → application: the store calendar is still at the revision named
+  record = 'C',       // application → reader: read, write or set aside the record of what was given up
+  recordDone = 'B',   // reader → application: what became of it
 };
 
 struct Message {
@@ -174,6 +240,10 @@ std::string encode(const Failure& failure);
 std::string encode(const Outcome& outcome);
 std::string encode(const GiveUp& giveUp);
 std::string encode(const Key& key);
+std::string encode(const RecordRequest& request);
+std::string encode(const RecordDone& done);
+std::string encode(const StoreListing& listing);
+std::string encode(const StoreRequest& request);
 /// Nothing when the body is cut short or malformed.
 std::optional<Request> decodeRequest(std::string_view body);
 std::optional<EventRead> decodeEvent(std::string_view body);
@@ -183,6 +253,10 @@ std::optional<Failure> decodeFailure(std::string_view body);
 std::optional<Outcome> decodeOutcome(std::string_view body);
 std::optional<GiveUp> decodeGiveUp(std::string_view body);
 std::optional<Key> decodeKey(std::string_view body);
+std::optional<RecordRequest> decodeRecordRequest(std::string_view body);
+std::optional<RecordDone> decodeRecordDone(std::string_view body);
+std::optional<StoreListing> decodeStoreListing(std::string_view body);
+std::optional<StoreRequest> decodeStoreRequest(std::string_view body);
 
 /// Gathers bytes as they come and hands out whole messages.
 class Decoder {

@@ -1,6 +1,7 @@
 #include "platform/EventKitCalendar.hpp"
 
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <fstream>
+#include <sstream>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -59,9 +62,49 @@ double steadySeconds() {
 /// Why a folder or a file failed, in words.
 std::string failureText(int error, const std::string& what = {}) { return error != 0 ? std::strerror(error) : what; }
 
+/// Where the desktop's calendar store, and each of its calendars by its UID, stand among the
+/// calendar's paths: beside the folder's, which are absolute.
+const fs::path kStorePath = "store:";
+fs::path storePath(const std::string& uid) { return "store:" + uid; }
+
+/// Whether this session has a bus where the desktop's calendar store may run. Only a socket's
+/// path can be looked at here; any other address is the reader's to try. Without one, a reader
+/// is not asked at all (it would look for a bus elsewhere, or start one).
+bool sessionBusThere() {
+  const char* value = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  std::string address = value ? value : "";
+  if (address.empty()) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return false;
+    address = std::string("unix:path=") + runtime + "/bus";
+  }
+  constexpr std::string_view unixPath = "unix:path=";
+  if (!address.starts_with(unixPath) || address.find_first_of(",;") != std::string::npos) return true;
+  struct stat info {};
+  return ::stat(address.c_str() + unixPath.size(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
 /// A job ended by its reader without a word (killed from outside) is done again in the same call,
 /// a few times at most; a reader that cannot start is tried as often.
 constexpr int kTriesPerCall = 3;
+
+/// A process's state letter and processor time (clock ticks), as /proc gives them.
+std::pair<char, long long> processState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  const auto close = line.rfind(')');
+  if (close == std::string::npos || close + 2 >= line.size()) return {'?', 0};
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  char state = '?';
+  long long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 3) state = field[0];
+    if (i == 14 || i == 15) ticks += std::atoll(field.c_str());
+  }
+  return {state, ticks};
+}
 
 }  // namespace
 
@@ -76,6 +119,9 @@ struct EventKitCalendar::Job {
   Date from{}, until{};      // a file's window
   double parseSeconds = 0;   // a file's bound for its parse
   int kills = 0;             // its readers ended without a word in this call
+  std::string revision = {};  // a store calendar's revision that the kept read holds
+  CalendarReading::RecordRequest::Op op{};  // what is asked of the record
+  std::string text{};                       // the record's text to write, or why it is set aside
 };
 
 /// A reader program and the job it does, which may go on from an earlier call.
@@ -83,6 +129,9 @@ struct EventKitCalendar::Slot {
   std::unique_ptr<CalendarReaderProcess> process;
   std::optional<Job> job;
   double since = 0;  // on the stopwatch, when the job was handed over
+  /// Once the job has taken long: the reader's processor time and what it had said then, to
+  /// tell a reader at work from one that waits.
+  std::optional<std::pair<long long, std::size_t>> seen;
 };
 
 /// What one call has found so far.
@@ -93,20 +142,31 @@ struct EventKitCalendar::Call {
   std::deque<Job> listings;
   /// Files by their turn: those to read again first, then the one read longest ago, and among
   /// those never read, one of each calendar in turn.
-  std::multimap<std::tuple<int, std::uint64_t, std::size_t, std::size_t>, Job> files;
+  using Turn = std::tuple<int, std::uint64_t, std::size_t, std::size_t>;
+  std::multimap<Turn, Job> files;
+  /// Jobs of a mount whose readers all wait, by mount (with a file's turn): handed out again once
+  /// one of its readers answers in this call.
+  std::map<std::string, std::vector<std::pair<std::optional<Turn>, Job>>> held;
   bool rootListed = false;
   std::set<fs::path> calendarsListed;
   std::set<fs::path> done;       // read, or held in memory, for this call
   std::set<fs::path> unsettled;  // read in a version that may still be being written
   std::map<fs::path, std::vector<CalendarReading::EventRead>> read;  // what a read not kept gave
+  std::set<fs::path> readThrough;  // files read through in this call (given up included)
+  std::map<fs::path, std::string> why;  // what failed in this call (a folder or a file), in words
   bool failed = false;  // something failed, or was left: the read is not complete
   bool noReader = false;
+  /// Files are handed out once the record has been read, or half the call has gone.
+  double filesFrom = 0;
+  bool storeAsked = false;   // the desktop's calendar store may run, and is asked
+  bool storeListed = false;  // and was listed in this call
 };
 
 EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& access, Calendar calendar, fs::path reader,
                                    double settled, Stopwatch stopwatch, fs::path givenUp, Stopwatch wallClock,
                                    CalendarReadBounds bounds)
-    : folder_(std::move(folder)),
+    : folder_(folder),
+      nextFolder_(std::move(folder)),
       access_(access),
       calendar_(std::move(calendar)),
       reader_(std::move(reader)),
@@ -118,13 +178,241 @@ EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& acces
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
       })) {}
 
-EventKitCalendar::~EventKitCalendar() = default;
+EventKitCalendar::~EventKitCalendar() {
+  // What changed in the record is written, and waited for a moment so that a restart finds it; a
+  // cache folder that does not answer holds only its reader, which goes with the others.
+  if (stopped_) return;
+  const std::lock_guard lock(reading_);
+  const double until = steadySeconds() + 1;
+  // A write under way is waited for, then what changed since is written, until the moment is up.
+  while (steadySeconds() < until) {
+    saveRecord(stopwatch_() + 1);
+    Slot* saving = nullptr;
+    for (auto& slot : slots_)
+      if (slot->job && slot->job->kind == Job::Kind::record) saving = slot.get();
+    if (!saving) break;
+    auto result = saving->process->wait(stopwatch_());
+    if (result.status == CalendarReaderProcess::Result::Status::pending) {
+      pollfd readable{saving->process->descriptor(), POLLIN, 0};
+      ::poll(&readable, 1, 20);
+      continue;
+    }
+    Call call;
+    takeRecord(call, *saving->job, result);
+    saving->job.reset();
+  }
+}
+
+std::string EventKitCalendar::mountOf(const Job& job) const {
+  if (job.kind == Job::Kind::file) return fmt::format("device {}", job.stamp[0]);
+  if (job.kind == Job::Kind::record) return "folder " + job.path.parent_path().string();
+  std::int64_t device = 0;
+  if (job.kind == Job::Kind::root) device = root_.device;
+  else if (const auto it = calendars_.find(job.path); it != calendars_.end()) device = it->second.device;
+  return device != 0 ? fmt::format("device {}", device) : "folder " + job.path.string();
+}
+
+std::size_t EventKitCalendar::heldOn(const std::string& mount, double now) const {
+  // A reader at work (a large file's parse) holds nothing: only one that waits counts.
+  std::size_t held = 0;
+  for (const auto& slot : slots_)
+    if (slot->job && now - slot->since >= stallAfter && mountOf(*slot->job) == mount &&
+        processState(slot->process->pid()).first != 'R')
+      ++held;
+  for (auto it = letGo_.begin(); it != letGo_.end();) {
+    if (!CalendarReaderProcess::lingers(it->second.pid)) {
+      it = letGo_.erase(it);
+      continue;
+    }
+    held += it->second.mount == mount;
+    ++it;
+  }
+  return held;
+}
+
+void EventKitCalendar::sayEndings() const {
+  for (const auto& slot : slots_)
+    for (const auto& ending : slot->process->takeEndings())
+      Log::category("calendar")->warn("calendar {}; what it did is done again", ending);
+}
+
+EventKitCalendar::Slot* EventKitCalendar::freeReader(Call* call, double deadline) const {
+  Slot* free = nullptr;
+  for (auto& slot : slots_)
+    if (!slot->job) {
+      free = slot.get();
+      break;
+    }
+  if (!free) {
+    if (slots_.size() >= maxReaders) return nullptr;
+    const std::lock_guard guard(processes_);
+    slots_.push_back(std::make_unique<Slot>());
+    slots_.back()->process = std::make_unique<CalendarReaderProcess>(reader_, calendar_.timeZoneId(), stopwatch_);
+    free = slots_.back().get();
+  }
+  for (int attempt = 0; attempt < kTriesPerCall; ++attempt) {
+    if (free->process->start(deadline)) {
+      said_.erase("reader");
+      return free;
+    }
+    if (stopped_ || stopwatch_() >= deadline) return nullptr;
+  }
+  sayOnce("reader", "calendar reader not started: " + free->process->startError());
+  if (call) {
+    call->why[folder_] = "the calendar reader program couldn't start: " + free->process->startError();
+    call->noReader = true;
+  }
+  return nullptr;
+}
+
+bool EventKitCalendar::saveRecord(double deadline) const {
+  using Op = CalendarReading::RecordRequest::Op;
+  if (stopped_ || givenUpRecord_.file().empty()) return true;
+  for (const auto& slot : slots_)
+    if (slot->job && slot->job->kind == Job::Kind::record && slot->job->op == Op::save) return true;
+  auto text = givenUpRecord_.toWrite();
+  if (!text) return true;
+  Job job{Job::Kind::record, givenUpRecord_.file()};
+  job.op = Op::save;
+  job.text = std::move(*text);
+  const double now = stopwatch_();
+  Slot* slot = heldOn(mountOf(job), now) < maxReadersPerMount ? freeReader(nullptr, deadline) : nullptr;
+  if (!slot || !slot->process->begin(CalendarReading::RecordRequest{Op::save, job.path.string(), job.text, 0})) {
+    if (slot) slot->process->abandon();
+    givenUpRecord_.rewrite();
+    return false;
+  }
+  slot->job = std::move(job);
+  slot->since = now;
+  slot->seen.reset();
+  return true;
+}
+
+void EventKitCalendar::takeRecord(Call& call, Job& job, CalendarReaderProcess::Result& result) const {
+  using Op = CalendarReading::RecordRequest::Op;
+  using Status = CalendarReaderProcess::Result::Status;
+  if (result.status == Status::stopped) return;
+  if (result.status != Status::read || !result.record) {
+    // Ended without a word: asked again, a few times in a call; what was to be written is
+    // written with the next change.
+    if (job.op == Op::save) givenUpRecord_.rewrite();
+    else if (job.op == Op::load && ++job.kills < kTriesPerCall) call.listings.push_front(std::move(job));
+    return;
+  }
+  const auto& done = *result.record;
+  switch (job.op) {
+    case Op::load:
+      if (auto why = givenUpRecord_.load(done.failure, done.text)) {
+        Job aside{Job::Kind::record, job.path};
+        aside.op = Op::setAside;
+        aside.text = std::move(*why);
+        call.listings.push_front(std::move(aside));
+      }
+      break;
+    case Op::save:
+      if (done.failure)
+        sayOnce("record", fmt::format("calendar: the record of what was given up is not saved: {}", done.failure->what));
+      else said_.erase("record");
+      break;
+    case Op::setAside:
+      if (done.failure)
+        Log::category("store")->error("{} unreadable ({}) and not moved: {}", job.path.filename().string(), job.text,
+                                      done.failure->what);
+      else Log::category("store")->error("{}", done.text);
+      break;
+  }
+}
 
 void EventKitCalendar::dropKept(FileState& state) const {
   if (state.kept) keptBytes_ -= state.bytes;
   state.kept = false;
   state.events.clear();
   state.bytes = 0;
+}
+
+void EventKitCalendar::setFolder(fs::path folder) {
+  const std::lock_guard guard(folderGuard_);
+  nextFolder_ = std::move(folder);
+}
+
+fs::path EventKitCalendar::folder() const {
+  const std::lock_guard guard(folderGuard_);
+  return nextFolder_;
+}
+
+void EventKitCalendar::takeFolder() const {
+  fs::path next;
+  {
+    const std::lock_guard guard(folderGuard_);
+    next = nextFolder_;
+  }
+  if (next == folder_) return;
+  Log::category("calendar")->info("calendar folder now {}", Log::priv(next.string()));
+  folder_ = std::move(next);
+  // Readers still at the last folder are let go; nothing read there stands for the new one. The
+  // desktop's calendar store stays as it was.
+  auto ofStore = [](JobKind kind) { return kind == JobKind::storeList || kind == JobKind::storeCalendar; };
+  for (auto& slot : slots_)
+    if (slot->job && !ofStore(slot->job->kind)) {
+      slot->process->abandon();
+      slot->job.reset();
+    }
+  root_ = CalendarReading::Listing();
+  calendars_.clear();
+  for (auto file = files_.begin(); file != files_.end();) {
+    if (file->first.string().starts_with(kStorePath.string())) {
+      ++file;
+      continue;
+    }
+    dropKept(file->second);
+    file = files_.erase(file);
+  }
+  stalls_.clear();
+  said_.clear();
+}
+
+std::vector<CalendarSeen> EventKitCalendar::seen(const Call& call, const std::set<fs::path>& finished) const {
+  // What failed under a path (itself or a file of it), in words.
+  auto whyAt = [&](const fs::path& path) -> std::string {
+    for (const auto& [at, why] : call.why)
+      if (at == path || at.parent_path() == path) return why;
+    return {};
+  };
+  // A slow read moves on at every call; one that fails, or does not answer, moves on no further.
+  auto stalled = [&](const fs::path& path, bool done, bool movedOn) {
+    int& count = stalls_[path];
+    count = done || movedOn ? 0 : count + 1;
+    return count >= failedAfter;
+  };
+  std::vector<CalendarSeen> seen;
+  if (stalled(folder_, call.rootListed, false)) {
+    const auto at = call.why.find(folder_);
+    const std::string why = at != call.why.end() ? at->second : std::string();
+    seen.push_back({folder_.string(), CalendarSeen::Origin::folder, CalendarSeen::State::failed,
+                    why.empty() ? std::string("doesn't answer") : why});
+  }
+  std::set<fs::path> present{folder_};
+  for (const auto& entry : root_.entries) {
+    const fs::path calendar = folder_ / entry.name;
+    present.insert(calendar);
+    const auto listed = calendars_.find(calendar);
+    CalendarSeen one{listed != calendars_.end() && !listed->second.title.empty() ? listed->second.title : entry.name};
+    const bool done = finished.count(calendar) > 0;
+    const bool movedOn = std::any_of(call.readThrough.begin(), call.readThrough.end(),
+                                     [&](const fs::path& file) { return file.parent_path() == calendar; });
+    if (stalled(calendar, done, movedOn)) {
+      one.state = CalendarSeen::State::failed;
+      one.failure = whyAt(calendar);
+      if (one.failure.empty()) one.failure = "doesn't answer";
+    } else {
+      one.state = done ? CalendarSeen::State::read : CalendarSeen::State::reading;
+    }
+    seen.push_back(std::move(one));
+  }
+  std::erase_if(stalls_, [&](const auto& s) {
+    return !present.count(s.first) && !s.first.native().starts_with("store:");
+  });
+  return seen;
 }
 
 bool EventKitCalendar::requestAccess() {
@@ -151,7 +439,7 @@ bool EventKitCalendar::underWay(JobKind kind, const fs::path& path) const {
 bool EventKitCalendar::stillLetGo(const fs::path& path) const {
   const auto it = letGo_.find(path);
   if (it == letGo_.end()) return false;
-  if (CalendarReaderProcess::lingers(it->second)) return true;
+  if (CalendarReaderProcess::lingers(it->second.pid)) return true;
   letGo_.erase(it);
   return false;
 }
@@ -163,6 +451,57 @@ void EventKitCalendar::sayOnce(const std::string& what, const std::string& line)
   Log::category("calendar")->warn("{}", line);
 }
 
+std::string EventKitCalendar::describe(JobKind kind, const fs::path& path) const {
+  if (kind == JobKind::storeList) return "the desktop's calendar store";
+  if (kind == JobKind::storeCalendar) {
+    for (const auto& c : store_.calendars)
+      if (storePath(c.uid) == path) return fmt::format("the desktop's calendar \"{}\"", Log::priv(c.title));
+  }
+  return Log::priv(path.string());
+}
+
+void EventKitCalendar::takeStoreListing(Call& call, const CalendarReading::StoreListing& listing) const {
+  if (listing.state == CalendarReading::StoreListing::State::failed) {
+    // Not listed: its calendars as last listed, and the read is not complete.
+    sayOnce(kStorePath.string(), fmt::format("calendar: the desktop's calendar store could not be listed ({}); its "
+                                             "calendars are read as last listed",
+                                             Log::priv(listing.failure)));
+    call.why[kStorePath] = listing.failure;
+    call.failed = true;
+  } else {
+    said_.erase(kStorePath.string());
+    store_ = listing;
+    call.storeListed = true;
+  }
+  for (std::size_t i = 0; i < store_.calendars.size(); ++i) {
+    const fs::path path = storePath(store_.calendars[i].uid);
+    if (stillLetGo(path)) {
+      call.failed = true;
+      continue;
+    }
+    FileState& state = files_[path];
+    // What is kept is asked again for the window it was read for, with its revision: a calendar
+    // still at that revision is not read again.
+    const bool keptHolds = state.kept && !state.revision.empty() && state.from <= call.from && call.to <= state.to &&
+                           call.wall < state.lapses;
+    Job job{Job::Kind::storeCalendar, path, 1'000'000 + i, 0, {}, keptHolds ? state.from : call.from,
+            keptHolds ? state.askedUntil : call.until, 0, 0, keptHolds ? state.revision : std::string()};
+    // A reader still at this calendar from an earlier call is taken up when it reads for this
+    // window; otherwise it is let go.
+    bool underWayHere = false;
+    for (auto& slot : slots_) {
+      if (!slot->job || slot->job->kind != Job::Kind::storeCalendar || slot->job->path != path) continue;
+      if (slot->job->from <= call.from && call.to <= slot->job->until) {
+        underWayHere = true;
+        continue;
+      }
+      slot->process->abandon();
+      slot->job.reset();
+    }
+    if (!underWayHere) call.files.emplace(std::tuple(1, state.lastRead, 0, job.calendar), std::move(job));
+  }
+}
+
 void EventKitCalendar::queueFile(Call& call, const fs::path& calendar, const CalendarReading::Listing::Entry& entry,
                                  std::size_t place, std::size_t index) const {
   const fs::path path = calendar / entry.name;
@@ -170,6 +509,7 @@ void EventKitCalendar::queueFile(Call& call, const fs::path& calendar, const Cal
     // Not looked at: what an earlier read gave stands, and the read is not complete.
     sayOnce(path.string(), fmt::format("calendar file not looked at ({}): {}", failureText(entry.error),
                                        Log::priv(path.string())));
+    call.why[path] = failureText(entry.error);
     call.failed = true;
     return;
   }
@@ -183,6 +523,16 @@ void EventKitCalendar::queueFile(Call& call, const fs::path& calendar, const Cal
     state.stamp = entry.stamp;
     state.stampSeen = stopwatch_();
     state.givenUp = false;
+  }
+  if (state.grew == entry.stamp) {
+    // It gave more than its size while it was read, and is still that version (a stream that
+    // never ends): not read again until it changes, and the read is not complete.
+    call.failed = true;
+    return;
+  }
+  if (!state.unrecorded.empty() && call.wall >= state.unrecordedAt + CalendarGivenUp::retryAfter) {
+    state.unrecorded.clear();
+    state.lapses = call.wall;
   }
   const bool keptHolds = state.kept && state.keptStamp == state.stamp && state.from <= call.from &&
                          call.to <= state.to && call.wall < state.lapses;
@@ -216,6 +566,7 @@ void EventKitCalendar::takeListing(Call& call, const Job& job, const CalendarRea
     // Not listed: as it was last listed, and the read is not complete.
     sayOnce(job.path.string(), fmt::format("calendar folder not listed ({}): {}", failureText(listing.error),
                                            Log::priv(job.path.string())));
+    call.why[job.path] = failureText(listing.error);
     call.failed = true;
   } else if (!listing.cut) {
     said_.erase(job.path.string());
@@ -224,6 +575,7 @@ void EventKitCalendar::takeListing(Call& call, const Job& job, const CalendarRea
     if (!failed) {
       root_ = gone ? CalendarReading::Listing() : listing;
       call.rootListed = true;
+      rootListedOnce_ = true;
     }
     for (const auto& entry : root_.entries) {
       const fs::path calendar = folder_ / entry.name;
@@ -253,19 +605,30 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
   if (state.stamp != job.stamp) return true;  // listed anew since: that version is read instead
   for (const auto& line : result.warnings) log->warn("{}", line);
   if (result.warningsLeftOut > 0) log->warn("calendar: {} more warnings of a file", result.warningsLeftOut);
+  // When the first give-up it holds lapses: those in the record, and those left out for the run.
+  auto lapses = [&] {
+    const double recorded = givenUpRecord_.nextLapse(file, wallClock_());
+    return state.unrecorded.empty() ? recorded : std::min(recorded, state.unrecordedAt + CalendarGivenUp::retryAfter);
+  };
   auto giveUpFile = [&] {
     state.givenUp = true;
-    state.lapses = givenUpRecord_.nextLapse(file, wallClock_());
+    state.lapses = lapses();
     dropKept(state);
     state.lastRead = calls_;
     call.done.insert(file);
+    call.readThrough.insert(file);
     return true;
   };
   if (result.failure) {
-    // No read: what an earlier read gave stands, and the read is not complete.
-    sayOnce(file.string(), fmt::format("calendar file not read ({}): {}",
-                                       failureText(result.failure->error, result.failure->what),
-                                       Log::priv(file.string())));
+    // No read: what an earlier read gave stands, and the read is not complete. A version that
+    // gave more than its size is not read again.
+    if (result.failure->grew && result.failure->stamp == job.stamp) state.grew = job.stamp;
+    const std::string why = failureText(result.failure->error, result.failure->what);
+    call.why[file] = why;
+    if (job.kind == Job::Kind::storeCalendar)
+      sayOnce(file.string(), fmt::format("calendar: {} not read ({})", describe(job.kind, file), why));
+    else
+      sayOnce(file.string(), fmt::format("calendar file not read ({}): {}", why, Log::priv(file.string())));
     call.failed = true;
     return true;
   }
@@ -284,20 +647,31 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
       // More than the application keeps: not read, and the read is not complete.
       sayOnce(file.string(), fmt::format("calendar file not read (its events say more than {} MB): {}",
                                          maxBytesKept >> 20, Log::priv(file.string())));
+      call.why[file] = fmt::format("its events say more than {} MB", maxBytesKept >> 20);
       call.failed = true;
       return true;
     case Status::gaveUp: {
       const auto& last = result.gaveUp.back();
       // A file with more events given up than the record holds for one file is given up whole,
       // so that no give-up makes room by forgetting another, which would then be read again.
-      if (givenUpRecord_.full(file)) {
+      if (givenUpRecord_.fileFull(file)) {
         if (result.fileKey) givenUpRecord_.replace(file, *result.fileKey, wallClock_());
         log->warn("calendar: a file gave up more than {} of its events and is given up whole for a week, or until it "
                   "changes: {}",
                   CalendarGivenUp::maxEntriesPerFile, Log::priv(file.string()));
         return giveUpFile();
       }
-      if (givenUpRecord_.add(file, last.key, wallClock_())) {
+      // The record full (of other files' give-ups, which it keeps): this one is left out for the
+      // run alone, without forgetting any, and a restart or a week tries it again.
+      bool fresh;
+      if (givenUpRecord_.full()) {
+        fresh = std::find(state.unrecorded.begin(), state.unrecorded.end(), last.key) == state.unrecorded.end();
+        if (fresh && state.unrecorded.empty()) state.unrecordedAt = wallClock_();
+        if (fresh) state.unrecorded.push_back(last.key);
+      } else {
+        fresh = givenUpRecord_.add(file, last.key, wallClock_());
+      }
+      if (fresh) {
         const char* why = last.reason == GiveUp::Reason::processorTime ? "took more than its"
                           : last.reason == GiveUp::Reason::crashed    ? "crashed the reader within its"
                                                                       : "took more memory than the reader has within its";
@@ -336,16 +710,20 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
   if (settled && keptBytes_ + bytes <= maxBytesKept) {
     state.kept = true;
     state.keptStamp = state.stamp;
-    state.lapses = givenUpRecord_.nextLapse(file, wallClock_());
+    state.lapses = lapses();
     state.from = call.from;
     state.to = std::min(call.until, Date(coverage));
     state.events = std::move(result.events);
     state.bytes = bytes;
+    state.revision = result.revision;
+    state.askedUntil = job.until;
     keptBytes_ += bytes;
   } else {
     call.read[file] = std::move(result.events);
   }
   call.done.insert(file);
+  call.readThrough.insert(file);
+  if (job.kind == Job::Kind::storeCalendar) ++lastReads_;  // read anew, not found unchanged
   return true;
 }
 
@@ -354,9 +732,37 @@ void EventKitCalendar::collect(Call& call, Slot& slot, CalendarReaderProcess::Re
   Job job = std::move(*slot.job);
   slot.job.reset();
   if (result.status == Status::stopped) return;
+  // A reader of its mount answered: the jobs that waited for one go back to their turn.
+  if (const auto held = call.held.find(mountOf(job)); held != call.held.end()) {
+    for (auto& [turn, waiting] : held->second) {
+      if (turn) call.files.emplace(*turn, std::move(waiting));
+      else call.listings.push_back(std::move(waiting));
+    }
+    call.held.erase(held);
+  }
+  if (job.kind == Job::Kind::record) return takeRecord(call, job, result);
   const bool unexplained = result.status == Status::ended || result.status == Status::failed ||
                            result.status == Status::tooMuch;
-  if (job.kind != Job::Kind::file) {
+  if (job.kind == Job::Kind::storeList) {
+    if (!unexplained && result.storeListing) takeStoreListing(call, *result.storeListing);
+    else if (++job.kills < kTriesPerCall) call.listings.push_front(std::move(job));
+    else call.failed = true;
+    return;
+  }
+  if (job.kind == Job::Kind::storeCalendar && result.status == Status::read && result.unchanged) {
+    // Still at the revision read before: what was kept holds.
+    FileState& state = files_[job.path];
+    if (state.kept && state.revision == result.revision) {
+      state.lastRead = calls_;
+      said_.erase(job.path.string());
+      call.done.insert(job.path);
+    } else {
+      job.revision.clear();
+      call.files.emplace(std::tuple(0, 0, 0, 0), std::move(job));
+    }
+    return;
+  }
+  if (job.kind != Job::Kind::file && job.kind != Job::Kind::storeCalendar) {
     if (!unexplained && result.listing) {
       takeListing(call, job, *result.listing);
     } else if (++job.kills < kTriesPerCall) {
@@ -376,6 +782,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   const std::lock_guard lock(reading_);
   lastReads_ = 0;
   if (access != CalendarAccess::granted) return {};
+  takeFolder();
   ++calls_;
   const auto log = Log::category("calendar");
   Call call;
@@ -386,89 +793,137 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   call.until = std::max(to, from + cachedAhead);
   call.ends = stopwatch_() + maxSecondsPerCall;
   call.wall = wallClock_();
-  givenUpRecord_.await(call.wall, stopwatch_, call.ends - maxSecondsPerCall / 2);
 
   // Readers that ended or were stopped since the last call are let go; what they did is done
   // again. The folder is listed anew unless a listing of it is under way.
   for (auto& slot : slots_)
     if (slot->process->lost()) slot->job.reset();
+  sayEndings();
+  // The record is read first; the first call hands out no file before it has come, or before
+  // half its time has gone: a cache folder that does not answer costs later calls nothing.
+  using RecordOp = CalendarReading::RecordRequest::Op;
+  const bool recordAsked = std::any_of(slots_.begin(), slots_.end(), [](const auto& slot) {
+    return slot->job && slot->job->kind == Job::Kind::record && slot->job->op != RecordOp::save;
+  });
+  if (!givenUpRecord_.merged() && !recordAsked && !stillLetGo(givenUpRecord_.file())) {
+    Job load{Job::Kind::record, givenUpRecord_.file()};
+    load.op = RecordOp::load;
+    call.listings.push_back(std::move(load));
+  }
+  call.filesFrom = calls_ == 1 ? call.ends - maxSecondsPerCall / 2 : 0;
   if (!underWay(Job::Kind::root, folder_) && !stillLetGo(folder_)) call.listings.push_back(Job{Job::Kind::root, folder_});
+  // The desktop's calendar store, where this session may have one; without, there is none, and
+  // that is no failure.
+  call.storeAsked = sessionBusThere();
+  if (!call.storeAsked) store_ = CalendarReading::StoreListing{CalendarReading::StoreListing::State::absent, {}, {}};
+  else if (!underWay(Job::Kind::storeList, kStorePath) && !stillLetGo(kStorePath))
+    call.listings.push_back(Job{Job::Kind::storeList, kStorePath});
 
-  auto startReader = [&](Slot& slot) {
-    for (int attempt = 0; attempt < kTriesPerCall; ++attempt) {
-      if (slot.process->start(call.ends)) {
-        said_.erase("reader");
-        return true;
-      }
-      if (stopped_ || stopwatch_() >= call.ends) return false;
+  // The next job to hand out: a listing, else a file; those of a mount that holds all the
+  // readers it may are left for a later call.
+  auto nextJob = [&](double now) -> std::optional<Job> {
+    std::map<std::string, bool> open;  // per mount: whether it may take another job
+    // Whether the job may go now; else it waits with its mount's others.
+    auto mayTake = [&](Job& job, std::optional<Call::Turn> turn) {
+      const std::string mount = mountOf(job);
+      auto it = open.find(mount);
+      if (it == open.end()) it = open.emplace(mount, heldOn(mount, now) < maxReadersPerMount).first;
+      if (!it->second) call.held[mount].emplace_back(turn, std::move(job));
+      return it->second;
+    };
+    while (!call.listings.empty()) {
+      Job job = std::move(call.listings.front());
+      call.listings.pop_front();
+      if (mayTake(job, std::nullopt)) return job;
     }
-    sayOnce("reader", "calendar reader not started: " + slot.process->startError());
-    call.noReader = true;
-    return false;
+    if (!givenUpRecord_.merged() && now < call.filesFrom) return std::nullopt;
+    while (!call.files.empty()) {
+      const auto turn = call.files.begin()->first;
+      Job job = std::move(call.files.begin()->second);
+      call.files.erase(call.files.begin());
+      if (mayTake(job, turn)) return job;
+    }
+    return std::nullopt;
   };
+  auto filesHeld = [&] { return !givenUpRecord_.merged() && stopwatch_() < call.filesFrom && !call.files.empty(); };
   // Hands out jobs while a reader is free: at most `readers` at work that have not taken long,
   // and a reader of their own beside those that have, up to `maxReaders`.
   auto handOut = [&] {
-    while (!call.noReader && !stopped_ && (!call.listings.empty() || !call.files.empty())) {
+    while (!call.noReader && !stopped_ && (!call.listings.empty() || (!call.files.empty() && !filesHeld()))) {
       const double now = stopwatch_();
       std::size_t working = 0;
-      Slot* free = nullptr;
+      bool anyFree = false;
       for (auto& slot : slots_) {
-        if (!slot->job) free = free ? free : slot.get();
+        if (!slot->job) anyFree = true;
         else if (now - slot->since < stallAfter) ++working;
       }
       if (working >= readers) return;
-      if (!free && slots_.size() >= maxReaders) {
+      if (!anyFree && slots_.size() >= maxReaders) {
         // All readers held: the one that has not answered longest is let go (killed; one stuck
-        // in the kernel ends when its mount answers), and what it did is not asked again before.
+        // in the kernel ends when its mount answers, and counts against that mount until then),
+        // and what it did is not asked again before.
         Slot* oldest = nullptr;
         for (auto& slot : slots_)
           if (now - slot->since >= 2 * maxSecondsPerCall && (!oldest || slot->since < oldest->since)) oldest = slot.get();
         if (!oldest) return;
-        letGo_[oldest->job->path] = oldest->process->pid();
+        letGo_[oldest->job->path] = LetGo{oldest->process->pid(), mountOf(*oldest->job)};
         oldest->process->abandon();
         oldest->job.reset();
         call.failed = true;
-        free = oldest;
       }
-      if (!free) {
-        const std::lock_guard guard(processes_);
-        slots_.push_back(std::make_unique<Slot>());
-        slots_.back()->process = std::make_unique<CalendarReaderProcess>(reader_, calendar_.timeZoneId(), stopwatch_);
-        free = slots_.back().get();
+      auto next = nextJob(now);
+      if (!next) return;
+      Job job = std::move(*next);
+      Slot* reader = freeReader(&call, call.ends);
+      if (!reader) {
+        call.listings.push_front(std::move(job));
+        return;
       }
-      if (!startReader(*free)) return;
-      const bool listing = !call.listings.empty();
-      Job job = listing ? std::move(call.listings.front()) : std::move(call.files.begin()->second);
-      if (listing) call.listings.pop_front();
-      else call.files.erase(call.files.begin());
+      Slot* free = reader;
+      const bool listing = job.kind != Job::Kind::file && job.kind != Job::Kind::storeCalendar;
       bool sent;
-      if (job.kind == Job::Kind::file) {
+      if (job.kind == Job::Kind::record) {
+        sent = free->process->begin(CalendarReading::RecordRequest{job.op, job.path.string(), job.text, call.wall});
+      } else if (job.kind == Job::Kind::file) {
         ++lastReads_;
         const double megabytes = static_cast<double>(job.stamp[2]) / (1024.0 * 1024.0);
         job.parseSeconds = bounds_.parseSeconds + bounds_.parseSecondsPerMegabyte * megabytes;
-        const CalendarReading::Request request{job.path.string(), job.from, job.until, job.parseSeconds,
-                                               bounds_.eventSeconds, givenUpRecord_.keys(job.path, wallClock_())};
+        CalendarReading::Request request{job.path.string(), job.from, job.until, job.parseSeconds,
+                                         bounds_.eventSeconds, givenUpRecord_.keys(job.path, wallClock_())};
+        const auto& unrecorded = files_[job.path].unrecorded;
+        request.skip.insert(request.skip.end(), unrecorded.begin(), unrecorded.end());
         // A file says at most what the application keeps, and a few warnings.
         sent = free->process->begin(request, maxBytesKept + 1024 * 1024);
+      } else if (job.kind == Job::Kind::storeCalendar) {
+        // A calendar of the store: its size is known only once the store has given it, so its
+        // parse has the bound of a small file; each event has its own.
+        job.parseSeconds = bounds_.parseSeconds;
+        const CalendarReading::Request request{job.path.string().substr(kStorePath.string().size()), job.from,
+                                               job.until, job.parseSeconds, bounds_.eventSeconds,
+                                               givenUpRecord_.keys(job.path, wallClock_())};
+        sent = free->process->begin(CalendarReading::StoreRequest{request, job.revision}, maxBytesKept + 1024 * 1024);
+      } else if (job.kind == Job::Kind::storeList) {
+        sent = free->process->beginStoreList();
       } else {
         sent = free->process->begin(CalendarReading::ListRequest{job.path.string(), job.kind == Job::Kind::calendar});
       }
       if (!sent) {
         free->process->abandon();
-        if (++job.kills >= kTriesPerCall) call.failed = true;
+        if (++job.kills >= kTriesPerCall) call.failed = call.failed || job.kind != Job::Kind::record;
         else if (listing) call.listings.push_back(std::move(job));
         else call.files.emplace(std::tuple(2, 0, 0, 0), std::move(job));
         continue;
       }
       free->job = std::move(job);
       free->since = now;
+      free->seen.reset();
     }
   };
 
   try {
     for (;;) {
       if (stopped_) break;
+      saveRecord(call.ends);
       handOut();
       // Waited for: the jobs of this call, and those of earlier calls that have not taken two
       // whole calls yet. One that has (a mount that stalled) is taken up when it answers.
@@ -478,7 +933,11 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
       for (auto& slot : slots_) {
         if (!slot->job) continue;
         ready.push_back({slot->process->descriptor(), POLLIN, 0});
-        waiting = waiting || now - slot->since < 2 * maxSecondsPerCall;
+        // The record is not waited for: the first call holds its files for it instead.
+        waiting = waiting || (now - slot->since < 2 * maxSecondsPerCall && slot->job->kind != Job::Kind::record);
+        // A job that takes long: what its reader has done so far, to tell work from waiting.
+        if (!slot->seen && now - slot->since >= stallAfter)
+          slot->seen.emplace(processState(slot->process->pid()).second, slot->process->heard());
       }
       const bool last = !waiting || now >= call.ends;
       const double left = last ? 0 : std::min(0.05, std::max(0.0, call.ends - now));
@@ -509,9 +968,33 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   // Assembled from the folder as last listed: each file gives what this call read of it, or
   // else what an earlier read kept.
   Read read;
-  read.complete = call.rootListed && !call.failed && !stopped_ && call.listings.empty() && call.files.empty();
-  std::set<fs::path> calendarsPresent, filesPresent;
+  read.complete = call.rootListed && !call.failed && !stopped_ && call.listings.empty() && call.files.empty() &&
+                  call.held.empty();
+  std::set<fs::path> calendarsPresent, filesPresent, finished;
   std::size_t bytes = 0;
+  // The occurrences in the window of what this call read of `file`, or else of what an earlier
+  // read kept, in the calendar named.
+  auto add = [&](const fs::path& file, const std::string& title, bool isBirthday) {
+    const auto fresh = call.read.find(file);
+    const auto state = files_.find(file);
+    const std::vector<EventRead>* events = fresh != call.read.end() ? &fresh->second
+                                           : state != files_.end() && state->second.kept ? &state->second.events
+                                                                                         : nullptr;
+    if (!events) return;
+    for (const auto& e : *events)
+      for (double start : e.starts) {
+        const Date at(start);
+        if (!(at < to && (at >= from || at + e.length > from))) continue;
+        bytes += e.id.size() + e.title.size() + title.size() + 64;
+        if (bytes > maxBytesPerCall) {
+          read.complete = false;
+          continue;
+        }
+        read.events.push_back(e.occurrence(start));
+        read.events.back().calendarTitle = title;
+        read.events.back().isBirthday = isBirthday;
+      }
+  };
   for (const auto& rootEntry : root_.entries) {
     const fs::path calendar = folder_ / rootEntry.name;
     calendarsPresent.insert(calendar);
@@ -519,30 +1002,57 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     if (!call.calendarsListed.count(calendar)) read.complete = false;
     if (it == calendars_.end()) continue;
     const auto& listing = it->second;
+    bool calendarDone = call.calendarsListed.count(calendar) > 0 && !listing.cut;
     for (const auto& entry : listing.entries) {
       const fs::path file = calendar / entry.name;
       filesPresent.insert(file);
-      if (!call.done.count(file) || call.unsettled.count(file)) read.complete = false;
-      const auto fresh = call.read.find(file);
-      const auto state = files_.find(file);
-      const std::vector<EventRead>* events = fresh != call.read.end() ? &fresh->second
-                                             : state != files_.end() && state->second.kept ? &state->second.events
-                                                                                           : nullptr;
-      if (!events) continue;
-      for (const auto& e : *events)
-        for (double start : e.starts) {
-          const Date at(start);
-          if (!(at < to && (at >= from || at + e.length > from))) continue;
-          bytes += e.id.size() + e.title.size() + listing.title.size() + 64;
-          if (bytes > maxBytesPerCall) {
-            read.complete = false;
-            continue;
-          }
-          read.events.push_back(e.occurrence(start));
-          read.events.back().calendarTitle = listing.title;
-          read.events.back().isBirthday = listing.isBirthday;
-        }
+      if (!call.done.count(file) || call.unsettled.count(file)) read.complete = calendarDone = false;
+      add(file, listing.title, listing.isBirthday);
     }
+    if (calendarDone) finished.insert(calendar);
+  }
+  // The desktop's calendar store, as last listed: a store that runs and was not listed in this
+  // call leaves the read incomplete, as a folder does.
+  if (call.storeAsked && !call.storeListed) read.complete = false;
+  const double answered = stopwatch_();
+  // The store itself, asked and not listed at several reads in a row, couldn't be read, nor
+  // could its calendars that were not read.
+  std::set<fs::path> storePresent{kStorePath};
+  int& storeStalls = stalls_[kStorePath];
+  storeStalls = !call.storeAsked || call.storeListed ? 0 : storeStalls + 1;
+  const bool storeFailed = storeStalls >= failedAfter;
+  const auto storeWhy = call.why.find(kStorePath);
+  const std::string storeFailure = storeWhy != call.why.end() ? storeWhy->second : "doesn't answer";
+  if (storeFailed && store_.calendars.empty())
+    read.calendars.push_back({{}, CalendarSeen::Origin::store, CalendarSeen::State::failed, storeFailure});
+  for (const auto& c : store_.calendars) {
+    const fs::path path = storePath(c.uid);
+    filesPresent.insert(path);
+    CalendarSeen one{c.title, CalendarSeen::Origin::store, CalendarSeen::State::read, {}};
+    if (!call.done.count(path)) {
+      read.complete = false;
+      one.state = CalendarSeen::State::reading;
+      const bool silent = stillLetGo(path) || std::any_of(slots_.begin(), slots_.end(), [&](const auto& slot) {
+                            return slot->job && slot->job->path == path && answered - slot->since >= maxSecondsPerCall;
+                          });
+      // One failed or silent read is no verdict: a calendar has failed when it failed or was
+      // silent at several reads in a row.
+      const auto why = call.why.find(path);
+      int& stalls = stalls_[path];
+      if (why != call.why.end() || silent) ++stalls;
+      if (stalls >= failedAfter) {
+        one.state = CalendarSeen::State::failed;
+        one.failure = why != call.why.end() ? why->second : "doesn't answer";
+      } else if (storeFailed) {
+        one.state = CalendarSeen::State::failed;
+        one.failure = storeFailure;
+      }
+    } else {
+      stalls_.erase(path);
+    }
+    storePresent.insert(path);
+    read.calendars.push_back(std::move(one));
+    add(path, c.title, c.isBirthday);
   }
   if (bytes > maxBytesPerCall)
     sayOnce("size", fmt::format("calendar: the events of the window say more than {} MB; the rest are left out",
@@ -561,18 +1071,40 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     }
     givenUpRecord_.keepOnly(filesPresent);
   }
-  // Said once while it lasts: a folder or file that does not answer, and a read left unfinished.
+  // Said once while it lasts: a folder or file that does not answer (its reader waits, neither
+  // working nor saying anything), and a read left unfinished.
+  if (!stopped_) saveRecord(call.ends);
+  sayEndings();
   const double now = stopwatch_();
+  for (const auto& slot : slots_) {
+    if (!slot->job || now - slot->since < maxSecondsPerCall) continue;
+    const auto [state, ticks] = processState(slot->process->pid());
+    const std::pair<long long, std::size_t> seen{ticks, slot->process->heard()};
+    const bool working = state == 'R' || !slot->seen || *slot->seen != seen;
+    slot->seen = seen;
+    if (working) continue;
+    const Job& job = *slot->job;
+    const bool earlier = job.kind == Job::Kind::file || job.kind == Job::Kind::storeCalendar
+                             ? files_.count(job.path) && files_.at(job.path).kept
+                         : job.kind == Job::Kind::calendar ? calendars_.count(job.path) > 0
+                         : job.kind == Job::Kind::root     ? rootListedOnce_
+                                                           : false;
+    sayOnce(job.path.string(),
+            fmt::format("calendar: {} does not answer; {}", describe(job.kind, job.path),
+                        earlier ? "what an earlier read gave is used until it does" : "it is read once it does"));
+  }
   for (const auto& slot : slots_)
-    if (slot->job && now - slot->since >= maxSecondsPerCall)
-      sayOnce(slot->job->path.string(), fmt::format("calendar: {} does not answer; what an earlier read gave is used "
-                                                    "until it does",
-                                                    Log::priv(slot->job->path.string())));
+    if (slot->job && now - slot->since >= maxSecondsPerCall && !call.why.count(slot->job->path))
+      call.why[slot->job->path] = "doesn't answer";
+  auto inFolder = seen(call, finished);
+  read.calendars.insert(read.calendars.begin(), inFolder.begin(), inFolder.end());
+  std::erase_if(stalls_, [&](const auto& s) {
+    return s.first.native().starts_with("store:") && !storePresent.count(s.first);
+  });
   if (read.complete) said_.erase("call");
   else if (now >= call.ends)
     sayOnce("call", fmt::format("calendar: the read took its {:g} s; the files left are read next time",
                                 maxSecondsPerCall));
-  givenUpRecord_.flush();
   CalendarReaderProcess::reapEnded();
   std::stable_sort(read.events.begin(), read.events.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
   return read;

@@ -7,7 +7,8 @@
 // (list a folder, read a file), takes what is ready by the call's bound (`maxSecondsPerCall`) and
 // never touches the folder itself, so a mount that stalls or dies holds a reader, never a call,
 // the other calendars or the application's exit. What a reader gives up on its own work is kept
-// by its content in `CalendarGivenUp`. A read is complete only when the folder and each calendar
+// by its content in `CalendarGivenUp`, whose file the readers read and write too: what changed in
+// it is handed to a reader as the calls go, and at the end waited for a moment. A read is complete only when the folder and each calendar
 // were listed and every file was read through (or given up, or held from such a read) and is
 // settled; what failed or was not reached keeps what an earlier read gave. What a file gave is
 // kept in memory until it changes, so frequent peeks read only the files that changed. Calls wait
@@ -24,6 +25,7 @@
 #include <set>
 #include <vector>
 
+#include "ledgers/CalendarSeen.hpp"
 #include "ledgers/CalendarTrigger.hpp"
 #include "model/Calendar.hpp"
 #include "model/Date.hpp"
@@ -57,6 +59,12 @@ class EventKitCalendar {
   /// held, the one held longest (over two calls) is let go for the next job.
   static constexpr std::size_t maxReaders = 8;
   static constexpr double stallAfter = 0.5;
+  /// Readers that one mount may hold, those let go and not ended included: a mount whose
+  /// readers all wait (they have taken `stallAfter` and are not at work) is handed nothing more
+  /// until one of them answers, since on a mount that stalls every look would hold a reader of
+  /// its own; what it is not handed makes the read incomplete. A
+  /// mount is a device as the readers last saw it, or the folder where that is not known yet.
+  static constexpr std::size_t maxReadersPerMount = 2;
   /// Bytes of events the application keeps across calls, and that one call hands back (each
   /// occurrence with its title and identifier): what is beyond is left out, and the read is then
   /// not complete.
@@ -97,15 +105,28 @@ class EventKitCalendar {
   struct Read {
     std::vector<CalendarTrigger::Event> events;
     bool complete = true;
+    /// The calendars found, each as this read left it.
+    std::vector<CalendarSeen> calendars{};
   };
   Read read(Date from, Date to, CalendarAccess access) const;
+  /// From any thread: the folder the next read lists instead (what was read of the last one is
+  /// let go then), and the folder the next read lists.
+  void setFolder(std::filesystem::path folder);
+  std::filesystem::path folder() const;
+  /// Reads in a row at which a calendar, or the folder, did not finish and moved on no further
+  /// (its listing or files failed, or did not answer), after which it is said to have failed.
+  static constexpr int failedAfter = 3;
   /// From any thread: ends the read under way at once (its readers killed) and every later one.
   void stop();
-  /// The files the last call handed to a reader program.
+  /// The files the last call handed to a reader program, and the calendars of the desktop's store
+  /// it read anew (not those found unchanged).
   std::size_t lastReads() const { return lastReads_; }
 
  private:
-  std::filesystem::path folder_;
+  mutable std::filesystem::path folder_;
+  /// The folder `setFolder` asked for, taken up by the next read.
+  mutable std::mutex folderGuard_;
+  std::filesystem::path nextFolder_;
   CalendarAccessSetting& access_;
   Calendar calendar_;
   std::filesystem::path reader_;
@@ -134,8 +155,19 @@ class EventKitCalendar {
     std::optional<CalendarReading::Key> content;
     /// What was logged of it, so that it is said once.
     std::string logged;
+    /// Given up in this run while the record was full, and since when: left out for the run.
+    std::vector<CalendarReading::Key> unrecorded;
+    double unrecordedAt = 0;
+    /// The version that gave more than its size while it was read: not read again.
+    std::optional<Stamp> grew;
+    /// A calendar of the desktop's store: the revision the kept read was of, and the end of the
+    /// window it asked for.
+    std::string revision;
+    Date askedUntil;
   };
-  enum class JobKind { root, calendar, file };  // a folder or a calendar to list, a file to read
+  /// A folder or a calendar to list, a file to read; the desktop's calendar store to list, one of
+  /// its calendars to read; the record of what was given up.
+  enum class JobKind { root, calendar, file, storeList, storeCalendar, record };
   struct Job;
   struct Slot;
   struct Call;
@@ -153,10 +185,32 @@ class EventKitCalendar {
   void sayOnce(const std::string& what, const std::string& line) const;
   /// Lets go of the events kept for a file.
   void dropKept(FileState& state) const;
+  /// What became of a request about the record.
+  void takeRecord(Call& call, Job& job, CalendarReaderProcess::Result& result) const;
+  /// Hands what changed in the record to a reader, unless a write is under way; false when no
+  /// reader was free for it.
+  bool saveRecord(double deadline) const;
+  /// The mount a job's path lies on, and the readers held there (stalled or let go and not ended).
+  std::string mountOf(const Job& job) const;
+  std::size_t heldOn(const std::string& mount, double now) const;
+  /// A reader free for a job, started (nullptr: none).
+  Slot* freeReader(Call* call, double deadline) const;
+  /// Logs how the readers that ended without being asked ended, once each.
+  void sayEndings() const;
+  /// Takes up the folder `setFolder` asked for, forgetting what was read of the last one.
+  void takeFolder() const;
+  /// Each calendar of the folder as the call left it, counting the reads that did not move on.
+  std::vector<CalendarSeen> seen(const Call& call, const std::set<std::filesystem::path>& finished) const;
+  /// Takes in the desktop store's calendars as a reader listed them, and queues their reads.
+  void takeStoreListing(Call& call, const CalendarReading::StoreListing& listing) const;
+  /// What a job is about, for the log.
+  std::string describe(JobKind kind, const std::filesystem::path& path) const;
 
   mutable std::map<std::filesystem::path, FileState> files_;
   mutable std::map<std::filesystem::path, CalendarReading::Listing> calendars_;  // as last listed
   mutable CalendarReading::Listing root_;
+  /// The desktop's calendar store as last listed (absent: none on this session, or not listed yet).
+  mutable CalendarReading::StoreListing store_{CalendarReading::StoreListing::State::absent, {}, {}};
   mutable CalendarGivenUp givenUpRecord_;
   Stopwatch wallClock_;
   /// `slots_` as `stop` sees them.
@@ -168,9 +222,18 @@ class EventKitCalendar {
   mutable std::size_t keptBytes_ = 0;
   /// The files and folders whose reader was let go while it did not answer, with that reader:
   /// none is asked again while it is still there, so a mount that stalls holds few readers.
-  mutable std::map<std::filesystem::path, pid_t> letGo_;
+  struct LetGo {
+    pid_t pid;
+    std::string mount;
+  };
+  mutable std::map<std::filesystem::path, LetGo> letGo_;
+  /// The folder was listed in this run.
+  mutable bool rootListedOnce_ = false;
   /// The last line logged for each thing (a folder, a file, the reader), so that each is said once.
   mutable std::map<std::string, std::string> said_;
   /// What was logged as given up for its steps in this run.
   mutable std::set<CalendarReading::Key> loggedSteps_;
+  /// The reads in a row at which each calendar (and the folder itself) did not finish and moved
+  /// on no further.
+  mutable std::map<std::filesystem::path, int> stalls_;
 };

@@ -170,14 +170,16 @@ fs::path quarantineURL(const fs::path& url, Date now) {
   return folderOf(url) / (url.stem().string() + ".unreadable-" + stamp + ".json");
 }
 
-void quarantine(const fs::path& url, const std::string& description, Date now) {
+std::string setAside(const fs::path& url, const std::string& description, Date now) {
   const fs::path target = quarantineURL(url, now);
   int error = 0;
-  auto log = Log::category("store");
   if (moveWithoutReplacing(url, target, error))
-    log->error("{} unreadable, moved to {}: {}", fileName(url), fileName(target), description);
-  else
-    log->error("{} unreadable ({}) and not moved: {}", fileName(url), description, describe(error));
+    return fmt::format("{} unreadable, moved to {}: {}", fileName(url), fileName(target), description);
+  return fmt::format("{} unreadable ({}) and not moved: {}", fileName(url), description, describe(error));
+}
+
+void quarantine(const fs::path& url, const std::string& description, Date now) {
+  Log::category("store")->error("{}", setAside(url, description, now));
 }
 
 fs::path temporaryURL(const fs::path& url, long pid, unsigned n) {

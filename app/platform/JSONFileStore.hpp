@@ -47,6 +47,8 @@ void writeAtomically(const std::filesystem::path& url, std::string_view data);
 std::filesystem::path quarantineURL(const std::filesystem::path& url, Date now);
 /// Moves the file to its quarantine name without replacing anything there, and logs.
 void quarantine(const std::filesystem::path& url, const std::string& description, Date now);
+/// Moves the file as `quarantine` does: the line it would log.
+std::string setAside(const std::filesystem::path& url, const std::string& description, Date now);
 /// Logs a file that exists but could not be read.
 void logReadFailure(const std::filesystem::path& url, const std::string& error);
 /// The error a store throws instead of saving over a file it could not read.

@@ -27,6 +27,8 @@ inline constexpr std::string_view alertSoundKey = "alert.sound";
 inline constexpr std::string_view smartTopUpOnKey = "smartTopUp.on";
 inline constexpr std::string_view smartTopUpOfferedKey = "smartTopUp.offered";
 inline constexpr std::string_view calendarKeywordsKey = "calendar.keywords";
+/// The folder of calendar folders the user chose (an absolute path); unset or empty: the default.
+inline constexpr std::string_view calendarFolderKey = "calendar.folder";
 inline constexpr std::string_view fullChargeHoursKey = "fullCharge.hours";
 inline constexpr std::string_view fullChargeTimerKey = "fullCharge.timer";
 inline constexpr std::string_view fullChargeWhenFullKey = "fullCharge.whenFull";

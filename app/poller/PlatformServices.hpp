@@ -45,17 +45,25 @@ class FolderCalendarSource final : public CalendarSource {
   FolderCalendarSource(std::filesystem::path folder, const std::filesystem::path& storeRoot, Calendar calendar,
                        std::filesystem::path reader, CalendarReadBounds bounds = {})
       : access_(storeRoot),
+        defaultFolder_(folder),
         calendar_(std::move(folder), access_, std::move(calendar), std::move(reader), EventKitCalendar::settledAfter, {},
                   CalendarGivenUp::defaultFile(), {}, bounds) {}
   CalendarAccess authorization() const override { return calendar_.authorization(); }
   void requestAccess() override { calendar_.requestAccess(); }
   Read read(Date from, Date to, CalendarAccess access) const override {
     auto read = calendar_.read(from, to, access);
-    return {std::move(read.events), read.complete};
+    return {std::move(read.events), read.complete, std::move(read.calendars)};
   }
   void stop() override { calendar_.stop(); }
+  /// A chosen folder counts when it is an absolute path; the default stands otherwise.
+  void setFolder(const std::string& chosen) override {
+    const std::filesystem::path path(chosen);
+    calendar_.setFolder(path.is_absolute() ? path.lexically_normal() : defaultFolder_);
+  }
+  std::string folder() const override { return calendar_.folder().string(); }
 
  private:
   CalendarAccessFile access_;
+  std::filesystem::path defaultFolder_;
   EventKitCalendar calendar_;
 };

@@ -288,6 +288,8 @@ class Poller {
   std::vector<std::string> planSettingsSignature() const;
   /// The trip words of the settings (the built-in ones while unset).
   std::vector<std::string> calendarKeywords() const;
+  /// The folder of calendar folders the calendar's reads list; empty without a calendar.
+  std::string calendarFolder() const;
 
   /// The health percentage the application shows; none when it cannot be told.
   std::optional<int> healthPercent() const;
@@ -334,6 +336,8 @@ class Poller {
   /// logs "nothing tonight" only when `complete` says that no trip means none. Whether it started.
   bool decideTonight(Date now, const std::vector<CalendarTrigger::Event>& events, bool complete);
   void readPeek(Date now, CalendarAccess access);
+  /// Hands the folder the user chose to the calendar source, for its next read.
+  void useCalendarFolder();
   /// The peek read at `readAt` is back: its read, or none when it failed.
   void takePeek(Date readAt, std::uint64_t asked, const std::optional<CalendarSource::Read>& read,
                 const std::string& error = {});
@@ -452,6 +456,10 @@ class Poller {
   /// evening, and an evening that ends so is shown in the plans.
   std::string eveningIncomplete_;
   std::string eveningFailed_;
+  /// The day whose evening check found no calendar access (said once).
+  std::string eveningNoAccess_;
+  /// The peek's reads that failed in a row.
+  int peekFailures_ = 0;
   /// The last peek's read failed: said once until one is read.
   bool peekFailing_ = false;
   bool peekAgain_ = false;

@@ -1,12 +1,14 @@
 // Full charges the poller starts by itself: the calendar trip (the evening check, the peek
 // and the day trigger) and smart top-up before the usual departure; the user's answers to
 // them, and the plan summary the views show.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
 
 #include "ledgers/DepartureModel.hpp"
 #include "model/Formatting.hpp"
+#include "platform/EventKitCalendar.hpp"
 #include "platform/Log.hpp"
 #include "platform/SharedDefaults.hpp"
 #include "poller/Poller.hpp"
@@ -83,8 +85,16 @@ void Poller::checkCalendarTonight(Date now) {
     return;
   }
   if (eveningReading_) return;
-  eveningReading_ = true;
+  // Without access nothing is read, and nothing is decided: the day stays unchecked, so access
+  // allowed later this evening still charges for tomorrow's trip.
   const CalendarAccess access = source->authorization();
+  if (access != CalendarAccess::granted) {
+    if (eveningNoAccess_ != today) log_->info("calendar: no access to the calendar, tonight is not checked yet");
+    eveningNoAccess_ = today;
+    return;
+  }
+  useCalendarFolder();
+  eveningReading_ = true;
   inBackground(
       [source, now, today, access]() -> std::function<void(Poller&)> {
         CalendarSource::Read read;
@@ -164,7 +174,17 @@ void Poller::peekCalendar(Date now, bool forced) {
     return;
   }
   peekedAt_ = now;
+  useCalendarFolder();
   readPeek(now, access);
+}
+
+void Poller::useCalendarFolder() {
+  if (services_.calendarSource)
+    services_.calendarSource->setFolder(settingText(SharedDefaults::calendarFolderKey).value_or(std::string()));
+}
+
+std::string Poller::calendarFolder() const {
+  return services_.calendarSource ? services_.calendarSource->folder() : std::string();
 }
 
 void Poller::readPeek(Date now, CalendarAccess access) {
@@ -197,7 +217,9 @@ void Poller::takePeek(Date readAt, std::uint64_t asked, const std::optional<Cale
   // A read overtaken by a later peek (or by the feature switched off) is not published.
   if (asked == peekAsked_) {
     if (read) {
-      state_.calendarPeek = CalendarPeek{readAt, CalendarPeek::Access::full, read->events, read->complete};
+      state_.calendarPeek = CalendarPeek{readAt, CalendarPeek::Access::full, read->events, read->complete,
+                                         read->calendars};
+      peekFailures_ = 0;
       if (read->complete)
         log_->info("calendar peek: {} events", read->events.size());
       else
@@ -207,9 +229,25 @@ void Poller::takePeek(Date readAt, std::uint64_t asked, const std::optional<Cale
       // A failed read is no empty calendar: the events an earlier peek found stay, and the peek
       // says it did not finish.
       std::vector<CalendarTrigger::Event> kept;
-      if (state_.calendarPeek && state_.calendarPeek->access == CalendarPeek::Access::full)
+      std::vector<CalendarSeen> calendars;
+      if (state_.calendarPeek && state_.calendarPeek->access == CalendarPeek::Access::full) {
         kept = state_.calendarPeek->events;
-      state_.calendarPeek = CalendarPeek{readAt, CalendarPeek::Access::full, std::move(kept), false};
+        calendars = state_.calendarPeek->calendars;
+      }
+      // A read that fails again and again is no slow read: the calendar could not be read.
+      if (++peekFailures_ >= EventKitCalendar::failedAfter) {
+        if (calendars.empty()) calendars.push_back({});
+        for (auto& calendar : calendars)
+          if (calendar.state != CalendarSeen::State::read) {
+            calendar.state = CalendarSeen::State::failed;
+            calendar.failure = error;
+          }
+        if (std::none_of(calendars.begin(), calendars.end(),
+                         [](const CalendarSeen& c) { return c.state == CalendarSeen::State::failed; }))
+          calendars.front() = {calendars.front().title, calendars.front().origin, CalendarSeen::State::failed, error};
+      }
+      state_.calendarPeek =
+          CalendarPeek{readAt, CalendarPeek::Access::full, std::move(kept), false, std::move(calendars)};
       if (!peekFailing_) log_->error("calendar peek failed, it is read again in a few minutes: {}", Log::priv(error));
       peekFailing_ = true;
     }
@@ -357,6 +395,7 @@ std::optional<Plans> Poller::plans() const {
   // Tonight's window has closed while the day is still unchecked after reads that did not finish.
   input.eveningUnread = !input.eveningChecked && (eveningIncomplete_ == today || eveningFailed_ == today) &&
                         calendar.hour(now) >= CalendarTrigger::eveningEnds;
+  input.calendarFolder = calendarFolder();
   return Plans::make(input, now, calendar);
 }
 
@@ -374,7 +413,8 @@ std::optional<std::string> Poller::smartOfferDetail(DetailLevel level) const {
 }
 
 std::vector<std::string> Poller::calendarSettingsSignature() const {
-  return {flag(settingOn(kTripOn)), flag(settingOn(kAllDay)), settingText(kKeywords).value_or("")};
+  return {flag(settingOn(kTripOn)), flag(settingOn(kAllDay)), settingText(kKeywords).value_or(""),
+          settingText(SharedDefaults::calendarFolderKey).value_or("")};
 }
 
 std::vector<std::string> Poller::planSettingsSignature() const {

@@ -1,5 +1,6 @@
 #include "settings/FullChargeSettings.hpp"
 
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <exception>
+#include <filesystem>
 
 #include "platform/Log.hpp"
 #include "platform/SettingsSuite.hpp"
@@ -180,7 +182,85 @@ CalendarSettings::CalendarSettings(SettingsContext& context, const SettingsInput
     store(context_.settings, SharedDefaults::calendarKeywordsKey, SharedDefaults::defaultKeywordsText());
     reload();
   });
+
+  // Where the calendars are read from: the desktop's calendars, and a folder the user chooses.
+  auto* folderTexts = new QWidget;
+  auto* folderColumn = new QVBoxLayout(folderTexts);
+  folderColumn->setContentsMargins(0, 0, 0, 0);
+  folderColumn->setSpacing(2);
+  folderColumn->addWidget(SettingsForm::plainLabel(q(Meaning::Settings::calendarFolder())));
+  folderColumn->addWidget(SettingsForm::plainLabel(q(Meaning::Settings::calendarFolderDetail()), true));
+  folder_ = SettingsForm::plainLabel(QString(), true);
+  folder_->setObjectName("calendarFolder");
+  folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  folderColumn->addWidget(folder_);
+  auto* choose = new QPushButton(q(Meaning::Settings::chooseCalendarFolder()));
+  choose->setObjectName("chooseCalendarFolder");
+  connect(choose, &QPushButton::clicked, this, [this] { askForFolder(); });
+  folderRow_ = section_->addLabelledRow(folderTexts, choose);
+  folderRow_->setObjectName("folderRow");
+
+  calendarsRow_ = new QWidget;
+  calendarsRow_->setObjectName("calendarsRow");
+  calendarsList_ = new QVBoxLayout(calendarsRow_);
+  calendarsList_->setContentsMargins(0, 0, 0, 0);
+  calendarsList_->setSpacing(4);
+  calendarsList_->addWidget(SettingsForm::plainLabel(q(Meaning::Settings::calendarsFound())));
+  section_->addRow(calendarsRow_);
   reload();
+}
+
+void CalendarSettings::askForFolder() {
+  if (folderDialog_) {
+    folderDialog_->raise();
+    return;
+  }
+  auto* dialog = new QFileDialog(this, q(Meaning::Settings::calendarFolderDialog()), q(shownFolder()));
+  dialog->setObjectName("calendarFolderDialog");
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+    if (!path.isEmpty()) chooseFolder(path.toStdString());
+  });
+  folderDialog_ = dialog;
+  dialog->open();
+}
+
+void CalendarSettings::chooseFolder(const std::string& path) {
+  const std::filesystem::path chosen(path);
+  if (!chosen.is_absolute()) return;
+  store(context_.settings, SharedDefaults::calendarFolderKey, chosen.lexically_normal().string());
+  if (context_.actions.peekCalendar) context_.actions.peekCalendar(true);
+  show();
+}
+
+std::string CalendarSettings::shownFolder() const {
+  auto chosen = context_.settings.string(SharedDefaults::calendarFolderKey);
+  if (chosen && std::filesystem::path(*chosen).is_absolute()) return *chosen;
+  return inputs_.calendarFolder;
+}
+
+void CalendarSettings::showCalendars() {
+  std::vector<std::string> lines;
+  if (inputs_.calendars) {
+    for (const auto& calendar : *inputs_.calendars) lines.push_back(Meaning::Settings::calendarSeen(calendar));
+    if (lines.empty()) lines.push_back(Meaning::Settings::noCalendarFound());
+  }
+  calendarsRow_->setVisible(isOn() && inputs_.calendars.has_value());
+  if (lines == calendarLines_) return;
+  // The list's labels follow the read; the heading stays.
+  while (calendarsList_->count() > 1) {
+    auto* item = calendarsList_->takeAt(1);
+    delete item->widget();
+    delete item;
+  }
+  for (const auto& line : lines) {
+    auto* label = SettingsForm::plainLabel(q(line), true);
+    label->setObjectName("calendarSeen");
+    calendarsList_->addWidget(label);
+  }
+  calendarLines_ = std::move(lines);
 }
 
 void CalendarSettings::setInputs(const SettingsInputs& inputs) {
@@ -248,6 +328,9 @@ void CalendarSettings::show() {
   deniedRow_->setVisible(on && rows.deniedRow);
   allDayRow_->setVisible(on);
   wordsRow_->setVisible(on);
+  folderRow_->setVisible(on);
+  folder_->setText(q(shownFolder()));
+  showCalendars();
   hint_->setText(q(keywordsHint()));
   reset_->setEnabled(keywords() != SharedDefaults::defaultKeywordsText());
   const auto footer = SettingsRules::tripFooter(inputs_.plans, inputs_.snapshot, inputs_.now, inputs_.calendar,

@@ -2,14 +2,18 @@
 // The Charge to 100% tab: the defaults of a one-time full charge, smart top-up and the
 // calendar trips.
 
+#include <QFileDialog>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "model/DetailLevel.hpp"
 #include "settings/SettingsContext.hpp"
 
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -62,9 +66,18 @@ class CalendarSettings : public QWidget {
   /// The hint under the trip words.
   std::string keywordsHint() const;
   SettingsRules::CalendarStatus status() const { return status_; }
+  /// The choose button's action: opens the folder chooser, which does not block; its answer is
+  /// taken by `chooseFolder`. The chooser while it is open, else none.
+  void askForFolder();
+  QFileDialog* folderDialog() const { return folderDialog_; }
+  /// Stores `path` (absolute) as the calendar folder, and has it read at once.
+  void chooseFolder(const std::string& path);
+  /// The folder shown: the one chosen, else the one the reads list.
+  std::string shownFolder() const;
 
  private:
   void show();
+  void showCalendars();
   std::string keywords() const;
   bool isOn() const;
   SettingsRules::CalendarStatus readStatus() const;
@@ -82,6 +95,12 @@ class CalendarSettings : public QWidget {
   QPlainTextEdit* words_;
   QLabel* hint_;
   QPushButton* reset_;
+  QWidget* folderRow_;
+  QLabel* folder_;
+  QPointer<QFileDialog> folderDialog_;
+  QWidget* calendarsRow_;
+  QVBoxLayout* calendarsList_;
+  std::vector<std::string> calendarLines_;  // as the list shows them
 };
 
 class FullChargeSettings : public QWidget {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ledgers/CalendarPeek.hpp"
 #include "ledgers/DepartureLedger.hpp"
@@ -27,6 +28,10 @@ struct SettingsInputs {
   std::optional<Plans> plans;
   /// The access state of the poller's last look at the calendar; nothing before the first.
   std::optional<CalendarPeek::Access> calendarAccess;
+  /// The calendars the last read with access found, when there was one, and the folder of
+  /// calendar folders the reads list.
+  std::optional<std::vector<CalendarSeen>> calendars;
+  std::string calendarFolder;
   /// The application's own path, for the set-up lines of AI agents; empty when unknown.
   std::string executable;
   /// The short version shown on About.

@@ -53,7 +53,11 @@ SettingsInputs inputs(const Poller& poller, Date now) {
   in.snapshot = poller.state().snapshot;
   in.departures = poller.state().departures;
   in.plans = poller.plans();
-  if (const auto& peek = poller.state().calendarPeek) in.calendarAccess = peek->access;
+  if (const auto& peek = poller.state().calendarPeek) {
+    in.calendarAccess = peek->access;
+    if (peek->access == CalendarPeek::Access::full) in.calendars = peek->calendars;
+  }
+  in.calendarFolder = poller.calendarFolder();
   // Agents start the server as Zerith, the program the application starts as.
   in.executable = LoginItem::ownCommand().front();
   in.version = applicationVersion();

@@ -4,6 +4,7 @@
 // Not stored.
 #include <vector>
 
+#include "ledgers/CalendarSeen.hpp"
 #include "ledgers/CalendarTrigger.hpp"
 #include "model/Date.hpp"
 
@@ -17,6 +18,8 @@ struct CalendarPeek {
   /// calendar that did not answer, a read that failed) holds what it found: a trip in it counts,
   /// its lack of one says nothing.
   bool complete = true;
+  /// The calendars the read found, each as it left it (with full access).
+  std::vector<CalendarSeen> calendars{};
 
   bool operator==(const CalendarPeek&) const = default;
 };

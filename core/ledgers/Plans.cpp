@@ -46,9 +46,15 @@ Plans::Trip Plans::tripPlan(const Input& input, Date now, const Calendar& calend
   auto e = CalendarTrigger::upcoming(candidates, now, calendar, input.includeAllDay, input.keywords);
   if (!e) {
     if (auto r = recentRestore(Kind::calendarFullCharge, input, now)) return Trip::restored(r->at, r->limit);
-    // No trip found says nothing until the calendar was read in full.
+    // No trip found says nothing until a calendar was read in full; a calendar that fails at
+    // every read says so instead of being read for ever.
     if (input.eveningUnread) return Trip::notRead();
-    if (!input.peek->complete) return Trip::reading(input.peek->readAt);
+    if (!input.peek->complete) {
+      auto unread = calendarsUnread(input.peek->calendars);
+      if (!unread.empty()) return Trip::unreadable(std::move(unread));
+      return Trip::reading(input.peek->readAt);
+    }
+    if (input.peek->calendars.empty()) return Trip::noCalendar(input.calendarFolder);
     return Trip::watching(input.peek->readAt);
   }
   if (input.dismissed.count(e->id)) return Trip::skipped(std::move(*e));
@@ -105,7 +111,8 @@ std::optional<Plans::RecentRestore> Plans::recentRestore(BatteryAlert::Kind kind
 
 std::optional<Plans::Feature> Plans::panelFeature(Date now) const {
   if (trip.is<Trip::Found>() || trip.is<Trip::LimitOff>() || trip.is<Trip::Skipped>() || trip.is<Trip::NotAsked>() ||
-      trip.is<Trip::NoAccess>() || trip.is<Trip::NotRead>())
+      trip.is<Trip::NoAccess>() || trip.is<Trip::NotRead>() || trip.is<Trip::NoCalendar>() ||
+      trip.is<Trip::Unreadable>())
     return Feature::trip;
   if (smart.is<Smart::Window>() || smart.is<Smart::SkippedToday>()) return Feature::smart;
   if (auto next = smart.as<Smart::Next>(); next && next->startsAt - now <= 86'400) return Feature::smart;

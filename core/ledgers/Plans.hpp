@@ -69,7 +69,19 @@ struct Plans {
     struct NotRead {
       bool operator==(const NotRead&) const = default;
     };
-    std::variant<Watching, Found, LimitOff, Skipped, Charging, Restored, Off, NotAsked, NoAccess, Reading, NotRead>
+    /// The calendar was read in full and holds no calendar at all; `folder` is where calendar
+    /// folders are looked for, beside the desktop's calendars.
+    struct NoCalendar {
+      std::string folder;
+      bool operator==(const NoCalendar&) const = default;
+    };
+    /// No trip in what was read, and these calendars could not be read over several reads.
+    struct Unreadable {
+      std::vector<std::string> calendars;
+      bool operator==(const Unreadable&) const = default;
+    };
+    std::variant<Watching, Found, LimitOff, Skipped, Charging, Restored, Off, NotAsked, NoAccess, Reading, NotRead,
+                 NoCalendar, Unreadable>
         value;
 
     static Trip watching(Date readAt) { return {Watching{readAt}}; }
@@ -83,6 +95,8 @@ struct Plans {
     static Trip noAccess() { return {NoAccess{}}; }
     static Trip reading(Date readAt) { return {Reading{readAt}}; }
     static Trip notRead() { return {NotRead{}}; }
+    static Trip noCalendar(std::string folder) { return {NoCalendar{std::move(folder)}}; }
+    static Trip unreadable(std::vector<std::string> calendars) { return {Unreadable{std::move(calendars)}}; }
 
     template <class C> bool is() const { return std::holds_alternative<C>(value); }
     template <class C> const C* as() const { return std::get_if<C>(&value); }
@@ -159,6 +173,8 @@ struct Plans {
     std::optional<std::string> startedEvent;  // "calendar.sessionEvent"
     /// Tonight's window has closed and the evening check never read the calendar in full.
     bool eveningUnread = false;
+    /// The folder of calendar folders the calendar is read from, beside the desktop's calendars.
+    std::string calendarFolder;
   };
 
   /// A restored limit is reported this long after a full charge ended.

@@ -18,6 +18,22 @@ MEANING_TEXT(kCalendarDenied, "settings.calendar.denied", "Calendar access is of
 MEANING_TEXT(kCalendarNotAsked, "settings.calendar.notAsked",
              "To find a trip, %@ needs to read your calendar. Nothing leaves your Mac.");
 
+MEANING_TEXT(kCalendarFolder, "settings.calendar.folder", "Calendar folder");
+MEANING_TEXT(kCalendarFolderDetail, "settings.calendar.folder.detail",
+             "%@ reads the calendars of the Calendar app on this Mac, and the .ics files in this folder, one "
+             "sub-folder per calendar:");
+MEANING_TEXT(kChooseFolder, "settings.calendar.chooseFolder", "Choose…");
+MEANING_TEXT(kFolderDialog, "settings.calendar.folderDialog", "Choose the calendar folder");
+MEANING_TEXT(kCalendarsFound, "settings.calendar.found", "Calendars read");
+MEANING_TEXT(kNoCalendarFound, "settings.calendar.none",
+             "No calendar found, in the Calendar app on this Mac or in the folder above.");
+MEANING_TEXT(kFromStore, "settings.calendar.fromStore", "Calendar app on this Mac");
+MEANING_TEXT(kFromFolder, "settings.calendar.fromFolder", "Calendar folder");
+MEANING_TEXT(kSeenRead, "settings.calendar.state.read", "Read");
+MEANING_TEXT(kSeenReading, "settings.calendar.state.reading", "Still reading");
+MEANING_TEXT(kSeenFailed, "settings.calendar.state.failed", "Couldn't be read");
+MEANING_TEXT(kSeenFailedWhy, "settings.calendar.state.failedWhy", "Couldn't be read: %@");
+MEANING_TEXT(kSeenLine, "settings.calendar.seen", "%@ · %@ · %@");
 MEANING_TEXT(kTripToday, "plans.trip.today", "Trip today");
 MEANING_TEXT(kTripTomorrow, "plans.trip.tomorrow", "Trip tomorrow");
 MEANING_TEXT(kTripYours, "plans.trip.yours", "Your trip");
@@ -40,6 +56,19 @@ MEANING_TEXT(kNotReadTechnical, "plans.trip.notRead.technical",
 MEANING_TEXT(kNotReadSimple, "plans.trip.notRead.simple",
              "Your calendar couldn't be read in full tonight, so tonight's charge didn't start. Use Charge to 100% "
              "once if you want it full.");
+MEANING_TEXT(kNoCalendarTechnical, "plans.trip.noCalendar.technical",
+             "No calendar in the Calendar app on this Mac, and no calendar folder in %@.");
+MEANING_TEXT(kNoCalendarSimple, "plans.trip.noCalendar.simple",
+             "No calendar found, so there's no trip to look for. %@ reads the calendars of the Calendar app on "
+             "this Mac and the calendar folders in %@.");
+MEANING_TEXT(kUnreadableTechnical, "plans.trip.unreadable.technical",
+             "%@ failed at every read for a while. Nothing else read matches your trip words.");
+MEANING_TEXT(kUnreadableSimple, "plans.trip.unreadable.simple",
+             "%@ couldn't be read, so a trip in it can't be found. %@ keeps trying, and Settings shows why.");
+MEANING_TEXT(kQuoted, "plans.quoted", "“%@”");
+MEANING_TEXT(kYourCalendar, "plans.yourCalendar", "Your calendar");
+MEANING_TEXT(kYourCalendarLater, "plans.yourCalendar.later", "your calendar");
+MEANING_TEXT(kListSeparator, "plans.listSeparator", ", ");
 MEANING_TEXT(kBeforeTechnical, "plans.trip.found.before.technical",
              "“%@” %@. Full charge window 7 to 11 PM while plugged in, limit %@ restored on unplug or at the event.");
 MEANING_TEXT(kBeforeSimple, "plans.trip.found.before.simple",
@@ -155,6 +184,24 @@ std::string calendarHeader() { return localized(kCalendarHeader); }
 std::string allowCalendar() { return localized(kAllowCalendar); }
 std::string calendarDenied() { return localized(kCalendarDenied); }
 std::string calendarNotAsked() { return localized(kCalendarNotAsked, {std::string(AppInfo::name)}); }
+std::string calendarFolder() { return localized(kCalendarFolder); }
+std::string calendarFolderDetail() { return localized(kCalendarFolderDetail, {std::string(AppInfo::name)}); }
+std::string chooseCalendarFolder() { return localized(kChooseFolder); }
+std::string calendarFolderDialog() { return localized(kFolderDialog); }
+std::string calendarsFound() { return localized(kCalendarsFound); }
+std::string noCalendarFound() { return localized(kNoCalendarFound); }
+std::string calendarSeen(const CalendarSeen& seen) {
+  const std::string origin = localized(seen.origin == CalendarSeen::Origin::store ? kFromStore : kFromFolder);
+  std::string state;
+  switch (seen.state) {
+    case CalendarSeen::State::read: state = localized(kSeenRead); break;
+    case CalendarSeen::State::reading: state = localized(kSeenReading); break;
+    case CalendarSeen::State::failed:
+      state = seen.failure.empty() ? localized(kSeenFailed) : localized(kSeenFailedWhy, {seen.failure});
+      break;
+  }
+  return localized(kSeenLine, {seen.title.empty() ? localized(kYourCalendar) : seen.title, origin, state});
+}
 }  // namespace Settings
 
 namespace Plans {
@@ -191,6 +238,21 @@ std::optional<Line> trip(const ::Plans::Trip& trip, const BatterySnapshot& snaps
   }
   if (trip.is<Trip::NotRead>())
     return Line{Settings::calendarHeader(), localized(technical ? kNotReadTechnical : kNotReadSimple)};
+  if (auto n = trip.as<Trip::NoCalendar>()) {
+    return Line{Settings::calendarHeader(), technical ? localized(kNoCalendarTechnical, {n->folder})
+                                                      : localized(kNoCalendarSimple,
+                                                                  {std::string(AppInfo::name), n->folder})};
+  }
+  if (auto u = trip.as<Trip::Unreadable>()) {
+    std::string names;
+    for (const auto& title : u->calendars)
+      names += names.empty() ? (title.empty() ? localized(kYourCalendar) : localized(kQuoted, {title}))
+                             : localized(kListSeparator) +
+                                   (title.empty() ? localized(kYourCalendarLater) : localized(kQuoted, {title}));
+    return Line{Settings::calendarHeader(), technical ? localized(kUnreadableTechnical, {names})
+                                                      : localized(kUnreadableSimple,
+                                                                  {names, std::string(AppInfo::name)})};
+  }
   if (auto f = trip.as<Trip::Found>())
     return Line{tripTitle(f->_0, now, calendar), found(f->_0, f->window, snapshot, now, calendar, level)};
   if (auto o = trip.as<Trip::LimitOff>())

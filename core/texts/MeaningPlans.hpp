@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "ledgers/CalendarSeen.hpp"
 #include "ledgers/Plans.hpp"
 #include "model/BatterySnapshot.hpp"
 #include "model/Calendar.hpp"
@@ -37,6 +38,17 @@ std::string allowCalendar();
 std::string calendarDenied();
 /// Why the calendar should be read.
 std::string calendarNotAsked();
+/// The calendar folder's row: its title, what is read (before the folder's path), the button
+/// that chooses it and the chooser's title.
+std::string calendarFolder();
+std::string calendarFolderDetail();
+std::string chooseCalendarFolder();
+std::string calendarFolderDialog();
+/// The list of the calendars read, its empty state, and one calendar: title, where it comes
+/// from and how its read went.
+std::string calendarsFound();
+std::string noCalendarFound();
+std::string calendarSeen(const CalendarSeen& seen);
 }  // namespace Settings
 
 }  // namespace Meaning

@@ -441,6 +441,14 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "when you unplug.",
      "Found “%@” %@. Tonight after 7 PM it charges to 100%%, as long as your computer is plugged in. Back to "
      "%@ when you unplug."},
+    {"plans.trip.noCalendar.simple",
+     "No calendar found, so there's no trip to look for. %@ reads the calendars of the Calendar app on "
+     "this Mac and the calendar folders in %@.",
+     "No calendar found, so there's no trip to look for. %@ reads the calendars of your desktop's "
+     "calendar app (GNOME Calendar, Evolution) and the calendar folders in %@."},
+    {"plans.trip.noCalendar.technical",
+     "No calendar in the Calendar app on this Mac, and no calendar folder in %@.",
+     "No calendar in the desktop's calendar store (evolution-data-server), and no calendar folder in %@."},
     {"power.resting.simple",
      "%@. The charger runs the Mac and the battery takes none of it.",
      "%@. The charger runs the computer and the battery takes none of it."},
@@ -499,6 +507,17 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "Between 7 and 11 PM, if your calendar has a trip tomorrow before 2 PM, the battery charges to 100% while "
      "plugged in. For a trip later today, it charges right away. The limit comes back on when you unplug. "
      "Nothing leaves your computer."},
+    {"settings.calendar.folder.detail",
+     "%@ reads the calendars of the Calendar app on this Mac, and the .ics files in this folder, one "
+     "sub-folder per calendar:",
+     "%@ reads the calendars of your desktop's calendar app, and the .ics files in this folder, one "
+     "sub-folder per calendar:"},
+    {"settings.calendar.fromStore",
+     "Calendar app on this Mac",
+     "Desktop's calendars"},
+    {"settings.calendar.none",
+     "No calendar found, in the Calendar app on this Mac or in the folder above.",
+     "No calendar found, in your desktop's calendar app or in the folder above."},
     {"settings.calendar.notAsked",
      "To find a trip, %@ needs to read your calendar. Nothing leaves your Mac.",
      "To find a trip, %@ needs to read your calendar. Nothing leaves your computer."},

@@ -73,7 +73,8 @@ Colour tint(Plans::Feature feature, const Plans& plans) {
         return quiet;
       }
       if (trip.is<Plans::Trip::Charging>()) return active;
-      if (trip.is<Plans::Trip::NotAsked>() || trip.is<Plans::Trip::NoAccess>() || trip.is<Plans::Trip::NotRead>())
+      if (trip.is<Plans::Trip::NotAsked>() || trip.is<Plans::Trip::NoAccess>() || trip.is<Plans::Trip::NotRead>() ||
+          trip.is<Plans::Trip::NoCalendar>() || trip.is<Plans::Trip::Unreadable>())
         return attention;
       return quiet;
     }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/CalendarReaderProcess.hpp"
 #include "platform/EventKitCalendar.hpp"
@@ -552,6 +553,10 @@ TEST(EventKitCalendar, AReaderKilledFromOutsideBlamesNothing) {
   EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
   EXPECT_TRUE(read.complete);
   EXPECT_EQ(logLines("given up"), 0u);
+  // Each reader killed is said once: one killed while idle is found at the next call at the latest.
+  reader.read(from + 1800, from + 172'800, CalendarAccess::granted);
+  reader.read(from + 3600, from + 172'800, CalendarAccess::granted);
+  EXPECT_EQ(logLines("ended by signal 9 without being asked"), 2u);
   EXPECT_FALSE(fs::exists(cache.path / "givenUp.json"));
 }
 
@@ -687,7 +692,9 @@ TEST(EventKitCalendar, ARecordThatNeverAnswersHoldsNoCallNorTheEnd) {
       EXPECT_LT(took, EventKitCalendar::maxSecondsPerCall / 2) << call;
     }
   }
-  EXPECT_NE(faults.hung().find("open:" + (cache.path / "givenUp.json").string()), std::string::npos);
+  // It hangs in a reader, never in the application.
+  EXPECT_NE(faults.hung().find("open:" + (cache.path / "givenUp.json").string() + " "), std::string::npos);
+  EXPECT_EQ(faults.hung().find(" " + std::to_string(::getpid()) + "\n"), std::string::npos) << faults.hung();
   EXPECT_TRUE(endsWithin(std::move(calendar), 10));
 }
 
@@ -701,9 +708,10 @@ TEST(EventKitCalendar, ARecordWhoseWriteNeverReturnsHoldsNotTheEnd) {
   auto calendar = kept.open();
   const Date from = utc("2026-05-05T00:00:00Z");
   calendar->read(from, from + 86'400, CalendarAccess::granted);
-  // Something was given up, and its record is being written.
+  // Something was given up, and its record is being written, by a reader.
   for (int i = 0; i < 200 && faults.hung().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_EQ(faults.hung(), "write:" + kept.record.string() + "\n");
+  ASSERT_TRUE(faults.hung().starts_with("write:" + kept.record.string() + " ")) << faults.hung();
+  EXPECT_NE(faults.hung(), "write:" + kept.record.string() + " " + std::to_string(::getpid()) + "\n");
   EXPECT_TRUE(endsWithin(std::move(calendar), 10));
 }
 
@@ -723,7 +731,7 @@ TEST(EventKitCalendar, ALongReadGoesOnIntoTheNextCall) {
   const Date from = utc("2026-05-05T00:00:00Z");
   std::size_t handedOver = 0;
   int calls = 0;
-  EventKitCalendar::Read read{{}, false};
+  EventKitCalendar::Read read{{}, false, {}};
   while (!read.complete && ++calls <= 150) {
     const double ends = now + EventKitCalendar::maxSecondsPerCall;
     std::thread late([&] {
@@ -959,16 +967,18 @@ TEST(EventKitCalendar, AFailureOfTheFileSystemIsNoRead) {
   const Faults faults;
   const Date from = utc("2026-05-05T00:00:00Z");
   const std::multiset<std::string> both{"Flight to Oslo", "Lunch"};
-  const std::pair<const char*, const char*> cases[] = {
-      {"list:/cals$:ENOTCONN", "Transport endpoint is not connected"},
-      {"list:/cals$:EIO", "Input/output error"},
-      {"list:/work$:EIO", "Input/output error"},
-      {"stat:trip.ics:EIO", "Input/output error"},
-      {"open:trip.ics:EACCES", "Permission denied"},
-      {"open:trip.ics:ENOTCONN", "Transport endpoint is not connected"},
-      {"read:trip.ics:EIO", "Input/output error"},
+  // Each rule, what it says, and what fails when it fails at every read: the folder itself or
+  // the calendar "work".
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"list:/cals$:ENOTCONN", "Transport endpoint is not connected", true},
+      {"list:/cals$:EIO", "Input/output error", true},
+      {"list:/work$:EIO", "Input/output error", false},
+      {"stat:trip.ics:EIO", "Input/output error", false},
+      {"open:trip.ics:EACCES", "Permission denied", false},
+      {"open:trip.ics:ENOTCONN", "Transport endpoint is not connected", false},
+      {"read:trip.ics:EIO", "Input/output error", false},
   };
-  for (const auto& [rule, why] : cases) {
+  for (const auto& [rule, why, folderFails] : cases) {
     SCOPED_TRACE(rule);
     TempDir dir;
     MemoryAccess access(CalendarAccess::granted);
@@ -983,15 +993,31 @@ TEST(EventKitCalendar, AFailureOfTheFileSystemIsNoRead) {
     writeStill(dir, "cals/work/trip.ics", ics(kTrip + vevent("UID:r\r\nSUMMARY:Review\r\nDTSTART:20260505T150000Z\r\n")));
     faults.set(rule);
     Log::clearRecent();
-    for (int call = 0; call < 3; ++call) {
+    for (int call = 0; call < EventKitCalendar::failedAfter; ++call) {
       read = reader.read(from + call * 1800.0, from + 172'800, CalendarAccess::granted);
       EXPECT_FALSE(read.complete);
       // The calendars known are still read when the folder cannot be listed.
       const auto titles = titlesOf(read.events);
       EXPECT_EQ(titles.count("Flight to Oslo"), 1u);
       EXPECT_EQ(titles.count("Lunch"), 1u);
+      // One failed read is no verdict: until the last of these, nothing is said to have failed.
+      if (call + 1 < EventKitCalendar::failedAfter) {
+        EXPECT_TRUE(std::none_of(read.calendars.begin(), read.calendars.end(),
+                                 [](const CalendarSeen& c) { return c.state == CalendarSeen::State::failed; }));
+      }
     }
     EXPECT_EQ(logLines(why), 1u);
+    using State = CalendarSeen::State;
+    const CalendarSeen home{"home", CalendarSeen::Origin::folder, State::read, ""};
+    if (folderFails) {
+      EXPECT_EQ(read.calendars,
+                (std::vector<CalendarSeen>{{(dir.path / "cals").string(), CalendarSeen::Origin::folder, State::failed, why},
+                                           home,
+                                           {"work", CalendarSeen::Origin::folder, State::read, ""}}));
+    } else {
+      EXPECT_EQ(read.calendars,
+                (std::vector<CalendarSeen>{home, {"work", CalendarSeen::Origin::folder, State::failed, why}}));
+    }
     // A failed read was not kept: once it answers, the file is read as it is now.
     faults.set("");
     read = reader.read(from, from + 172'800, CalendarAccess::granted);
@@ -1008,6 +1034,61 @@ TEST(EventKitCalendar, AFailureOfTheFileSystemIsNoRead) {
   const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
   EXPECT_FALSE(read.complete);
   EXPECT_TRUE(read.events.empty());
+}
+
+// The calendars a read found, titled as the folder names them, with how each read went; a
+// folder chosen later is the one the next read lists, and nothing of the first is left.
+TEST(EventKitCalendar, EachReadListsItsCalendarsAndTheNextFolderChosen) {
+  const Date from = utc("2026-05-05T00:00:00Z");
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "mine/work/trip.ics", ics(kTrip));
+  dir.write("mine/work/displayname", "Work\n");
+  writeStill(dir, "mine/birthdays/lunch.ics", ics(kLunch));
+  writeStill(dir, "shared/team/lunch.ics", ics(kLunch));
+  EventKitCalendar reader(dir.path / "mine", access, kBerlin, kReader, 0, kStill);
+  using State = CalendarSeen::State;
+  auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  ASSERT_TRUE(read.complete);
+  EXPECT_EQ(read.calendars, (std::vector<CalendarSeen>{{"birthdays", CalendarSeen::Origin::folder, State::read, ""},
+                                                       {"Work", CalendarSeen::Origin::folder, State::read, ""}}));
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo", "Lunch"}));
+
+  reader.setFolder(dir.path / "shared");
+  EXPECT_EQ(reader.folder(), dir.path / "shared");
+  read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  ASSERT_TRUE(read.complete);
+  EXPECT_EQ(read.calendars, (std::vector<CalendarSeen>{{"team", CalendarSeen::Origin::folder, State::read, ""}}));
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Lunch"}));
+
+  // A folder that is not there holds no calendar: the read is complete and lists none.
+  reader.setFolder(dir.path / "nowhere");
+  read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_TRUE(read.calendars.empty());
+  EXPECT_TRUE(read.events.empty());
+}
+
+// Without its reader program nothing can be read: each read is not complete, and from the read
+// that fails `failedAfter` times in a row the folder is said to have failed, and why.
+TEST(EventKitCalendar, WithoutTheReaderProgramTheFolderCouldNotBeRead) {
+  const Date from = utc("2026-05-05T00:00:00Z");
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "work/trip.ics", ics(kTrip));
+  EventKitCalendar reader(dir.path, access, kBerlin, dir.path / "no-such-reader", 0, kStill);
+  EventKitCalendar::Read read;
+  for (int call = 1; call <= EventKitCalendar::failedAfter; ++call) {
+    read = reader.read(from, from + 172'800, CalendarAccess::granted);
+    SCOPED_TRACE(call);
+    EXPECT_FALSE(read.complete);
+    EXPECT_EQ(read.calendars.empty(), call < EventKitCalendar::failedAfter);
+  }
+  ASSERT_EQ(read.calendars.size(), 1u);
+  EXPECT_EQ(read.calendars[0].title, dir.path.string());
+  EXPECT_EQ(read.calendars[0].state, CalendarSeen::State::failed);
+  EXPECT_NE(read.calendars[0].failure.find("the calendar reader program couldn't start"), std::string::npos)
+      << read.calendars[0].failure;
 }
 
 /// The processes a thread started, with the state /proc gives each (R, S, T, Z, …).
@@ -1064,25 +1145,35 @@ TEST(EventKitCalendar, OneStalledCalendarHidesOnlyItself) {
   EXPECT_TRUE(childStates(::gettid()).empty());
 }
 
-// More files that never answer than there may be readers hold no more than that: once every
-// reader is held, the one held longest is let go for the trip that comes in later, which is read.
-TEST(EventKitCalendar, StalledFilesHoldAtMostTheReadersThereAre) {
+// A mount that stalls holds no more readers than a mount may, however many of its files never
+// answer and however many calls come: on a real mount a reader let go stays stuck in the kernel,
+// so each reader it takes stays taken. Twenty files on one device whose reads never return hold
+// two readers (each that reached its file said so); the trip on another device is read, and no
+// reader outlives the calendar.
+TEST(EventKitCalendar, AStalledMountHoldsAtMostItsReaders) {
   const Faults faults;
   TempDir dir;
   MemoryAccess access(CalendarAccess::granted);
-  for (int i = 0; i < 12; ++i) writeStill(dir, fmt::format("a-hung/{:02}.ics", i), ics(kLunch));
-  faults.set("read:a-hung/:hang\n");
-  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, fastStopwatch(8));
-  const Date from = utc("2026-05-05T00:00:00Z");
-  for (int call = 0; call < 4; ++call) EXPECT_FALSE(reader.read(from, from + 172'800, CalendarAccess::granted).complete);
-  EXPECT_GT(childStates(::gettid()).size(), EventKitCalendar::readers);
-  EXPECT_LE(childStates(::gettid()).size(), EventKitCalendar::maxReaders);
+  for (int i = 0; i < 20; ++i) writeStill(dir, fmt::format("a-hung/{:02}.ics", i), ics(kLunch));
   writeStill(dir, "z-work/trip.ics", ics(kTrip));
-  bool found = false;
-  for (int call = 0; call < 4 && !found; ++call)
-    found = titlesOf(reader.read(from, from + 172'800, CalendarAccess::granted).events).count("Flight to Oslo") > 0;
-  EXPECT_TRUE(found);
-  EXPECT_LE(childStates(::gettid()).size(), EventKitCalendar::maxReaders);
+  faults.set("read:a-hung/:hang\nstat:a-hung/:dev7\n");
+  const Date from = utc("2026-05-05T00:00:00Z");
+  {
+    // A reader takes a quarter of a second to count as waiting: time enough to reach its file.
+    EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, fastStopwatch(2));
+    bool found = false;
+    for (int call = 0; call < 3; ++call) {
+      const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+      EXPECT_FALSE(read.complete);
+      found = found || titlesOf(read.events).count("Flight to Oslo") > 0;
+    }
+    EXPECT_TRUE(found);
+    const std::string hung = faults.hung();
+    EXPECT_GE(std::count(hung.begin(), hung.end(), '\n'), 1) << hung;
+    EXPECT_LE(std::count(hung.begin(), hung.end(), '\n'), static_cast<long>(EventKitCalendar::maxReadersPerMount)) << hung;
+    EXPECT_LE(childStates(::gettid()).size(), EventKitCalendar::maxReaders);
+  }
+  EXPECT_TRUE(childStates(::gettid()).empty());
 }
 
 // A listing that takes longer than one call is used when it comes, not thrown away by the next
@@ -1119,6 +1210,7 @@ TEST(EventKitCalendar, ReadersThatDiedOrStoppedAreReplaced) {
     SCOPED_TRACE(signal);
     auto readers = childStates(::gettid());
     ASSERT_FALSE(readers.empty());
+    Log::clearRecent();
     for (const auto& [pid, state] : readers) ::kill(pid, signal);
     const std::string title = "Train " + std::to_string(++n);
     writeStill(dir, "work/trip.ics", ics(vevent("UID:t\r\nSUMMARY:" + title + "\r\nDTSTART:20260506T060000Z\r\n")));
@@ -1133,6 +1225,13 @@ TEST(EventKitCalendar, ReadersThatDiedOrStoppedAreReplaced) {
       EXPECT_NE(state, 'Z');
       EXPECT_NE(state, 'T');
     }
+    // Each is said once, with how it ended.
+    for (const auto& [pid, state] : readers)
+      EXPECT_EQ(logLines(fmt::format("reader {} {} by signal {} without being asked", pid,
+                                     signal == SIGKILL ? "ended" : "stopped", signal)),
+                1u);
+    reader.read(from + 1800, from + 172'800, CalendarAccess::granted);
+    EXPECT_EQ(logLines("without being asked"), readers.size());
   }
 }
 
@@ -1210,7 +1309,7 @@ TEST(EventKitCalendar, TheRecordCannotCycle) {
   EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, {}, cache.path / "givenUp.json", {},
                           CalendarReadBounds{0.002, 5, 0.5});
   const Date from = utc("2026-05-05T00:00:00Z");
-  EventKitCalendar::Read read{{}, false};
+  EventKitCalendar::Read read{{}, false, {}};
   int calls = 0;
   while (!read.complete && ++calls <= 40) read = reader.read(from, from + 172'800, CalendarAccess::granted);
   EXPECT_TRUE(read.complete);
@@ -1277,6 +1376,131 @@ TEST(EventKitCalendar, TheGiveUpLineStatesTheRealBound) {
   const double bound =
       bounds.parseSeconds + bounds.parseSecondsPerMegabyte * static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
   EXPECT_EQ(logLines("a file's parse took more than its " + fmt::format("{:g}", bound) + " s"), 1u);
+}
+
+// A full record forgets no entry and gives up no more than the one event: with 4,096 entries of
+// the other files in it, an event of the trip's file that takes its time is left out for the run
+// alone, the trip beside it is read and the read is complete; the record keeps every entry it
+// had, and a restart tries that event again.
+TEST(EventKitCalendar, AFullRecordGivesUpTheOneEventAndForgetsNoOther) {
+  KeptCalendar kept;
+  nlohmann::json entries = nlohmann::json::array();
+  for (std::size_t f = 0; f < CalendarGivenUp::maxEntries / CalendarGivenUp::maxEntriesPerFile; ++f) {
+    const auto file = writeStill(kept.dir, fmt::format("others/{:02}.ics", f), ics(kLunch));
+    for (std::size_t k = 0; k < CalendarGivenUp::maxEntriesPerFile; ++k)
+      entries.push_back({{"file", file.string()},
+                         {"key", CalendarReading::Key::of(fmt::format("{}-{}", f, k)).hex()},
+                         {"at", kept.wall.now - 60}});
+  }
+  std::ofstream(kept.record) << nlohmann::json{{"givenUp", entries}}.dump();
+  writeStill(kept.dir, "work/trip.ics", ics(vevent("UID:endless\r\nSUMMARY:Review\r\n" + kEndless) + kTrip));
+  Log::clearRecent();
+  const Date from = utc("2026-05-05T00:00:00Z");
+  auto reader = kept.open();
+  for (int call = 0; call < 2; ++call) {
+    const auto read = reader->read(from + call * 1800.0, from + 172'800, CalendarAccess::granted);
+    EXPECT_TRUE(read.complete) << call;
+    EXPECT_EQ(titlesOf(read.events).count("Flight to Oslo"), 1u) << call;
+  }
+  EXPECT_EQ(reader->lastReads(), 0u);
+  EXPECT_EQ(logLines("is given up for a week"), 1u);
+  reader.reset();
+  const auto record = nlohmann::json::parse(TempDir::read(kept.record)).at("givenUp");
+  EXPECT_EQ(record, entries);
+
+  reader = kept.open();
+  const auto read = reader->read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(titlesOf(read.events).count("Flight to Oslo"), 1u);
+  EXPECT_EQ(logLines("is given up for a week"), 2u);
+}
+
+// A link to nothing, or one that loops, is as a deleted file: it keeps no read from being
+// complete.
+TEST(EventKitCalendar, ALinkToNothingIsAFileDeleted) {
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "work/trip.ics", ics(kTrip));
+  fs::create_symlink(dir.path / "work" / "gone.ics", dir.path / "work" / "dangling.ics");
+  fs::create_symlink("loop.ics", dir.path / "work" / "loop.ics");
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill);
+  const Date from = utc("2026-05-05T00:00:00Z");
+  const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
+}
+
+// A file whose reads never reach an end (a stream on a mount) is read no further than its size
+// and a margin, and counts as changed while it was read: said once, and not read again while it
+// stays that version. The trip beside it is read; the read is not complete. Once it changes, it
+// is read again.
+TEST(EventKitCalendar, AFileWhoseReadsNeverEndIsReadOnceToItsSize) {
+  const Faults faults;
+  faults.set("read:stream.ics:stream\n");
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "work/stream.ics", ics(kLunch));
+  writeStill(dir, "work/trip.ics", ics(kTrip));
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, kStill);
+  Log::clearRecent();
+  const Date from = utc("2026-05-05T00:00:00Z");
+  std::vector<std::size_t> reads;
+  for (int call = 0; call < 3; ++call) {
+    const auto read = reader.read(from + call * 1800.0, from + 172'800, CalendarAccess::granted);
+    EXPECT_FALSE(read.complete) << call;
+    EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"})) << call;
+    reads.push_back(reader.lastReads());
+  }
+  EXPECT_EQ(reads, (std::vector<std::size_t>{2, 0, 0}));
+  EXPECT_EQ(logLines("bytes while it was read"), 1u);
+  writeStill(dir, "work/stream.ics", ics(kLunch + kLunch));
+  reader.read(from, from + 172'800, CalendarAccess::granted);
+  EXPECT_EQ(reader.lastReads(), 1u);
+}
+
+// "Does not answer" is said of a reader that waits, not of one at work: a reader parsing a large
+// calendar through several calls is not said to be silent; a file that never answers is, once,
+// and what an earlier read gave is said to be used only where there was one.
+TEST(EventKitCalendar, OnlyAReaderThatWaitsIsSaidNotToAnswer) {
+  const Faults faults;
+  const Date from = utc("2026-05-05T00:00:00Z");
+  {
+    TempDir dir;
+    MemoryAccess access(CalendarAccess::granted);
+    std::string meetings;
+    for (int i = 0; meetings.size() < 24u * 1024 * 1024; ++i)
+      meetings += vevent("UID:m" + std::to_string(i) + "\r\nSUMMARY:Meeting\r\nDTSTART:20250303T100000Z\r\n"
+                         "DESCRIPTION:" + std::string(300, 'x') + "\r\n");
+    writeStill(dir, "work/large.ics", ics(meetings + kTrip));
+    Log::clearRecent();
+    EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, fastStopwatch(16));
+    EventKitCalendar::Read read{{}, false};
+    int calls = 0;
+    // A read that has taken two calls is no longer waited for: the calls come as the poller's.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!read.complete && std::chrono::steady_clock::now() < until) {
+      read = reader.read(from, from + 172'800, CalendarAccess::granted);
+      ++calls;
+      if (!read.complete) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_GT(calls, 2);
+    EXPECT_TRUE(read.complete);
+    EXPECT_EQ(logLines("does not answer"), 0u);
+  }
+  TempDir dir;
+  MemoryAccess access(CalendarAccess::granted);
+  writeStill(dir, "work/known.ics", ics(kTrip));
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, 0, fastStopwatch(8));
+  ASSERT_TRUE(reader.read(from, from + 172'800, CalendarAccess::granted).complete);
+  writeStill(dir, "work/new.ics", ics(kLunch + kLunch));
+  writeStill(dir, "work/known.ics", ics(kTrip + kLunch));
+  faults.set("read:/work/:hang\n");
+  Log::clearRecent();
+  for (int call = 0; call < 4; ++call) reader.read(from, from + 172'800, CalendarAccess::granted);
+  // Paths are private in the log's record: the two lines differ in what they say.
+  EXPECT_EQ(logLines("does not answer"), 2u);
+  EXPECT_EQ(logLines("does not answer; what an earlier read gave is used until it does"), 1u);
+  EXPECT_EQ(logLines("does not answer; it is read once it does"), 1u);
 }
 
 }  // namespace

@@ -243,11 +243,18 @@ class FakeCalendar final : public CalendarSource {
   mutable int unfinished = 0;
   /// The next reads (of any window) that fail with an exception.
   mutable int failing = 0;
+  /// The calendars each read says it found.
+  std::vector<CalendarSeen> seen{{"Calendar", CalendarSeen::Origin::folder, CalendarSeen::State::read, ""}};
+  /// The folder the poller handed over last, and the one reads list without a choice.
+  std::string chosen;
+  std::string defaultFolder = "/home/ada/.local/share/Tidecap/calendars";
 
   CalendarAccess authorization() const override { return access; }
   void requestAccess() override {
     if (access == CalendarAccess::notAsked) access = CalendarAccess::granted;
   }
+  void setFolder(const std::string& folder) override { chosen = folder; }
+  std::string folder() const override { return chosen.empty() ? defaultFolder : chosen; }
   std::vector<CalendarTrigger::Event> events(Date from, Date to, CalendarAccess given) const {
     ++reads;
     if (given != CalendarAccess::granted) return {};
@@ -273,7 +280,7 @@ class FakeCalendar final : public CalendarSource {
       --unfinished;
       complete = false;
     }
-    return {events(from, to, given), complete};
+    return {events(from, to, given), complete, seen};
   }
 };
 

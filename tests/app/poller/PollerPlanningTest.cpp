@@ -5,6 +5,7 @@
 
 #include "app/poller/PollerFakes.hpp"
 #include "model/Formatting.hpp"
+#include "platform/EventKitCalendar.hpp"
 #include "platform/Log.hpp"
 
 namespace {
@@ -265,6 +266,87 @@ TEST(PollerPlanning, APeekThatDidNotFinishIsReadAgainSoonAndNeverSaysNoTrip) {
   poller->tick();
   rig.runJobs();
   EXPECT_EQ(poller->plans()->trip, Plans::Trip::watching(rig.clock.now()));
+}
+
+// A read without access decides nothing: the evening stays unchecked, and access allowed later
+// that evening charges for tomorrow's trip at the next tick.
+TEST(PollerPlanning, AccessAllowedLaterTheSameEveningStillChargesForTomorrowsTrip) {
+  const std::string zone = "Europe/Berlin";
+  PollerRig rig;
+  tripRig(rig, zone, local(zone, 2027, 10, 31, 20));
+  rig.calendar.access = CalendarAccess::notAsked;
+  rig.calendar.stored = {trip("train@1", "Train to Hamburg", local(zone, 2027, 11, 1, 9))};
+  auto poller = rig.make();
+  rig.runJobs();
+  rig.clock.set(local(zone, 2027, 10, 31, 20, 1));
+  poller->tick();
+  rig.runJobs();
+  EXPECT_FALSE(text(rig, "calendar.checkedDay"));
+  EXPECT_FALSE(calendarSession(*poller));
+  EXPECT_EQ(poller->plans()->trip, Plans::Trip::notAsked());
+
+  poller->requestCalendarAccess();
+  rig.runJobs();
+  rig.clock.set(local(zone, 2027, 10, 31, 21, 30));
+  poller->tick();
+  rig.runJobs();
+  EXPECT_TRUE(calendarSession(*poller));
+  EXPECT_EQ(text(rig, "calendar.checkedDay"), "2027-10-31");
+}
+
+// A peek whose read fails again and again says the calendar couldn't be read, from the read
+// that makes it fail `failedAfter` times in a row; one read that works ends it.
+TEST(PollerPlanning, APeekThatFailsAtEveryReadSaysTheCalendarCouldNotBeRead) {
+  PollerRig rig;
+  tripRig(rig, "UTC", local("UTC", 2027, 1, 15, 8));
+  rig.calendar.seen = {{"Work", CalendarSeen::Origin::folder, CalendarSeen::State::read, ""},
+                       {"Trips", CalendarSeen::Origin::folder, CalendarSeen::State::reading, ""}};
+  rig.calendar.unfinished = 1;
+  auto poller = rig.make();
+  rig.runJobs();
+  rig.calendar.failing = EventKitCalendar::failedAfter;
+  for (int read = 1; read <= EventKitCalendar::failedAfter; ++read) {
+    rig.clock.advance(120);
+    poller->tick();
+    rig.runJobs();
+    SCOPED_TRACE(read);
+    if (read < EventKitCalendar::failedAfter)
+      EXPECT_EQ(poller->plans()->trip, Plans::Trip::reading(rig.clock.now()));
+    else
+      EXPECT_EQ(poller->plans()->trip, Plans::Trip::unreadable({"Trips"}));
+  }
+  // The calendar that was read stays read; the one that was still being read failed, and why.
+  const auto& calendars = poller->state().calendarPeek->calendars;
+  ASSERT_EQ(calendars.size(), 2u);
+  EXPECT_EQ(calendars[0].state, CalendarSeen::State::read);
+  EXPECT_EQ(calendars[1].state, CalendarSeen::State::failed);
+  EXPECT_EQ(calendars[1].failure, "the calendar folder cannot be listed");
+
+  rig.calendar.seen = {{"Work", CalendarSeen::Origin::folder, CalendarSeen::State::read, ""}};
+  rig.clock.advance(120);
+  poller->tick();
+  rig.runJobs();
+  EXPECT_EQ(poller->plans()->trip, Plans::Trip::watching(rig.clock.now()));
+}
+
+// The folder chosen in the settings reaches the calendar before its next read, which a change of
+// it forces; a read that found no calendar says where they are looked for.
+TEST(PollerPlanning, TheChosenFolderIsReadAtOnceAndNamedWhenItHoldsNoCalendar) {
+  PollerRig rig;
+  tripRig(rig, "UTC", local("UTC", 2027, 1, 15, 8));
+  rig.calendar.seen.clear();
+  auto poller = rig.make();
+  rig.runJobs();
+  EXPECT_EQ(poller->plans()->trip, Plans::Trip::noCalendar(rig.calendar.defaultFolder));
+  const int reads = rig.calendar.reads;
+
+  rig.settings.values["calendar.folder"] = "/srv/shared/calendars";
+  rig.clock.advance(60);
+  poller->settingsChanged();
+  rig.runJobs();
+  EXPECT_EQ(rig.calendar.reads, reads + 1);
+  EXPECT_EQ(rig.calendar.chosen, "/srv/shared/calendars");
+  EXPECT_EQ(poller->plans()->trip, Plans::Trip::noCalendar("/srv/shared/calendars"));
 }
 
 // An evening whose reads never finished, with no trip found, says so once the window closes.

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "ledgers/FullChargeSession.hpp"
 #include "platform/InstanceChannel.hpp"
 #include "platform/SettingsSuite.hpp"
+#include "support/DesktopCalendarStore.hpp"
 
 namespace fs = std::filesystem;
 using zerith_run::fixtureRun;
@@ -143,10 +145,27 @@ TEST(RunMode, AnArgumentOnlyLikeTheServersSwitchStartsTheApplication) {
   EXPECT_EQ(zerith.wait(), 0) << zerith.stderrText;
 }
 
+/// The calendar readers `zerith` started that still run.
+std::vector<pid_t> readersOf(pid_t zerith) {
+  std::vector<pid_t> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    const std::string line(std::istreambuf_iterator<char>(in), {});
+    const auto end = line.find('\0');
+    if (end == std::string::npos || !line.substr(0, end).ends_with("/ZerithCalendarReader")) continue;
+    if (line.substr(end + 1, line.find('\0', end + 1) - end - 1) == std::to_string(zerith)) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
 // A calendar that never answers holds a reader, never the application: with one calendar whose
 // listing never returns and a file whose read never returns (as on a mount whose daemon hangs),
 // and a cache folder where the record of what was given up never answers either, Zerith ends at
-// the quit signal, and a second start takes the storage root over.
+// the quit signal, and a second start takes the storage root over. Every one of them hangs in a
+// reader (a thread of Zerith's own waiting in the kernel there could keep it from ending), and
+// no reader outlives Zerith.
 TEST(RunMode, TheQuitSignalEndsZerithWhileACalendarHangs) {
   TempDir dir;
   auto env = fixtureRun(dir);
@@ -181,13 +200,50 @@ TEST(RunMode, TheQuitSignalEndsZerithWhileACalendarHangs) {
   ASSERT_NE(hung.find("stuck"), std::string::npos) << hung;
   ASSERT_NE(hung.find("hung.ics"), std::string::npos) << hung;
   ASSERT_NE(hung.find("calendarGivenUp.json"), std::string::npos) << hung;
+  std::istringstream lines(hung);
+  for (std::string line; std::getline(lines, line);) {
+    const auto space = line.rfind(' ');
+    ASSERT_NE(space, std::string::npos) << line;
+    EXPECT_NE(line.substr(space + 1), std::to_string(first.pid())) << line;
+  }
+  const pid_t zerith = first.pid();
+  EXPECT_FALSE(readersOf(zerith).empty());
   first.signal(SIGTERM);
   EXPECT_EQ(first.wait(), 0) << first.stderrText;
+  for (int i = 0; i < 200 && !readersOf(zerith).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(readersOf(zerith).empty());
 
   Running second(env);
   ASSERT_TRUE(second.waitFor("running on", 30)) << second.stderrText;
   second.signal(SIGTERM);
   EXPECT_EQ(second.wait(), 0) << second.stderrText;
+}
+
+// A calendar of the desktop's store whose backend never answers (a real evolution-data-server on
+// a private bus, the calendar's file a pipe no one writes) holds a reader, never the application:
+// Zerith ends at the quit signal while the store waits on it.
+TEST(RunMode, TheQuitSignalEndsZerithWhileAStoreCalendarHangs) {
+  TempDir dir;
+  auto env = fixtureRun(dir);
+  const fs::path store = dir.path / "store";
+  DesktopCalendarStore desktop(dir.path / "desktop");
+  desktop.calendar("trips", "Trips",
+                   "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:t\r\n"
+                   "DTSTAMP:20260101T000000Z\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\nEND:VEVENT\r\n"
+                   "END:VCALENDAR\r\n");
+  desktop.stalledCalendar("shared", "Shared");
+  ASSERT_TRUE(desktop.start());
+  env["DBUS_SESSION_BUS_ADDRESS"] = desktop.address();
+  env["ZERITH_CALENDAR_ROOT"] = (dir.path / "calendars").string();
+  fs::create_directories(store);
+  SettingsSuite(store / "defaults.json").set("calendar.fullCharge", true);
+  std::ofstream(store / "calendarAccess.json") << R"({"calendar.access": "granted"})";
+
+  Running zerith(env);
+  ASSERT_TRUE(zerith.waitFor("running on", 30)) << zerith.stderrText;
+  ASSERT_TRUE(desktop.waitUntilStalled(30));
+  zerith.signal(SIGTERM);
+  EXPECT_EQ(zerith.wait(), 0) << zerith.stderrText;
 }
 
 TEST(RunMode, TheQuitSignalPutsTheLimitBackAfterAFullCharge) {

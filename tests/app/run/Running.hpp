@@ -58,6 +58,8 @@ class Running {
     if (err_ >= 0) close(err_);
   }
 
+  pid_t pid() const { return pid_; }
+
   /// Reads standard error until it holds `text` or `seconds` pass; true when it does.
   bool waitFor(const std::string& text, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

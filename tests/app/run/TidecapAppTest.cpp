@@ -691,6 +691,8 @@ class CalendarBeside final : public CalendarSource {
     return read;
   }
   void stop() override { folder_->stop(); }
+  void setFolder(const std::string& chosen) override { folder_->setFolder(chosen); }
+  std::string folder() const override { return folder_->folder(); }
 
  private:
   std::shared_ptr<CalendarSource> folder_;
@@ -828,6 +830,157 @@ TEST(TidecapApp, ThePlanCardOfAPeekThatDidNotFinishSaysTheCalendarIsStillBeingRe
   rig.runJobs();
   EXPECT_TRUE(app.poller().state().calendarPeek->complete);
   EXPECT_TRUE(nowTabShows(rig, app, "No trip on tomorrow's calendar"));
+}
+
+/// The lines of the calendar settings' list of calendars read.
+std::vector<std::string> calendarsListed(CalendarSettings* calendar) {
+  std::vector<std::string> lines;
+  for (auto* label : calendar->findChildren<QLabel*>("calendarSeen"))
+    if (!label->isHidden()) lines.push_back(text(label));
+  return lines;
+}
+
+/// Settings › Charge to 100% scrolled to its end, where the calendars are listed, and saved.
+void saveCalendarSettings(AppRig& rig, TidecapApp& app, const std::string& name) {
+  for (auto* area : app.settings()->window()->findChildren<QScrollArea*>())
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  rig.settle();
+  saveScreen(*app.settings()->window(), QString::fromStdString(name));
+}
+
+/// The rig with the calendar on and its access allowed, launched on Settings › Charge to 100%,
+/// its first look at the calendar read.
+TidecapApp& launchOnCalendarSettings(AppRig& rig) {
+  rig.shared().set("calendar.fullCharge", true);
+  CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
+  TidecapApp& app = rig.launch({"zerith://settings/fullCharge"});
+  rig.runJobs();
+  return app;
+}
+
+// With no calendar at all, the plan card says there is none and where calendars are looked for,
+// never that there is no trip; the settings say the same. Calendars put in the folder then show
+// in the settings' list, each with where it comes from and how its read went.
+TEST(TidecapApp, TheSettingsListTheCalendarsReadAndTheCardSaysWhenThereIsNone) {
+  AppRig rig;
+  TidecapApp& app = launchOnCalendarSettings(rig);
+  const std::string folder = (rig.root() / "calendars").string();
+  ASSERT_TRUE(app.poller().plans());
+  EXPECT_EQ(app.poller().plans()->trip, Plans::Trip::noCalendar(folder));
+  auto* calendar = app.settings()->view()->fullCharge()->calendar();
+  EXPECT_EQ(calendarsListed(calendar),
+            std::vector<std::string>{"No calendar found, in your desktop's calendar app or in the folder above."});
+  EXPECT_EQ(text(calendar->findChild<QLabel*>("calendarFolder")), folder);
+  saveCalendarSettings(rig, app, "app-settings-calendar-none");
+  EXPECT_TRUE(nowTabShows(rig, app, "No calendar found, so there's no trip to look for."));
+  EXPECT_TRUE(nowTabShows(rig, app, folder));
+  EXPECT_FALSE(nowTabShows(rig, app, "No trip on tomorrow's calendar"));
+  saveScreen(*app.dashboard()->window(), "app-dashboard-now-no-calendar");
+
+  writeCalendarFile(rig, "work/standup.ics", calendarEvent("standup", "Standup", "DTSTART:20260506T090000Z\r\n"));
+  std::ofstream(rig.root() / "calendars" / "work" / "displayname") << "Work\n";
+  writeCalendarFile(rig, "family/dinner.ics", calendarEvent("dinner", "Dinner", "DTSTART:20260506T180000Z\r\n"));
+  settleCalendarFile(rig, "work/standup.ics");
+  settleCalendarFile(rig, "family/dinner.ics");
+  // Written a moment ago, the files are taken as settled once a second look finds them alike.
+  for (int look = 0; look < 2; ++look) {
+    app.poller().peekCalendarNow();
+    rig.runJobs();
+  }
+  EXPECT_TRUE(app.poller().plans()->trip.is<Plans::Trip::Watching>());
+  app.openSettings();
+  rig.settle();
+  EXPECT_EQ(calendarsListed(calendar), (std::vector<std::string>{"family · Calendar folder · Read",
+                                                                  "Work · Calendar folder · Read"}));
+  saveCalendarSettings(rig, app, "app-settings-calendars-read");
+  EXPECT_TRUE(nowTabShows(rig, app, "No trip on tomorrow's calendar"));
+}
+
+// The folder chosen with the settings' folder chooser (which does not block) is stored in the
+// shared settings and read by the running application at once: the trip in it is found.
+TEST(TidecapApp, TheFolderChosenInTheSettingsIsReadByTheRunningApplication) {
+  AppRig rig;
+  const auto chosen = rig.root() / "home" / "Calendars";
+  std::filesystem::create_directories(chosen / "trips");
+  std::ofstream(chosen / "trips" / "trip.ics", std::ios::binary)
+      << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+      << calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n") << "END:VCALENDAR\r\n";
+  std::filesystem::last_write_time(chosen / "trips" / "trip.ics",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  TidecapApp& app = launchOnCalendarSettings(rig);
+  ASSERT_TRUE(app.poller().plans()->trip.is<Plans::Trip::NoCalendar>());
+  auto* calendar = app.settings()->view()->fullCharge()->calendar();
+  calendar->findChild<QPushButton*>("chooseCalendarFolder")->click();
+  rig.settle();
+  QFileDialog* dialog = calendar->folderDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  // The chooser answers with the folder picked (its own checks of the entry may ask more).
+  Q_EMIT dialog->fileSelected(QString::fromStdString(chosen.string()));
+  dialog->close();
+  rig.runJobs();
+  // The file was written a moment ago: the second look finds it as the first did, so settled.
+  app.poller().peekCalendarNow();
+  rig.runJobs();
+  EXPECT_EQ(rig.shared().string("calendar.folder"), chosen.string());
+  ASSERT_TRUE(app.poller().plans());
+  EXPECT_TRUE(app.poller().plans()->trip.is<Plans::Trip::Found>());
+  EXPECT_EQ(peekTitles(app), std::vector<std::string>{"Flight to Oslo"});
+  EXPECT_EQ(text(calendar->findChild<QLabel*>("calendarFolder")), chosen.string());
+  EXPECT_EQ(calendarsListed(calendar), std::vector<std::string>{"trips · Calendar folder · Read"});
+}
+
+// A folder that cannot be read at all (here: the reader program is missing) says "couldn't be
+// read" once it failed at several reads in a row, not "Still reading your calendar" all day;
+// the settings say which and why.
+TEST(TidecapApp, ACalendarThatCannotBeReadSaysSoInsteadOfStillReading) {
+  Start start;
+  start.calendarReader = "/nonexistent/ZerithCalendarReader";
+  AppRig rig(start);
+  writeCalendarFile(rig, "work/trip.ics", calendarEvent("standup", "Standup", "DTSTART:20260506T090000Z\r\n"));
+  settleCalendarFile(rig, "work/trip.ics");
+  TidecapApp& app = launchOnCalendarSettings(rig);
+  EXPECT_TRUE(app.poller().plans()->trip.is<Plans::Trip::Reading>());
+  for (int peek = 1; peek < EventKitCalendar::failedAfter; ++peek) {
+    rig.advance(120);
+    rig.runJobs();
+  }
+  const std::string folder = (rig.root() / "calendars").string();
+  EXPECT_EQ(app.poller().plans()->trip, Plans::Trip::unreadable({folder}));
+  EXPECT_TRUE(nowTabShows(rig, app, "“" + folder + "” couldn't be read, so a trip in it can't be found."));
+  EXPECT_FALSE(nowTabShows(rig, app, "Still reading your calendar"));
+  saveScreen(*app.dashboard()->window(), "app-dashboard-now-calendar-unreadable");
+  app.openSettings();
+  rig.settle();
+  auto* calendar = app.settings()->view()->fullCharge()->calendar();
+  const auto listed = calendarsListed(calendar);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].rfind(folder + " · Calendar folder · Couldn't be read: the calendar reader program couldn't start",
+                            0),
+            0u)
+      << listed[0];
+  saveCalendarSettings(rig, app, "app-settings-calendar-unreadable");
+}
+
+// The evening check made without calendar access leaves tonight unchecked: access allowed later
+// that evening still starts the full charge for tomorrow's trip.
+TEST(TidecapApp, AccessAllowedLaterTheSameEveningStillChargesForTheTrip) {
+  AppRig rig;
+  writeCalendarFile(rig, "work/trip.ics", calendarEvent("flight", "Flight to Oslo", "DTSTART:20260506T080000Z\r\n"));
+  settleCalendarFile(rig, "work/trip.ics");
+  rig.shared().set("calendar.fullCharge", true);
+  rig.setBattery(57, true);
+  TidecapApp& app = rig.launch();
+  rig.runJobs();
+  rig.advance(*Date::fromISO8601("2026-05-05T19:30:00Z") - rig.clock.now());
+  rig.runJobs();
+  EXPECT_EQ(eveningTicksUntilChecked(rig, 3), 0);
+  EXPECT_FALSE(chargingForTheTrip(app));
+
+  app.poller().requestCalendarAccess();  // the allow button
+  rig.runJobs();
+  EXPECT_GT(eveningTicksUntilChecked(rig, 3), 0);
+  EXPECT_TRUE(chargingForTheTrip(app));
 }
 
 // An evening that ends with the calendar never read in full, and no trip found in what was read,

@@ -20,7 +20,9 @@ Plans::Input tripInput(std::vector<Event> events = {kFlight}) {
   Plans::Input in;
   in.tripOn = true;
   in.keywords = CalendarTrigger::defaultKeywords;
-  in.peek = CalendarPeek{at(5, 5, 9), CalendarPeek::Access::full, std::move(events)};
+  in.peek = CalendarPeek{at(5, 5, 9), CalendarPeek::Access::full, std::move(events), true,
+                         {{"Work", CalendarSeen::Origin::folder, CalendarSeen::State::read, ""}}};
+  in.calendarFolder = "/home/ada/.local/share/Tidecap/calendars";
   in.snapshot.pluggedIn = true;
   in.snapshot.limit = LimitState::on(80);
   return in;
@@ -87,6 +89,49 @@ TEST(Plans, AReadThatDidNotFinishShowsWhatItFoundAndNeverNoTrip) {
   // The panel mentions an evening not read, not a read under way.
   EXPECT_EQ((Plans{Trip::notRead(), Smart::off(), false}.panelFeature(at(5, 5, 23))), Plans::Feature::trip);
   EXPECT_EQ((Plans{Trip::reading(at(5, 5, 9)), Smart::off(), false}.panelFeature(at(5, 5, 20))), std::nullopt);
+}
+
+// "No trip" needs a complete read of at least one calendar: a complete read that found no calendar
+// says there is none and where they are looked for; an unfinished read whose calendars could not
+// be read says so, unless another is still being read; a trip found counts whatever failed.
+TEST(Plans, NoTripNeedsACalendarReadAndACalendarThatFailsSaysSo) {
+  using S = CalendarSeen::State;
+  using O = CalendarSeen::Origin;
+  const CalendarSeen work{"Work", O::folder, S::read, ""};
+  const CalendarSeen home{"Home", O::store, S::failed, "doesn't answer"};
+  const CalendarSeen trips{"Trips", O::folder, S::failed, "Permission denied"};
+  const CalendarSeen slow{"Slow", O::store, S::reading, ""};
+  const std::string folder = "/home/ada/.local/share/Tidecap/calendars";
+  const struct {
+    const char* name;
+    std::vector<Event> events;
+    bool complete, eveningUnread;
+    std::vector<CalendarSeen> calendars;
+    Date now;
+    Trip trip;
+  } cases[] = {
+      {"complete, no calendar", {}, true, false, {}, at(5, 5, 12), Trip::noCalendar(folder)},
+      {"complete, one read", {}, true, false, {work}, at(5, 5, 12), Trip::watching(at(5, 5, 9))},
+      {"one still reading", {}, false, false, {slow}, at(5, 5, 12), Trip::reading(at(5, 5, 9))},
+      {"one failed", {}, false, false, {trips}, at(5, 5, 12), Trip::unreadable({"Trips"})},
+      {"one read, two failed", {}, false, false, {home, work, trips}, at(5, 5, 12),
+       Trip::unreadable({"Home", "Trips"})},
+      {"one failed beside one reading", {}, false, false, {trips, slow}, at(5, 5, 12), Trip::reading(at(5, 5, 9))},
+      {"a trip beside one that failed", {kFlight}, false, false, {trips}, at(5, 5, 12),
+       Trip::found(kFlight, W::beforeEvening)},
+      {"failed, evening over", {}, false, true, {trips}, at(5, 5, 23), Trip::notRead()},
+  };
+  for (const auto& c : cases) {
+    auto in = tripInput(c.events);
+    in.peek->complete = c.complete;
+    in.peek->calendars = c.calendars;
+    in.eveningUnread = c.eveningUnread;
+    EXPECT_EQ(Plans::tripPlan(in, c.now, kBerlin), c.trip) << c.name;
+  }
+  // Both are said in the panel: the trip feature is on and cannot work as it is.
+  EXPECT_EQ((Plans{Trip::noCalendar(folder), Smart::off(), false}.panelFeature(at(5, 5, 12))), Plans::Feature::trip);
+  EXPECT_EQ((Plans{Trip::unreadable({"Trips"}), Smart::off(), false}.panelFeature(at(5, 5, 12))),
+            Plans::Feature::trip);
 }
 
 TEST(Plans, TripStatesBeforeTheSearch) {

@@ -120,6 +120,23 @@ TEST(MeaningPlans, TripLineByStateWindowAndPlug) {
        {"Before a trip",
         "Your calendar couldn't be read in full tonight, so tonight's charge didn't start. Use Charge to 100% once if "
         "you want it full."}},
+      {Trip::noCalendar("/home/ada/cals"), true, technical,
+       {"Before a trip",
+        "No calendar in the desktop's calendar store (evolution-data-server), and no calendar folder in "
+        "/home/ada/cals."}},
+      {Trip::noCalendar("/home/ada/cals"), true, simple,
+       {"Before a trip",
+        "No calendar found, so there's no trip to look for. Zerith reads the calendars of your desktop's calendar app "
+        "(GNOME Calendar, Evolution) and the calendar folders in /home/ada/cals."}},
+      {Trip::unreadable({"Work", ""}), true, technical,
+       {"Before a trip", "“Work”, your calendar failed at every read for a while. Nothing else read matches your "
+                         "trip words."}},
+      {Trip::unreadable({""}), true, simple,
+       {"Before a trip",
+        "Your calendar couldn't be read, so a trip in it can't be found. Zerith keeps trying, and Settings shows why."}},
+      {Trip::unreadable({"Work"}), true, simple,
+       {"Before a trip",
+        "“Work” couldn't be read, so a trip in it can't be found. Zerith keeps trying, and Settings shows why."}},
       {Trip::restored(at(5, 5, 6, 10), 75), true, technical, {"Your trip", "Trip charge ended at 6:10 AM. Limit 75% back on."}},
       {Trip::restored(at(5, 5, 6, 10), 75), true, simple, {"Your trip", "Charged for your trip. The limit is back at 75%."}},
   };

@@ -1,0 +1,242 @@
+// The desktop's calendar store (a real evolution-data-server on a private bus) read through the
+// calendar reader programs, beside the calendar folder.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/EventKitCalendar.hpp"
+#include "platform/Log.hpp"
+#include "support/DesktopCalendarStore.hpp"
+#include "TempDir.hpp"
+
+namespace desktop_store_read {
+
+namespace fs = std::filesystem;
+
+const Calendar kUserZone = Calendar::gregorian("Europe/Berlin");
+const Date kWindowFrom = *Date::fromISO8601("2026-05-05T00:00:00Z");
+const Date kWindowTo = kWindowFrom + 2 * 86'400.0;
+
+class GrantedAccess final : public CalendarAccessSetting {
+ public:
+  CalendarAccess load() override { return CalendarAccess::granted; }
+  void save(CalendarAccess) override {}
+};
+
+/// A zone only the store's calendar defines (five hours ahead of UTC), and a trip in it.
+const std::string kTripsCalendar =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+    "BEGIN:VTIMEZONE\r\nTZID:Field Office\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:+0500\r\n"
+    "TZOFFSETTO:+0500\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+    "BEGIN:VEVENT\r\nUID:flight\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Flight to Oslo\r\n"
+    "DTSTART;TZID=Field Office:20260506T080000\r\nDTEND;TZID=Field Office:20260506T100000\r\nEND:VEVENT\r\n"
+    "END:VCALENDAR\r\n";
+
+/// Reads until a read is complete (the store's services start on the first), at most `calls`.
+EventKitCalendar::Read readThrough(const EventKitCalendar& reader, int calls = 20) {
+  EventKitCalendar::Read read{{}, false, {}};
+  for (int call = 0; call < calls && !read.complete; ++call) read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+  return read;
+}
+
+std::vector<std::string> titles(const EventKitCalendar::Read& read) {
+  std::vector<std::string> names;
+  for (const auto& e : read.events) names.push_back(e.title + " @" + e.start.iso8601() + " in " + e.calendarTitle);
+  return names;
+}
+
+const CalendarSeen* seen(const EventKitCalendar::Read& read, const std::string& title) {
+  const auto it = std::find_if(read.calendars.begin(), read.calendars.end(), [&](const auto& c) { return c.title == title; });
+  return it == read.calendars.end() ? nullptr : &*it;
+}
+
+// Every enabled calendar of the store is read, titled by its display name, its times placed in the
+// zones the store holds; a calendar still at the revision read before is not read again, one
+// changed through the store is.
+TEST(CalendarStore, ItsCalendarsAreReadAndReadAgainOnlyWhenChanged) {
+  TempDir dir;
+  DesktopCalendarStore store(dir.path / "desktop");
+  store.calendar("trips", "Trips", kTripsCalendar);
+  ASSERT_TRUE(store.start());
+  GrantedAccess access;
+  const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
+
+  auto read = readThrough(reader);
+  ASSERT_TRUE(read.complete);
+  EXPECT_EQ(titles(read), std::vector<std::string>{"Flight to Oslo @2026-05-06T03:00:00Z in Trips"});
+  ASSERT_TRUE(seen(read, "Trips"));
+  EXPECT_EQ(*seen(read, "Trips"), (CalendarSeen{"Trips", CalendarSeen::Origin::store, CalendarSeen::State::read, {}}));
+  // The store's own calendars are there too, the birthday calendar among them.
+  EXPECT_TRUE(seen(read, "Personal"));
+  EXPECT_TRUE(seen(read, "Birthdays & Anniversaries"));
+  EXPECT_FALSE(read.events.front().isBirthday);
+
+  // Unchanged: nothing is read again, and the events stand. (The store writes the calendars it
+  // makes itself once more a moment after their first opening: a read or two may still find them
+  // changed.)
+  int settled = 0;
+  while (++settled <= 10 && (reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted), reader.lastReads() > 0)) {
+  }
+  EXPECT_LE(settled, 10);
+  read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(reader.lastReads(), 0u);
+  EXPECT_EQ(read.events.size(), 1u);
+
+  // An event added through the store: that calendar alone is read again.
+  std::string why;
+  ASSERT_TRUE(store.addEvent("trips",
+                             "BEGIN:VEVENT\r\nUID:train\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Train to Bergen\r\n"
+                             "DTSTART:20260505T180000Z\r\nEND:VEVENT\r\n",
+                             why))
+      << why;
+  // The store says its new revision a moment after the change.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::size_t reads = 0;
+  do {
+    read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+    reads += reader.lastReads();
+  } while (read.events.size() < 2 && std::chrono::steady_clock::now() < until);
+  EXPECT_EQ(titles(read), (std::vector<std::string>{"Train to Bergen @2026-05-05T18:00:00Z in Trips",
+                                                    "Flight to Oslo @2026-05-06T03:00:00Z in Trips"}));
+  EXPECT_EQ(reads, 1u);
+}
+
+// Without the store the folder is read alone, and that is no failure: a session without a bus,
+// and a bus where no store runs.
+TEST(CalendarStore, WithoutTheStoreTheFolderIsReadAlone) {
+  for (const bool bus : {false, true}) {
+    SCOPED_TRACE(bus ? "a bus without the store" : "no session bus");
+    TempDir dir;
+    dir.write("calendars/home/trip.ics",
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:f\r\nDTSTAMP:20260101T000000Z\r\n"
+              "SUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    fs::last_write_time(dir.path / "calendars/home/trip.ics", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    // A bus whose configuration names no services at all.
+    dir.write("bus.conf",
+              "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+              "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+              "</busconfig>");
+    const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string before = saved ? saved : "";
+    std::string address = "unix:path=" + (dir.path / "no-bus").string();
+    pid_t daemon = 0;
+    if (bus) {
+      FILE* out = ::popen(("dbus-daemon --config-file=" + (dir.path / "bus.conf").string() +
+                           " --fork --print-address=1 --print-pid=1 2>/dev/null")
+                              .c_str(),
+                          "r");
+      ASSERT_TRUE(out);
+      char line[512] = {};
+      if (std::fgets(line, sizeof line, out)) address = std::string(line, std::strcspn(line, "\n"));
+      if (std::fgets(line, sizeof line, out)) daemon = static_cast<pid_t>(std::atol(line));
+      ::pclose(out);
+      ASSERT_GT(daemon, 0);
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    Log::clearRecent();
+    {
+      GrantedAccess access;
+      const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
+      const auto read = readThrough(reader, 3);
+      EXPECT_TRUE(read.complete);
+      EXPECT_EQ(titles(read), std::vector<std::string>{"Flight to Oslo @2026-05-06T06:00:00Z in home"});
+      for (const auto& c : read.calendars) EXPECT_NE(c.origin, CalendarSeen::Origin::store) << c.title;
+    }
+    for (const auto& line : Log::recent()) EXPECT_EQ(line.message.find("store"), std::string::npos) << line.message;
+    if (daemon > 0) ::kill(daemon, SIGTERM);
+    if (saved) ::setenv("DBUS_SESSION_BUS_ADDRESS", before.c_str(), 1);
+    else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+}
+
+// A calendar of the store whose backend never answers holds one reader: the others are read,
+// the read is not complete, that calendar is listed as not answering, and the log says so once.
+TEST(CalendarStore, ACalendarThatHangsHoldsOnlyItsReader) {
+  TempDir dir;
+  DesktopCalendarStore store(dir.path / "desktop");
+  store.calendar("trips", "Trips", kTripsCalendar);
+  store.stalledCalendar("shared", "Shared");
+  ASSERT_TRUE(store.start());
+  GrantedAccess access;
+  Log::clearRecent();
+  {
+    const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
+    EventKitCalendar::Read read;
+    // Until the other calendars are read and the stalled one has had its calls.
+    for (int call = 0; call < 20; ++call) {
+      read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+      const auto* shared = seen(read, "Shared");
+      if (shared && shared->state == CalendarSeen::State::failed && !read.events.empty()) break;
+    }
+    EXPECT_FALSE(read.complete);
+    EXPECT_TRUE(store.stalled());
+    EXPECT_EQ(titles(read), std::vector<std::string>{"Flight to Oslo @2026-05-06T03:00:00Z in Trips"});
+    ASSERT_TRUE(seen(read, "Shared"));
+    EXPECT_EQ(*seen(read, "Shared"),
+              (CalendarSeen{"Shared", CalendarSeen::Origin::store, CalendarSeen::State::failed, "doesn't answer"}));
+    EXPECT_EQ(seen(read, "Trips")->state, CalendarSeen::State::read);
+    read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+    EXPECT_FALSE(read.complete);
+    EXPECT_EQ(read.events.size(), 1u);
+  }
+  std::size_t said = 0;
+  for (const auto& line : Log::recent())
+    said += line.message.find("the desktop's calendar \"") != std::string::npos &&
+            line.message.find("does not answer") != std::string::npos;
+  EXPECT_EQ(said, 1u);
+}
+
+// A store whose registry of calendars does not answer (its service stopped) is like a stalled
+// mount: the folder is read, the read is not complete, and the log says so once. Silent at
+// several reads in a row, the store is listed as a calendar that couldn't be read.
+TEST(CalendarStore, AStoreThatDoesNotAnswerLeavesTheReadIncomplete) {
+  TempDir dir;
+  dir.write("calendars/home/trip.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:f\r\nDTSTAMP:20260101T000000Z\r\n"
+            "SUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  fs::last_write_time(dir.path / "calendars/home/trip.ics", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  DesktopCalendarStore store(dir.path / "desktop");
+  store.calendar("trips", "Trips", kTripsCalendar);
+  ASSERT_TRUE(store.start());
+  GrantedAccess access;
+  {
+    // The store's services run.
+    const EventKitCalendar first(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
+    ASSERT_TRUE(readThrough(first).complete);
+  }
+  const pid_t registry = store.service("evolution-source-registry");
+  ASSERT_GT(registry, 0);
+  ::kill(registry, SIGSTOP);
+  Log::clearRecent();
+  {
+    const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
+    EventKitCalendar::Read read;
+    for (int call = 0; call < EventKitCalendar::failedAfter; ++call) {
+      read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+      EXPECT_FALSE(read.complete);
+      EXPECT_EQ(titles(read), std::vector<std::string>{"Flight to Oslo @2026-05-06T06:00:00Z in home"});
+    }
+    EXPECT_EQ(read.calendars,
+              (std::vector<CalendarSeen>{{"home", CalendarSeen::Origin::folder, CalendarSeen::State::read, ""},
+                                         {"", CalendarSeen::Origin::store, CalendarSeen::State::failed,
+                                          "doesn't answer"}}));
+  }
+  ::kill(registry, SIGCONT);
+  std::size_t said = 0;
+  for (const auto& line : Log::recent())
+    said += line.message.find("the desktop's calendar store does not answer") != std::string::npos;
+  EXPECT_EQ(said, 1u);
+}
+
+}  // namespace desktop_store_read

@@ -1,0 +1,123 @@
+// The desktop's calendar store (a real evolution-data-server on a private bus) as the assembled
+// application reads it: a trip there starts the evening's charge, a contact's birthday comes as
+// a birthday event, and a calendar whose backend hangs hides only itself.
+#include "app/run/AppRig.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "ledgers/FullChargeSession.hpp"
+#include "platform/CalendarAccess.hpp"
+#include "support/DesktopCalendarStore.hpp"
+#include "support/QtApp.hpp"
+
+using app_rig::AppRig;
+
+namespace {
+
+/// A calendar of the store with one event; its zone is the store's own (Europe/Berlin, which the
+/// file names without defining).
+std::string storeCalendar(const std::string& uid, const std::string& title, const std::string& start) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
+         "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + title + "\r\nDTSTART;TZID=Europe/Berlin:" + start +
+         "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+/// The rig at 18:59:30 with the battery plugged in and the calendar on, its first peek read.
+TidecapApp& launchBeforeTheEvening(AppRig& rig) {
+  rig.shared().set("calendar.fullCharge", true);
+  CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
+  rig.setBattery(57, true);
+  TidecapApp& app = rig.launch();
+  rig.runJobs();
+  rig.advance(*Date::fromISO8601("2026-05-05T18:59:30Z") - rig.clock.now());
+  rig.runJobs();
+  return app;
+}
+
+/// Ticks of the evening until a full charge runs (at most `ticks`); the ticks it took.
+int eveningTicksUntilCharging(AppRig& rig, TidecapApp& app, int ticks) {
+  for (int tick = 1; tick <= ticks; ++tick) {
+    rig.advance(Poller::tickInterval);
+    rig.runJobs();
+    if (app.poller().state().session) return tick;
+  }
+  return 0;
+}
+
+// A trip in a calendar of the desktop's store (no calendar folder at all) starts the evening's
+// full charge for it; its time is placed in the zone the store gives.
+TEST(TidecapApp, ATripInTheDesktopsCalendarStoreStartsTheEveningsFullCharge) {
+  TempDir home;
+  DesktopCalendarStore store(home.path);
+  store.calendar("trips", "Trips", storeCalendar("flight", "Flight to Oslo", "20260506T080000"));
+  AppRig rig;
+  ASSERT_TRUE(store.start());
+  TidecapApp& app = launchBeforeTheEvening(rig);
+  EXPECT_GT(eveningTicksUntilCharging(rig, app, 10), 0);
+  ASSERT_TRUE(app.poller().state().session);
+  EXPECT_TRUE(app.poller().state().session->origin.is<FullChargeSession::Origin::Calendar>());
+  ASSERT_TRUE(app.poller().state().calendarPeek);
+  std::vector<std::string> trips;
+  for (const auto& e : app.poller().state().calendarPeek->events)
+    trips.push_back(e.title + " @" + e.start.iso8601() + " in " + e.calendarTitle);
+  EXPECT_EQ(trips, std::vector<std::string>{"Flight to Oslo @2026-05-06T06:00:00Z in Trips"});
+}
+
+// A contact's birthday, added to the store's address book, comes from the store's birthday
+// calendar as a birthday event.
+TEST(TidecapApp, AContactsBirthdayComesAsABirthdayEvent) {
+  TempDir home;
+  DesktopCalendarStore store(home.path);
+  AppRig rig;
+  ASSERT_TRUE(store.start());
+  std::string why;
+  ASSERT_TRUE(store.addContact("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Lovelace\r\nN:Lovelace;Ada;;;\r\n"
+                               "BDAY:1815-05-06\r\nEND:VCARD\r\n",
+                               why))
+      << why;
+  rig.shared().set("calendar.fullCharge", true);
+  CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
+  TidecapApp& app = rig.launch();
+  rig.runJobs();
+  // The store makes the birthday calendar from its contacts a moment after they change: the peek
+  // reads again (a read not complete within two minutes) until it is there.
+  std::vector<CalendarTrigger::Event> birthdays;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (birthdays.empty() && std::chrono::steady_clock::now() < until) {
+    if (const auto& peek = app.poller().state().calendarPeek)
+      for (const auto& e : peek->events)
+        if (e.isBirthday) birthdays.push_back(e);
+    if (!birthdays.empty()) break;
+    rig.advance(120);
+    rig.runJobs();
+  }
+  ASSERT_EQ(birthdays.size(), 1u);
+  EXPECT_NE(birthdays[0].title.find("Lovelace"), std::string::npos) << birthdays[0].title;
+  EXPECT_EQ(birthdays[0].calendarTitle, "Birthdays & Anniversaries");
+  EXPECT_TRUE(birthdays[0].isAllDay);
+  EXPECT_EQ(birthdays[0].start.iso8601(), "2026-05-06T00:00:00Z");
+}
+
+// A second calendar of the store whose backend never answers (its file a pipe no one writes)
+// holds a reader of its own and hides only itself: the trip in the other starts the evening's
+// full charge.
+TEST(TidecapApp, AStoreCalendarThatHangsHidesOnlyItself) {
+  TempDir home;
+  DesktopCalendarStore store(home.path);
+  store.calendar("trips", "Trips", storeCalendar("flight", "Flight to Oslo", "20260506T080000"));
+  store.stalledCalendar("shared", "Shared");
+  AppRig rig;
+  ASSERT_TRUE(store.start());
+  TidecapApp& app = launchBeforeTheEvening(rig);
+  EXPECT_TRUE(store.waitUntilStalled(30));
+  EXPECT_GT(eveningTicksUntilCharging(rig, app, 10), 0);
+  ASSERT_TRUE(app.poller().state().session);
+  EXPECT_TRUE(app.poller().state().session->origin.is<FullChargeSession::Origin::Calendar>());
+  EXPECT_TRUE(store.stalled());
+}
+
+}  // namespace
