@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTabBar>
+#include <QTextBrowser>
 
 #include "dashboard/Dashboard.hpp"
 #include "dashboard/AddDeviceTile.hpp"
@@ -1283,7 +1285,7 @@ TEST(TidecapApp, TheLimitSwitchedOnDuringAFullChargeShowsAtOnce) {
     rig.advance(after);
 
     const Json on = answer(Intent::Kind::setLimit, std::nullopt, true);
-    EXPECT_EQ(on["text"].get<std::string>(), Meaning::Intents::limit(LimitState::on(80), false)) << on.dump();
+    EXPECT_EQ(on["text"].get<std::string>(), Meaning::Intents::limit(LimitState::on(80), false, AccessPage::where())) << on.dump();
     EXPECT_FALSE(app.poller().state().session) << after;
     rig.settle();
     EXPECT_EQ(text(panel.headlineView()), holding) << after;
@@ -1509,11 +1511,25 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   app.settings()->window()->close();
   rig.settle();
 
-  // The panel's limit card.
+  // The panel's limit card: its caption points at the button beside it, which opens the page.
   Panel& panel = openPanel(app);
   const std::string caption = text(panel.limitCaptionView());
-  EXPECT_TRUE(namesTheWay(caption)) << caption;
+  EXPECT_NE(caption.find(Meaning::Compat::howToAllow()), std::string::npos) << caption;
+  EXPECT_EQ(caption.find("docs/"), std::string::npos) << caption;
   EXPECT_EQ(caption.find("power settings"), std::string::npos) << caption;
+  PillButton* allow = panel.accessPageButton();
+  ASSERT_NE(allow, nullptr);
+  EXPECT_TRUE(allow->isVisibleTo(&panel));
+  EXPECT_EQ(allow->text().toStdString(), Meaning::Compat::howToAllow());
+  saveScreen(*panel.window(), "app-panel-read-only-limit-how-to-allow");
+  {
+    QTextBrowser opened;  // stands in for the desktop's viewer of local files
+    QDesktopServices::setUrlHandler("file", &opened, "setSource");
+    allow->click();
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(opened.source(), QUrl::fromLocalFile(QString::fromStdString(AccessPage::find()->string())));
+  }
+  openPanel(app);  // the click closed it
 
   // The Now tab's sentence.
   app.openDashboard(DashboardTab::now);
