@@ -1471,7 +1471,9 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   const auto check = shownTexts(*view);
   EXPECT_THAT(check, testing::Contains(Meaning::Compat::readOnly()));
   EXPECT_THAT(check, testing::Contains(Meaning::Onboarding::limitValue(LimitState::on(80))));
-  EXPECT_TRUE(namesTheWay(Meaning::Compat::readOnly()));
+  // Beside the button, the sentence points at it and names no path.
+  EXPECT_NE(Meaning::Compat::readOnly().find(Meaning::Compat::howToAllow()), std::string::npos);
+  EXPECT_FALSE(namesTheWay(Meaning::Compat::readOnly()));
   EXPECT_NE(Meaning::Compat::readOnly().find("only root"), std::string::npos);
   const auto attention = view->findChildren<QWidget*>("checkNeedsAttention");
   ASSERT_EQ(attention.size(), 1u);
@@ -1529,7 +1531,6 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
     QDesktopServices::unsetUrlHandler("file");
     EXPECT_EQ(opened.source(), QUrl::fromLocalFile(QString::fromStdString(AccessPage::find()->string())));
   }
-  openPanel(app);  // the click closed it
 
   // The Now tab's sentence.
   app.openDashboard(DashboardTab::now);
@@ -1558,7 +1559,10 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   const Json answer = Json::parse(Intents::answer(Intent{Intent::Kind::setLimit, std::nullopt, false, false},
                                                   rig.shared(), rig.clock.now(), Calendar::current()));
   EXPECT_FALSE(answer["ok"].get<bool>()) << answer.dump();
-  EXPECT_TRUE(namesTheWay(answer.dump())) << answer.dump();
+  // No button on the command line: the reply names the page where it ships, by its absolute path.
+  const std::string reply = answer["text"].get<std::string>();
+  EXPECT_NE(reply.find("The page is " + AccessPage::find()->string() + "."), std::string::npos) << reply;
+  EXPECT_FALSE(namesTheWay(reply)) << reply;
 }
 
 // Phones and tablets come from usbmuxd through libimobiledevice (the real one, with a stand-in

@@ -128,7 +128,7 @@ TEST(PlatformWords, TheLimitsInstructionsPointToThePageThatAllowsIt) {
     // Beside the "How to allow it" button the text points at the button; where a reply or a line
     // stands alone it names the page, and its caller adds where the page is.
     const std::string way = byButton.contains(row.key) ? "How to allow it"
-                            : alone.contains(row.key)  ? "the page on allowing it"
+                            : alone.contains(row.key)  ? "page on allowing it"
                                                        : "docs/charge-limit-access.md";
     EXPECT_NE(row.english.find(way), std::string::npos) << row.key << ": " << row.english;
     if (way != "docs/charge-limit-access.md") {
