@@ -35,6 +35,7 @@
 #include "platform/SystemInfo.hpp"
 #include "platform/Updater.hpp"
 #include "texts/MeaningCharger.hpp"
+#include "texts/MeaningCompat.hpp"
 #include "texts/MeaningFullCharge.hpp"
 #include "texts/MeaningHeadline.hpp"
 #include "texts/MeaningNow.hpp"
@@ -339,9 +340,14 @@ void Panel::build() {
   PanelKit::tighten(sb, 0, 8 - 3, 0, 0, 0);
   settingsSlot_ = new PillSlot(settingsButton_, glass);
   sb->addWidget(settingsSlot_);
+  accessButton_ = new PillButton(qs(Meaning::Compat::howToAllow()), false);
+  accessButton_->setObjectName("openAccessPage");
+  accessSlot_ = new PillSlot(accessButton_, glass);
+  sb->addWidget(accessSlot_);
   sb->addStretch(1);
   labels->addLayout(sb);
   connect(settingsButton_, &QAbstractButton::clicked, this, [this] { closePanelThen(services_.openBatterySettings); });
+  connect(accessButton_, &QAbstractButton::clicked, this, [this] { closePanelThen(services_.openAccessPage); });
   lr->addLayout(labels, 1);
   limitToggle_ = new GlowSwitch(QString(), Accent::holding, nullptr, services_.clock);
   lr->addWidget(limitToggle_, 0, Qt::AlignVCenter);
@@ -737,6 +743,8 @@ void Panel::applyLimitCard() {
   limitCaption_->setText(qs(card.caption.value_or("")));
   // Offered only where the desktop has a power settings tool.
   settingsSlot_->setVisible(card.batterySettingsButton && services_.openBatterySettings);
+  // The way to allow switching, where the page shipped with the programs.
+  accessSlot_->setVisible(card.batterySettingsButton && services_.openAccessPage);
   limitToggle_->setVisible(card.switchable);
   // The switch's glow reaches into the card's padding, so the switch itself ends where the
   // controls under it do; without it the texts keep the whole padding.

@@ -65,6 +65,8 @@ class Panel : public QWidget {
     /// Opens the desktop's power settings; empty where the desktop has none (the buttons are off).
     std::function<void()> openBatterySettings;
     bool findBatterySettings = true;  // look the opener up on this desktop when none is given
+    /// Opens the page on how to allow switching the limit; empty where it was not shipped.
+    std::function<void()> openAccessPage;
     /// Opens the settings window (the gear's first entry); empty: that entry is off.
     std::function<void()> openSettings;
     /// Ends the application; `QApplication::quit` by default.
@@ -136,6 +138,8 @@ class Panel : public QWidget {
   QLabel* limitCaptionView() const { return limitCaption_; }
   QWidget* limitRow() const { return limitRow_; }
   PillButton* batterySettingsButton() const { return settingsButton_; }
+  /// "How to allow it", beside the limit that cannot be switched here.
+  PillButton* accessPageButton() const { return accessButton_; }
   ChargeToFullRow* chargeToFullRow() const { return chargeRow_; }
   FullChargeOptions* options() const { return options_; }
   ChargeCard* fullChargeCard() const { return fullChargeCard_; }
@@ -226,6 +230,8 @@ class Panel : public QWidget {
   QLabel* limitCaption_ = nullptr;
   GlowSwitch* limitToggle_ = nullptr;
   PillButton* settingsButton_ = nullptr;
+  PillSlot* accessSlot_ = nullptr;
+  PillButton* accessButton_ = nullptr;
   QWidget* chargeDivider_ = nullptr;
   ChargeToFullRow* chargeRow_ = nullptr;
   FullChargeOptions* options_ = nullptr;

@@ -18,4 +18,9 @@ std::optional<std::filesystem::path> find() {
   return beside(self.parent_path());
 }
 
+std::string where() {
+  const auto page = find();
+  return page ? page->string() : std::string();
+}
+
 }  // namespace AccessPage

@@ -5,6 +5,7 @@
 // the udev rule it installs, so it is found from the executable's folder (bin/ or app/).
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace AccessPage {
 
@@ -16,5 +17,7 @@ inline constexpr const char* kFileName = "charge-limit-access.md";
 std::optional<std::filesystem::path> beside(const std::filesystem::path& executableFolder);
 /// The page beside this process's executable.
 std::optional<std::filesystem::path> find();
+/// The page's absolute path as a text names it, empty where it was not shipped.
+std::string where();
 
 }  // namespace AccessPage

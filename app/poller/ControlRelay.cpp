@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "model/ControlRequest.hpp"
+#include "platform/AccessPage.hpp"
 #include "platform/Log.hpp"
 #include "texts/MeaningFullCharge.hpp"
 
@@ -33,7 +34,7 @@ void ControlRelay::handle(const Apply& apply) {
   } catch (const std::exception& e) {
     // A step that fails has not set the limit as asked.
     log_->error("control request not applied: {}", e.what());
-    refusal = Meaning::couldntChangeLimit();
+    refusal = Meaning::couldntChangeLimit(AccessPage::where());
   }
   if (refusal) answer[std::string(ControlRequest::refusalKey)] = *refusal;
   try {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "model/Formatting.hpp"
+#include "platform/AccessPage.hpp"
 #include "poller/Poller.hpp"
 #include "texts/MeaningFullCharge.hpp"
 #include "texts/PlatformWords.hpp"
@@ -25,7 +26,7 @@ void Poller::setLimit(bool on) {
     auto text = reason(on ? kEnableFailed : kDisableFailed, e);
     state_.control = LimitAvailability::unavailable(text);
     alertLimitUnavailable(text);
-    showError(Meaning::couldntChangeLimit());
+    showError(Meaning::couldntChangeLimit(AccessPage::where()));
   }
   // Switched back on by this application during a full charge: the charge is over now. Left to
   // the readings, it would go on through its first 30 seconds (meant for a limit that still reads
@@ -61,7 +62,7 @@ void Poller::beginFullCharge(FullChargeSession session) {
   try {
     sessionStore_.save(session);
   } catch (const std::exception& e) {
-    showError(Meaning::fullChargeFailed());
+    showError(Meaning::fullChargeFailed(AccessPage::where()));
     log_->error("full charge not started, session.json: {}", e.what());
     notify();
     return;
@@ -80,7 +81,7 @@ void Poller::beginFullCharge(FullChargeSession session) {
     auto text = reason(kDisableFailed, e);
     state_.control = LimitAvailability::unavailable(text);
     alertLimitUnavailable(text);
-    showError(Meaning::couldntChangeLimit());
+    showError(Meaning::couldntChangeLimit(AccessPage::where()));
     log_->error("full charge failed: {}", e.what());
   }
   notify();
@@ -103,7 +104,7 @@ void Poller::stopFullCharge() {
     notify();
     tick();
   } else {
-    showError(Meaning::couldntChangeLimit());
+    showError(Meaning::couldntChangeLimit(AccessPage::where()));
     noteRestoreFailure(session, services_.clock.now());
     notify();
   }

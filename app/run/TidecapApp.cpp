@@ -172,6 +172,7 @@ TidecapApp::TidecapApp(Platform platform)
             if (batterySettings)
               services.openBatterySettings = [batterySettings] { std::thread(batterySettings).detach(); };
             services.findBatterySettings = false;
+            services.openAccessPage = SettingsWiring::accessPageOpener();
             services.openSettings = [] {
               Activation::request();
               if (auto& opener = settingsOpener()) opener();
@@ -183,8 +184,9 @@ TidecapApp::TidecapApp(Platform platform)
             const DisplayPreferences display = platform_.display.current();
             services.reduceMotion = display.reduceMotion;
             services.reduceTransparency = display.reduceTransparency;
-            // Where the desktop has no power settings page.
-            note(Wiring::gaps("Panel::Services", services, &Panel::Services::openBatterySettings));
+            // Where the desktop has no power settings page, and where the access page was not shipped.
+            note(Wiring::gaps("Panel::Services", services, &Panel::Services::openBatterySettings,
+                              &Panel::Services::openAccessPage));
             PanelHost::Hooks hooks{
                 .poller = poller(),
                 .switches = &switches_,

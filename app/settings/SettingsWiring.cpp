@@ -37,14 +37,13 @@ std::function<void()> notificationSettingsOpener() {
   return nullptr;
 }
 
-/// Opens the shipped page on how to allow switching the limit, with the desktop's viewer.
+}  // namespace
+
 std::function<void()> accessPageOpener() {
   const auto page = AccessPage::find();
   if (!page) return nullptr;
   return [url = QUrl::fromLocalFile(QString::fromStdString(page->string()))] { QDesktopServices::openUrl(url); };
 }
-
-}  // namespace
 
 SettingsInputs inputs(const Poller& poller, Date now) {
   SettingsInputs in;

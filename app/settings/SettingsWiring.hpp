@@ -19,6 +19,9 @@ namespace SettingsWiring {
 
 /// The settings' inputs at `now`.
 SettingsInputs inputs(const Poller& poller, Date now);
+/// Opens the page shipped beside the programs on how to allow switching the limit, with the
+/// desktop's viewer; empty where the page was not shipped.
+std::function<void()> accessPageOpener();
 /// The settings' actions. `storeRoot` holds the calendar access answer; `activate` brings
 /// the application to the front; `parent` returns the window sheets open over.
 SettingsActions actions(Poller& poller, const SettingsSuite& settings, const std::filesystem::path& storeRoot,

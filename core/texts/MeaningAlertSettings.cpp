@@ -2,6 +2,7 @@
 
 #include "model/AppInfo.hpp"
 #include "texts/MeaningCharger.hpp"
+#include "texts/MeaningCompat.hpp"
 #include "texts/MeaningHabits.hpp"
 
 namespace {
@@ -215,7 +216,7 @@ Line drain(DetailLevel level) {
 }  // namespace Plans
 
 namespace Intents {
-std::string cantSwitch() { return localized(kCantSwitch, {appName()}); }
+std::string cantSwitch(const std::string& accessPage) { return Meaning::Compat::withPage(localized(kCantSwitch, {appName()}), accessPage); }
 }  // namespace Intents
 
 namespace Onboarding {

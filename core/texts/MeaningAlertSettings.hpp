@@ -32,8 +32,9 @@ Line drain(DetailLevel level);
 }  // namespace Plans
 
 namespace Intents {
-/// The limit cannot be switched on this machine right now.
-std::string cantSwitch();
+/// The limit cannot be switched on this machine right now; `accessPage` is where the page on
+/// allowing it is (empty: not found).
+std::string cantSwitch(const std::string& accessPage);
 }  // namespace Intents
 
 namespace Onboarding {

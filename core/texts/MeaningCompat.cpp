@@ -13,7 +13,7 @@ MEANING_TEXT(kOldMacOS, "compat.oldMacOS",
 // Linux only: the charge threshold belongs to root until a udev rule gives it to a group.
 MEANING_TEXT(kReadOnly, "compat.readOnly",
              "%@ reads the charge limit here but can't switch it: only root may write the battery's charge "
-             "threshold. The udev rule in docs/charge-limit-access.md lets %@ switch it.");
+             "threshold. The udev rule that How to allow it gives lets %@ switch it.");
 
 // Linux only: the way to the page that tells how to allow switching, and what a locked limit
 // means where it is easy to miss.
@@ -21,11 +21,17 @@ MEANING_TEXT(kHowToAllow, "compat.howToAllow", "How to allow it");
 MEANING_TEXT(kLockedFullCharge, "compat.lockedFullCharge",
              "The limit can't be switched here, so none of these can charge to 100%. Only root may write the "
              "battery's charge threshold until you allow it.");
+// Linux only: where that page is, after a sentence that names it on a surface with no button.
+MEANING_TEXT(kPageAt, "compat.pageAt", "The page is %@.");
 MEANING_TEXT(kStartReminder, "compat.startReminder",
              "One thing is left: %@ can't switch the limit until you allow it, once.");
 
 namespace Meaning::Compat {
 std::string howToAllow() { return localized(kHowToAllow); }
+std::string withPage(const std::string& text, const std::string& page) {
+  if (page.empty()) return text;
+  return text + " " + localized(kPageAt, {page});
+}
 std::string lockedFullCharge() { return localized(kLockedFullCharge); }
 std::string startReminder() { return localized(kStartReminder, {std::string(AppInfo::name)}); }
 std::string intel() { return localized(kIntel, {std::string(AppInfo::name)}); }

@@ -15,6 +15,9 @@ std::string oldMacOS();
 std::string readOnly();
 /// The button that opens the page telling how to allow switching the limit.
 std::string howToAllow();
+/// `text`, which names "the page on allowing it", followed by where that page is ("compat.pageAt"),
+/// for surfaces with no button to open it; `text` alone where the page was not found (`page` empty).
+std::string withPage(const std::string& text, const std::string& page);
 /// Settings › Charge to 100% while the limit cannot be switched: none of its automations can work.
 std::string lockedFullCharge();
 /// Onboarding's last step while only root may switch the limit.

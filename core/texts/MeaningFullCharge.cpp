@@ -6,6 +6,7 @@
 #include "model/Formatting.hpp"
 #include "model/Situation.hpp"
 #include "texts/MeaningAlerts.hpp"
+#include "texts/MeaningCompat.hpp"
 
 namespace {
 
@@ -97,7 +98,7 @@ std::string limitDetail(const LimitState& state, const LimitAvailability& contro
 }
 
 Line limitUnavailable(const std::string& reason) { return {localized(kUnavailableTitle), reason}; }
-std::string couldntChangeLimit() { return localized(kCouldntChange); }
+std::string couldntChangeLimit(const std::string& accessPage) { return Meaning::Compat::withPage(localized(kCouldntChange), accessPage); }
 std::string on() { return localized(kOn); }
 
 namespace FullChargeOptions {
@@ -124,7 +125,7 @@ std::string chargeToFullDetail() { return localized(kFullDetail); }
 std::string chargeToFullNeedsPower() { return localized(kNeedsPower); }
 std::string actionStopFullCharge() { return localized(kStop); }
 std::string actionChargeToFull() { return FullChargeOptions::title(); }
-std::string fullChargeFailed() { return localized(kFailed); }
+std::string fullChargeFailed(const std::string& accessPage) { return Meaning::Compat::withPage(localized(kFailed), accessPage); }
 std::string limitPausedTitle() { return localized(kPausedTitle); }
 
 std::string limitPausedDetail(const FullChargeSession& session, const Calendar& calendar, DetailLevel level) {

@@ -22,7 +22,8 @@ std::string limitTitle(const LimitState& state);
 std::string limitDetail(const LimitState& state, const LimitAvailability& control);
 /// The limit-unavailable alert; its detail is the reason as given.
 Line limitUnavailable(const std::string& reason);
-std::string couldntChangeLimit();
+/// A switch failed; `accessPage` is where the page on allowing it is (empty: not found).
+std::string couldntChangeLimit(const std::string& accessPage);
 /// The word beside a switch that is on.
 std::string on();
 
@@ -44,7 +45,8 @@ std::string chargeToFullNeedsPower();
 std::string actionStopFullCharge();
 /// The panel's charge-to-full action, the same text as the one-off charge's title.
 std::string actionChargeToFull();
-std::string fullChargeFailed();
+/// `accessPage` is where the page on allowing it is (empty: not found).
+std::string fullChargeFailed(const std::string& accessPage);
 std::string limitPausedTitle();
 /// The caption while the limit is paused for a full charge.
 std::string limitPausedDetail(const FullChargeSession& session, const Calendar& calendar, DetailLevel level);

@@ -48,11 +48,11 @@ std::string fullChargeStarted(const FullChargeSession& session, Date now, const 
   return localized(kFullChargeStarted, {comesBack(session, now, calendar, true)});
 }
 
-std::string limit(const LimitState& state, bool already) {
+std::string limit(const LimitState& state, bool already, const std::string& accessPage) {
   if (auto on = state.as<LimitState::On>())
     return localized(already ? kLimitAlreadyOn : kLimitOn, {Formatting::percent(on->percent)});
   if (state.is<LimitState::Off>()) return localized(already ? kLimitAlreadyOff : kLimitNowOff);
-  return cantSwitch();
+  return cantSwitch(accessPage);
 }
 
 }  // namespace Meaning::Intents

@@ -29,6 +29,6 @@ std::string limitOff();
 /// "Charging to 100% now. The limit comes back on when it's full or when you unplug."
 std::string fullChargeStarted(const FullChargeSession& session, Date now, const Calendar& calendar);
 /// The limit after a shortcut set it; `already` when it was so before. Unavailable: can't switch.
-std::string limit(const LimitState& state, bool already);
+std::string limit(const LimitState& state, bool already, const std::string& accessPage);
 
 }  // namespace Meaning::Intents

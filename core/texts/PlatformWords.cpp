@@ -298,7 +298,7 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"fullCharge.failed",
      "Couldn't start the full charge. Use System Settings > Battery for now.",
      "Couldn't start the full charge. For now, writing 100 to the battery's charge threshold lets it "
-     "fill: docs/charge-limit-access.md shows how."},
+     "fill: the page on allowing it shows how."},
     {"fullCharge.intro.simple",
      "Your Mac fills up to 100%% this one time. Your %@ limit comes back on by itself.",
      "Your computer fills up to 100%% this one time. Your %@ limit comes back on by itself."},
@@ -365,7 +365,7 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "It's paired with this computer over Bluetooth. Set it up once on the cable and %@ reads its battery."},
     {"intents.cantSwitch",
      "%@ can't switch the limit on this Mac right now. Use System Settings > Battery.",
-     "%@ can't switch the limit on this computer right now. docs/charge-limit-access.md says why and how "
+     "%@ can't switch the limit on this computer right now. The page on allowing it says why and how "
      "to allow it."},
     {"keepAwake.footer",
      "Stops the Mac from sleeping on its own. The screen can still turn off, closing the lid still puts it to "
@@ -374,10 +374,10 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "it to sleep, and it lets go at 10% on battery."},
     {"limit.couldntChange",
      "Couldn't change the limit. Use System Settings > Battery for now.",
-     "Couldn't change the limit. docs/charge-limit-access.md says why a switch fails and what to do."},
+     "Couldn't change the limit. The page on allowing it says why a switch fails and what to do."},
     {"limit.detail.cantSwitch",
      "%@ can't switch it on this Mac right now.",
-     "%@ reads it but may not write it on this computer. The udev rule in docs/charge-limit-access.md "
+     "%@ reads it but may not write it on this computer. The udev rule that How to allow it gives "
      "lets it."},
     {"limit.detail.on",
      "Change the number in System Settings > Battery.",

@@ -11,8 +11,11 @@
 //                                    the kernel (it holds the charge threshold), or the system
 //   Apple silicon                    any processor: the threshold is the battery's, not the chip's
 //   System Settings > Battery        for the limit: the battery's charge threshold itself and
-//                                    docs/charge-limit-access.md, which says how to let Zerith
-//                                    write it (only root may by default; no desktop's settings
+//                                    the page that says how to let Zerith write it (only root
+//                                    may by default; it ships as share/doc/zerith/
+//                                    charge-limit-access.md: beside a "How to allow it" button a
+//                                    text points at the button, elsewhere "the page on allowing
+//                                    it" and its caller adds where it is; no desktop's settings
 //                                    hold the number, and not every one holds a switch); for the
 //                                    power profiles: the desktop's power settings
 //   System Settings > other panes    the desktop's notification or autostart settings

@@ -5,6 +5,7 @@
 
 #include "ledgers/HealthTrend.hpp"
 #include "model/Situation.hpp"
+#include "platform/AccessPage.hpp"
 #include "platform/SharedDefaults.hpp"
 #include "shell/model/AppDelegate.hpp"
 #include "texts/MeaningAlertSettings.hpp"
@@ -32,28 +33,28 @@ Poller& model() {
 IntentResult chargeFullOnce(Poller& poller, int hours, const SettingsSuite& suite, Date now, const Calendar& calendar) {
   const auto& state = poller.state();
   if (state.session) fail(Meaning::Intents::alreadyRunning());
-  if (state.control.is<LimitAvailability::Unavailable>()) fail(Meaning::Intents::cantSwitch());
+  if (state.control.is<LimitAvailability::Unavailable>()) fail(Meaning::Intents::cantSwitch(AccessPage::where()));
   if (!state.snapshot || !state.snapshot->pluggedIn) fail(Meaning::chargeToFullNeedsPower());
   if (!state.snapshot->limit.is<LimitState::On>()) fail(Meaning::Intents::limitOff());
   poller.startFullCharge(FullChargeSession::Origin::shortcut(), SharedDefaults::fullChargeUnplug(suite),
                          SharedDefaults::fullChargeWhenFull(suite), hours);
-  if (!poller.state().session) fail(Meaning::fullChargeFailed());
+  if (!poller.state().session) fail(Meaning::fullChargeFailed(AccessPage::where()));
   return {Meaning::Intents::fullChargeStarted(*poller.state().session, now, calendar), std::nullopt};
 }
 
 IntentResult setLimit(Poller& poller, bool on) {
   const auto& state = poller.state();
-  if (state.control.is<LimitAvailability::Unavailable>() || !state.snapshot) fail(Meaning::Intents::cantSwitch());
+  if (state.control.is<LimitAvailability::Unavailable>() || !state.snapshot) fail(Meaning::Intents::cantSwitch(AccessPage::where()));
   const LimitState current = state.snapshot->limit;
-  if (current.is<LimitState::Unavailable>()) fail(Meaning::Intents::cantSwitch());
-  if (current.is<LimitState::On>() == on) return {Meaning::Intents::limit(current, true), std::nullopt};
+  if (current.is<LimitState::Unavailable>()) fail(Meaning::Intents::cantSwitch(AccessPage::where()));
+  if (current.is<LimitState::On>() == on) return {Meaning::Intents::limit(current, true, AccessPage::where()), std::nullopt};
   poller.setLimit(on);
   const auto& after = poller.state().snapshot;
-  if (!after || after->limit.is<LimitState::On>() != on) fail(Meaning::couldntChangeLimit());
+  if (!after || after->limit.is<LimitState::On>() != on) fail(Meaning::couldntChangeLimit(AccessPage::where()));
   // Switched off but reading unavailable: the limit is not known to be off, so it fails with
   // the can't-switch sentence rather than reporting success.
-  if (after->limit.is<LimitState::Unavailable>()) fail(Meaning::Intents::cantSwitch());
-  return {Meaning::Intents::limit(after->limit, false), std::nullopt};
+  if (after->limit.is<LimitState::Unavailable>()) fail(Meaning::Intents::cantSwitch(AccessPage::where()));
+  return {Meaning::Intents::limit(after->limit, false, AccessPage::where()), std::nullopt};
 }
 
 std::string answer(const InstanceChannel::Request::Intent& intent, const SettingsSuite& suite, Date now,

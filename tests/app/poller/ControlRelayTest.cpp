@@ -4,6 +4,7 @@
 
 #include "PollerFakes.hpp"
 #include "model/ControlRequest.hpp"
+#include "platform/AccessPage.hpp"
 #include "platform/CrossSignal.hpp"
 #include "texts/MeaningAlertSettings.hpp"
 #include "texts/MeaningFullCharge.hpp"
@@ -91,7 +92,7 @@ TEST(ControlRelay, AFailingApplyIsRefusedAndDoesNotBlockLaterRequests) {
   rig.request(true, 0);
   rig.relay.handle([](bool) -> std::optional<std::string> { throw std::runtime_error("broken"); });
   EXPECT_FALSE(rig.relay.applying());
-  EXPECT_EQ(rig.settings.values[kApplied]["refusal"], Meaning::couldntChangeLimit());
+  EXPECT_EQ(rig.settings.values[kApplied]["refusal"], Meaning::couldntChangeLimit(AccessPage::where()));
 
   rig.clock.advance(1);
   rig.request(false, 0);
@@ -153,21 +154,21 @@ TEST(PollerControl, ARefusalNamesWhyTheLimitIsNotAsAsked) {
   };
   const Case cases[] = {
       {"control unavailable", [](PollerRig& r) { r.limit.unavailableReason = "no threshold"; },
-       Meaning::Intents::cantSwitch(), 0},
+       Meaning::Intents::cantSwitch(AccessPage::where()), 0},
       {"limit unreadable", [](PollerRig& r) { r.limit.current = LimitState::unavailable("gone"); },
-       Meaning::Intents::cantSwitch(), 0},
-      {"switch fails", [](PollerRig& r) { r.limit.failSwitch = "busy"; }, Meaning::couldntChangeLimit(), 1},
+       Meaning::Intents::cantSwitch(AccessPage::where()), 0},
+      {"switch fails", [](PollerRig& r) { r.limit.failSwitch = "busy"; }, Meaning::couldntChangeLimit(AccessPage::where()), 1},
       // The switch fails and leaves the limit unreadable: that is no proof it went off.
       {"switch fails, limit unreadable after",
        [](PollerRig& r) {
          r.limit.failSwitch = "busy";
          r.limit.onSwitch = [&r] { r.limit.current = LimitState::unavailable("gone"); };
        },
-       Meaning::couldntChangeLimit(), 1},
+       Meaning::couldntChangeLimit(AccessPage::where()), 1},
       // The switch seems to work but no reading follows it.
       {"no reading after",
        [](PollerRig& r) { r.limit.onSwitch = [&r] { r.battery->reading.reset(); }; },
-       Meaning::couldntChangeLimit(), 1},
+       Meaning::couldntChangeLimit(AccessPage::where()), 1},
   };
   for (const auto& c : cases) {
     PollerRig rig;

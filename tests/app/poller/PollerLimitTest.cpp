@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PollerFakes.hpp"
+#include "platform/AccessPage.hpp"
 #include "platform/Log.hpp"
 #include "texts/MeaningFullCharge.hpp"
 
@@ -13,7 +14,7 @@ TEST(PollerLimit, FailedSwitchAlertsOncePerReasonAndShowsAnError) {
   EXPECT_EQ(countKind(poller->state().events, BatteryAlert::Kind::limitUnavailable), 1);
   EXPECT_EQ(poller->state().events.front().body, "Turning the limit off failed: busy");
   EXPECT_EQ(poller->state().control, LimitAvailability::unavailable("Turning the limit off failed: busy"));
-  EXPECT_EQ(poller->state().errorText, Meaning::couldntChangeLimit());
+  EXPECT_EQ(poller->state().errorText, Meaning::couldntChangeLimit(AccessPage::where()));
 
   rig.limit.failSwitch = "denied";
   poller->setLimit(true);
@@ -78,7 +79,7 @@ TEST(PollerLimit, UnwritableSessionFileStartsNothing) {
   EXPECT_FALSE(poller->state().session);
   EXPECT_EQ(rig.limit.current, LimitState::on(80));
   EXPECT_EQ(rig.battery->reads, reads);
-  EXPECT_EQ(poller->state().errorText, Meaning::fullChargeFailed());
+  EXPECT_EQ(poller->state().errorText, Meaning::fullChargeFailed(AccessPage::where()));
 }
 
 TEST(PollerLimit, RefusedFullChargeLeavesNoSession) {
@@ -129,5 +130,5 @@ TEST(PollerLimit, UserStopPutsTheLimitBackAndTicks) {
   rig.limit.failSwitch = "busy";
   poller->stopFullCharge();
   EXPECT_TRUE(poller->state().session);
-  EXPECT_EQ(poller->state().errorText, Meaning::couldntChangeLimit());
+  EXPECT_EQ(poller->state().errorText, Meaning::couldntChangeLimit(AccessPage::where()));
 }

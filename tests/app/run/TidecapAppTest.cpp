@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTabBar>
+#include <QTextBrowser>
 
 #include "dashboard/Dashboard.hpp"
 #include "dashboard/AddDeviceTile.hpp"
@@ -1436,7 +1438,7 @@ TEST(TidecapApp, TheLimitSwitchedOnDuringAFullChargeShowsAtOnce) {
     rig.advance(after);
 
     const Json on = answer(Intent::Kind::setLimit, std::nullopt, true);
-    EXPECT_EQ(on["text"].get<std::string>(), Meaning::Intents::limit(LimitState::on(80), false)) << on.dump();
+    EXPECT_EQ(on["text"].get<std::string>(), Meaning::Intents::limit(LimitState::on(80), false, AccessPage::where())) << on.dump();
     EXPECT_FALSE(app.poller().state().session) << after;
     rig.settle();
     EXPECT_EQ(text(panel.headlineView()), holding) << after;
@@ -1622,7 +1624,9 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   const auto check = shownTexts(*view);
   EXPECT_THAT(check, testing::Contains(Meaning::Compat::readOnly()));
   EXPECT_THAT(check, testing::Contains(Meaning::Onboarding::limitValue(LimitState::on(80))));
-  EXPECT_TRUE(namesTheWay(Meaning::Compat::readOnly()));
+  // Beside the button, the sentence points at it and names no path.
+  EXPECT_NE(Meaning::Compat::readOnly().find(Meaning::Compat::howToAllow()), std::string::npos);
+  EXPECT_FALSE(namesTheWay(Meaning::Compat::readOnly()));
   EXPECT_NE(Meaning::Compat::readOnly().find("only root"), std::string::npos);
   const auto attention = view->findChildren<QWidget*>("checkNeedsAttention");
   ASSERT_EQ(attention.size(), 1u);
@@ -1662,11 +1666,24 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   app.settings()->window()->close();
   rig.settle();
 
-  // The panel's limit card.
+  // The panel's limit card: its caption points at the button beside it, which opens the page.
   Panel& panel = openPanel(app);
   const std::string caption = text(panel.limitCaptionView());
-  EXPECT_TRUE(namesTheWay(caption)) << caption;
+  EXPECT_NE(caption.find(Meaning::Compat::howToAllow()), std::string::npos) << caption;
+  EXPECT_EQ(caption.find("docs/"), std::string::npos) << caption;
   EXPECT_EQ(caption.find("power settings"), std::string::npos) << caption;
+  PillButton* allow = panel.accessPageButton();
+  ASSERT_NE(allow, nullptr);
+  EXPECT_TRUE(allow->isVisibleTo(&panel));
+  EXPECT_EQ(allow->text().toStdString(), Meaning::Compat::howToAllow());
+  saveScreen(*panel.window(), "app-panel-read-only-limit-how-to-allow");
+  {
+    QTextBrowser opened;  // stands in for the desktop's viewer of local files
+    QDesktopServices::setUrlHandler("file", &opened, "setSource");
+    allow->click();
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(opened.source(), QUrl::fromLocalFile(QString::fromStdString(AccessPage::find()->string())));
+  }
 
   // The Now tab's sentence.
   app.openDashboard(DashboardTab::now);
@@ -1695,7 +1712,10 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   const Json answer = Json::parse(Intents::answer(Intent{Intent::Kind::setLimit, std::nullopt, false, false},
                                                   rig.shared(), rig.clock.now(), Calendar::current()));
   EXPECT_FALSE(answer["ok"].get<bool>()) << answer.dump();
-  EXPECT_TRUE(namesTheWay(answer.dump())) << answer.dump();
+  // No button on the command line: the reply names the page where it ships, by its absolute path.
+  const std::string reply = answer["text"].get<std::string>();
+  EXPECT_NE(reply.find("The page is " + AccessPage::find()->string() + "."), std::string::npos) << reply;
+  EXPECT_FALSE(namesTheWay(reply)) << reply;
 }
 
 // Phones and tablets come from usbmuxd through libimobiledevice (the real one, with a stand-in

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/run/Running.hpp"
+#include "platform/AccessPage.hpp"
 #include "texts/MeaningAlertSettings.hpp"
 #include "texts/MeaningIntents.hpp"
 
@@ -129,7 +130,7 @@ TEST(WidgetControl, ControlSetPrintsTheApplicationsRefusalWhenTheThresholdIsRead
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // The application answered: no 3 s wait for a reply that never comes.
   EXPECT_LT(took, 2.5) << widget->stderrText;
-  EXPECT_EQ(widget->stderrText, Meaning::Intents::cantSwitch() + "\n") << zerith->stderrText;
+  EXPECT_EQ(widget->stderrText, Meaning::Intents::cantSwitch(AccessPage::where()) + "\n") << zerith->stderrText;
   EXPECT_EQ(firstWord(threshold), "80");
   zerith->signal(SIGTERM);
   EXPECT_EQ(zerith->wait(), 0) << zerith->stderrText;

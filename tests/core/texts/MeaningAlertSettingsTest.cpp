@@ -6,6 +6,7 @@
 
 #include "texts/MeaningAlertSettings.hpp"
 #include "texts/MeaningCharger.hpp"
+#include "texts/MeaningFullCharge.hpp"
 #include "texts/MeaningHabits.hpp"
 
 namespace {
@@ -196,9 +197,19 @@ TEST(MeaningAlertSettings, WordingWithTheProductNameAndShared) {
   EXPECT_EQ(Meaning::explanation(K::smartFullCharge),
             "Zerith learned when you usually unplug and charged to 100% just before. Turn this off in Settings > "
             "Charge to 100%.");
-  EXPECT_EQ(Meaning::Intents::cantSwitch(),
-            "Zerith can't switch the limit on this computer right now. docs/charge-limit-access.md says why and how "
-                "to allow it.");
+  // The page on allowing it is named where it is; where it was not found, the words stand alone.
+  EXPECT_EQ(Meaning::Intents::cantSwitch("/usr/share/doc/zerith/charge-limit-access.md"),
+            "Zerith can't switch the limit on this computer right now. The page on allowing it says why and how "
+            "to allow it. The page is /usr/share/doc/zerith/charge-limit-access.md.");
+  EXPECT_EQ(Meaning::Intents::cantSwitch(""),
+            "Zerith can't switch the limit on this computer right now. The page on allowing it says why and how "
+            "to allow it.");
+  EXPECT_EQ(Meaning::couldntChangeLimit("/p/charge-limit-access.md"),
+            "Couldn't change the limit. The page on allowing it says why a switch fails and what to do. The page is "
+            "/p/charge-limit-access.md.");
+  EXPECT_EQ(Meaning::fullChargeFailed("/p/charge-limit-access.md"),
+            "Couldn't start the full charge. For now, writing 100 to the battery's charge threshold lets it fill: the "
+            "page on allowing it shows how. The page is /p/charge-limit-access.md.");
   EXPECT_EQ(Meaning::Onboarding::watchOnly(), "On this computer Zerith watches the battery for you.");
 }
 

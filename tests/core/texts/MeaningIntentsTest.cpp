@@ -10,8 +10,9 @@ const Calendar kUTC = Calendar::gregorian("UTC");
 const Date kNow = *Date::fromISO8601("2026-05-14T10:00:00Z");
 
 TEST(MeaningIntents, LimitByStateAndAlready) {
-  const std::string cant = "Zerith can't switch the limit on this computer right now. docs/charge-limit-access.md "
-                           "says why and how to allow it.";
+  const std::string page = "/opt/zerith/share/doc/zerith/charge-limit-access.md";
+  const std::string cant = "Zerith can't switch the limit on this computer right now. The page on allowing it "
+                           "says why and how to allow it. The page is /opt/zerith/share/doc/zerith/charge-limit-access.md.";
   struct Case {
     LimitState state;
     bool already;
@@ -25,7 +26,7 @@ TEST(MeaningIntents, LimitByStateAndAlready) {
       {LimitState::on(75), false, "The charge limit is on at 75%. The battery rests there while plugged in."},
       {LimitState::on(75), true, "The charge limit is already on at 75%."},
   };
-  for (const auto& c : cases) EXPECT_EQ(Meaning::Intents::limit(c.state, c.already), c.sentence) << c.already;
+  for (const auto& c : cases) EXPECT_EQ(Meaning::Intents::limit(c.state, c.already, page), c.sentence) << c.already;
 }
 
 TEST(MeaningIntents, FullChargeStartedNamesWhenFull) {

@@ -119,11 +119,21 @@ TEST(PlatformWords, TheLimitsInstructionsPointToThePageThatAllowsIt) {
       "explain.limitUnavailable", "fullCharge.failed",        "intents.cantSwitch",      "limit.couldntChange",
       "limit.detail.cantSwitch",  "limit.detail.on",          "limit.unavailable.simple", "onboarding.welcomeBody",
   };
+  const std::set<std::string> byButton = {"compat.readOnly", "limit.detail.cantSwitch"};
+  const std::set<std::string> alone = {"fullCharge.failed", "intents.cantSwitch", "limit.couldntChange"};
   std::set<std::string> seen;
   for (const auto& row : Meaning::englishTable()) {
     if (!keys.contains(row.key)) continue;
     seen.insert(row.key);
-    EXPECT_NE(row.english.find("docs/charge-limit-access.md"), std::string::npos) << row.key << ": " << row.english;
+    // Beside the "How to allow it" button the text points at the button; where a reply or a line
+    // stands alone it names the page, and its caller adds where the page is.
+    const std::string way = byButton.contains(row.key) ? "How to allow it"
+                            : alone.contains(row.key)  ? "page on allowing it"
+                                                       : "docs/charge-limit-access.md";
+    EXPECT_NE(row.english.find(way), std::string::npos) << row.key << ": " << row.english;
+    if (way != "docs/charge-limit-access.md") {
+      EXPECT_EQ(row.english.find("docs/"), std::string::npos) << row.key << ": " << row.english;
+    }
     EXPECT_EQ(row.english.find("power settings"), std::string::npos) << row.key << ": " << row.english;
     EXPECT_EQ(row.english.find("nothing extra to install"), std::string::npos) << row.key << ": " << row.english;
   }

@@ -82,10 +82,10 @@ TEST(ZerithWidgets, TheTogglesWindowTakesTheHeightOfItsRefusal) {
   const auto request = settings.value(ControlRequest::requestKey);
   ASSERT_TRUE(request);
   Json answer = *request;
-  answer[std::string(ControlRequest::refusalKey)] = Meaning::Intents::cantSwitch();
+  answer[std::string(ControlRequest::refusalKey)] = Meaning::Intents::cantSwitch("/opt/zerith/share/doc/zerith/charge-limit-access.md");
   settings.set(ControlRequest::appliedKey, answer);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !toggle.message().isEmpty(); }, 10'000));
-  EXPECT_EQ(toggle.message().toStdString(), Meaning::Intents::cantSwitch());
+  EXPECT_EQ(toggle.message().toStdString(), Meaning::Intents::cantSwitch("/opt/zerith/share/doc/zerith/charge-limit-access.md"));
   EXPECT_GT(toggle.height(), plain);
   EXPECT_EQ(toggle.height(), needed());
   EXPECT_EQ(toggle.frameGeometry().top(), screen.top() + 40);

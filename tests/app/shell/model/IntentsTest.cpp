@@ -5,6 +5,7 @@
 
 #include "app/poller/PollerFakes.hpp"
 #include "ledgers/FullChargeSession.hpp"
+#include "platform/AccessPage.hpp"
 #include "shell/model/AppDelegate.hpp"
 #include "shell/model/Intents.hpp"
 #include "texts/MeaningHealth.hpp"
@@ -63,8 +64,10 @@ std::string failure(const std::function<IntentResult()>& run) {
   return "(no failure)";
 }
 
-const std::string kCantSwitch = "Zerith can't switch the limit on this computer right now. "
-                                "docs/charge-limit-access.md says why and how to allow it.";
+// The page on allowing a switch is named where it ships, by its absolute path.
+const std::string kPage = AccessPage::where();
+const std::string kCantSwitch = "Zerith can't switch the limit on this computer right now. The page on allowing it "
+                                "says why and how to allow it. The page is " + kPage + ".";
 
 }  // namespace
 
@@ -106,7 +109,7 @@ TEST(Intents, ChargeToFullFailuresInTheirOrder) {
        "The charge limit is off, so the battery charges to 100% anyway."},
       {"the session doesn't start", [](IntentRig& r, Poller&) { r.rig.limit.failBegin = "busy"; },
        "Couldn't start the full charge. For now, writing 100 to the battery's charge threshold lets it fill: "
-           "docs/charge-limit-access.md shows how."},
+           "the page on allowing it shows how. The page is " + kPage + "."},
   };
   for (const auto& c : cases) {
     IntentRig r;
@@ -163,7 +166,8 @@ TEST(Intents, SetLimitSucceedsOnlyWhenTheFreshReadingShowsTheAskedState) {
            Case{"switched on", LimitState::off(80), true, std::nullopt,
                 "The charge limit is on at 80%. The battery rests there while plugged in.", true, 1},
            Case{"accepted but unchanged", LimitState::off(80), true, LimitState::off(80),
-                "Couldn't change the limit. docs/charge-limit-access.md says why a switch fails and what to do.", false, 1},
+                "Couldn't change the limit. The page on allowing it says why a switch fails and what to do. The page is " +
+                    kPage + ".", false, 1},
            Case{"off but unavailable afterwards", LimitState::on(80), false, LimitState::unavailable("gone"),
                 kCantSwitch, false, 1},
            Case{"unavailable before", LimitState::unavailable("no threshold"), true, std::nullopt, kCantSwitch, false, 0},
