@@ -13,7 +13,7 @@ MEANING_TEXT(kOldMacOS, "compat.oldMacOS",
 // Linux only: the charge threshold belongs to root until a udev rule gives it to a group.
 MEANING_TEXT(kReadOnly, "compat.readOnly",
              "%@ reads the charge limit here but can't switch it: only root may write the battery's charge "
-             "threshold. The udev rule that How to allow it gives lets %@ switch it.");
+             "threshold. “How to allow it” gives the udev rule that lets %@ switch it.");
 
 // Linux only: the way to the page that tells how to allow switching, and what a locked limit
 // means where it is easy to miss.

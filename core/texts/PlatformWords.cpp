@@ -377,8 +377,8 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "Couldn't change the limit. The page on allowing it says why a switch fails and what to do."},
     {"limit.detail.cantSwitch",
      "%@ can't switch it on this Mac right now.",
-     "%@ reads it but may not write it on this computer. The udev rule that How to allow it gives "
-     "lets it."},
+     "%@ reads it but may not write it on this computer. “How to allow it” gives "
+     "the udev rule that lets it."},
     {"limit.detail.on",
      "Change the number in System Settings > Battery.",
      "To change the number, write it to the battery's charge threshold, as docs/charge-limit-access.md "

@@ -43,10 +43,10 @@ TEST(MeaningFullCharge, LimitTitleAndDetail) {
                                       "docs/charge-limit-access.md shows."},
       {LimitState::unavailable("x"), available, "This computer can't switch it from here."},
       {LimitState::unavailable("x"), missing, "This computer can't switch it from here."},
-      {LimitState::on(80), missing, "Zerith reads it but may not write it on this computer. The udev rule that "
-                                    "How to allow it gives lets it."},
-      {LimitState::off(75), missing, "Zerith reads it but may not write it on this computer. The udev rule that "
-                                     "How to allow it gives lets it."},
+      {LimitState::on(80), missing, "Zerith reads it but may not write it on this computer. “How to allow it” "
+                                    "gives the udev rule that lets it."},
+      {LimitState::off(75), missing, "Zerith reads it but may not write it on this computer. “How to allow it” "
+                                     "gives the udev rule that lets it."},
   };
   for (const auto& c : cases) EXPECT_EQ(Meaning::limitDetail(c.state, c.control), c.detail);
 
