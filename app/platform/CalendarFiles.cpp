@@ -16,22 +16,38 @@
 
 namespace {
 
-/// What the first rule for `operation` on `path` that begins with `prefix` says after it, if any.
-std::optional<std::string> ruleFor(const char* operation, const std::string& path, std::string_view prefix) {
-  const char* rulesFile = std::getenv("ZERITH_CALENDAR_FAULTS");
-  if (!rulesFile || !*rulesFile) return std::nullopt;
-  std::ifstream rules(rulesFile);
+/// The file of test rules, or null where none is set.
+const char* rulesFile() {
+  const char* file = std::getenv("ZERITH_CALENDAR_FAULTS");
+  return file && *file ? file : nullptr;
+}
+
+/// Hands `act` what each rule for `operation` on `path` says, a line of the rules file at a time
+/// as it is applied (a rule added while an earlier one waits still counts), until `act` answers true.
+template <typename Act>
+void eachRule(const char* file, const char* operation, const std::string& path, Act act) {
+  std::ifstream rules(file);
   for (std::string rule; std::getline(rules, rule);) {
     const auto first = rule.find(':');
     const auto last = rule.rfind(':');
     if (first == std::string::npos || first == last || rule.compare(0, first, operation) != 0) continue;
     const std::string part = rule.substr(first + 1, last - first - 1);
-    const std::string what = rule.substr(last + 1);
     if (part.ends_with('$') ? !path.ends_with(part.substr(0, part.size() - 1)) : path.find(part) == std::string::npos)
       continue;
-    if (what.starts_with(prefix)) return what.substr(prefix.size());
+    if (act(rule.substr(last + 1))) return;
   }
-  return std::nullopt;
+}
+
+/// What the first rule for `operation` on `path` that begins with `prefix` says after it, if any.
+std::optional<std::string> ruleFor(const char* operation, const std::string& path, std::string_view prefix) {
+  const char* file = rulesFile();
+  if (!file) return std::nullopt;
+  std::optional<std::string> said;
+  eachRule(file, operation, path, [&](const std::string& what) {
+    if (what.starts_with(prefix)) said = what.substr(prefix.size());
+    return said.has_value();
+  });
+  return said;
 }
 
 }  // namespace
@@ -39,29 +55,23 @@ std::optional<std::string> ruleFor(const char* operation, const std::string& pat
 namespace CalendarFiles {
 
 int fault(const char* operation, const std::string& path) {
-  const char* rulesFile = std::getenv("ZERITH_CALENDAR_FAULTS");
-  if (!rulesFile || !*rulesFile) return 0;
-  std::ifstream rules(rulesFile);
-  for (std::string rule; std::getline(rules, rule);) {
-    const auto first = rule.find(':');
-    const auto last = rule.rfind(':');
-    if (first == std::string::npos || first == last || rule.compare(0, first, operation) != 0) continue;
-    const std::string part = rule.substr(first + 1, last - first - 1);
-    const std::string what = rule.substr(last + 1);
-    if (part.ends_with('$') ? !path.ends_with(part.substr(0, part.size() - 1)) : path.find(part) == std::string::npos)
-      continue;
+  const char* file = rulesFile();
+  if (!file) return 0;
+  int error = 0;
+  eachRule(file, operation, path, [&](const std::string& what) {
     if (what.starts_with("wait")) {
       ::usleep(static_cast<useconds_t>(std::max(0, std::atoi(what.c_str() + 4))) * 1000);
     } else if (what == "hang") {
-      std::ofstream(std::string(rulesFile) + ".hung", std::ios::app) << operation << ':' << path << ' ' << ::getpid()
+      std::ofstream(std::string(file) + ".hung", std::ios::app) << operation << ':' << path << ' ' << ::getpid()
                                                                      << '\n';
       for (;;) ::pause();
     } else {
-      for (int e = 1; e < 134; ++e)
-        if (const char* name = ::strerrorname_np(e); name && what == name) return e;
+      for (int e = 1; e < 134 && !error; ++e)
+        if (const char* name = ::strerrorname_np(e); name && what == name) error = e;
     }
-  }
-  return 0;
+    return error != 0;
+  });
+  return error;
 }
 
 int list(const std::string& folder, std::vector<Name>& names, std::int64_t* device) {
