@@ -21,8 +21,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -777,5 +780,26 @@ class UsbmuxStandIn {
   std::vector<std::string> writes_;
   std::vector<std::string> requests_;
 };
+
+/// Points libusbmuxd (in the reader processes) at a stand-in, and the reader at another library
+/// when one is named, for as long as it lives.
+struct Environment {
+  explicit Environment(const std::string& usbmuxd, const char* library = nullptr) {
+    ::setenv("USBMUXD_SOCKET_ADDRESS", usbmuxd.c_str(), 1);
+    if (library) ::setenv("ZERITH_IMOBILEDEVICE_LIBRARY", library, 1);
+  }
+  ~Environment() {
+    ::unsetenv("USBMUXD_SOCKET_ADDRESS");
+    ::unsetenv("ZERITH_IMOBILEDEVICE_LIBRARY");
+  }
+  Environment(const Environment&) = delete;
+  Environment& operator=(const Environment&) = delete;
+};
+
+/// The public key that a device not yet paired offers (fixtures/devices).
+inline std::string devicePublicKey() {
+  std::ifstream key(std::filesystem::path(ZERITH_TEST_DATA) / "devices" / "device-public-key.pem");
+  return std::string(std::istreambuf_iterator<char>(key), {});
+}
 
 }  // namespace standin

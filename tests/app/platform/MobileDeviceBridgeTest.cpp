@@ -15,26 +15,6 @@
 
 namespace {
 
-/// Points libusbmuxd (in the reader processes) at the stand-in, and the reader at a library,
-/// for one test.
-struct DeviceEnvironment {
-  explicit DeviceEnvironment(const std::string& usbmuxd, const char* library = nullptr) {
-    ::setenv("USBMUXD_SOCKET_ADDRESS", usbmuxd.c_str(), 1);
-    if (library) ::setenv("ZERITH_IMOBILEDEVICE_LIBRARY", library, 1);
-  }
-  ~DeviceEnvironment() {
-    ::unsetenv("USBMUXD_SOCKET_ADDRESS");
-    ::unsetenv("ZERITH_IMOBILEDEVICE_LIBRARY");
-  }
-};
-
-std::string devicePublicKey() {
-  std::ifstream in(std::filesystem::path(ZERITH_TEST_DATA) / "devices" / "device-public-key.pem");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 standin::Device phoneOnTheCable() {
   standin::Device phone;
   phone.udid = "00008110-001A2B3C4D5E801E";
@@ -75,14 +55,14 @@ standin::Device phoneThatAsksForTrust() {
   standin::Device phone;
   phone.udid = "00008101-000D1E2F3A4B5C6D";
   phone.paired = false;
-  phone.values = {{"", {{"DeviceName", "New iPhone"}, {"ProductType", "iPhone16,1"}, {"DevicePublicKey", devicePublicKey()}}}};
+  phone.values = {{"", {{"DeviceName", "New iPhone"}, {"ProductType", "iPhone16,1"}, {"DevicePublicKey", standin::devicePublicKey()}}}};
   return phone;
 }
 
 TEST(MobileDeviceBridgeLive, ReadsEveryListedDeviceAsTheRepliesSayIt) {
   TempDir dir;
   standin::UsbmuxStandIn usbmuxd(dir.path, {phoneOnTheCable(), padOnTheNetwork()});
-  DeviceEnvironment environment(usbmuxd.address());
+  standin::Environment environment(usbmuxd.address());
   MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
 
   const auto read = bridge.readDevicesWaiting(10);
@@ -155,7 +135,7 @@ TEST(MobileDeviceBridgeLive, ANameThatIsNoUtf8IsReadWithItsBadBytesReplaced) {
   standin::Device phone = phoneOnTheCable();
   phone.values[""]["DeviceName"] = std::string("Lena\xff phone");
   standin::UsbmuxStandIn usbmuxd(dir.path, {phone});
-  DeviceEnvironment environment(usbmuxd.address());
+  standin::Environment environment(usbmuxd.address());
   MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
   const auto read = bridge.readDevicesWaiting(10);
   ASSERT_EQ(read.replies.size(), 1u);
@@ -166,7 +146,7 @@ TEST(MobileDeviceBridgeLive, ANameThatIsNoUtf8IsReadWithItsBadBytesReplaced) {
 TEST(MobileDeviceBridgeLive, ADeviceThatHasNotTrustedThisComputerWaitsForItsPrompt) {
   TempDir dir;
   standin::UsbmuxStandIn usbmuxd(dir.path, {phoneThatAsksForTrust(), padOnTheNetwork()});
-  DeviceEnvironment environment(usbmuxd.address());
+  standin::Environment environment(usbmuxd.address());
   MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
 
   const auto read = bridge.readDevicesWaiting(10);
@@ -194,7 +174,7 @@ TEST(MobileDeviceBridgeLive, OnlyAPromptOnScreenOrALockedPhoneCountsAsWaitingFor
     standin::Device phone = phoneThatAsksForTrust();
     phone.pairingAnswer = c.answer;
     standin::UsbmuxStandIn usbmuxd(dir.path, {phone});
-    DeviceEnvironment environment(usbmuxd.address());
+    standin::Environment environment(usbmuxd.address());
     MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
     const auto read = bridge.readDevicesWaiting(10);
     EXPECT_EQ(read.link, c.link) << c.answer;
@@ -208,7 +188,7 @@ TEST(MobileDeviceBridgeLive, ADeviceThatStopsAnsweringCostsItsOwnReadingOnly) {
   stuck.udid = "stuck-phone";
   stuck.hangOnDomain = "com.apple.mobile.battery";  // lockdown's reads have no time-out
   standin::UsbmuxStandIn usbmuxd(dir.path, {stuck, padOnTheNetwork()});
-  DeviceEnvironment environment(usbmuxd.address());
+  standin::Environment environment(usbmuxd.address());
   MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
 
   // A short bound keeps the test short; the reader of the stuck phone is ended at it.
@@ -224,7 +204,7 @@ TEST(MobileDeviceBridgeLive, StopEndsAReadThatWaitsOnAStuckDevice) {
   standin::Device stuck = phoneOnTheCable();
   stuck.hangOnDomain = "com.apple.mobile.battery";
   standin::UsbmuxStandIn usbmuxd(dir.path, {stuck});
-  DeviceEnvironment environment(usbmuxd.address());
+  standin::Environment environment(usbmuxd.address());
   MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
 
   // A bound far beyond the test's: only `stop` can end this read.
@@ -258,7 +238,7 @@ TEST(MobileDeviceBridgeLive, WhatStandsInTheWay) {
       {usbmuxd.address(), "libplist-2.0.so.3", DeviceLink::noLibrary},
   };
   for (const auto& c : cases) {
-    DeviceEnvironment environment(c.usbmuxd, c.library);
+    standin::Environment environment(c.usbmuxd, c.library);
     MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
     const auto read = bridge.readDevicesWaiting(10);
     EXPECT_EQ(read.link, c.link) << c.usbmuxd << " " << (c.library ? c.library : "");
@@ -270,7 +250,7 @@ TEST(MobileDeviceBridgeLive, WhatStandsInTheWay) {
 TEST(MobileDeviceBridgeLive, ShowOnWiFiWritesOnlyToTheDeviceOnTheCableItWasAskedFor) {
   TempDir dir;
   standin::UsbmuxStandIn usbmuxd(dir.path, {phoneOnTheCable(), padOnTheNetwork()});
-  DeviceEnvironment environment(usbmuxd.address());
+  standin::Environment environment(usbmuxd.address());
   MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
 
   // Not on the cable, or not there at all: nothing is written.

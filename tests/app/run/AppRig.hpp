@@ -382,4 +382,16 @@ class AppRig {
   std::unique_ptr<TidecapApp> app;
 };
 
+/// The rig at 18:59:30 with the battery plugged in and the calendar on, its first peek read.
+inline TidecapApp& launchBeforeTheEvening(AppRig& rig) {
+  rig.shared().set("calendar.fullCharge", true);
+  CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
+  rig.setBattery(57, true);
+  TidecapApp& app = rig.launch();
+  rig.runJobs();
+  rig.advance(*Date::fromISO8601("2026-05-05T18:59:30Z") - rig.clock.now());
+  rig.runJobs();
+  return app;
+}
+
 }  // namespace app_rig

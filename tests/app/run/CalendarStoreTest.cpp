@@ -15,6 +15,7 @@
 #include "support/QtApp.hpp"
 
 using app_rig::AppRig;
+using app_rig::launchBeforeTheEvening;
 
 namespace {
 
@@ -24,18 +25,6 @@ std::string storeCalendar(const std::string& uid, const std::string& title, cons
   return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
          "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + title + "\r\nDTSTART;TZID=Europe/Berlin:" + start +
          "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-}
-
-/// The rig at 18:59:30 with the battery plugged in and the calendar on, its first peek read.
-TidecapApp& launchBeforeTheEvening(AppRig& rig) {
-  rig.shared().set("calendar.fullCharge", true);
-  CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
-  rig.setBattery(57, true);
-  TidecapApp& app = rig.launch();
-  rig.runJobs();
-  rig.advance(*Date::fromISO8601("2026-05-05T18:59:30Z") - rig.clock.now());
-  rig.runJobs();
-  return app;
 }
 
 /// Ticks of the evening until a full charge runs (at most `ticks`); the ticks it took.

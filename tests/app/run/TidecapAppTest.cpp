@@ -95,6 +95,7 @@
 #include "support/UsbmuxStandIn.hpp"
 
 using app_rig::AppRig;
+using app_rig::launchBeforeTheEvening;
 using app_rig::Start;
 
 namespace {
@@ -546,18 +547,6 @@ int eveningTicksUntilChecked(AppRig& rig, int ticks) {
     if (rig.shared().value("calendar.checkedDay")) return tick;
   }
   return 0;
-}
-
-/// The rig at 18:59:30 with the battery plugged in and the calendar on, its first peek read.
-TidecapApp& launchBeforeTheEvening(AppRig& rig) {
-  rig.shared().set("calendar.fullCharge", true);
-  CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
-  rig.setBattery(57, true);
-  TidecapApp& app = rig.launch();
-  rig.runJobs();
-  rig.advance(*Date::fromISO8601("2026-05-05T18:59:30Z") - rig.clock.now());
-  rig.runJobs();
-  return app;
 }
 
 /// Calendars beside the trip's that cost their reading: invitations each in a zone that spins,
@@ -1722,18 +1711,6 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
 // usbmuxd and stand-in devices at their own protocols, support/UsbmuxStandIn.hpp).
 namespace {
 
-/// Points the device reader at the stand-in (and at a library, when one is named) for one test.
-struct UsbmuxdFor {
-  explicit UsbmuxdFor(const std::string& address, const char* library = nullptr) {
-    ::setenv("USBMUXD_SOCKET_ADDRESS", address.c_str(), 1);
-    if (library) ::setenv("ZERITH_IMOBILEDEVICE_LIBRARY", library, 1);
-  }
-  ~UsbmuxdFor() {
-    ::unsetenv("USBMUXD_SOCKET_ADDRESS");
-    ::unsetenv("ZERITH_IMOBILEDEVICE_LIBRARY");
-  }
-};
-
 standin::Device cablePhoneWithAWatch() {
   standin::Device phone;
   phone.udid = "00008110-001A2B3C4D5E801E";
@@ -1789,7 +1766,7 @@ DevicesPage* openDevicesTab(AppRig& rig, TidecapApp& app) {
 TEST(TidecapApp, TheDevicesTabShowsThePhonesAndTabletsUsbmuxdLists) {
   TempDir folder;
   standin::UsbmuxStandIn usbmuxd(folder.path, {cablePhoneWithAWatch(), networkPad()});
-  UsbmuxdFor environment(usbmuxd.address());
+  standin::Environment environment(usbmuxd.address());
   AppRig rig;
   TidecapApp& app = rig.launch();
   app.poller().lookForDevices();
@@ -1851,7 +1828,7 @@ TEST(TidecapApp, APhoneThatStopsAnsweringKeepsItsLastReadingAndHoldsNoOtherDevic
   TidecapApp& app = rig.launch();
   {
     standin::UsbmuxStandIn usbmuxd(folder.path, {cablePhoneWithAWatch()});
-    UsbmuxdFor environment(usbmuxd.address());
+    standin::Environment environment(usbmuxd.address());
     app.poller().lookForDevices();
     rig.runJobs();
   }
@@ -1864,7 +1841,7 @@ TEST(TidecapApp, APhoneThatStopsAnsweringKeepsItsLastReadingAndHoldsNoOtherDevic
   stuck.values["com.apple.mobile.battery"]["BatteryCurrentCapacity"] = 20;
   stuck.hangOnDomain = "com.apple.mobile.battery";
   standin::UsbmuxStandIn usbmuxd(folder.path, {stuck, networkPad()});
-  UsbmuxdFor environment(usbmuxd.address());
+  standin::Environment environment(usbmuxd.address());
   app.poller().lookForDevices();
   rig.runJobs();  // the stuck phone's reader is ended at the bound of 10 s
   const auto& devices = app.poller().state().devices;
@@ -1881,7 +1858,7 @@ TEST(TidecapApp, APhoneThatStopsAnsweringKeepsItsLastReadingAndHoldsNoOtherDevic
 TEST(TidecapApp, QuitEndsTheDeviceReadsAndStartsNoMore) {
   TempDir folder;
   standin::UsbmuxStandIn usbmuxd(folder.path, {cablePhoneWithAWatch()});
-  UsbmuxdFor environment(usbmuxd.address());
+  standin::Environment environment(usbmuxd.address());
   AppRig rig;
   rig.launch();
   const auto background = rig.background;
@@ -1899,10 +1876,9 @@ TEST(TidecapApp, APhoneThatWaitsForTrustIsReadAgainOnceTapped) {
   TempDir folder;
   standin::Device phone = cablePhoneWithAWatch();
   phone.paired = false;
-  std::ifstream key(std::filesystem::path(ZERITH_TEST_DATA) / "devices" / "device-public-key.pem");
-  phone.values[""]["DevicePublicKey"] = std::string(std::istreambuf_iterator<char>(key), {});
+  phone.values[""]["DevicePublicKey"] = standin::devicePublicKey();
   standin::UsbmuxStandIn usbmuxd(folder.path, {phone});
-  UsbmuxdFor environment(usbmuxd.address());
+  standin::Environment environment(usbmuxd.address());
   AppRig rig;
   TidecapApp& app = rig.launch();
   app.poller().lookForDevices();
@@ -1945,7 +1921,7 @@ TEST(TidecapApp, TheDevicesTabSaysWhatZerithNeedsToReadAPhone) {
        "app-devices-no-usbmuxd"},
   };
   for (const auto& c : cases) {
-    UsbmuxdFor environment(c.usbmuxd, c.library);
+    standin::Environment environment(c.usbmuxd, c.library);
     AppRig rig;
     TidecapApp& app = rig.launch();
     app.poller().lookForDevices();
