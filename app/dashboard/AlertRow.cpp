@@ -8,8 +8,10 @@
 
 #include "dashboard/Labels.hpp"
 #include "dashboard/TextBlock.hpp"
+#include "dashboard/TextLinkButton.hpp"
 #include "dashboard/model/AlertsModel.hpp"
 #include "texts/MeaningAlertSettings.hpp"
+#include "texts/MeaningCompat.hpp"
 #include "texts/MeaningFullCharge.hpp"
 #include "visual/Palette.hpp"
 #include "visual/views/BundledFonts.hpp"
@@ -44,39 +46,6 @@ class Badge final : public QWidget {
   AlertLook look_ = AlertLook::of(BatteryAlert::Kind::insight);
 };
 
-/// A plain text button in a colour of its own.
-class TextButton final : public QAbstractButton {
- public:
-  TextButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
-    setText(text);
-    setFont(BundledFonts::font(Fonts::control.weighted(FontToken::Weight::semibold)));
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  }
-  void setColour(const QColor& colour) {
-    colour_ = colour;
-    update();
-  }
-  QSize sizeHint() const override {
-    const QFontMetrics m(font());
-    return {m.horizontalAdvance(text()) + 2, m.height()};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    QColor c = colour_;
-    if (!isEnabled()) c.setAlphaF(c.alphaF() * 0.4f);
-    else if (isDown()) c.setAlphaF(c.alphaF() * 0.7f);
-    p.setPen(c);
-    p.setFont(font());
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
-  }
-
- private:
-  QColor colour_ = Qt::white;
-};
-
 QWidget* spaced(QWidget* content, int above, QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* column = new QVBoxLayout(box);
@@ -88,8 +57,9 @@ QWidget* spaced(QWidget* content, int above, QWidget* parent) {
 
 }  // namespace
 
-AlertRow::AlertRow(const Values& values, std::function<void()> openSettings, QWidget* parent)
-    : QWidget(parent), openSettings_(std::move(openSettings)) {
+AlertRow::AlertRow(const Values& values, std::function<void()> openSettings, std::function<void()> openAccessPage,
+                   QWidget* parent)
+    : QWidget(parent), openSettings_(std::move(openSettings)), openAccessPage_(std::move(openAccessPage)) {
   auto* row = new QHBoxLayout(this);
   row->setSpacing(14);
   badge_ = new Badge(this);
@@ -112,12 +82,24 @@ AlertRow::AlertRow(const Values& values, std::function<void()> openSettings, QWi
   explanationColumn->setContentsMargins(0, 2, 0, 0);
   explanationColumn->addWidget(explanation_);
   texts->addWidget(explanationBox_);
-  auto* button = new TextButton(qText(Meaning::actionOpenBatterySettings()), this);
+  auto* button = new TextLinkButton(qText(Meaning::actionOpenBatterySettings()), this);
   settings_ = button;
   QObject::connect(settings_, &QAbstractButton::clicked, this, [this] {
     if (openSettings_) openSettings_();
   });
-  settingsBox_ = spaced(settings_, 4, this);
+  access_ = new TextLinkButton(qText(Meaning::Compat::howToAllow()), this);
+  access_->setObjectName("openAccessPage");
+  QObject::connect(access_, &QAbstractButton::clicked, this, [this] {
+    if (openAccessPage_) openAccessPage_();
+  });
+  auto* buttons = new QWidget(this);
+  auto* buttonRow = new QHBoxLayout(buttons);
+  buttonRow->setContentsMargins(0, 0, 0, 0);
+  buttonRow->setSpacing(18);
+  buttonRow->addWidget(settings_);
+  buttonRow->addWidget(access_);
+  buttonRow->addStretch(1);
+  settingsBox_ = spaced(buttons, 4, this);
   texts->addWidget(settingsBox_);
   row->addLayout(texts, 1);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -141,9 +123,14 @@ void AlertRow::setValues(const Values& values) {
   body_->setText(qText(text.body));
   explanation_->setText(text.explanation ? qText(*text.explanation) : QString());
   explanationBox_->setVisible(text.explanation.has_value());
-  static_cast<TextButton*>(settings_)->setColour(qtColour(look.accent.top));
-  // Offered only where the desktop has a power settings tool.
-  settingsBox_->setVisible(look.opensBatterySettings && openSettings_);
+  static_cast<TextLinkButton*>(settings_)->setColour(qtColour(look.accent.top));
+  static_cast<TextLinkButton*>(access_)->setColour(qtColour(look.accent.top));
+  // Offered only where the desktop has a power settings tool, and where the page was shipped.
+  const bool settings = look.opensBatterySettings && openSettings_;
+  const bool access = look.opensAccessPage && openAccessPage_;
+  settings_->setVisible(settings);
+  access_->setVisible(access);
+  settingsBox_->setVisible(settings || access);
   layout()->setContentsMargins(12, 16 + (values_.divided ? 1 : 0), 12, 16);
   setAccessibleName(qText(values_.event.title));
   heights_.fill({-1, 0});

@@ -1,7 +1,7 @@
 #pragma once
 // One past alert: its badge, title and time, the text at the detail level, the explanation
 // where there is one and, for the alerts about the charge limit, a button to the power
-// settings. The highlighted row sits on a tinted card. A divider above it, inset under the
+// settings and, where the words point at it, "How to allow it". The highlighted row sits on a tinted card. A divider above it, inset under the
 // text column, separates it from the row before.
 #include <QWidget>
 #include <array>
@@ -30,8 +30,10 @@ class AlertRow : public QWidget {
   /// The divider starts this far from the leading edge, under the text column.
   static constexpr int kDividerInset = 60;
 
-  /// `openSettings` opens the power settings; without it the button is disabled.
-  AlertRow(const Values& values, std::function<void()> openSettings, QWidget* parent = nullptr);
+  /// `openSettings` opens the power settings and `openAccessPage` the page on allowing the limit
+  /// to be switched; without one, its button is not offered.
+  AlertRow(const Values& values, std::function<void()> openSettings, std::function<void()> openAccessPage = nullptr,
+           QWidget* parent = nullptr);
 
   void setValues(const Values& values);
   const Values& values() const { return values_; }
@@ -41,6 +43,8 @@ class AlertRow : public QWidget {
   const TextBlock* explanation() const { return explanation_; }
   /// The settings button, hidden for kinds that do not offer it.
   QAbstractButton* settingsButton() const { return settings_; }
+  /// The "How to allow it" button, hidden for kinds that do not offer it.
+  QAbstractButton* accessPageButton() const { return access_; }
   /// The badge's symbol.
   std::string_view symbol() const;
 
@@ -57,6 +61,7 @@ class AlertRow : public QWidget {
   mutable std::array<std::pair<int, int>, 3> heights_{{{-1, 0}, {-1, 0}, {-1, 0}}};
   mutable std::size_t nextHeight_ = 0;
   std::function<void()> openSettings_;
+  std::function<void()> openAccessPage_;
   QWidget* badge_;
   TextBlock* title_;
   QLabel* when_;
@@ -65,4 +70,5 @@ class AlertRow : public QWidget {
   TextBlock* explanation_;
   QWidget* settingsBox_;
   QAbstractButton* settings_;
+  QAbstractButton* access_;
 };

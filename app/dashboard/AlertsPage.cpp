@@ -13,9 +13,11 @@
 #include "dashboard/Labels.hpp"
 #include "dashboard/TabHeader.hpp"
 #include "dashboard/TextBlock.hpp"
+#include "dashboard/TextLinkButton.hpp"
 #include "dashboard/model/AlertsModel.hpp"
 #include "model/Formatting.hpp"
 #include "texts/MeaningCharger.hpp"
+#include "texts/MeaningCompat.hpp"
 #include "texts/MeaningNow.hpp"
 #include "visual/Accent.hpp"
 #include "visual/Palette.hpp"
@@ -88,8 +90,20 @@ AlertsPage::AlertsPage(const DashboardPageInputs& inputs, const DashboardPageCon
   auto* info = new SymbolView("info.circle.fill", 17, Accent::warning.top, card);
   info->setFixedSize(18, 18);
   noteRow->addWidget(info, 0, Qt::AlignTop);
+  auto* noteTexts = new QVBoxLayout;
+  noteTexts->setContentsMargins(0, 0, 0, 0);
+  noteTexts->setSpacing(8);
   noteText_ = new TextBlock(QString(), Fonts::body, Palette::text, card);
-  noteRow->addWidget(noteText_, 1);
+  noteTexts->addWidget(noteText_);
+  // Where the limit reads but may not be switched, the way to allow it, which the note names.
+  noteAccess_ = new TextLinkButton(qText(Meaning::Compat::howToAllow()), card);
+  noteAccess_->setObjectName("openAccessPage");
+  noteAccess_->setColour(qtColour(Accent::warning.top));
+  QObject::connect(noteAccess_, &QAbstractButton::clicked, this, [this] {
+    if (actions().openAccessPage) actions().openAccessPage();
+  });
+  noteTexts->addWidget(noteAccess_, 0, Qt::AlignLeft);
+  noteRow->addLayout(noteTexts, 1);
   noteColumn->addWidget(card);
   column->addWidget(noteBox_);
 
@@ -130,6 +144,8 @@ AlertsPage::AlertsPage(const DashboardPageInputs& inputs, const DashboardPageCon
   setInputs(inputs);
 }
 
+QAbstractButton* AlertsPage::noteAccessButton() const { return noteAccess_; }
+
 double AlertsPage::viewportHeight() const {
   if (const QWidget* top = window(); top && top != this && top->height() > 0) return top->height();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->availableGeometry().height();
@@ -140,6 +156,8 @@ void AlertsPage::setInputs(const DashboardPageInputs& inputs) {
   const DashboardData& data = inputs.data;
   noteText_->setText(data.compatibility ? qText(*data.compatibility) : QString());
   noteBox_->setVisible(data.compatibility.has_value());
+  noteAccess_->setVisible(data.compatibility && !data.snapshot.limit.is<LimitState::Unavailable>() &&
+                          actions().openAccessPage);
   emptyBox_->setVisible(data.events.empty());
 
   if (data.now != now_ || !calendar_ || calendar_->timeZoneId() != data.calendar.timeZoneId()) whens_.clear();
@@ -174,7 +192,7 @@ void AlertsPage::makeRows(std::size_t upTo) {
   for (std::size_t i = done_; i < upTo; ++i) {
     AlertRow::Values values = valuesAt(i);
     if (auto it = rows_.find(keys_[i]); it != rows_.end()) it->second->setValues(values);
-    else rows_[keys_[i]] = new AlertRow(values, openSettings_, list_);
+    else rows_[keys_[i]] = new AlertRow(values, openSettings_, actions().openAccessPage, list_);
   }
   done_ = std::max(done_, upTo);
   // Rows whose alert is gone go now; rows of alerts not reached yet keep their place after the

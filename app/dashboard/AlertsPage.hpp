@@ -38,6 +38,8 @@ class AlertList : public QWidget {
   std::vector<AlertRow*> rows_;
 };
 
+class TextLinkButton;
+
 class AlertsPage : public DashboardPage {
  public:
   /// `openSettings` opens the power settings (by default the desktop's tool; empty disables the button).
@@ -50,6 +52,8 @@ class AlertsPage : public DashboardPage {
   /// The note banner (hidden without a note) and its text.
   const QWidget* note() const { return noteBox_; }
   const TextBlock* noteText() const { return noteText_; }
+  /// "How to allow it" in the note, shown while the limit reads but may not be switched.
+  QAbstractButton* noteAccessButton() const;
   /// The empty state (hidden while there are alerts).
   const QWidget* empty() const { return emptyBox_; }
   /// The rows made so far, in order.
@@ -70,6 +74,7 @@ class AlertsPage : public DashboardPage {
   TabHeader* header_;
   QWidget* noteBox_;
   TextBlock* noteText_;
+  TextLinkButton* noteAccess_;
   QWidget* emptyBox_;
   AlertList* list_;
   // The current inputs.

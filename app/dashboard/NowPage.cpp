@@ -7,11 +7,13 @@
 #include "dashboard/Labels.hpp"
 #include "dashboard/SectionLabel.hpp"
 #include "texts/MeaningCharger.hpp"
+#include "texts/MeaningCompat.hpp"
 #include "texts/MeaningNow.hpp"
 #include "texts/MeaningPlans.hpp"
 #include "visual/Palette.hpp"
 #include "visual/views/BundledFonts.hpp"
 #include "visual/views/Glow.hpp"
+#include "visual/views/PillButton.hpp"
 #include "visual/views/QtColour.hpp"
 #include "visual/views/Shapes.hpp"
 
@@ -216,6 +218,18 @@ NowPage::NowPage(const DashboardPageInputs& inputs, const DashboardPageContext& 
   statusDetail_ = new TextBlock({}, Fonts::body, Palette::textSecondary, status);
   statusDetail_->setLineSpacing(2);
   statusLayout->addWidget(statusDetail_);
+  // The way to allow switching, under the sentences that say it can't be switched from here.
+  accessButton_ = new PillButton(qText(Meaning::Compat::howToAllow()), false);
+  accessButton_->setObjectName("openAccessPage");
+  connect(accessButton_, &QAbstractButton::clicked, this, [this] {
+    if (actions().openAccessPage) actions().openAccessPage();
+  });
+  accessSlot_ = new PillSlot(accessButton_, status);
+  auto* accessRow = new QHBoxLayout;
+  accessRow->setContentsMargins(0, 8 - 6, 0, 0);
+  accessRow->addWidget(accessSlot_);
+  accessRow->addStretch(1);
+  statusLayout->addLayout(accessRow);
   column->addWidget(status);
 
   column->addWidget(padded(this, new Divider(this), 18, 18));
@@ -307,6 +321,7 @@ void NowPage::setInputs(const DashboardPageInputs& inputs) {
   static_cast<StatusDot*>(dot_)->setColour(model.statusDot);
   why_->setText(qText(model.whyTitle));
   statusDetail_->setText(qText(model.statusDetail));
+  accessSlot_->setVisible(model.limitUnavailable && actions().openAccessPage);
 
   thermalTitle_->setText(qText(model.thermal.title));
   setLabelColour(thermalTitle_, model.thermalWarning ? qtColour(Accent::warning.top) : QColor(Qt::white));

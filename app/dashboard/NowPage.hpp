@@ -18,6 +18,8 @@
 #include "dashboard/TextBlock.hpp"
 #include "dashboard/model/NowModel.hpp"
 
+class PillButton;
+
 /// The raw readings: columns 110 points wide, 12 apart, wrapping onto further rows when the
 /// page is too narrow for all of them.
 class ReadingsGrid : public QWidget {
@@ -64,6 +66,8 @@ class NowPage : public DashboardPage {
   const std::vector<PlanCard*>& plans() const { return plans_; }
   const QLabel* whyTitle() const { return why_; }
   const TextBlock* statusDetail() const { return statusDetail_; }
+  /// "How to allow it", shown while the sentences say the limit can't be switched from here.
+  PillButton* accessPageButton() const { return accessButton_; }
   const QLabel* thermalTitle() const { return thermalTitle_; }
   const TextBlock* thermalDetail() const { return thermalDetail_; }
   HistoryStrip* history() const { return strip_; }
@@ -91,6 +95,8 @@ class NowPage : public DashboardPage {
   QWidget* dot_;
   QLabel* why_;
   TextBlock* statusDetail_;
+  PillButton* accessButton_;
+  QWidget* accessSlot_;
   QLabel* thermalTitle_;
   TextBlock* thermalDetail_;
   HistoryStrip* strip_;

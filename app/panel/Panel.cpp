@@ -697,7 +697,8 @@ void Panel::applyHeadline() {
   const auto banner = [this](AlertBanner* view, const std::optional<PanelPlan::Banner>& b) {
     if (!b) return;
     std::optional<AlertBanner::Action> action;
-    // Without a settings tool on this desktop the battery-settings action is not offered.
+    // Without a settings tool on this desktop the battery-settings action gives way to the page
+    // on allowing the limit to be switched, and without that page it is not offered.
     if (b->action && (b->action->route || services_.openBatterySettings)) {
       const auto route = b->action->route;
       action = AlertBanner::Action{b->action->title, [this, route] {
@@ -706,6 +707,9 @@ void Panel::applyHeadline() {
                                      else
                                        closePanelThen(services_.openBatterySettings);
                                    }};
+    } else if (b->action && services_.openAccessPage) {
+      action = AlertBanner::Action{Meaning::Compat::howToAllow(),
+                                   [this] { closePanelThen(services_.openAccessPage); }};
     }
     view->set(b->line, b->accent, b->icon, action);
   };

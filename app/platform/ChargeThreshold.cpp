@@ -276,8 +276,7 @@ bool Client::isMCLSupported() {
 std::optional<std::string> Client::readOnlyReason() {
   for (const auto& b : batteries(sysfsRoot_))
     if (const int error = access_(b.end()); error != 0)
-      return "No write access to " + b.end().string() + " (" + errorText(error) +
-             "); the README says how to grant it (" + kAccessDoc + ")";
+      return "No write access to " + b.end().string() + " (" + errorText(error) + ")";
   return std::nullopt;
 }
 

@@ -42,8 +42,6 @@ inline constexpr int kDefaultLimit = 80;
 /// The only limit values ever written.
 inline constexpr int kLowestWritable = 50;
 inline constexpr int kHighestWritable = 100;
-/// Where the way to grant write access is explained.
-inline constexpr const char* kAccessDoc = "docs/charge-limit-access.md";
 
 /// A name that stays one path component (no "/", not "." or "..", no control character).
 bool isSafeBatteryName(std::string_view name);
@@ -109,8 +107,8 @@ class Client final : public ChargeLimitClient {
   bool isMCLCurrentlyEnabled(ServiceError* error) override;
   bool enableMCL(ServiceError* error) override;
   bool disableMCL(ServiceError* error) override;
-  /// A threshold this process may not write: names it, and says that the README tells how to
-  /// grant access (kAccessDoc).
+  /// A threshold this process may not write: names it and says why (the screens that show it
+  /// offer the way to allow it).
   std::optional<std::string> readOnlyReason() override;
   /// No threshold: no battery at all, or the batteries (named) have no end threshold.
   std::optional<std::string> unsupportedReason() override;

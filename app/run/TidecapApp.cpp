@@ -226,7 +226,6 @@ TidecapApp::TidecapApp(Platform platform)
   SettingsActions actions = SettingsWiring::actions(
       poller(), parts_->suite, root, [] { Activation::request(); },
       [this]() -> QWidget* { return settingsWindow_ ? settingsWindow_->window() : nullptr; });
-  // Where the desktop has no notification settings page.
   // Where the desktop has no notification settings, and where the access page was not shipped.
   note(Wiring::gaps("SettingsActions", actions, &SettingsActions::openNotificationSettings,
                     &SettingsActions::openAccessPage));
@@ -406,6 +405,10 @@ void TidecapApp::openDashboard(DashboardTab tab, const std::optional<std::string
       ReportExport::exportHealthReport(data, parent);
     };
     note(Wiring::unset("PollerDashboardSource::exportReport", bool(parts_->dashboardSource->exportReport)));
+    parts_->dashboardSource->openAccessPage = SettingsWiring::accessPageOpener();
+    // Wi-Fi where the device library is missing, and the access page where it was not shipped.
+    note(Wiring::gaps("DashboardActions", parts_->dashboardSource->actions(), &DashboardActions::showOnWiFi,
+                      &DashboardActions::openAccessPage));
     const DisplayPreferences display = platform_.display.current();
     DashboardEnvironment environment;
     environment.reduceMotion = display.reduceMotion;

@@ -206,6 +206,16 @@ std::optional<AmbientMood> ambient(const Situation& situation) {
   return kind.as<Kind::Phase>()->phase.ambient();
 }
 
+bool detailSaysLimitUnavailable(const Situation& situation, const ChargerReason& reason) {
+  // After every sentence that comes before it in `detail`.
+  const Kind kind = Attention::of(situation).kind;
+  if (kind.is<Kind::NotHolding>() || kind.is<Kind::Calibrating>() || (kind.is<Kind::FullCharge>() && situation.session))
+    return false;
+  if (reason.kind.is<ChargerReason::Kind::Thermal>() || reason.kind.is<ChargerReason::Kind::WeakCharger>()) return false;
+  return situation.snapshot.limit.is<LimitState::Unavailable>() ||
+         situation.control.is<LimitAvailability::Unavailable>();
+}
+
 std::string detail(const Situation& situation, const ChargerReason& reason, const Calendar& calendar,
                    DetailLevel level) {
   const BatterySnapshot& snapshot = situation.snapshot;
@@ -217,8 +227,7 @@ std::string detail(const Situation& situation, const ChargerReason& reason, cons
 
   if (reason.kind.is<ChargerReason::Kind::Thermal>()) return localized(kHotWhileCharging);
   if (reason.kind.is<ChargerReason::Kind::WeakCharger>()) return weakChargerDetail(PowerFlow::from(snapshot));
-  if (snapshot.limit.is<LimitState::Unavailable>() || situation.control.is<LimitAvailability::Unavailable>())
-    return localized(kLimitUnavailable);
+  if (detailSaysLimitUnavailable(situation, reason)) return localized(kLimitUnavailable);
   if (auto unknown = reason.kind.as<ChargerReason::Kind::Unknown>())
     return unknownReasonDetail(snapshot, unknown->code, level);
   return phaseDetail(situation, reason, level);

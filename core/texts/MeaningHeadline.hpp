@@ -20,5 +20,8 @@ std::optional<AmbientMood> ambient(const Situation& situation);
 /// One to three sentences under the headline.
 std::string detail(const Situation& situation, const ChargerReason& reason, const Calendar& calendar,
                    DetailLevel level);
+/// Whether `detail` says that the limit can't be switched from here: the screens that show it
+/// then offer the way to allow switching.
+bool detailSaysLimitUnavailable(const Situation& situation, const ChargerReason& reason);
 
 }  // namespace Meaning

@@ -23,8 +23,7 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "Heat ages a battery. Give your computer some air or pause the heavy work."},
     {"alert.restoreFailed.body",
      "The battery may charge to 100%. Turn the limit on in System Settings > Battery.",
-     "The battery may charge to 100%. The charge threshold couldn't be written: "
-     "docs/charge-limit-access.md says why and what to do."},
+     "The battery may charge to 100%: the charge threshold couldn't be written."},
     {"alert.smart.body",
      "Your Mac usually leaves around %@ on %@, so the battery is charging to 100%%. The limit comes back on "
      "when you unplug.",
@@ -115,8 +114,7 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "work."},
     {"detail.limitUnavailable",
      "The limit switch is in System Settings > Battery for now. Everything else here keeps working.",
-     "The limit can't be switched from here: docs/charge-limit-access.md says why and how to allow it. "
-     "Everything else here keeps working."},
+     "The limit can't be switched from here for now. Everything else here keeps working."},
     {"detail.lowering.simple",
      "Normal after a full charge. The Mac runs on the charger while the battery drifts down to %@, no hurry.",
      "Normal after a full charge. The computer runs on the charger while the battery drifts down to %@, no "
@@ -255,7 +253,7 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "The full charge ended, but macOS didn't take the limit back. %@ keeps trying. Switching it on in System "
      "Settings > Battery fixes it at once.",
      "The full charge ended, but the kernel didn't take the limit back. %@ keeps trying. Where only root "
-     "may write the charge threshold, docs/charge-limit-access.md says how to allow it."},
+     "may write the charge threshold, “How to allow it” gives the udev rule that allows it."},
     {"explain.limitTurnedOff",
      "The limit was switched off in System Settings or by another app. Until it's back on, the battery charges "
      "to 100% and sits there while plugged in.",
@@ -265,7 +263,7 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "%@ couldn't reach the part of macOS that switches the limit. Use System Settings > Battery for now. "
      "Everything else keeps working. The line above is for a support email.",
      "%@ can't switch the limit here: the battery has no charge threshold, or only root may write it, as "
-     "Linux sets it by default. docs/charge-limit-access.md says how to check and how to allow it. "
+     "Linux sets it by default. “How to allow it” says how to check and how to allow it. "
      "Everything else keeps working. The line above says exactly why."},
     {"explain.lowBattery",
      "macOS warns only when the battery is nearly empty, which is often too late to finish what you're doing. "
@@ -381,15 +379,14 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "the udev rule that lets it."},
     {"limit.detail.on",
      "Change the number in System Settings > Battery.",
-     "To change the number, write it to the battery's charge threshold, as docs/charge-limit-access.md "
-     "shows."},
+     "To change the number, write it to the battery's charge_control_end_threshold."},
     {"limit.detail.unavailable",
      "This Mac can't switch it from here.",
      "This computer can't switch it from here."},
     {"limit.unavailable.simple",
      "%@ couldn't reach the part of macOS that switches the limit. Switch to Technical to see the exact reason.",
      "%@ can't switch the limit here: the battery has no charge threshold, or only root may write it. "
-     "docs/charge-limit-access.md says how to allow it. Technical shows the exact reason."},
+     "“How to allow it” says what to do. Technical shows the exact reason."},
     {"lowPower.failed",
      "Low Power Mode didn't switch. Try System Settings > Battery.",
      "Power Saver didn't switch. Try the desktop's power settings."},
@@ -431,8 +428,8 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "A beautiful battery app made for your Mac. It uses the charge limit built into macOS, so there's nothing "
      "extra to install and macOS updates don't break it.",
      "A beautiful battery app made for your computer. It uses the charge threshold that your laptop's "
-     "kernel driver offers, where it offers one. To switch the limit it needs write access once, which the "
-     "udev rule in docs/charge-limit-access.md gives."},
+     "kernel driver offers, where it offers one. Where only root may write it, the next step shows how to "
+     "allow it, once."},
     {"panel.energy.awake",
      "%@ is keeping your Mac awake",
      "%@ is keeping your computer awake"},

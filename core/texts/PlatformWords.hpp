@@ -14,10 +14,13 @@
 //                                    the page that says how to let Zerith write it (only root
 //                                    may by default; it ships as share/doc/zerith/
 //                                    charge-limit-access.md: beside a "How to allow it" button a
-//                                    text points at the button, elsewhere "the page on allowing
-//                                    it" and its caller adds where it is; no desktop's settings
-//                                    hold the number, and not every one holds a switch); for the
-//                                    power profiles: the desktop's power settings
+//                                    text points at the button, in a reply or a line alone "the
+//                                    page on allowing it" and its caller adds where it is, and a
+//                                    sentence of several screens says only what is so while its
+//                                    screens offer the button; no desktop's settings hold the
+//                                    number, which is the threshold's own, and not every one
+//                                    holds a switch); for the power profiles: the desktop's
+//                                    power settings
 //   System Settings > other panes    the desktop's notification or autostart settings
 //   the menu bar                     the desktop's tray or panel (its place differs by desktop)
 //   an iPhone or iPad in Finder      the phone on the cable, its own Trust prompt, and usbmuxd

@@ -7,7 +7,7 @@ AlertLook AlertLook::of(BatteryAlert::Kind kind) {
   using K = BatteryAlert::Kind;
   switch (kind) {
     case K::limitNotHolding: return {"exclamationmark.triangle.fill", Accent::alert, true};
-    case K::limitRestoreFailed: return {"exclamationmark.triangle.fill", Accent::alert, true};
+    case K::limitRestoreFailed: return {"exclamationmark.triangle.fill", Accent::alert, true, true};
     case K::limitTurnedOff: return {"powerplug.portrait.fill", Accent::warning, true};
     case K::hot:
     case K::runningHot: return {"thermometer.high", Accent::warning};
@@ -23,7 +23,7 @@ AlertLook AlertLook::of(BatteryAlert::Kind kind) {
     case K::lowBattery: return {"battery.25percent", Accent::low};
     case K::powerSource: return {"powerplug.fill", Accent::holding};
     case K::sleepDrain: return {"moon.zzz.fill", Accent::warning};
-    case K::limitUnavailable: return {"slash.circle", Accent::warning, true};
+    case K::limitUnavailable: return {"slash.circle", Accent::warning, true, true};
     case K::insight: return {"lightbulb.fill", Accent::charging};
     case K::fullChargeRestored:
     case K::calibrationOver:

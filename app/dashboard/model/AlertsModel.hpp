@@ -13,6 +13,9 @@ struct AlertLook {
   Accent accent;
   /// The kinds about the charge limit itself offer to open the battery settings.
   bool opensBatterySettings = false;
+  /// The kinds whose words point at "How to allow it" offer the page that tells how to let the
+  /// application switch the limit.
+  bool opensAccessPage = false;
 
   /// The badge and button of a kind.
   static AlertLook of(BatteryAlert::Kind kind);

@@ -1,5 +1,5 @@
 #pragma once
-// The six things a dashboard page may ask of the application. The host fills them in;
+// The seven things a dashboard page may ask of the application. The host fills them in;
 // an empty function means the action is absent here, and a page that finds it empty
 // does nothing (or shows its control disabled, where the page says so). All run on the
 // main thread.
@@ -23,4 +23,6 @@ struct DashboardActions {
   std::function<void(const std::string& bundleId)> quitApp;
   /// The user's answer to a tip: true takes its action, false declines it.
   std::function<void(InsightKind kind, bool answer)> answerInsight;
+  /// Opens the page that tells how to let the application switch the charge limit.
+  std::function<void()> openAccessPage;
 };

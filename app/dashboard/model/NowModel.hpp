@@ -50,6 +50,8 @@ struct NowModel {
   Colour statusDot;
   std::string whyTitle;
   std::string statusDetail;
+  /// The sentences say the limit can't be switched from here: "How to allow it" follows them.
+  bool limitUnavailable = false;
   Meaning::Line thermal;
   /// Serious or critical heat: the temperature title in the warning colour.
   bool thermalWarning = false;

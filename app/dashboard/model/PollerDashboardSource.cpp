@@ -37,6 +37,7 @@ void PollerDashboardSource::setLive(Poller::LiveViewer viewer, bool on) { poller
 DashboardActions PollerDashboardSource::actions() {
   DashboardActions actions;
   actions.exportReport = exportReport;
+  actions.openAccessPage = openAccessPage;
   actions.openRoute = [this](const Route& route) { poller_.openRoute(route, std::nullopt); };
   actions.lookForDevices = [this] { poller_.lookForDevices(); };
   // Offered only where it can work: without the device framework it could only fail.

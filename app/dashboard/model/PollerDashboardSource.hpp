@@ -20,6 +20,8 @@ class PollerDashboardSource final : public DashboardSource {
   /// Saves the health report of the data (the application's save dialog); set before the
   /// window is made. Empty: the export is not offered.
   std::function<void(const DashboardData&)> exportReport;
+  /// Opens the page on allowing the limit to be switched; empty where it was not shipped.
+  std::function<void()> openAccessPage;
 
  private:
   Poller& poller_;

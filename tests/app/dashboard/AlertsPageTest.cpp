@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "PageRig.hpp"
@@ -13,6 +14,7 @@
 #include "model/Formatting.hpp"
 #include "support/QtApp.hpp"
 #include "texts/MeaningAlertSettings.hpp"
+#include "texts/MeaningCompat.hpp"
 #include "texts/MeaningNow.hpp"
 
 namespace {
@@ -67,12 +69,28 @@ TEST(AlertsPage, EmptyHistoryWithAndWithoutANote) {
     shown.save("alerts-empty");
   }
   rig.data.compatibility = "Charge limits need a battery driver that offers a charge threshold.";
+  int opened = 0;
+  rig.actions.openAccessPage = [&opened] { ++opened; };
+  {
+    // No threshold at all: nothing to allow.
+    rig.data.snapshot.limit = LimitState::unavailable("no threshold");
+    Shown shown(rig);
+    EXPECT_TRUE(shown.page->note()->isVisible());
+    EXPECT_TRUE(shown.page->empty()->isVisible());
+    EXPECT_LT(shown.page->note()->y(), shown.page->empty()->y());  // the note stands above
+    EXPECT_EQ(shown.page->noteText()->text().toStdString(), *rig.data.compatibility);
+    EXPECT_FALSE(shown.page->noteAccessButton()->isVisible());
+    shown.save("alerts-empty-note");
+  }
+  // A threshold that reads but may not be written: the note offers the way to allow it.
+  rig.data.snapshot.limit = LimitState::on(80);
+  rig.data.compatibility = Meaning::Compat::readOnly();
   Shown shown(rig);
-  EXPECT_TRUE(shown.page->note()->isVisible());
-  EXPECT_TRUE(shown.page->empty()->isVisible());
-  EXPECT_LT(shown.page->note()->y(), shown.page->empty()->y());  // the note stands above
-  EXPECT_EQ(shown.page->noteText()->text().toStdString(), *rig.data.compatibility);
-  shown.save("alerts-empty-note");
+  ASSERT_TRUE(shown.page->noteAccessButton()->isVisible());
+  EXPECT_EQ(shown.page->noteAccessButton()->text().toStdString(), Meaning::Compat::howToAllow());
+  shown.save("alerts-empty-note-read-only");
+  QTest::mouseClick(shown.page->noteAccessButton(), Qt::LeftButton);
+  EXPECT_EQ(opened, 1);
 }
 
 TEST(AlertsPage, DividersAndHighlight) {

@@ -26,13 +26,14 @@ struct PanelHarness {
   std::shared_ptr<std::atomic<int>> sleeps = std::make_shared<std::atomic<int>>(0);
   std::unique_ptr<Panel> panel;
 
-  explicit PanelHarness(bool batterySettings = true) {
+  explicit PanelHarness(bool batterySettings = true, bool accessPage = false) {
     dir.write("proc/.keep", "");
     Panel::Services s;
     s.suite = &suite;
     s.updater = &updater;
     s.findBatterySettings = false;
     if (batterySettings) s.openBatterySettings = [this] { calls.push_back("batterySettings"); };
+    if (accessPage) s.openAccessPage = [this] { calls.push_back("accessPage"); };
     s.openSettings = [this] { calls.push_back("settings"); };
     s.quit = [this] { calls.push_back("quit"); };
     s.osVersion = [] { return std::string("Debian GNU/Linux 12 (bookworm)"); };

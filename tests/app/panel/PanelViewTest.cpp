@@ -23,6 +23,7 @@
 #include "panel/StatRow.hpp"
 #include "panel/SwitchRows.hpp"
 #include "texts/MeaningCharger.hpp"
+#include "texts/MeaningCompat.hpp"
 #include "texts/MeaningEnergy.hpp"
 #include "texts/MeaningFullCharge.hpp"
 #include "texts/MeaningHeadline.hpp"
@@ -76,22 +77,31 @@ TEST(Panel, SectionsComeAndGoInPlace) {
   EXPECT_EQ(h.calls[0], "open " + Route::tab(DashboardTab::alerts).url());
 }
 
-TEST(Panel, RestoreFailureBannerOpensBatterySettingsOnlyWhereThereIsATool) {
-  for (bool tool : {true, false}) {
-    PanelHarness h(tool);
+// The banner of a limit that didn't come back on: the desktop's power settings where it has a
+// tool that holds the limit, else the page on allowing the limit to be switched, else nothing.
+TEST(Panel, RestoreFailureBannerOffersTheSettingsToolThenTheAccessPage) {
+  struct Case {
+    bool tool, page;
+    std::string title, call;
+  };
+  for (const Case& c : {Case{true, true, Meaning::actionOpenBatterySettings(), "batterySettings"},
+                        Case{false, true, Meaning::Compat::howToAllow(), "accessPage"},
+                        Case{false, false, "", ""}}) {
+    PanelHarness h(c.tool, c.page);
     PanelInputs in = h.wired(resting());
     in.session = session(true);
     in.open = nullptr;
     h.panel->setInputs(in);
     TextButton* action = h.panel->topBanner()->actionButton();
-    if (!tool) {
+    if (c.call.empty()) {
       EXPECT_EQ(action, nullptr);  // nothing to open: not offered
       continue;
     }
-    ASSERT_TRUE(action);
-    EXPECT_EQ(action->text().toStdString(), Meaning::actionOpenBatterySettings());
+    ASSERT_TRUE(action) << c.call;
+    EXPECT_EQ(action->text().toStdString(), c.title);
+    if (c.call == "accessPage") saveScreen(*h.panel, "panel-restore-failed-how-to-allow");
     QTest::mouseClick(action, Qt::LeftButton);
-    EXPECT_EQ(h.calls, std::vector<std::string>{"batterySettings"});
+    EXPECT_EQ(h.calls, std::vector<std::string>{c.call});
   }
 }
 

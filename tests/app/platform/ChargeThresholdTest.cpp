@@ -313,8 +313,7 @@ TEST(ChargeThreshold, AReadOnlyThresholdReadsButDoesNotSwitch) {
       },
       [&] { return ChargeThreshold::readOnlyState(laptop.root, laptop.stateFile); });
   const std::string expectedReason = "No write access to " + laptop.threshold().string() +
-                                     " (Permission denied); the README says how to grant it "
-                                     "(docs/charge-limit-access.md)";
+                                     " (Permission denied)";
 
   const auto result = asUnprivileged([&] {
     std::string failures;

@@ -41,6 +41,7 @@
 #include "dashboard/AlertsPage.hpp"
 #include "dashboard/EnergyTab.hpp"
 #include "dashboard/HealthTab.hpp"
+#include "dashboard/NowPage.hpp"
 #include "dashboard/ServiceCard.hpp"
 #include "dashboard/ShareBar.hpp"
 #include "dashboard/TextBlock.hpp"
@@ -1504,8 +1505,8 @@ struct DesktopSession {
 }  // namespace
 
 // Without write access to the threshold (Linux's default without the udev rule) the limit cannot
-// be switched: the first-run check says so, the exact reason names the file and where the way to
-// grant access is told, and the battery settings are offered only where the desktop has them and
+// be switched: the first-run check says so, the exact reason names the file and why, and the
+// battery settings are offered only where the desktop has them and
 // they hold the charge limit (KDE Plasma's do; GNOME's power page holds no number).
 TEST(TidecapApp, AThresholdThatMayOnlyBeReadCannotBeSwitched) {
   struct Desktop {
@@ -1521,7 +1522,7 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadCannotBeSwitched) {
     TidecapApp& app = rig.launch();
     const std::string reason = "No write access to " +
                                (rig.root() / "sys/class/power_supply/BAT0/charge_control_end_threshold").string() +
-                               " (Permission denied); the README says how to grant it (docs/charge-limit-access.md)";
+                               " (Permission denied)";
 
     // The first-run check: the limit reads on at 80 %, but this machine cannot switch it.
     ASSERT_NE(app.onboarding(), nullptr);
@@ -1584,7 +1585,17 @@ std::vector<std::string> shownTexts(const QWidget& window) {
   return texts;
 }
 
-bool namesTheWay(const std::string& text) { return text.find("docs/charge-limit-access.md") != std::string::npos; }
+/// A path the user could only follow from the repository's top folder.
+bool namesARelativePath(const std::string& text) { return text.find("docs/") != std::string::npos; }
+
+/// Clicks `button` and gives the file it opened, with a stand-in for the desktop's viewer.
+QUrl opens(QAbstractButton& button) {
+  QTextBrowser opened;
+  QDesktopServices::setUrlHandler("file", &opened, "setSource");
+  button.click();
+  QDesktopServices::unsetUrlHandler("file");
+  return opened.source();
+}
 
 }  // namespace
 
@@ -1598,10 +1609,11 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   ASSERT_NE(app.onboarding(), nullptr);
   OnboardingView* view = app.onboarding()->host()->view();
 
-  // The welcome promises nothing that is not so: switching needs the rule, once.
+  // The welcome promises nothing that is not so: switching may need allowing, once, which the
+  // next step shows.
   const auto welcome = shownTexts(*view);
   ASSERT_THAT(welcome, testing::Contains(Meaning::Onboarding::welcomeBody()));
-  EXPECT_TRUE(namesTheWay(Meaning::Onboarding::welcomeBody())) << Meaning::Onboarding::welcomeBody();
+  for (const auto& line : welcome) EXPECT_FALSE(namesARelativePath(line)) << line;
   EXPECT_EQ(Meaning::Onboarding::welcomeBody().find("nothing extra to install"), std::string::npos);
   saveScreen(*app.onboarding()->window(), "app-onboarding-welcome-read-only-limit");
 
@@ -1615,7 +1627,7 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   EXPECT_THAT(check, testing::Contains(Meaning::Onboarding::limitValue(LimitState::on(80))));
   // Beside the button, the sentence points at it and names no path.
   EXPECT_NE(Meaning::Compat::readOnly().find(Meaning::Compat::howToAllow()), std::string::npos);
-  EXPECT_FALSE(namesTheWay(Meaning::Compat::readOnly()));
+  EXPECT_FALSE(namesARelativePath(Meaning::Compat::readOnly()));
   EXPECT_NE(Meaning::Compat::readOnly().find("only root"), std::string::npos);
   const auto attention = view->findChildren<QWidget*>("checkNeedsAttention");
   ASSERT_EQ(attention.size(), 1u);
@@ -1666,21 +1678,28 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   EXPECT_TRUE(allow->isVisibleTo(&panel));
   EXPECT_EQ(allow->text().toStdString(), Meaning::Compat::howToAllow());
   saveScreen(*panel.window(), "app-panel-read-only-limit-how-to-allow");
-  {
-    QTextBrowser opened;  // stands in for the desktop's viewer of local files
-    QDesktopServices::setUrlHandler("file", &opened, "setSource");
-    allow->click();
-    QDesktopServices::unsetUrlHandler("file");
-    EXPECT_EQ(opened.source(), QUrl::fromLocalFile(QString::fromStdString(AccessPage::find()->string())));
-  }
+  const QUrl accessPage = QUrl::fromLocalFile(QString::fromStdString(AccessPage::find()->string()));
+  EXPECT_EQ(opens(*allow), accessPage);
+  // The headline's sentence says only that the limit can't be switched: the card offers the way.
+  const std::string detail = text(panel.detailView());
+  EXPECT_FALSE(namesARelativePath(detail)) << detail;
 
-  // The Now tab's sentence.
+  // The Now tab: the same sentence, and the same way under it.
   app.openDashboard(DashboardTab::now);
   rig.settle();
+  auto* nowPage = dynamic_cast<NowPage*>(app.dashboard()->window()->dashboard()->page());
+  ASSERT_NE(nowPage, nullptr);
+  EXPECT_EQ(nowPage->statusDetail()->text().toStdString(), detail);
   const auto now = shownTexts(*app.dashboard()->window());
-  EXPECT_TRUE(std::any_of(now.begin(), now.end(), namesTheWay)) << testing::PrintToString(now);
-  for (const auto& line : now) EXPECT_EQ(line.find("power settings"), std::string::npos) << line;
+  for (const auto& line : now) {
+    EXPECT_EQ(line.find("power settings"), std::string::npos) << line;
+    EXPECT_FALSE(namesARelativePath(line)) << line;
+  }
+  ASSERT_TRUE(nowPage->accessPageButton()->isVisibleTo(nowPage));
+  EXPECT_EQ(nowPage->accessPageButton()->text().toStdString(), Meaning::Compat::howToAllow());
   saveScreen(*app.dashboard()->window(), "app-now-read-only-limit");
+  saveScreen(*nowPage, "app-now-page-read-only-limit");  // the whole page, under the window's fold
+  EXPECT_EQ(opens(*nowPage->accessPageButton()), accessPage);
   // The limit card as the panel shows it (the whole panel is pictured in technical words above).
   saveScreen(*panel.limitCard(), "app-panel-limit-card-read-only-limit");
 
@@ -1693,8 +1712,18 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   for (auto* r : page->rows())
     if (r->values().event.kind == BatteryAlert::Kind::limitUnavailable) row = r;
   ASSERT_NE(row, nullptr);
-  EXPECT_TRUE(namesTheWay(row->body()->text().toStdString())) << row->body()->text().toStdString();
+  // Its words point at the button beside them.
+  const std::string body = row->body()->text().toStdString();
+  EXPECT_NE(body.find(Meaning::Compat::howToAllow()), std::string::npos) << body;
+  EXPECT_FALSE(namesARelativePath(body)) << body;
+  ASSERT_TRUE(row->accessPageButton()->isVisibleTo(row));
+  EXPECT_FALSE(row->settingsButton()->isVisibleTo(row));  // GNOME's settings hold no limit
   saveScreen(*app.dashboard()->window(), "app-alerts-read-only-limit");
+  EXPECT_EQ(opens(*row->accessPageButton()), accessPage);
+  // The note over the list names the button, and has it.
+  EXPECT_EQ(page->noteText()->text().toStdString(), Meaning::Compat::readOnly());
+  ASSERT_TRUE(page->noteAccessButton()->isVisibleTo(page));
+  EXPECT_EQ(opens(*page->noteAccessButton()), accessPage);
 
   // An intent that would switch it.
   using Intent = InstanceChannel::Request::Intent;
@@ -1704,7 +1733,7 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
   // No button on the command line: the reply names the page where it ships, by its absolute path.
   const std::string reply = answer["text"].get<std::string>();
   EXPECT_NE(reply.find("The page is " + AccessPage::find()->string() + "."), std::string::npos) << reply;
-  EXPECT_FALSE(namesTheWay(reply)) << reply;
+  EXPECT_FALSE(namesARelativePath(reply)) << reply;
 }
 
 // Phones and tablets come from usbmuxd through libimobiledevice (the real one, with a stand-in

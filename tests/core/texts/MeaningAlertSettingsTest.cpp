@@ -78,7 +78,7 @@ const std::vector<SettingRow>& settingRows() {
        "alertSetting.limitRestoreFailed.detail", "When a full charge ends but the limit stays off.",
        "explain.limitRestoreFailed",
        "The full charge ended, but the kernel didn't take the limit back. Zerith keeps trying. Where only root may "
-           "write the charge threshold, docs/charge-limit-access.md says how to allow it."},
+           "write the charge threshold, “How to allow it” gives the udev rule that allows it."},
       {K::calibrating, "alertSetting.calibrating", "Full despite the limit", "alertSetting.calibrating.detail",
        "When the battery charges to full on several days while the limit is on.", "explain.calibrating",
        kCalibrationHelp},
@@ -142,7 +142,7 @@ const std::vector<SettingRow>& settingRows() {
       {K::limitUnavailable, "limit.unavailable.title", "Limit switch not available", "alertSetting.listOnly",
        "Shown in the alerts list only.", "explain.limitUnavailable",
        "Zerith can't switch the limit here: the battery has no charge threshold, or only root may write it, as Linux "
-           "sets it by default. docs/charge-limit-access.md says how to check and how to allow it. Everything else "
+           "sets it by default. “How to allow it” says how to check and how to allow it. Everything else "
            "keeps working. The line above says exactly why."},
       {K::insight, "alertSetting.insight", "Tips on the panel", "alertSetting.listOnly",
        "Shown in the alerts list only.", "explain.insight",
@@ -224,7 +224,7 @@ TEST(MeaningAlertSettings, AlertRow) {
       {unavailable, DetailLevel::technical, {"errno 13", Meaning::explanation(K::limitUnavailable)}},
       {unavailable, DetailLevel::simple,
        {"Zerith can't switch the limit here: the battery has no charge threshold, or only root may write it. "
-           "docs/charge-limit-access.md says how to allow it. Technical shows the exact reason.",
+           "“How to allow it” says what to do. Technical shows the exact reason.",
         std::nullopt}},
       {{K::limitUnavailable, Date(0), "t", "plain", std::nullopt}, DetailLevel::technical,
        {"plain", Meaning::explanation(K::limitUnavailable)}},

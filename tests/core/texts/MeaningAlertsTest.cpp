@@ -37,8 +37,7 @@ TEST(MeaningAlerts, FixedLines) {
        "Something lets it charge past the threshold. Nothing is broken. Click for what causes it."},
       {Meaning::calibrationOver(80), "The limit is holding again", "Your limit is holding again at 80%."},
       {Meaning::restoreFailed(), "Couldn't turn the limit back on",
-       "The battery may charge to 100%. The charge threshold couldn't be written: docs/charge-limit-access.md says "
-           "why and what to do."},
+       "The battery may charge to 100%: the charge threshold couldn't be written."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.line.title, c.title);

@@ -39,8 +39,7 @@ TEST(MeaningFullCharge, LimitTitleAndDetail) {
   const Case cases[] = {
       {LimitState::off(), available, "Turn it on so the battery rests below 100%."},
       {LimitState::off(75), available, "Turn it on to rest the battery at 75%."},
-      {LimitState::on(80), available, "To change the number, write it to the battery's charge threshold, as "
-                                      "docs/charge-limit-access.md shows."},
+      {LimitState::on(80), available, "To change the number, write it to the battery's charge_control_end_threshold."},
       {LimitState::unavailable("x"), available, "This computer can't switch it from here."},
       {LimitState::unavailable("x"), missing, "This computer can't switch it from here."},
       {LimitState::on(80), missing, "Zerith reads it but may not write it on this computer. “How to allow it” "

@@ -170,8 +170,7 @@ TEST(MeaningHeadline, DetailReasonsAndTheirOrder) {
   const char* hot =
       "Your computer is running hot while charging. Heat ages a battery. Give it some air or pause the heavy work.";
   const char* unavailable =
-      "The limit can't be switched from here: docs/charge-limit-access.md says why and how to allow it. Everything "
-          "else here keeps working.";
+      "The limit can't be switched from here for now. Everything else here keeps working.";
 
   auto noSwitch = plugged(60, true, LimitState::unavailable("Intel"));
   EXPECT_EQ(detail(noSwitch, simple, thermal), hot);
@@ -180,6 +179,11 @@ TEST(MeaningHeadline, DetailReasonsAndTheirOrder) {
   auto noControl = plugged(60, true, LimitState::on(80));
   noControl.control = LimitAvailability::unavailable("Intel");
   EXPECT_EQ(detail(noControl, technical, kAtLimit), unavailable);
+  // The screens offer the way to allow switching exactly where the sentence says it can't be.
+  EXPECT_FALSE(Meaning::detailSaysLimitUnavailable(noSwitch, thermal));
+  EXPECT_TRUE(Meaning::detailSaysLimitUnavailable(noSwitch, unknown));
+  EXPECT_TRUE(Meaning::detailSaysLimitUnavailable(noControl, kAtLimit));
+  EXPECT_FALSE(Meaning::detailSaysLimitUnavailable(plugged(60, true, LimitState::on(80)), unknown));
 
   auto slow = plugged(60, true, LimitState::on(80));
   EXPECT_EQ(detail(slow, technical, unknown),

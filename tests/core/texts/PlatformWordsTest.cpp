@@ -119,25 +119,44 @@ TEST(PlatformWords, TheLimitsInstructionsPointToThePageThatAllowsIt) {
       "explain.limitUnavailable", "fullCharge.failed",        "intents.cantSwitch",      "limit.couldntChange",
       "limit.detail.cantSwitch",  "limit.detail.on",          "limit.unavailable.simple", "onboarding.welcomeBody",
   };
-  const std::set<std::string> byButton = {"compat.readOnly", "limit.detail.cantSwitch"};
-  const std::set<std::string> alone = {"fullCharge.failed", "intents.cantSwitch", "limit.couldntChange"};
+  // Beside the "How to allow it" button a text points at the button; where a reply or a line
+  // stands alone it names the page, and its caller adds where the page is; a sentence shown on
+  // several screens, a notification among them, says only what is so, and its screens offer the
+  // button (the alert that a notification opens among them); the number is the threshold's own.
+  const std::map<std::string, std::string> ways = {
+      {"compat.readOnly", "How to allow it"},
+      {"limit.detail.cantSwitch", "How to allow it"},
+      {"explain.limitUnavailable", "How to allow it"},
+      {"explain.limitRestoreFailed", "How to allow it"},
+      {"limit.unavailable.simple", "How to allow it"},
+      {"fullCharge.failed", "page on allowing it"},
+      {"intents.cantSwitch", "page on allowing it"},
+      {"limit.couldntChange", "page on allowing it"},
+      {"onboarding.welcomeBody", "the next step shows how to allow it"},
+      {"limit.detail.on", "charge_control_end_threshold"},
+      {"detail.limitUnavailable", ""},
+      {"alert.restoreFailed.body", ""},
+  };
   std::set<std::string> seen;
   for (const auto& row : Meaning::englishTable()) {
     if (!keys.contains(row.key)) continue;
     seen.insert(row.key);
-    // Beside the "How to allow it" button the text points at the button; where a reply or a line
-    // stands alone it names the page, and its caller adds where the page is.
-    const std::string way = byButton.contains(row.key) ? "How to allow it"
-                            : alone.contains(row.key)  ? "page on allowing it"
-                                                       : "docs/charge-limit-access.md";
-    EXPECT_NE(row.english.find(way), std::string::npos) << row.key << ": " << row.english;
-    if (way != "docs/charge-limit-access.md") {
-      EXPECT_EQ(row.english.find("docs/"), std::string::npos) << row.key << ": " << row.english;
+    ASSERT_TRUE(ways.contains(row.key)) << row.key;
+    const std::string& way = ways.at(row.key);
+    if (way.empty()) {
+      for (const char* pointer : {"How to allow it", "page", "next step"})
+        EXPECT_EQ(row.english.find(pointer), std::string::npos) << row.key << ": " << row.english;
+    } else {
+      EXPECT_NE(row.english.find(way), std::string::npos) << row.key << ": " << row.english;
     }
+    // No text names a path relative to a folder the user is not in.
+    EXPECT_EQ(row.english.find(".md"), std::string::npos) << row.key << ": " << row.english;
     EXPECT_EQ(row.english.find("power settings"), std::string::npos) << row.key << ": " << row.english;
     EXPECT_EQ(row.english.find("nothing extra to install"), std::string::npos) << row.key << ": " << row.english;
   }
   EXPECT_EQ(seen, keys);
+  for (const auto& row : Meaning::englishTable())
+    EXPECT_EQ(row.english.find("docs/"), std::string::npos) << row.key << ": " << row.english;
 }
 
 // A row takes the place only of the text it was written for: an entry whose text was edited

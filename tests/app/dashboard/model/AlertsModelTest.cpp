@@ -3,6 +3,8 @@
 #include <set>
 
 #include "dashboard/model/AlertsModel.hpp"
+#include "texts/MeaningAlertSettings.hpp"
+#include "texts/MeaningCompat.hpp"
 #include "visual/Symbols.hpp"
 
 TEST(AlertLook, EveryKindHasADrawableBadge) {
@@ -12,12 +14,13 @@ TEST(AlertLook, EveryKindHasADrawableBadge) {
     const char* symbol;
     Accent accent;
     bool button;
+    bool accessPage = false;
   };
   const Case cases[] = {
       {K::limitNotHolding, "exclamationmark.triangle.fill", Accent::alert, true},
-      {K::limitRestoreFailed, "exclamationmark.triangle.fill", Accent::alert, true},
+      {K::limitRestoreFailed, "exclamationmark.triangle.fill", Accent::alert, true, true},
       {K::limitTurnedOff, "powerplug.portrait.fill", Accent::warning, true},
-      {K::limitUnavailable, "slash.circle", Accent::warning, true},
+      {K::limitUnavailable, "slash.circle", Accent::warning, true, true},
       {K::hot, "thermometer.high", Accent::warning, false},
       {K::runningHot, "thermometer.high", Accent::warning, false},
       {K::fullChargeDone, "battery.100percent.bolt", Accent::charging, false},
@@ -43,6 +46,10 @@ TEST(AlertLook, EveryKindHasADrawableBadge) {
     EXPECT_EQ(look.symbol, c.symbol) << rawValue(c.kind);
     EXPECT_EQ(look.accent, c.accent) << rawValue(c.kind);
     EXPECT_EQ(look.opensBatterySettings, c.button) << rawValue(c.kind);
+    EXPECT_EQ(look.opensAccessPage, c.accessPage) << rawValue(c.kind);
+    // A row offers "How to allow it" exactly where its words point at it.
+    const bool pointsAtIt = Meaning::explanation(c.kind).find(Meaning::Compat::howToAllow()) != std::string::npos;
+    EXPECT_EQ(pointsAtIt, c.accessPage) << rawValue(c.kind);
     EXPECT_TRUE(Symbols::find(look.symbol).has_value()) << look.symbol;
     covered.insert(c.kind);
   }
