@@ -14,7 +14,6 @@
 #include "texts/MeaningCompat.hpp"
 #include "texts/MeaningFullCharge.hpp"
 #include "visual/Palette.hpp"
-#include "visual/views/BundledFonts.hpp"
 #include "visual/views/Icons.hpp"
 #include "visual/views/QtColour.hpp"
 #include "visual/views/Shapes.hpp"
