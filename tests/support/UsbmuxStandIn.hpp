@@ -802,4 +802,43 @@ inline std::string devicePublicKey() {
   return std::string(std::istreambuf_iterator<char>(key), {});
 }
 
+/// A phone on the cable, charging at 83 %, with its battery's registry and two watches: one
+/// that is not charging, and one whose registry answers only its model and level.
+inline Device phoneOnTheCable() {
+  Device phone;
+  phone.udid = "00008110-001A2B3C4D5E801E";
+  phone.values = {
+      {"", {{"DeviceName", "Lena’s iPhone"}, {"ProductType", "iPhone15,3"}}},
+      {"com.apple.mobile.battery", {{"BatteryCurrentCapacity", 83}, {"BatteryIsCharging", true}}},
+      {"com.apple.mobile.wireless_lockdown", {{"SupportsWifi", true}, {"EnableWifiConnections", false}}},
+  };
+  phone.diagnostics = {
+      {"Status", "Success"},
+      {"Diagnostics",
+       {{"IORegistry",
+         {{"CycleCount", 412}, {"BatteryData", {{"NominalChargeCapacity", 3100}, {"DesignCapacity", 3279}}}}}}}};
+  phone.watches = {
+      {"watch-1",
+       {{"DeviceName", "Lena’s Watch"}, {"ProductType", "Watch6,14"}, {"BatteryCurrentCapacity", 67},
+        {"BatteryIsCharging", false}}},
+      // A watch whose registry answers only its model and level.
+      {"watch-2", {{"ProductType", "Watch7,1"}, {"BatteryCurrentCapacity", 40}}},
+  };
+  return phone;
+}
+
+/// An iPad listed on the network at 54 %, with neither diagnostics relay nor watches.
+inline Device padOnTheNetwork() {
+  Device pad;
+  pad.udid = "00008027-000A1B2C3D4E5F60";
+  pad.network = true;
+  // No diagnostics relay and no companion proxy: the relay's key stays out, no watches.
+  pad.values = {
+      {"", {{"DeviceName", "Kitchen iPad"}, {"ProductType", "iPad13,18"}}},
+      {"com.apple.mobile.battery", {{"BatteryCurrentCapacity", 54}}},
+      {"com.apple.mobile.wireless_lockdown", {{"SupportsWifi", true}, {"EnableWifiConnections", true}}},
+  };
+  return pad;
+}
+
 }  // namespace standin

@@ -15,42 +15,6 @@
 
 namespace {
 
-standin::Device phoneOnTheCable() {
-  standin::Device phone;
-  phone.udid = "00008110-001A2B3C4D5E801E";
-  phone.values = {
-      {"", {{"DeviceName", "Lena’s iPhone"}, {"ProductType", "iPhone15,3"}}},
-      {"com.apple.mobile.battery", {{"BatteryCurrentCapacity", 83}, {"BatteryIsCharging", true}}},
-      {"com.apple.mobile.wireless_lockdown", {{"SupportsWifi", true}, {"EnableWifiConnections", false}}},
-  };
-  phone.diagnostics = {
-      {"Status", "Success"},
-      {"Diagnostics",
-       {{"IORegistry",
-         {{"CycleCount", 412}, {"BatteryData", {{"NominalChargeCapacity", 3100}, {"DesignCapacity", 3279}}}}}}}};
-  phone.watches = {
-      {"watch-1",
-       {{"DeviceName", "Lena’s Watch"}, {"ProductType", "Watch6,14"}, {"BatteryCurrentCapacity", 67},
-        {"BatteryIsCharging", false}}},
-      // A watch whose registry answers only its model and level.
-      {"watch-2", {{"ProductType", "Watch7,1"}, {"BatteryCurrentCapacity", 40}}},
-  };
-  return phone;
-}
-
-standin::Device padOnTheNetwork() {
-  standin::Device pad;
-  pad.udid = "00008027-000A1B2C3D4E5F60";
-  pad.network = true;
-  // No diagnostics relay and no companion proxy: the relay's key stays out, no watches.
-  pad.values = {
-      {"", {{"DeviceName", "Kitchen iPad"}, {"ProductType", "iPad13,18"}}},
-      {"com.apple.mobile.battery", {{"BatteryCurrentCapacity", 54}}},
-      {"com.apple.mobile.wireless_lockdown", {{"SupportsWifi", true}, {"EnableWifiConnections", true}}},
-  };
-  return pad;
-}
-
 standin::Device phoneThatAsksForTrust() {
   standin::Device phone;
   phone.udid = "00008101-000D1E2F3A4B5C6D";
@@ -61,7 +25,7 @@ standin::Device phoneThatAsksForTrust() {
 
 TEST(MobileDeviceBridgeLive, ReadsEveryListedDeviceAsTheRepliesSayIt) {
   TempDir dir;
-  standin::UsbmuxStandIn usbmuxd(dir.path, {phoneOnTheCable(), padOnTheNetwork()});
+  standin::UsbmuxStandIn usbmuxd(dir.path, {standin::phoneOnTheCable(), standin::padOnTheNetwork()});
   standin::Environment environment(usbmuxd.address());
   MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
 
@@ -132,7 +96,7 @@ TEST(MobileDeviceBridgeLive, ReadsEveryListedDeviceAsTheRepliesSayIt) {
 
 TEST(MobileDeviceBridgeLive, ANameThatIsNoUtf8IsReadWithItsBadBytesReplaced) {
   TempDir dir;
-  standin::Device phone = phoneOnTheCable();
+  standin::Device phone = standin::phoneOnTheCable();
   phone.values[""]["DeviceName"] = std::string("Lena\xff phone");
   standin::UsbmuxStandIn usbmuxd(dir.path, {phone});
   standin::Environment environment(usbmuxd.address());
@@ -145,7 +109,7 @@ TEST(MobileDeviceBridgeLive, ANameThatIsNoUtf8IsReadWithItsBadBytesReplaced) {
 
 TEST(MobileDeviceBridgeLive, ADeviceThatHasNotTrustedThisComputerWaitsForItsPrompt) {
   TempDir dir;
-  standin::UsbmuxStandIn usbmuxd(dir.path, {phoneThatAsksForTrust(), padOnTheNetwork()});
+  standin::UsbmuxStandIn usbmuxd(dir.path, {phoneThatAsksForTrust(), standin::padOnTheNetwork()});
   standin::Environment environment(usbmuxd.address());
   MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
 
@@ -184,10 +148,10 @@ TEST(MobileDeviceBridgeLive, OnlyAPromptOnScreenOrALockedPhoneCountsAsWaitingFor
 
 TEST(MobileDeviceBridgeLive, ADeviceThatStopsAnsweringCostsItsOwnReadingOnly) {
   TempDir dir;
-  standin::Device stuck = phoneOnTheCable();
+  standin::Device stuck = standin::phoneOnTheCable();
   stuck.udid = "stuck-phone";
   stuck.hangOnDomain = "com.apple.mobile.battery";  // lockdown's reads have no time-out
-  standin::UsbmuxStandIn usbmuxd(dir.path, {stuck, padOnTheNetwork()});
+  standin::UsbmuxStandIn usbmuxd(dir.path, {stuck, standin::padOnTheNetwork()});
   standin::Environment environment(usbmuxd.address());
   MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
 
@@ -201,7 +165,7 @@ TEST(MobileDeviceBridgeLive, ADeviceThatStopsAnsweringCostsItsOwnReadingOnly) {
 
 TEST(MobileDeviceBridgeLive, StopEndsAReadThatWaitsOnAStuckDevice) {
   TempDir dir;
-  standin::Device stuck = phoneOnTheCable();
+  standin::Device stuck = standin::phoneOnTheCable();
   stuck.hangOnDomain = "com.apple.mobile.battery";
   standin::UsbmuxStandIn usbmuxd(dir.path, {stuck});
   standin::Environment environment(usbmuxd.address());
@@ -223,7 +187,7 @@ TEST(MobileDeviceBridgeLive, StopEndsAReadThatWaitsOnAStuckDevice) {
 
 TEST(MobileDeviceBridgeLive, WhatStandsInTheWay) {
   TempDir dir;
-  standin::UsbmuxStandIn usbmuxd(dir.path, {phoneOnTheCable()});
+  standin::UsbmuxStandIn usbmuxd(dir.path, {standin::phoneOnTheCable()});
   const std::string noUsbmuxd = "UNIX:" + (dir.path / "no-such.sock").string();
   struct Case {
     std::string usbmuxd;
@@ -249,7 +213,7 @@ TEST(MobileDeviceBridgeLive, WhatStandsInTheWay) {
 
 TEST(MobileDeviceBridgeLive, ShowOnWiFiWritesOnlyToTheDeviceOnTheCableItWasAskedFor) {
   TempDir dir;
-  standin::UsbmuxStandIn usbmuxd(dir.path, {phoneOnTheCable(), padOnTheNetwork()});
+  standin::UsbmuxStandIn usbmuxd(dir.path, {standin::phoneOnTheCable(), standin::padOnTheNetwork()});
   standin::Environment environment(usbmuxd.address());
   MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
 

@@ -1740,35 +1740,13 @@ TEST(TidecapApp, AThresholdThatMayOnlyBeReadSaysWhyAndTheWayThatWorks) {
 // usbmuxd and stand-in devices at their own protocols, support/UsbmuxStandIn.hpp).
 namespace {
 
+/// The phone of the device tests, not charging, with one watch that is.
 standin::Device cablePhoneWithAWatch() {
-  standin::Device phone;
-  phone.udid = "00008110-001A2B3C4D5E801E";
-  phone.values = {
-      {"", {{"DeviceName", "Lena’s iPhone"}, {"ProductType", "iPhone15,3"}}},
-      {"com.apple.mobile.battery", {{"BatteryCurrentCapacity", 83}, {"BatteryIsCharging", false}}},
-      {"com.apple.mobile.wireless_lockdown", {{"SupportsWifi", true}, {"EnableWifiConnections", false}}},
-  };
-  phone.diagnostics = {
-      {"Status", "Success"},
-      {"Diagnostics",
-       {{"IORegistry",
-         {{"CycleCount", 412}, {"BatteryData", {{"NominalChargeCapacity", 3100}, {"DesignCapacity", 3279}}}}}}}};
-  phone.watches = {{"watch-1",
-                    {{"DeviceName", "Lena’s Watch"}, {"ProductType", "Watch6,14"}, {"BatteryCurrentCapacity", 67},
-                     {"BatteryIsCharging", true}}}};
+  standin::Device phone = standin::phoneOnTheCable();
+  phone.values["com.apple.mobile.battery"]["BatteryIsCharging"] = false;
+  phone.watches.erase("watch-2");
+  phone.watches["watch-1"]["BatteryIsCharging"] = true;
   return phone;
-}
-
-standin::Device networkPad() {
-  standin::Device pad;
-  pad.udid = "00008027-000A1B2C3D4E5F60";
-  pad.network = true;
-  pad.values = {
-      {"", {{"DeviceName", "Kitchen iPad"}, {"ProductType", "iPad13,18"}}},
-      {"com.apple.mobile.battery", {{"BatteryCurrentCapacity", 54}}},
-      {"com.apple.mobile.wireless_lockdown", {{"SupportsWifi", true}, {"EnableWifiConnections", true}}},
-  };
-  return pad;
 }
 
 /// Scrolls the page that holds `widget` until it is in view, near the top.
@@ -1794,7 +1772,7 @@ DevicesPage* openDevicesTab(AppRig& rig, TidecapApp& app) {
 
 TEST(TidecapApp, TheDevicesTabShowsThePhonesAndTabletsUsbmuxdLists) {
   TempDir folder;
-  standin::UsbmuxStandIn usbmuxd(folder.path, {cablePhoneWithAWatch(), networkPad()});
+  standin::UsbmuxStandIn usbmuxd(folder.path, {cablePhoneWithAWatch(), standin::padOnTheNetwork()});
   standin::Environment environment(usbmuxd.address());
   AppRig rig;
   TidecapApp& app = rig.launch();
@@ -1869,7 +1847,7 @@ TEST(TidecapApp, APhoneThatStopsAnsweringKeepsItsLastReadingAndHoldsNoOtherDevic
   standin::Device stuck = cablePhoneWithAWatch();
   stuck.values["com.apple.mobile.battery"]["BatteryCurrentCapacity"] = 20;
   stuck.hangOnDomain = "com.apple.mobile.battery";
-  standin::UsbmuxStandIn usbmuxd(folder.path, {stuck, networkPad()});
+  standin::UsbmuxStandIn usbmuxd(folder.path, {stuck, standin::padOnTheNetwork()});
   standin::Environment environment(usbmuxd.address());
   app.poller().lookForDevices();
   rig.runJobs();  // the stuck phone's reader is ended at the bound of 10 s
