@@ -196,6 +196,18 @@ void unchangedPeeks(benchmark::State& state, const std::filesystem::path& folder
   report(state, peak, readerMemory());
 }
 
+/// `peeks` over the 5,000 events in the desktop's store on a private bus, with no folder.
+void inTheStore(benchmark::State& state, void (*peeks)(benchmark::State&, const std::filesystem::path&)) {
+  TempDir dir;
+  DesktopCalendarStore store(dir.path / "desktop");
+  writeStore(store, kBenchNow);
+  if (!store.start()) {
+    state.SkipWithError("no private bus with the calendar store");
+    return;
+  }
+  peeks(state, dir.path / "calendars");
+}
+
 }  // namespace
 
 // The first peek, or one after every file changed: each file is read. Each run is a new
@@ -220,30 +232,12 @@ BENCHMARK(BM_CalendarPeek5000EventsUnchanged)->Unit(benchmark::kMillisecond);
 // The same 5,000 events in the desktop's store, with no folder: the first peek of each run (a new
 // application, whose readers connect to the store anew; the store's services start on the first
 // run, and run on for the next ones, as on a desktop).
-static void BM_CalendarPeek5000StoreEventsCold(benchmark::State& state) {
-  TempDir dir;
-  DesktopCalendarStore store(dir.path / "desktop");
-  writeStore(store, kBenchNow);
-  if (!store.start()) {
-    state.SkipWithError("no private bus with the calendar store");
-    return;
-  }
-  coldPeeks(state, dir.path / "calendars");
-}
+static void BM_CalendarPeek5000StoreEventsCold(benchmark::State& state) { inTheStore(state, coldPeeks); }
 BENCHMARK(BM_CalendarPeek5000StoreEventsCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The peeks that follow, the store's calendars unchanged: each is asked for its revision, and
 // none is read again.
-static void BM_CalendarPeek5000StoreEventsUnchanged(benchmark::State& state) {
-  TempDir dir;
-  DesktopCalendarStore store(dir.path / "desktop");
-  writeStore(store, kBenchNow);
-  if (!store.start()) {
-    state.SkipWithError("no private bus with the calendar store");
-    return;
-  }
-  unchangedPeeks(state, dir.path / "calendars");
-}
+static void BM_CalendarPeek5000StoreEventsUnchanged(benchmark::State& state) { inTheStore(state, unchangedPeeks); }
 BENCHMARK(BM_CalendarPeek5000StoreEventsUnchanged)->Unit(benchmark::kMillisecond);
 
 namespace {
