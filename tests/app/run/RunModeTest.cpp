@@ -46,6 +46,14 @@ std::optional<Json> waitForSetting(const fs::path& store, const std::string& key
   return std::nullopt;
 }
 
+/// The storage root of a user who switched the full charge for trips on and let Zerith read
+/// the calendars.
+void chargeForTrips(const fs::path& store) {
+  fs::create_directories(store);
+  SettingsSuite(store / "defaults.json").set("calendar.fullCharge", true);
+  std::ofstream(store / "calendarAccess.json") << R"({"calendar.access": "granted"})";
+}
+
 TEST(RunMode, TicksSavesAtTheQuitSignalAndRunsOncePerStorageRoot) {
   TempDir dir;
   const auto env = fixtureRun(dir);
@@ -181,9 +189,7 @@ TEST(RunMode, TheQuitSignalEndsZerithWhileACalendarHangs) {
   std::ofstream(dir.path / "rules") << "list:/stuck$:hang\nread:hung.ics:hang\nopen:calendarGivenUp.json$:hang\n";
   env["ZERITH_CALENDAR_ROOT"] = calendars.string();
   env["ZERITH_CALENDAR_FAULTS"] = (dir.path / "rules").string();
-  fs::create_directories(store);
-  SettingsSuite(store / "defaults.json").set("calendar.fullCharge", true);
-  std::ofstream(store / "calendarAccess.json") << R"({"calendar.access": "granted"})";
+  chargeForTrips(store);
 
   Running first(env);
   ASSERT_TRUE(first.waitFor("running on", 30)) << first.stderrText;
@@ -235,9 +241,7 @@ TEST(RunMode, TheQuitSignalEndsZerithWhileAStoreCalendarHangs) {
   ASSERT_TRUE(desktop.start());
   env["DBUS_SESSION_BUS_ADDRESS"] = desktop.address();
   env["ZERITH_CALENDAR_ROOT"] = (dir.path / "calendars").string();
-  fs::create_directories(store);
-  SettingsSuite(store / "defaults.json").set("calendar.fullCharge", true);
-  std::ofstream(store / "calendarAccess.json") << R"({"calendar.access": "granted"})";
+  chargeForTrips(store);
 
   Running zerith(env);
   ASSERT_TRUE(zerith.waitFor("running on", 30)) << zerith.stderrText;
