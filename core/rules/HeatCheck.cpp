@@ -81,26 +81,20 @@ const std::set<std::string>& photosProcesses() {
 
 bool isMacSystemProgram(const ProcessEnergy& process) { return process.path.starts_with("/System/"); }
 
-const std::set<std::string>& cloudSyncPrograms() {
-  static const std::set<std::string> names{"nextcloud", "owncloud", "onedrive", "megasync", "insync", "maestral"};
-  return names;
-}
-
-const std::set<std::string>& fileIndexerPrograms() {
-  static const std::set<std::string> names{"tracker-miner-fs", "tracker-miner-fs-3", "tracker-extract",
-                                           "tracker-extract-3", "localsearch-3",    "localsearch-extractor-3",
-                                           "baloo_file",       "baloo_file_extractor"};
-  return names;
-}
-
-const std::set<std::string>& photoLibraryPrograms() {
-  static const std::set<std::string> names{"shotwell", "digikam", "gnome-photos"};
-  return names;
-}
-
-const std::set<std::string>& webContentPrograms() {
-  static const std::set<std::string> names{"WebKitWebProcess"};
-  return names;
+const std::map<std::string, std::string>& linuxServicePrograms() {
+  static const std::map<std::string, std::string> services = [] {
+    std::map<std::string, std::string> m;
+    const auto add = [&m](const std::string& key, std::initializer_list<const char*> programs) {
+      for (const char* program : programs) m.emplace(program, key);
+    };
+    add("icloud", {"nextcloud", "owncloud", "onedrive", "megasync", "insync", "maestral"});
+    add("spotlight", {"tracker-miner-fs", "tracker-miner-fs-3", "tracker-extract", "tracker-extract-3",
+                      "localsearch-3", "localsearch-extractor-3", "baloo_file", "baloo_file_extractor"});
+    add("photos", {"shotwell", "digikam", "gnome-photos"});
+    add("webkit", {"WebKitWebProcess"});
+    return m;
+  }();
+  return services;
 }
 
 bool isInstalledProgram(const ProcessEnergy& process) {
@@ -205,9 +199,8 @@ std::optional<Report> report(const std::vector<std::vector<ProcessEnergy>>& read
 
     std::string key, name;
     const bool macService = isMacSystemProgram(p);
-    const bool installed = isInstalledProgram(p);
-    // A service's group on Linux goes by the application that owns it, else by its program.
-    const std::string linuxName = p.bundleId ? p.name : p.process;
+    const auto linuxService = isInstalledProgram(p) ? linuxServicePrograms().find(p.process)
+                                                    : linuxServicePrograms().end();
     if (macService && iCloudProcesses().contains(p.process)) {
       key = "icloud";
       name = "iCloud Drive";
@@ -220,18 +213,10 @@ std::optional<Report> report(const std::vector<std::vector<ProcessEnergy>>& read
     } else if (macService && p.process.starts_with("com.apple.WebKit.WebContent")) {
       key = "webkit";
       name = "Safari";
-    } else if (installed && cloudSyncPrograms().contains(p.process)) {
-      key = "icloud";
-      name = linuxName;
-    } else if (installed && fileIndexerPrograms().contains(p.process)) {
-      key = "spotlight";
-      name = linuxName;
-    } else if (installed && photoLibraryPrograms().contains(p.process)) {
-      key = "photos";
-      name = linuxName;
-    } else if (installed && webContentPrograms().contains(p.process)) {
-      key = "webkit";
-      name = linuxName;
+    } else if (linuxService != linuxServicePrograms().end()) {
+      key = linuxService->second;
+      // A service's group on Linux goes by the application that owns it, else by its program.
+      name = p.bundleId ? p.name : p.process;
     } else if (p.bundleId) {
       key = *p.bundleId;
       name = p.name;

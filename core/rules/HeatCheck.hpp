@@ -167,14 +167,12 @@ struct Report {
 const std::set<std::string>& iCloudProcesses();
 const std::set<std::string>& spotlightProcesses();
 const std::set<std::string>& photosProcesses();
-/// The same cases on Linux, by executable name: the cloud sync clients, the desktop's file
-/// indexers (GNOME's and KDE's), the photo libraries, and the web content process of the browsers
-/// built on WebKitGTK. A process takes their group only where the system installed it
-/// (`isInstalledProgram`), so a user's own script of the same name stays a program of its own.
-const std::set<std::string>& cloudSyncPrograms();
-const std::set<std::string>& fileIndexerPrograms();
-const std::set<std::string>& photoLibraryPrograms();
-const std::set<std::string>& webContentPrograms();
+/// The same cases on Linux, executable name → the case's key: the cloud sync clients ("icloud"),
+/// the desktop's file indexers, GNOME's and KDE's ("spotlight"), the photo libraries ("photos"),
+/// and the web content process of the browsers built on WebKitGTK ("webkit"). A process takes
+/// their group only where the system installed it (`isInstalledProgram`), so a user's own script
+/// of the same name stays a program of its own.
+const std::map<std::string, std::string>& linuxServicePrograms();
 /// A program the system's packages installed: under "/usr/" (not "/usr/local/") or "/opt/".
 bool isInstalledProgram(const ProcessEnergy& process);
 /// Browsers that keep each tab in a renderer process and have their own task manager.
