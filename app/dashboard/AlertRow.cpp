@@ -98,8 +98,8 @@ AlertRow::AlertRow(const Values& values, std::function<void()> openSettings, std
   buttonRow->addWidget(settings_);
   buttonRow->addWidget(access_);
   buttonRow->addStretch(1);
-  settingsBox_ = spaced(buttons, 4, this);
-  texts->addWidget(settingsBox_);
+  actionsBox_ = spaced(buttons, 4, this);
+  texts->addWidget(actionsBox_);
   row->addLayout(texts, 1);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
@@ -129,7 +129,7 @@ void AlertRow::setValues(const Values& values) {
   const bool access = look.opensAccessPage && openAccessPage_;
   settings_->setVisible(settings);
   access_->setVisible(access);
-  settingsBox_->setVisible(settings || access);
+  actionsBox_->setVisible(settings || access);
   layout()->setContentsMargins(12, 16 + (values_.divided ? 1 : 0), 12, 16);
   setAccessibleName(qText(values_.event.title));
   heights_.fill({-1, 0});

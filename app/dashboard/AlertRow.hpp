@@ -68,7 +68,7 @@ class AlertRow : public QWidget {
   TextBlock* body_;
   QWidget* explanationBox_;
   TextBlock* explanation_;
-  QWidget* settingsBox_;
+  QWidget* actionsBox_;
   QAbstractButton* settings_;
   QAbstractButton* access_;
 };

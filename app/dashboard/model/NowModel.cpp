@@ -81,8 +81,9 @@ NowModel NowModel::of(const DashboardData& data) {
 
   model.statusDot = ::accent(data).top;
   model.whyTitle = Meaning::whyTitle(reading);
-  model.statusDetail = Meaning::detail(now, ChargerReason::decode(reading), data.calendar, level);
-  model.limitUnavailable = Meaning::detailSaysLimitUnavailable(now, ChargerReason::decode(reading));
+  const ChargerReason reason = ChargerReason::decode(reading);
+  model.statusDetail = Meaning::detail(now, reason, data.calendar, level);
+  model.limitUnavailable = Meaning::detailSaysLimitUnavailable(now, reason);
   model.thermal = Meaning::thermal(reading.thermal, reading.pluggedIn, level);
   model.thermalWarning = reading.thermal == ThermalLevel::serious || reading.thermal == ThermalLevel::critical;
   if (auto on = reading.limit.as<LimitState::On>()) model.historyLimit = on->percent;
