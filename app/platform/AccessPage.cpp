@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/OwnProgram.hpp"
+
 namespace AccessPage {
 
 std::optional<std::filesystem::path> beside(const std::filesystem::path& executableFolder) {
@@ -12,9 +14,8 @@ std::optional<std::filesystem::path> beside(const std::filesystem::path& executa
 }
 
 std::optional<std::filesystem::path> find() {
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
+  const auto self = OwnProgram::path();
+  if (self.empty()) return std::nullopt;
   return beside(self.parent_path());
 }
 

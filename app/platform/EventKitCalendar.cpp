@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "platform/Log.hpp"
+#include "platform/OwnProgram.hpp"
 #include "platform/StoreRoot.hpp"
 
 namespace fs = std::filesystem;
@@ -28,11 +29,7 @@ std::filesystem::path calendarFolder() {
   return storeRoot() / "calendars";
 }
 
-std::filesystem::path calendarReaderProgram() {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return (error ? fs::path() : self.parent_path()) / "ZerithCalendarReader";
-}
+std::filesystem::path calendarReaderProgram() { return OwnProgram::beside("ZerithCalendarReader"); }
 
 namespace {
 

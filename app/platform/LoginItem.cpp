@@ -13,6 +13,7 @@
 #include "model/AppInfo.hpp"
 #include "platform/AppConfig.hpp"
 #include "platform/JSONFileStore.hpp"
+#include "platform/OwnProgram.hpp"
 #include "platform/StoreRoot.hpp"
 
 namespace fs = std::filesystem;
@@ -119,9 +120,9 @@ void set(bool on, const std::vector<std::string>& command, const fs::path& folde
 }
 
 std::vector<std::string> ownCommand() {
+  const fs::path self = OwnProgram::path();
+  if (self.empty()) return {std::string(AppInfo::name)};
   std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return {std::string(AppInfo::name)};
   // The windows run in a program beside Zerith; the application is started as Zerith, which
   // hands over to a running one or becomes it.
   const fs::path zerith = self.parent_path() / std::string(AppInfo::name);

@@ -8,6 +8,7 @@
 #include "platform/CommandRunner.hpp"
 #include "platform/Log.hpp"
 #include "platform/MobileDeviceLibrary.hpp"
+#include "platform/OwnProgram.hpp"
 
 namespace fs = std::filesystem;
 
@@ -123,8 +124,4 @@ bool MobileDeviceBridge::showOnWiFi(const std::string& udid, double wait) {
   return ok != answer->end() && ok->is_boolean() && ok->get<bool>();
 }
 
-fs::path deviceReaderProgram() {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return (error ? fs::path() : self.parent_path()) / "ZerithDeviceReader";
-}
+fs::path deviceReaderProgram() { return OwnProgram::beside("ZerithDeviceReader"); }

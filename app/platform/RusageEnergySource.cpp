@@ -16,6 +16,7 @@
 
 #include "model/AppInfo.hpp"
 #include "model/Numbers.hpp"
+#include "platform/OwnProgram.hpp"
 #include "platform/Roots.hpp"
 #include "platform/Utf8.hpp"
 #include "rules/AgentCatalog.hpp"
@@ -262,11 +263,7 @@ RusageEnergySource::RusageEnergySource() : RusageEnergySource(Roots::proc(), Roo
 
 bool RusageEnergySource::isOwnExecutable(const std::string& path) {
   // What this process runs, and the other programs installed beside it.
-  static const std::filesystem::path self = [] {
-    std::error_code error;
-    auto link = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : link;
-  }();
+  static const std::filesystem::path self = OwnProgram::path();
   if (self.empty() || path.empty()) return false;
   const std::filesystem::path candidate(path);
   if (candidate == self) return true;
