@@ -420,31 +420,25 @@ class Reader {
       sink_.failed(*content.failure);
       return;
     }
-    std::erase(content.text, '\0');  // it would end libical's text where it stands
     stamp_ = CalendarFiles::stampOf(content.info);
-    const std::set<CalendarReading::Key> skip(skipKeys.begin(), skipKeys.end());
-    const auto fileKey = CalendarReading::Key::of(content.text);
-    if (skip.count(fileKey)) {
-      sink_.skipped(fileKey);
-      return;
-    }
-    sink_.begin(fileKey, true);
-    readText(content.text, skip);
+    if (!readWhole(std::move(content.text), skipKeys)) return;
     changed_ = changedSince(file, content.info);
     if (!parsed_) sink_.warning(fmt::format("calendar file not iCalendar: {}", Log::priv(file.string())));
   }
 
-  /// Reads a calendar's whole text, held in memory, as a file's content is read.
-  void readWhole(std::string text, const std::vector<CalendarReading::Key>& skipKeys) {
-    std::erase(text, '\0');
+  /// Reads a calendar's whole text, held in memory, as a file's content is read; false where the
+  /// text's key is in `skipKeys` and it was left out.
+  bool readWhole(std::string text, const std::vector<CalendarReading::Key>& skipKeys) {
+    std::erase(text, '\0');  // it would end libical's text where it stands
     const std::set<CalendarReading::Key> skip(skipKeys.begin(), skipKeys.end());
     const auto key = CalendarReading::Key::of(text);
     if (skip.count(key)) {
       sink_.skipped(key);
-      return;
+      return false;
     }
     sink_.begin(key, true);
     readText(text, skip);
+    return true;
   }
 
  private:
