@@ -88,6 +88,13 @@ std::string timeRange(Date from, Date to) {
                      at(Date(to.secondsSince1970 + 1)));
 }
 
+/// The calendar the store makes of its contacts' birthdays and anniversaries.
+bool fromContacts(ESource* source) {
+  auto* backend = static_cast<ESourceBackend*>(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR));
+  const gchar* name = backend ? e_source_backend_get_backend_name(backend) : nullptr;
+  return name && std::string_view(name) == "contacts";
+}
+
 void collectZone(icalparameter* param, void* data) {
   if (const char* id = icalparameter_get_tzid(param)) static_cast<std::set<std::string>*>(data)->insert(id);
 }
@@ -124,10 +131,7 @@ StoreListing CalendarStore::list() {
     gchar* title = e_source_dup_display_name(source);
     calendar.title = cut(title ? title : "", maxTitleBytes);
     g_free(title);
-    auto* backend = static_cast<ESourceBackend*>(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR));
-    const gchar* name = backend ? e_source_backend_get_backend_name(backend) : nullptr;
-    // The calendar the store makes of its contacts' birthdays and anniversaries.
-    calendar.isBirthday = name && std::string_view(name) == "contacts";
+    calendar.isBirthday = fromContacts(source);
     if (!calendar.uid.empty()) listing.calendars.push_back(std::move(calendar));
   }
   g_list_free_full(enabled, g_object_unref);
@@ -146,6 +150,11 @@ CalendarStore::Answer CalendarStore::read(const StoreRequest& request, const Cal
     clients.erase(uid);
     return answer;
   };
+  auto unchanged = [&](std::string revision) {
+    answer.unchanged = true;
+    answer.revision = std::move(revision);
+    return answer;
+  };
   auto found = clients.find(uid);
   if (found == clients.end()) {
     GError* raw = nullptr;
@@ -161,10 +170,7 @@ CalendarStore::Answer CalendarStore::read(const StoreRequest& request, const Cal
                                                 static_cast<guint32>(-1), nullptr, &connectRaw);
     const Error connectError(connectRaw);
     if (!client) return failed(0, "calendar not opened: " + textOf(connectError.get()));
-    auto* backend = static_cast<ESourceBackend*>(e_source_get_extension(source.get(), E_SOURCE_EXTENSION_CALENDAR));
-    const gchar* name = backend ? e_source_backend_get_backend_name(backend) : nullptr;
-    found = clients.emplace(uid, Connected{Ref<ECalClient>(E_CAL_CLIENT(client)), !(name && std::string_view(name) == "contacts")})
-                .first;
+    found = clients.emplace(uid, Connected{Ref<ECalClient>(E_CAL_CLIENT(client)), !fromContacts(source.get())}).first;
   }
   ECalClient* client = found->second.client.get();
 
@@ -178,11 +184,7 @@ CalendarStore::Answer CalendarStore::read(const StoreRequest& request, const Cal
       revision = std::string("revision:") + value;
     g_free(value);
   }
-  if (!revision.empty() && revision == request.revision) {
-    answer.unchanged = true;
-    answer.revision = revision;
-    return answer;
-  }
+  if (!revision.empty() && revision == request.revision) return unchanged(revision);
 
   GSList* components = nullptr;
   GError* listRaw = nullptr;
@@ -223,11 +225,7 @@ CalendarStore::Answer CalendarStore::read(const StoreRequest& request, const Cal
 
   // Without a revision of the store's, the content names what was read.
   if (revision.empty()) revision = "content:" + Key::of(text).hex();
-  if (revision == request.revision) {
-    answer.unchanged = true;
-    answer.revision = revision;
-    return answer;
-  }
+  if (revision == request.revision) return unchanged(revision);
   answer.revision = revision;
   answer.outcome = CalendarFileReader::readText(request.read, std::move(text), user, sink);
   return answer;
