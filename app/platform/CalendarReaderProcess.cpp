@@ -73,6 +73,10 @@ bool CalendarReaderProcess::lost() {
   return true;
 }
 
+void CalendarReaderProcess::awaitEnding() {
+  for (int tries = 0; tries < 1000 && !in_.broken() && !noteEnding(); ++tries) ::usleep(1000);
+}
+
 bool CalendarReaderProcess::noteEnding() {
   if (pid_ <= 0) return false;
   siginfo_t info{};
@@ -157,7 +161,7 @@ bool CalendarReaderProcess::start(double deadline) {
   const Wait waited = sent ? next(message, deadline) : Wait::gone;
   if (waited != Wait::message || message.kind != CalendarReading::Kind::ready) {
     // One that ended before it was ready (killed from outside as it started) is said too.
-    for (int tries = 0; waited == Wait::gone && !in_.broken() && tries < 1000 && !noteEnding(); ++tries) ::usleep(1000);
+    if (waited == Wait::gone) awaitEnding();
     startError_ = path + ": did not start";
     abandon();
     return false;
@@ -240,7 +244,7 @@ CalendarReaderProcess::Result CalendarReaderProcess::wait(double deadline) {
         if (lastGaveUp_ && !in_.broken()) return finish(Result::Status::gaveUp);
         // It ended without a word: how is noted once it has ended, which a killed one does at once.
         // Its end closed, so it is ending; on a loaded machine that may take a moment.
-        for (int tries = 0; tries < 1000 && !in_.broken() && !noteEnding(); ++tries) ::usleep(1000);
+        awaitEnding();
         if (!noted_ && !in_.broken() && pid_ > 0) {
           endings_.push_back("reader " + std::to_string(pid_) + " closed its end without being asked");
           noted_ = true;

@@ -117,6 +117,9 @@ class CalendarReaderProcess {
   bool hand(CalendarReading::Kind kind, const std::string& body, CalendarReading::Kind answer, std::size_t bytes);
   /// Notes how the reader ended, if it has.
   bool noteEnding();
+  /// A reader whose end closed is ending: waits a second at most for that to be noted (a loaded
+  /// machine may take a moment).
+  void awaitEnding();
 
   std::filesystem::path program_;
   std::string timeZoneId_;
