@@ -74,6 +74,17 @@ int fault(const char* operation, const std::string& path) {
   return error;
 }
 
+namespace {
+
+/// The device of `folder`, open as `fd`: 0 when it is not known.
+std::int64_t deviceOf(const std::string& folder, int fd) {
+  if (const auto device = ruleFor("stat", folder, "dev")) return std::atoll(device->c_str());
+  struct ::stat info {};
+  return ::fstat(fd, &info) == 0 ? static_cast<std::int64_t>(info.st_dev) : 0;
+}
+
+}  // namespace
+
 int list(const std::string& folder, std::vector<Name>& names, std::int64_t* device) {
   if (const int e = fault("list", folder)) return e;
   DIR* dir = ::opendir(folder.c_str());
@@ -105,12 +116,6 @@ int stat(const std::string& path, struct ::stat& info) {
   if (::stat(path.c_str(), &info) != 0) return errno;
   if (const auto device = ruleFor("stat", path, "dev")) info.st_dev = static_cast<dev_t>(std::atoll(device->c_str()));
   return 0;
-}
-
-std::int64_t deviceOf(const std::string& folder, int fd) {
-  if (const auto device = ruleFor("stat", folder, "dev")) return std::atoll(device->c_str());
-  struct ::stat info {};
-  return ::fstat(fd, &info) == 0 ? static_cast<std::int64_t>(info.st_dev) : 0;
 }
 
 int open(const std::string& path) {

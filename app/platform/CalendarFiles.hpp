@@ -35,8 +35,6 @@ struct Name {
 int list(const std::string& folder, std::vector<Name>& names, std::int64_t* device = nullptr);
 /// stat(2) of `path`: 0 or an errno.
 int stat(const std::string& path, struct ::stat& info);
-/// The device of `folder`, open as `fd`: 0 when it is not known.
-std::int64_t deviceOf(const std::string& folder, int fd);
 /// Opens `path` to read, not waiting on a FIFO or a device: a descriptor, or minus an errno.
 int open(const std::string& path);
 /// read(2) of an open file: the bytes read, 0 at its end, or minus an errno.

@@ -28,10 +28,10 @@ class CalendarGivenUp {
  public:
   /// A week: what was given up is tried again after it.
   static constexpr double retryAfter = 7 * 86'400.0;
-  /// The most the record may hold: entries in all and per calendar file, and bytes.
+  /// The most the record may hold: entries in all and per calendar file (its bytes are bounded
+  /// where it is read, by `CalendarReading::maxRecordBytes`).
   static constexpr std::size_t maxEntries = 4096;
   static constexpr std::size_t maxEntriesPerFile = 256;
-  static constexpr std::uint64_t maxBytes = CalendarReading::maxRecordBytes;
 
   /// The record kept in `file` (empty: in memory only).
   explicit CalendarGivenUp(std::filesystem::path file);
