@@ -62,7 +62,9 @@ std::string failureText(int error, const std::string& what = {}) { return error 
 /// Where the desktop's calendar store, and each of its calendars by its UID, stand among the
 /// calendar's paths: beside the folder's, which are absolute.
 const fs::path kStorePath = "store:";
-fs::path storePath(const std::string& uid) { return "store:" + uid; }
+fs::path storePath(const std::string& uid) { return kStorePath.native() + uid; }
+/// A calendar of the store, or the store's listing, by the path its jobs go by.
+bool isStorePath(const fs::path& path) { return path.native().starts_with(kStorePath.native()); }
 
 /// Whether this session has a bus where the desktop's calendar store may run. Only a socket's
 /// path can be looked at here; any other address is the reader's to try. Without one, a reader
@@ -357,7 +359,7 @@ void EventKitCalendar::takeFolder() const {
   root_ = CalendarReading::Listing();
   calendars_.clear();
   for (auto file = files_.begin(); file != files_.end();) {
-    if (file->first.string().starts_with(kStorePath.string())) {
+    if (isStorePath(file->first)) {
       ++file;
       continue;
     }
@@ -407,7 +409,7 @@ std::vector<CalendarSeen> EventKitCalendar::seen(const Call& call, const std::se
     seen.push_back(std::move(one));
   }
   std::erase_if(stalls_, [&](const auto& s) {
-    return !present.count(s.first) && !s.first.native().starts_with("store:");
+    return !present.count(s.first) && !isStorePath(s.first);
   });
   return seen;
 }
@@ -1075,6 +1077,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   const double now = stopwatch_();
   for (const auto& slot : slots_) {
     if (!slot->job || now - slot->since < maxSecondsPerCall) continue;
+    call.why.try_emplace(slot->job->path, "doesn't answer");
     const auto [state, ticks] = processState(slot->process->pid());
     const std::pair<long long, std::size_t> seen{ticks, slot->process->heard()};
     const bool working = state == 'R' || !slot->seen || *slot->seen != seen;
@@ -1090,13 +1093,10 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
             fmt::format("calendar: {} does not answer; {}", describe(job.kind, job.path),
                         earlier ? "what an earlier read gave is used until it does" : "it is read once it does"));
   }
-  for (const auto& slot : slots_)
-    if (slot->job && now - slot->since >= maxSecondsPerCall && !call.why.count(slot->job->path))
-      call.why[slot->job->path] = "doesn't answer";
   auto inFolder = seen(call, finished);
   read.calendars.insert(read.calendars.begin(), inFolder.begin(), inFolder.end());
   std::erase_if(stalls_, [&](const auto& s) {
-    return s.first.native().starts_with("store:") && !storePresent.count(s.first);
+    return isStorePath(s.first) && !storePresent.count(s.first);
   });
   if (read.complete) said_.erase("call");
   else if (now >= call.ends)
