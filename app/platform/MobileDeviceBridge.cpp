@@ -12,11 +12,6 @@
 
 namespace fs = std::filesystem;
 
-struct MobileDeviceBridge::Listed {
-  std::string udid;
-  int interface = MobileDeviceLibrary::cable;
-};
-
 namespace {
 
 /// The reader's one JSON object; nothing when it said none.
@@ -33,7 +28,7 @@ std::string seconds(double s) { return fmt::format("{:.6g}", s); }
 
 MobileDeviceBridge::MobileDeviceBridge(fs::path program) : program_(std::move(program)) {}
 
-std::optional<std::vector<MobileDeviceBridge::Listed>> MobileDeviceBridge::list(double wait, DeviceLink& link) {
+std::optional<std::vector<MobileDeviceLibrary::Listed>> MobileDeviceBridge::list(double wait, DeviceLink& link) {
   auto log = Log::category("devices");
   const auto answer = answerOf(runStoppableCommand(program_.string(), {"list"}, wait, stopped_));
   if (!answer) {
@@ -48,13 +43,15 @@ std::optional<std::vector<MobileDeviceBridge::Listed>> MobileDeviceBridge::list(
   if (link != DeviceLink::ready) {
     // Said once while it lasts, and again after it was mended and went missing again.
     if (!saidMissing_.exchange(true))
-      log->info("devices: none can be read: {}", link == DeviceLink::noUsbmuxd
-                                                      ? "usbmuxd does not answer"
-                                                      : "libimobiledevice-1.0.so.6 or libplist-2.0.so.3 is missing, or lacks a function");
-    return std::vector<Listed>{};
+      log->info("devices: none can be read: {}",
+                link == DeviceLink::noUsbmuxd
+                    ? std::string("usbmuxd does not answer")
+                    : fmt::format("{} or {} is missing, or lacks a function", MobileDeviceLibrary::libraryName,
+                                  MobileDeviceLibrary::plistName));
+    return std::vector<MobileDeviceLibrary::Listed>{};
   }
   saidMissing_ = false;
-  std::vector<Listed> devices;
+  std::vector<MobileDeviceLibrary::Listed> devices;
   const auto listed = answer->find("devices");
   if (listed == answer->end() || !listed->is_array()) return devices;
   for (const auto& d : *listed) {

@@ -12,6 +12,10 @@
 #include "model/DeviceLink.hpp"
 #include "model/Json.hpp"
 
+namespace MobileDeviceLibrary {
+struct Listed;
+}
+
 class MobileDeviceBridge {
  public:
   /// `program` is the device reader.
@@ -37,8 +41,7 @@ class MobileDeviceBridge {
   void stop() { stopped_ = true; }
 
  private:
-  struct Listed;
-  std::optional<std::vector<Listed>> list(double seconds, DeviceLink& link);
+  std::optional<std::vector<MobileDeviceLibrary::Listed>> list(double seconds, DeviceLink& link);
 
   std::filesystem::path program_;
   std::atomic<bool> stopped_{false};
