@@ -23,10 +23,13 @@ LogindInhibitor::~LogindInhibitor() {
   if (address_) QDBusConnection::disconnectFromBus(QString::fromStdString(connectionName_));
 }
 
+QDBusConnection LogindInhibitor::bus() const {
+  return address_ ? QDBusConnection::connectToBus(QString::fromStdString(*address_), QString::fromStdString(connectionName_))
+                  : QDBusConnection::systemBus();
+}
+
 std::optional<std::string> LogindInhibitor::missing() {
-  QDBusConnection bus = address_ ? QDBusConnection::connectToBus(QString::fromStdString(*address_),
-                                                                 QString::fromStdString(connectionName_))
-                                 : QDBusConnection::systemBus();
+  QDBusConnection bus = this->bus();
   if (!bus.isConnected()) return "no system bus: " + bus.lastError().message().toStdString();
   const QString name = QStringLiteral("org.freedesktop.login1");
   const auto ask = [&](const QString& method, const QVariantList& arguments) {
@@ -47,9 +50,7 @@ std::optional<std::string> LogindInhibitor::missing() {
 
 SleepInhibitor::Lock LogindInhibitor::inhibit(const std::string& what, const std::string& who,
                                               const std::string& why, const std::string& mode) {
-  QDBusConnection bus = address_ ? QDBusConnection::connectToBus(QString::fromStdString(*address_),
-                                                                 QString::fromStdString(connectionName_))
-                                 : QDBusConnection::systemBus();
+  QDBusConnection bus = this->bus();
   if (!bus.isConnected()) return {-1, "no system bus: " + bus.lastError().message().toStdString()};
   if (!(bus.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing))
     return {-1, "the bus cannot pass descriptors"};

@@ -8,6 +8,8 @@
 
 #include "platform/PowerSwitches.hpp"
 
+class QDBusConnection;
+
 class LogindInhibitor : public SleepInhibitor {
  public:
   /// The system bus.
@@ -26,6 +28,9 @@ class LogindInhibitor : public SleepInhibitor {
   std::optional<std::string> missing() override;
 
  private:
+  /// The system bus, or the one at the address given.
+  QDBusConnection bus() const;
+
   std::optional<std::string> address_;
   std::string connectionName_;
 };
