@@ -45,9 +45,6 @@ MEANING_TEXT(kBack, "onboarding.back", "Back");
 MEANING_TEXT(kContinue, "onboarding.continue", "Continue");
 MEANING_TEXT(kDone, "onboarding.done", "Start using %@");
 
-// Not looked up: the same in every language.
-constexpr const char* kChipNo = "Intel";
-
 std::string appName() { return std::string(AppInfo::name); }
 
 }  // namespace
@@ -68,7 +65,6 @@ std::string checkAllGood() { return localized(kCheckAllGood); }
 std::string checkLimitOff() { return localized(kCheckLimitOff); }
 std::string chip() { return localized(kChip); }
 std::string chipYes() { return localized(kChipAppleSilicon); }
-std::string chipNo() { return kChipNo; }
 std::string thresholdReadOnly() { return localized(kThresholdReadOnly); }
 std::string thresholdMissing() { return localized(kThresholdMissing); }
 std::string macOS() { return std::string(PlatformWords::systemName.onLinux); }

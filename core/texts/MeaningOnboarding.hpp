@@ -30,8 +30,6 @@ std::string checkAllGood();
 std::string checkLimitOff();
 std::string chip();
 std::string chipYes();
-/// "Intel", the same in every language.
-std::string chipNo();
 /// The charge threshold's line when it cannot be switched: root's alone, or none at all.
 std::string thresholdReadOnly();
 std::string thresholdMissing();

@@ -39,7 +39,6 @@ TEST(MeaningOnboarding, FixedWordsStayInEveryLanguage) {
   LocaleScope::pinEnglish();
   Meaning::installTable("en", {{"onboarding.chipAppleSilicon", "Eigener Chip"}, {"onboarding.welcomeTitle", "Hallo %@"}});
   EXPECT_EQ(O::chipYes(), "Eigener Chip");
-  EXPECT_EQ(O::chipNo(), "Intel");
   EXPECT_EQ(O::macOS(), "Linux");
   EXPECT_EQ(O::welcomeTitle(), "Hallo Zerith");
   Meaning::installTable("en", {});
