@@ -81,8 +81,7 @@ AlertRow::AlertRow(const Values& values, std::function<void()> openSettings, std
   explanationColumn->setContentsMargins(0, 2, 0, 0);
   explanationColumn->addWidget(explanation_);
   texts->addWidget(explanationBox_);
-  auto* button = new TextLinkButton(qText(Meaning::actionOpenBatterySettings()), this);
-  settings_ = button;
+  settings_ = new TextLinkButton(qText(Meaning::actionOpenBatterySettings()), this);
   QObject::connect(settings_, &QAbstractButton::clicked, this, [this] {
     if (openSettings_) openSettings_();
   });
@@ -122,8 +121,8 @@ void AlertRow::setValues(const Values& values) {
   body_->setText(qText(text.body));
   explanation_->setText(text.explanation ? qText(*text.explanation) : QString());
   explanationBox_->setVisible(text.explanation.has_value());
-  static_cast<TextLinkButton*>(settings_)->setColour(qtColour(look.accent.top));
-  static_cast<TextLinkButton*>(access_)->setColour(qtColour(look.accent.top));
+  settings_->setColour(qtColour(look.accent.top));
+  access_->setColour(qtColour(look.accent.top));
   // Offered only where the desktop has a power settings tool, and where the page was shipped.
   const bool settings = look.opensBatterySettings && openSettings_;
   const bool access = look.opensAccessPage && openAccessPage_;

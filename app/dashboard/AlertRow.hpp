@@ -9,6 +9,7 @@
 #include <utility>
 #include <string>
 
+#include "dashboard/TextLinkButton.hpp"
 #include "model/DetailLevel.hpp"
 #include "rules/BatteryAlert.hpp"
 
@@ -69,6 +70,6 @@ class AlertRow : public QWidget {
   QWidget* explanationBox_;
   TextBlock* explanation_;
   QWidget* actionsBox_;
-  QAbstractButton* settings_;
-  QAbstractButton* access_;
+  TextLinkButton* settings_;
+  TextLinkButton* access_;
 };
