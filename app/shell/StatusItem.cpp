@@ -180,6 +180,7 @@ void StatusItem::setLabel(const MenuBarLabelView& label) {
 }
 
 void StatusItem::applyLabel(bool force) {
+  const QString tip = StatusLabel::toolTip(label_);
   if (tray_) {
     // The icon holds the style's text too: drawn again when either changes.
     const std::string picture =
@@ -188,13 +189,11 @@ void StatusItem::applyLabel(bool force) {
       tray_->setIcon(QIcon(StatusLabel::trayIcon(label_)));
       trayPicture_ = picture;
     }
-    const QString tip = StatusLabel::toolTip(label_);
     if (tray_->toolTip() != tip) tray_->setToolTip(tip);
   } else {
     standIn_->setLabel(label_);
   }
   // The stand-in says the same when pointed at, in every style ("Icon only" has no text on it).
-  const QString tip = StatusLabel::toolTip(label_);
   if (standIn_->toolTip() != tip) standIn_->setToolTip(tip);
 }
 
