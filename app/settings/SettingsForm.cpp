@@ -242,20 +242,21 @@ void styleControls(QWidget& root) {
                             .arg(control, text, edge);
   for (auto* b : root.findChildren<QPushButton*>())
     if (b->styleSheet().isEmpty() && !b->isFlat()) b->setStyleSheet(button);
-  for (auto* c : root.findChildren<QComboBox*>())
+  const QPalette menus = MenuLook::palette();
+  const QString menuFill = MenuLook::fill().name();
+  for (auto* c : root.findChildren<QComboBox*>()) {
     if (c->styleSheet().isEmpty())
       // The open list stands in a frame of Qt's own, a window that takes none of the field's
       // colours: it is given the menus' fill and edge by its class.
-      c->setStyleSheet(QString("QComboBox { %1 } QComboBox QAbstractItemView { background: #1d1b2b; color: %2; "
+      c->setStyleSheet(QString("QComboBox { %1 } QComboBox QAbstractItemView { background: %6; color: %2; "
                                "selection-background-color: %3; selection-color: %5; border: none; outline: none; }"
                                "QComboBox QAbstractItemView::item { padding: 4px 10px; }"
-                               "QComboBoxPrivateContainer { background: #1d1b2b; border: 1px solid %4; }")
-                           .arg(field, text, accent, edge, rgba(Palette::onAccent)));
-  for (auto* c : root.findChildren<QComboBox*>()) {
+                               "QComboBoxPrivateContainer { background: %6; border: 1px solid %4; }")
+                           .arg(field, text, accent, edge, rgba(Palette::onAccent), menuFill));
     // Entries drawn as a list's, in the sheet's colours: the style's menu-like entries frame the
     // chosen one in its light colour.
     if (!qobject_cast<QStyledItemDelegate*>(c->itemDelegate())) c->setItemDelegate(new QStyledItemDelegate(c));
-    c->view()->window()->setPalette(MenuLook::palette());
+    c->view()->window()->setPalette(menus);
   }
   for (auto* e : root.findChildren<QPlainTextEdit*>())
     if (e->styleSheet().isEmpty()) e->setStyleSheet(QString("QPlainTextEdit { %1 }").arg(field));

@@ -24,6 +24,8 @@ constexpr Colour kMenuFill = Colour::rgb255(29, 27, 43);
 
 namespace MenuLook {
 
+QColor fill() { return qtColour(kMenuFill); }
+
 QPalette palette() {
   QPalette p;
   const QColor window = qtColour(Palette::windowTop);

@@ -13,6 +13,8 @@ namespace MenuLook {
 
 /// The dark palette: the window's colours, the kit's text, the holding blue for a selection.
 QPalette palette();
+/// The menus' fill, which a list that pops up (a drop-down's) takes too.
+QColor fill();
 
 /// Gives `menu` the dark palette and a sheet of the kit's shapes; its submenus take it when
 /// they are made from it.
