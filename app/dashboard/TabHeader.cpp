@@ -12,6 +12,9 @@
 
 namespace {
 
+/// The space between the title and the view beside it.
+constexpr int kTitleGap = 16;
+
 /// The first baseline of `trailing`, from its top, laid out at its own size: that of its
 /// topmost label (none without a label).
 std::optional<double> firstBaseline(QWidget* trailing) {
@@ -51,7 +54,7 @@ TabHeader::TabHeader(const QString& title, const std::optional<QString>& subtitl
   texts_->addWidget(title_);
   texts_->addWidget(subtitle_);
   row_->addLayout(texts_, 1);
-  row_->addSpacing(16);
+  row_->addSpacing(kTitleGap);
 }
 
 void TabHeader::setTitle(const QString& title) { title_->setText(title); }
@@ -98,7 +101,7 @@ void TabHeader::fitShrinking() {
   if (!(full > 0)) return;
   // The room the figure has beside the title on one line, the spacing between them kept; the
   // trailing view's other parts (a caption) keep their own width.
-  const double room = width() - 16 - title_->naturalWidth() - 1;
+  const double room = width() - kTitleGap - title_->naturalWidth() - 1;
   const double scale = std::clamp(room / full, minimumScale_, 1.0);
   QFont font = shrinkingFont_;
   if (shrinkingFont_.pixelSize() > 0) font.setPixelSize(std::max(1, int(std::floor(shrinkingFont_.pixelSize() * scale))));
