@@ -155,8 +155,7 @@ void DevicesPage::present(const DevicesView& view, bool visible) {
   const auto done = view_.wifiDone();
   wifiDone_->setText(done ? qText(Meaning::Devices::wifiDone(*done)) : QString());
   wifiDoneBox_->setVisible(done.has_value());
-  addTile_->setState({view_.nothingFound(), view_.looking, view_.opensAdd() || view_.link != DeviceLink::ready,
-                      view_.link});
+  addTile_->setState({view_.nothingFound(), view_.looking, view_.opensAdd(), view_.link});
   if (view_.quiet) quiet_->setText(qText(Meaning::Devices::quietNote(view_.quiet->name, view_.quiet->wifiOff)));
   quietBox_->setVisible(view_.quiet.has_value());
 }

@@ -59,9 +59,10 @@ struct DevicesView {
 
   static DevicesView of(const DashboardData& data);
 
-  /// The add tile's inputs: whether the search found nothing, and whether to open it.
+  /// The add tile's inputs: whether the search found nothing, and whether to open it (always
+  /// while devices can't be read, so that it says why).
   bool nothingFound() const { return AddDeviceRules::nothingFound(asked, items); }
-  bool opensAdd() const { return AddDeviceRules::openAdd(openAdd, items); }
+  bool opensAdd() const { return AddDeviceRules::openAdd(openAdd, items) || link != DeviceLink::ready; }
   /// Whether the Wi-Fi request for this device runs, or failed.
   bool wifiWorking(const std::string& id) const;
   bool wifiFailed(const std::string& id) const;
