@@ -102,6 +102,22 @@ bool PowerSwitches::clear(Failure& failure) {
 
 void PowerSwitches::readLowPower() { takeLowPower(profiles_.active()); }
 
+template <class Ask, class Then>
+void PowerSwitches::onProfiles(Ask ask, Then then) {
+  std::weak_ptr<Shared> weak = shared_;
+  PowerProfiles* profiles = &profiles_;
+  auto runOnMain = runOnMain_;
+  executor_.run([weak, profiles, runOnMain, ask, then] {
+    // The profiles object outlives the executor's work (quit waits for it).
+    auto answer = ask(*profiles);
+    runOnMain([weak, answer, then] {
+      auto shared = weak.lock();
+      if (!shared || !shared->owner) return;
+      then(*shared->owner, answer);
+    });
+  });
+}
+
 void PowerSwitches::takeLowPower(const PowerProfiles::State& state) {
   lowPower_ = state.profile == lowPowerProfile;
   const bool answers = state.profile.has_value();
@@ -167,21 +183,13 @@ void PowerSwitches::checkKeepAwake(const BatterySnapshot& snapshot, Date now) {
   // A daemon that did not answer may have started since: asked again off the main thread.
   if (!profilesAnswer_ && !switching_ && !rechecking_) {
     rechecking_ = true;
-    std::weak_ptr<Shared> weak = shared_;
-    PowerProfiles* profiles = &profiles_;
-    auto runOnMain = runOnMain_;
-    executor_.run([weak, profiles, runOnMain] {
-      const auto state = profiles->active();
-      runOnMain([weak, state] {
-        auto shared = weak.lock();
-        if (!shared || !shared->owner) return;
-        PowerSwitches& self = *shared->owner;
-        self.rechecking_ = false;
-        const bool before = self.profilesAnswer_;
-        self.takeLowPower(state);
-        if (self.profilesAnswer_ != before) self.changed();
-      });
-    });
+    onProfiles([](PowerProfiles& profiles) { return profiles.active(); },
+               [](PowerSwitches& self, const PowerProfiles::State& state) {
+                 self.rechecking_ = false;
+                 const bool before = self.profilesAnswer_;
+                 self.takeLowPower(state);
+                 if (self.profilesAnswer_ != before) self.changed();
+               });
   }
   if (!keepAwake_) return;
   if (keepAwake_->isOver(snapshot, now)) keepAwakeOff();
@@ -196,29 +204,20 @@ void PowerSwitches::setLowPower(bool on) {
   }
   const std::string target = on ? lowPowerProfile : profileBefore_;
   changed();
-  std::weak_ptr<Shared> weak = shared_;
-  PowerProfiles* profiles = &profiles_;
-  auto runOnMain = runOnMain_;
-  executor_.run([weak, profiles, target, runOnMain] {
-    // The profiles object outlives the executor's work (quit waits for it).
-    const std::string failure = profiles->setActive(target);
-    runOnMain([weak, failure] {
-      auto shared = weak.lock();
-      if (!shared || !shared->owner) return;
-      PowerSwitches& self = *shared->owner;
-      self.switching_ = false;
-      self.readLowPower();
-      if (!failure.empty()) {
-        Log::category("switches")->error("low power mode switch failed: {}", failure);
-        // A daemon that went away leaves the row unavailable (its read above says so); else the
-        // line says whether the system refused the switch.
-        const auto kind = failureKind(failure);
-        if (kind == FailureKind::missing) self.profilesAnswer_ = false;
-        else
-          self.fail(&PowerSwitches::lowPowerError_,
-                    kind == FailureKind::refused ? Meaning::lowPowerNotAllowed() : Meaning::lowPowerFailed());
-      }
-      self.changed();
-    });
-  });
+  onProfiles([target](PowerProfiles& profiles) { return profiles.setActive(target); },
+             [](PowerSwitches& self, const std::string& failure) {
+               self.switching_ = false;
+               self.readLowPower();
+               if (!failure.empty()) {
+                 Log::category("switches")->error("low power mode switch failed: {}", failure);
+                 // A daemon that went away leaves the row unavailable (its read above says so); else the
+                 // line says whether the system refused the switch.
+                 const auto kind = failureKind(failure);
+                 if (kind == FailureKind::missing) self.profilesAnswer_ = false;
+                 else
+                   self.fail(&PowerSwitches::lowPowerError_,
+                             kind == FailureKind::refused ? Meaning::lowPowerNotAllowed() : Meaning::lowPowerFailed());
+               }
+               self.changed();
+             });
 }

@@ -119,6 +119,10 @@ class PowerSwitches {
   void readLowPower();
   /// Applies a read of the daemon's profile.
   void takeLowPower(const PowerProfiles::State& state);
+  /// Asks the profiles daemon on the executor (`ask`), then hands its answer to `then` on the
+  /// main thread, while this object lives.
+  template <class Ask, class Then>
+  void onProfiles(Ask ask, Then then);
   void changed();
   void fail(Failure PowerSwitches::*which, std::string text);
   /// Clears a failure's line; whether there was one.
