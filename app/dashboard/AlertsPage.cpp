@@ -16,6 +16,7 @@
 #include "dashboard/TextLinkButton.hpp"
 #include "dashboard/model/AlertsModel.hpp"
 #include "model/Formatting.hpp"
+#include "rules/Compatibility.hpp"
 #include "texts/MeaningCharger.hpp"
 #include "texts/MeaningCompat.hpp"
 #include "texts/MeaningNow.hpp"
@@ -156,7 +157,7 @@ void AlertsPage::setInputs(const DashboardPageInputs& inputs) {
   const DashboardData& data = inputs.data;
   noteText_->setText(data.compatibility ? qText(*data.compatibility) : QString());
   noteBox_->setVisible(data.compatibility.has_value());
-  noteAccess_->setVisible(data.compatibility && !data.snapshot.limit.is<LimitState::Unavailable>() &&
+  noteAccess_->setVisible(Compatibility::limitReadOnly(data.compatibility, data.snapshot.limit) &&
                           actions().openAccessPage);
   emptyBox_->setVisible(data.events.empty());
 

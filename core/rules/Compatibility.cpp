@@ -22,4 +22,8 @@ Report check(std::string_view arch, OSVersion v, std::optional<bool> limitSuppor
   return r;
 }
 
+bool limitReadOnly(const std::optional<std::string>& message, const LimitState& limit) {
+  return message.has_value() && !limit.is<LimitState::Unavailable>();
+}
+
 }  // namespace Compatibility

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/BatterySnapshot.hpp"
+
 namespace Compatibility {
 
 /// An operating-system version.
@@ -35,5 +37,9 @@ struct Report {
 /// The first obstacle decides the message: the processor, then the version, then a limit the
 /// system says it lacks (an unknown answer is no obstacle).
 Report check(std::string_view arch, OSVersion osVersion, std::optional<bool> limitSupported);
+
+/// A limit that reads but that something (`message`, the report's) keeps from being switched:
+/// there is a way to allow switching it, which a battery without a limit lacks.
+bool limitReadOnly(const std::optional<std::string>& message, const LimitState& limit);
 
 }  // namespace Compatibility

@@ -126,7 +126,7 @@ ThresholdLine thresholdLine(const LimitState& limit, const Compatibility::Report
 }
 
 bool limitReadOnly(const LimitState& limit, const Compatibility::Report& report) {
-  return report.message.has_value() && !limit.is<LimitState::Unavailable>();
+  return Compatibility::limitReadOnly(report.message, limit);
 }
 
 bool showsBatterySettingsLink(const LimitState& limit, const Compatibility::Report& report) {
