@@ -12,13 +12,13 @@
 #include <ctime>
 #include <deque>
 #include <fstream>
-#include <sstream>
 #include <tuple>
 
 #include <fmt/format.h>
 
 #include "platform/Log.hpp"
 #include "platform/OwnProgram.hpp"
+#include "platform/ProcStat.hpp"
 #include "platform/StoreRoot.hpp"
 
 namespace fs = std::filesystem;
@@ -92,17 +92,9 @@ std::pair<char, long long> processState(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(in, line);
-  const auto close = line.rfind(')');
-  if (close == std::string::npos || close + 2 >= line.size()) return {'?', 0};
-  std::istringstream fields(line.substr(close + 2));
-  std::string field;
-  char state = '?';
-  long long ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 3) state = field[0];
-    if (i == 14 || i == 15) ticks += std::atoll(field.c_str());
-  }
-  return {state, ticks};
+  ProcStat::Fields fields;
+  if (!ProcStat::parse(line, fields)) return {'?', 0};
+  return {fields.state, static_cast<long long>(fields.ticks)};
 }
 
 }  // namespace

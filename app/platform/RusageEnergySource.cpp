@@ -17,6 +17,7 @@
 #include "model/AppInfo.hpp"
 #include "model/Numbers.hpp"
 #include "platform/OwnProgram.hpp"
+#include "platform/ProcStat.hpp"
 #include "platform/Roots.hpp"
 #include "platform/Utf8.hpp"
 #include "rules/AgentCatalog.hpp"
@@ -58,52 +59,7 @@ std::optional<std::string> readText(const std::filesystem::path& path) {
   }
 }
 
-/// The fields of /proc/<pid>/stat that a sample needs.
-struct Stat {
-  std::string_view comm;
-  std::int32_t parent = 0;
-  unsigned long flags = 0;
-  std::uint64_t ticks = 0;      // utime + stime
-  std::uint64_t startTicks = 0;  // since boot
-};
-
-bool parseStat(std::string_view text, Stat& out) {
-  const auto open = text.find('(');
-  const auto close = text.rfind(')');
-  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return false;
-  out.comm = text.substr(open + 1, close - open - 1);
-  // Fields from 3 (state) on, each followed by one space.
-  const char* p = text.data() + close + 2;
-  const char* end = text.data() + text.size();
-  std::uint64_t utime = 0;
-  for (int field = 3; field <= 22; ++field) {
-    if (p >= end) return false;
-    if (field != 4 && field != 9 && field != 14 && field != 15 && field != 22) {
-      const void* space = std::memchr(p, ' ', static_cast<std::size_t>(end - p));
-      if (!space) return false;
-      p = static_cast<const char*>(space) + 1;
-      continue;
-    }
-    bool negative = false;
-    if (*p == '-') {
-      negative = true;
-      ++p;
-    }
-    const char* digits = p;
-    std::uint64_t value = 0;
-    while (p < end && *p >= '0' && *p <= '9') value = value * 10 + static_cast<std::uint64_t>(*p++ - '0');
-    if (p == digits || (p < end && *p != ' ' && *p != '\n')) return false;
-    ++p;
-    switch (field) {
-      case 4: out.parent = negative ? 0 : static_cast<std::int32_t>(value); break;
-      case 9: out.flags = static_cast<unsigned long>(value); break;
-      case 14: utime = value; break;
-      case 15: out.ticks = utime + value; break;
-      default: out.startTicks = value; break;
-    }
-  }
-  return true;
-}
+using Stat = ProcStat::Fields;
 
 std::string lastComponent(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -368,7 +324,7 @@ std::optional<RusageEnergySource::Owner> RusageEnergySource::owner(std::int32_t 
   const ssize_t n = readAt(dir, name, buffer, sizeof buffer);
   ::close(dir);
   Stat stat;
-  const bool known = n > 0 && parseStat(std::string_view(buffer, static_cast<std::size_t>(n)), stat);
+  const bool known = n > 0 && ProcStat::parse(std::string_view(buffer, static_cast<std::size_t>(n)), stat);
   const bool kernelThread = known && ((stat.flags & kKernelThreadFlag) != 0 || pid == 2 || stat.parent == 2);
   return ownerLocked(pid, kernelThread, known ? utf8Repaired(stat.comm) : std::string());
 }
@@ -480,7 +436,7 @@ std::vector<ProcessEnergy> RusageEnergySource::sample() {
     std::memcpy(written.ptr, "/stat", 6);
     const ssize_t n = readAt(dir, path, buffer, sizeof buffer);
     Stat stat;
-    if (n <= 0 || !parseStat(std::string_view(buffer, static_cast<std::size_t>(n)), stat)) continue;
+    if (n <= 0 || !ProcStat::parse(std::string_view(buffer, static_cast<std::size_t>(n)), stat)) continue;
     const std::int64_t startedAt =
         boot + static_cast<std::int64_t>(stat.startTicks * 1'000'000 / static_cast<std::uint64_t>(ticksPerSecond_));
 
