@@ -523,6 +523,13 @@ TEST(EventKitCalendar, TheRecordIsReadWithinBounds) {
     const auto read = reader.read(from, from + 172'800, CalendarAccess::granted);
     EXPECT_EQ(titlesOf(read.events), (std::multiset<std::string>{"Flight to Oslo"}));
     EXPECT_TRUE(read.complete);
+    // The record is set aside by a job of its own, which no call waits for: its answer is taken
+    // by the call it has come by (on a loaded machine, a later one, as the poller's come).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (logLines("unreadable, moved to") == 0 && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      reader.read(from, from + 172'800, CalendarAccess::granted);
+    }
     EXPECT_EQ(logLines("unreadable, moved to"), 1u);
     EXPECT_FALSE(fs::exists(record));
   }
