@@ -50,11 +50,20 @@ Dashboard::Dashboard(const DashboardActions& actions, const DashboardEnvironment
   column_->viewport()->setAutoFillBackground(false);
   content_ = new QWidget;
   content_->setAutoFillBackground(false);
-  auto* page = new QVBoxLayout(content_);
-  page->setContentsMargins(kPadX, kPadTop, kPadX, kPadBottom);
+  // The page keeps to the left in a column of at most 620 points. The column stands in a row
+  // beside a stretch, so the row hands it its width and asks its height for that same width
+  // (a capped widget in a vertical layout is asked its height for the layout's whole width).
+  auto* pageRow = new QHBoxLayout(content_);
+  pageRow->setContentsMargins(kPadX, kPadTop, kPadX, kPadBottom);
+  pageRow->setSpacing(0);
+  pageColumn_ = new QWidget(content_);
+  pageColumn_->setMaximumWidth(kPageMaxWidth);
+  pageRow->addWidget(pageColumn_, 1);
+  pageRow->addStretch(0);
+  auto* page = new QVBoxLayout(pageColumn_);
+  page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
-  noBattery_ = new TextBlock(qText(Meaning::noBattery()), Fonts::body, Palette::textSecondary, content_);
-  noBattery_->setMaximumWidth(kPageMaxWidth);
+  noBattery_ = new TextBlock(qText(Meaning::noBattery()), Fonts::body, Palette::textSecondary, pageColumn_);
   page->addWidget(noBattery_);
   page->addStretch(1);
   column_->setWidget(content_);
@@ -112,9 +121,8 @@ void Dashboard::setInputs(const Inputs& inputs) {
     return;
   }
   pageTab_ = inputs.tab;
-  page_ = makeDashboardPage(inputs.tab, pageInputs, DashboardPageContext{actions_, environment_}, content_);
-  page_->setMaximumWidth(kPageMaxWidth);
-  auto* layout = static_cast<QVBoxLayout*>(content_->layout());
+  page_ = makeDashboardPage(inputs.tab, pageInputs, DashboardPageContext{actions_, environment_}, pageColumn_);
+  auto* layout = static_cast<QVBoxLayout*>(pageColumn_->layout());
   layout->insertWidget(1, page_);
   page_->show();
   column_->verticalScrollBar()->setValue(0);

@@ -62,6 +62,8 @@ class Dashboard : public QWidget {
   Sidebar* sidebar_;
   QScrollArea* column_;
   QWidget* content_;
+  /// The page's column in `content_`: at most `kPageMaxWidth` wide, aligned left.
+  QWidget* pageColumn_;
   TextBlock* noBattery_;
   DashboardPage* page_ = nullptr;
   DashboardTab pageTab_ = DashboardTab::now;

@@ -2,6 +2,7 @@
 // A dashboard source the test drives: its data, its level, and a record of the live
 // viewers and actions the dashboard asked for.
 #include <map>
+#include <string>
 #include <vector>
 
 #include "dashboard/model/DashboardSource.hpp"
@@ -15,6 +16,8 @@ class FakeDashboardSource final : public DashboardSource {
   mutable int reads = 0;
   std::vector<Route> routes;
   std::vector<std::pair<InsightKind, bool>> answers;
+  std::vector<std::string> wifiAsked;
+  int looks = 0;
   bool withActions = true;
 
   std::optional<DashboardData> data() const override {
@@ -35,6 +38,8 @@ class FakeDashboardSource final : public DashboardSource {
     if (!withActions) return a;
     a.openRoute = [this](const Route& route) { routes.push_back(route); };
     a.answerInsight = [this](InsightKind kind, bool answer) { answers.emplace_back(kind, answer); };
+    a.lookForDevices = [this] { ++looks; };
+    a.showOnWiFi = [this](const std::string& id) { wifiAsked.push_back(id); };
     return a;
   }
   /// Sets the data and tells the dashboard.
