@@ -92,7 +92,8 @@ int DeviceGridView::place(int width, bool move) const {
 int DeviceGridView::heightForWidth(int width) const { return place(width, false); }
 
 QSize DeviceGridView::sizeHint() const {
-  const int w = 3 * 180 + 2 * 12;
+  // Three columns at their narrowest.
+  const int w = int(3 * DeviceGrid::minimumWidth + 2 * DeviceGrid::spacing);
   return {w, heightForWidth(w)};
 }
 

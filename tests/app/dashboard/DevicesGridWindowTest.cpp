@@ -7,13 +7,7 @@
 #include <QTest>
 
 #include "app/dashboard/DashboardRig.hpp"
-#include "dashboard/AddDeviceTile.hpp"
-#include "dashboard/Dashboard.hpp"
-#include "dashboard/DevicesPage.hpp"
-#include "dashboard/InfoCard.hpp"
-#include "dashboard/ServiceCard.hpp"
-#include "dashboard/TextBlock.hpp"
-#include "model/Formatting.hpp"
+#include "app/dashboard/DevicesTabReach.hpp"
 
 namespace {
 
@@ -42,23 +36,6 @@ DashboardData dataWithDevices(int count) {
   return data;
 }
 
-/// Whether `widget` is wholly inside each of its ancestors up to `page`: nothing of it is cut.
-bool wholeWithin(const QWidget* widget, const QWidget* page) {
-  QRect shown(widget->mapTo(page, QPoint(0, 0)), widget->size());
-  for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
-    shown &= QRect(up->mapTo(page, QPoint(0, 0)), up->size());
-    if (up == page) break;
-  }
-  return shown == QRect(widget->mapTo(page, QPoint(0, 0)), widget->size());
-}
-
-/// Whether a drawn run of text lies whole in the room it has (half a point of slack for
-/// anti-aliased edges).
-bool runFits(const ScreenCheck::DrawnText& run) {
-  const QRect box = run.box.adjusted(0.5, 0.5, -0.5, -0.5).toAlignedRect();
-  return (QRegion(box) - run.room).isEmpty();
-}
-
 struct WindowSize {
   int width;
   int height;
@@ -77,58 +54,13 @@ TEST(DevicesGridWindow, EveryTileIsWholeAndThePageScrollsToItsLastCard) {
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->grid()->tiles().size(), std::size_t(count + 1));
     for (auto* tile : page->grid()->tiles()) tile->visual()->settle();
-    QScrollArea* area = rig.dashboard().column();
-    QWidget* content = area->widget();
     for (const auto size : sizes) {
       SCOPED_TRACE(testing::Message() << count << " devices at " << size.width << "×" << size.height);
       rig.size(size.width, size.height);
-      area->verticalScrollBar()->setValue(0);
-      settle();
-
-      // The tiles are laid out for the width the grid has, and the grid is as high as they need.
-      const DeviceGridView& grid = *page->grid();
-      EXPECT_EQ(grid.width(), std::min(Dashboard::kPageMaxWidth, area->viewport()->width() - 2 * Dashboard::kPadX));
-      EXPECT_EQ(grid.height(), grid.heightForWidth(grid.width()));
-
-      // Every tile whole, its name and percentage drawn in full where scrolling reaches them.
-      const auto runs = ScreenCheck::texts(*content);
-      for (const auto* tile : grid.tiles()) {
-        const std::string& id = tile->item().id;
-        EXPECT_TRUE(wholeWithin(tile, content)) << id;
-        EXPECT_EQ(tile->height(), tile->heightForWidth(tile->width())) << id;
-        const QString name = QString::fromStdString(tile->item().name);
-        const QString percent = QString::fromStdString(Formatting::percent(tile->item().percent));
-        // The caption under the picture is drawn a figure at a time.
-        bool nameShown = false, captionFits = true;
-        QString caption;
-        for (const auto& run : runs) {
-          if (run.widget == tile->nameLabel() && run.text == name) nameShown = runFits(run);
-          if (run.widget == tile->visual()) {
-            caption += run.text;
-            captionFits = captionFits && runFits(run);
-          }
-        }
-        EXPECT_TRUE(nameShown) << id;
-        EXPECT_TRUE(caption.contains(percent) && captionFits) << id << ": " << caption.toStdString();
-      }
-      // Nothing drawn on the page is cut: the tiles' lines, the cards' lines, the notes.
-      for (const auto& run : runs) EXPECT_TRUE(runFits(run)) << run.text.toStdString();
-      std::vector<const QWidget*> cards;
-      for (const auto* card : page->serviceCards()) cards.push_back(card);
-      for (const auto& card : page->wifiCards()) cards.push_back(card.card);
-      cards.push_back(page->addTile());
-      cards.push_back(page->footer());
-      for (const auto* card : cards) EXPECT_TRUE(wholeWithin(card, content)) << card->metaObject()->className();
-
-      // Scrolled to the end, the footer under the last card is in view; the page is as high as it needs.
-      EXPECT_GE(page->height(), page->layout()->totalHeightForWidth(page->width()));
-      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-      settle();
-      const QRect footer(page->footer()->mapTo(area->viewport(), QPoint(0, 0)), page->footer()->size());
-      EXPECT_TRUE(area->viewport()->rect().contains(footer)) << footer.y() << " in " << area->viewport()->height();
-      if (count == 10) {
-        EXPECT_FALSE(page->wifiCards().empty());
-      }
+      EXPECT_EQ(devices_reach::faults(*rig.dashboard().column(), *page), std::vector<std::string>{});
+    }
+    if (count >= 10) {
+      EXPECT_FALSE(page->wifiCards().empty());  // their cards are among those held whole
     }
   }
 }

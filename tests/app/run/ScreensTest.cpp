@@ -1,6 +1,7 @@
 // The application's windows on screens other than the offscreen platform's one: the layouts
 // in tests/fixtures/screens, on which ctest runs each suite below (and TidecapApp's own
-// tests): a 1024×600 screen, and a 1366×768 laptop with a 1920×1080 monitor to its right.
+// tests): a 1024×600 screen, a 1366×768 laptop with a 1920×1080 monitor to its right, and a
+// 1440×900 screen.
 #include "app/run/AppRig.hpp"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,11 @@
 #include <QTabBar>
 #include <functional>
 
+#include "app/dashboard/DevicesTabReach.hpp"
+#include "app/platform/TempDir.hpp"
 #include "dashboard/DashboardHost.hpp"
 #include "dashboard/DashboardWindow.hpp"
+#include "dashboard/DevicesPage.hpp"
 #include "shell/model/AppDelegate.hpp"
 #include "settings/SettingsWindow.hpp"
 #include "shell/PanelWindow.hpp"
@@ -24,6 +28,7 @@
 #include "shell/StandIn.hpp"
 #include "shell/StatusItem.hpp"
 #include "support/QtApp.hpp"
+#include "support/UsbmuxStandIn.hpp"
 
 using app_rig::AppRig;
 
@@ -212,4 +217,45 @@ TEST(TidecapAppOnASmallScreen, TheWindowsStayInsideTheScreen) {
   EXPECT_TRUE(screen.contains(dashboard->frameGeometry())) << placeOf(*dashboard);
   EXPECT_GE(dashboard->height(), dashboard->dashboard()->sidebarHeight());
   saveDesktop("app-small-screen-dashboard-grown", {dashboard});
+}
+
+// Maximised on a 1440×900 screen, the Devices tab shows the phone, its watch and the iPad that
+// usbmuxd lists, each tile whole, and scrolls down to its last line.
+TEST(TidecapAppOnAWideScreen, TheDevicesTabOfAMaximisedWindowShowsEveryDeviceWhole) {
+  if (!screensAre(1, {1440, 900})) GTEST_SKIP() << "runs on tests/fixtures/screens/wide-screen.json";
+  TempDir folder;
+  standin::Device phone = standin::phoneOnTheCable();
+  phone.watches.erase("watch-2");
+  standin::UsbmuxStandIn usbmuxd(folder.path, {phone, standin::padOnTheNetwork()});
+  standin::Environment environment(usbmuxd.address());
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  app.poller().lookForDevices();
+  rig.runJobs();
+  app.openDashboard(DashboardTab::accessories);
+  DashboardHost* window = app.dashboard()->window();
+  ASSERT_NE(window, nullptr);
+  window->showMaximized();
+  for (int i = 0; i < 5; ++i) rig.settle();
+  EXPECT_GE(window->width(), 1400) << placeOf(*window);
+  EXPECT_GE(window->height(), 860) << placeOf(*window);
+  auto* page = dynamic_cast<DevicesPage*>(window->dashboard()->page());
+  ASSERT_NE(page, nullptr);
+  // This computer, the phone, its watch, the iPad, and the keyboard.
+  ASSERT_EQ(page->grid()->tiles().size(), 5u);
+  for (auto* tile : page->grid()->tiles()) tile->visual()->settle();
+  QScrollArea& column = *window->dashboard()->column();
+  EXPECT_EQ(devices_reach::faults(column, *page), std::vector<std::string>{});
+  column.verticalScrollBar()->setValue(0);
+  rig.settle();
+  window->setFixedSize(window->size());  // pictured at the size it has, not the one it asks for
+  saveScreen(*window, "app-devices-maximised");
+
+  // Opened, the add tile makes the page taller than the window: it scrolls down to its last line.
+  page->addTile()->header()->click();
+  ASSERT_TRUE(page->addTile()->isOpen());
+  rig.settle();
+  EXPECT_EQ(devices_reach::faults(column, *page), std::vector<std::string>{});
+  EXPECT_GT(column.verticalScrollBar()->maximum(), 0);
+  saveScreen(*window, "app-devices-maximised-add-open-end");
 }
