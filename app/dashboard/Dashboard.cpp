@@ -58,7 +58,7 @@ Dashboard::Dashboard(const DashboardActions& actions, const DashboardEnvironment
   pageRow->setSpacing(0);
   pageColumn_ = new QWidget(content_);
   pageColumn_->setMaximumWidth(kPageMaxWidth);
-  pageRow->addWidget(pageColumn_, 1);
+  pageRow->addWidget(pageColumn_, 1);  // grows first, up to its widest; the stretch takes the rest
   pageRow->addStretch(0);
   auto* page = new QVBoxLayout(pageColumn_);
   page->setContentsMargins(0, 0, 0, 0);

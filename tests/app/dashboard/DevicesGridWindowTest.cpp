@@ -12,8 +12,8 @@
 namespace {
 
 /// This computer and `count` devices: a phone, its watch and an iPad first, then more of each.
-/// Every third phone or iPad is not set to show on Wi-Fi (a card offers it) and every fourth one
-/// has a worn battery (a service card).
+/// Every phone and the first iPad are not set to show on Wi-Fi (a card offers it), and the
+/// phones and iPads at every fourth place have a worn battery (a service card).
 DashboardData dataWithDevices(int count) {
   auto data = fixtures::dataOf(fixtures::pluggedReading(62));
   const char* models[] = {"iPhone15,2", "Watch6,1", "iPad13,1"};
