@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the README's commands in its order, headless (a private X server and session bus), and
-# checks what each prints and where the windows they open stand. Everything runs with a home folder and a runtime folder of its
+# Runs the commands of the README and of docs/building.md (the build's programs beside
+# scripts/run.sh, the build's desktop entry) in their order, headless (a private X server and
+# session bus), and checks what each prints and where the windows they open stand. Everything runs with a home folder and a runtime folder of its
 # own, which must be empty at the end: nothing is written outside the repository's build/.
 # For a machine without a battery, where scripts/run.sh runs the demo. It leaves out
 # scripts/test.sh (CI runs it) and the installation of the desktop entry into the real home
@@ -106,7 +107,7 @@ for _ in $(seq 1 600); do
   sleep 1
 done
 # The build prints no compiler warning; the linker's two about the static Zerith are the
-# README's (MCP server).
+# ones docs/building.md names (the static Zerith).
 compiler_warnings=$(grep 'warning:' "$scratch/run.log" | grep -vc 'in statically linked applications requires')
 check "scripts/run.sh (and the compiler's warnings of its build)" 0 "$compiler_warnings" \
   "$(grep -E 'warning:|No battery' "$scratch/run.log")" "No battery on this machine: using a copy of the demo battery in .*/build/demo-run/sys, storage in .*/build/demo-run/store"
@@ -132,14 +133,18 @@ check "they opened the dashboard and the settings window in the middle of the sc
   "$(new_frames | sed 's/^/window at /' | paste -sd ';')" "^window at 420 240 760 520;window at 550 [0-9]+ 500 [0-9]+$"
 run "scripts/with-run.sh build/app/Zerith zerith://tab/devices (no such tab)" 2 'is no link it knows' \
   scripts/with-run.sh build/app/Zerith zerith://tab/devices
-# The desktop set-up and its undo, as the README writes them, with the XDG folders moved: the
-# handler is found there, and the undo leaves nothing behind (the last check below).
-readme_block() {  # the indented lines of the README from the one that starts with $1, to a blank line
-  awk -v first="$1" 'index($0, "    " first) == 1 {on = 1} on && /^$/ {exit} on {sub(/^    /, ""); print}' README.md
+# The build's desktop set-up and its undo, as docs/building.md writes them, with the XDG folders
+# moved: the handler is found there, and the undo leaves nothing behind (the last check below).
+doc_block() {  # the indented lines of docs/building.md from the one that starts with $1, to a blank line
+  awk -v first="$1" 'index($0, "    " first) == 1 {on = 1} on && /^$/ {exit} on {sub(/^    /, ""); print}' docs/building.md
 }
 if command -v xdg-mime >/dev/null; then
-  install_block=$(readme_block 'desktop-file-install --dir')
-  undo_block=$(readme_block 'data=${XDG_DATA_HOME')
+  install_block=$(doc_block 'desktop-file-install --dir')
+  undo_block=$(doc_block 'data=${XDG_DATA_HOME')
+  if [ -z "$install_block" ] || [ -z "$undo_block" ]; then
+    echo "docs/building.md has no desktop set-up or no undo"
+    failures=$((failures + 1))
+  fi
   run "the desktop set-up (XDG_DATA_HOME and XDG_CONFIG_HOME set)" 0 '^zerith.desktop$' \
     env XDG_DATA_HOME="$HOME/data" XDG_CONFIG_HOME="$HOME/config" bash -ec \
     "$install_block"$'\n''xdg-mime query default x-scheme-handler/zerith'
@@ -194,7 +199,7 @@ check "nothing new in the repository outside build/" 0 0 \
 
 echo
 if ((failures)); then
-  echo "$failures of the README's commands did not do what it says."
+  echo "$failures of the commands did not do what the README and docs/building.md say."
   exit 1
 fi
-echo "Every command did what the README says."
+echo "Every command did what the README and docs/building.md say."
