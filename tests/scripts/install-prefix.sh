@@ -8,7 +8,7 @@
 # so removing what it lists leaves no file behind.
 #   install-prefix.sh <build folder> <demo sys folder>
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 demo=$2
 : "${XDG_RUNTIME_DIR:?runs through tests/support/private-home.sh}"
 work="$HOME/work"
@@ -19,7 +19,7 @@ cp -R "$demo" "$work/sys"
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
-cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; echo "cmake --install failed"; exit 1; }
 
 # What lands where.
@@ -35,7 +35,7 @@ for file in share/applications/zerith.desktop share/doc/zerith/charge-limit-acce
 done
 
 # Nothing installed names the build folder (its path as given, and as the kernel spells it).
-for path in "$(cd "$build" && pwd)" "$(cd "$build" && pwd -P)"; do
+for path in "$build" "$(cd "$build" && pwd -P)"; do
   named=$(grep -rlF -- "$path" "$prefix" || true)
   [ -z "$named" ] || fail "installed files name the build folder $path: $named"
 done
@@ -88,6 +88,7 @@ printf '%s\r\n' BEGIN:VCALENDAR VERSION:2.0 PRODID:-//install-test//EN BEGIN:VEV
 touch -d '1 hour ago' "$work/calendars/trips/flight.ics"
 
 app=
+: >"$work/app.err"
 trap '[ -n "$app" ] && kill -KILL "$app" 2>/dev/null; true' EXIT
 QT_QPA_PLATFORM=offscreen "$prefix/bin/Zerith" >"$work/app.out" 2>"$work/app.err" &
 app=$!
