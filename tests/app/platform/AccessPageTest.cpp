@@ -10,6 +10,8 @@
 
 #include "TempDir.hpp"
 #include "platform/AccessPage.hpp"
+#include "texts/MeaningCompat.hpp"
+#include "texts/MeaningOnboarding.hpp"
 
 namespace {
 
@@ -72,6 +74,26 @@ TEST(AccessPage, TheBuildShipsThePageAndItsRule) {
   }
   EXPECT_EQ(contents(page->parent_path() / "90-zerith-charge-threshold.rules"),
             contents(source / "packaging" / "udev" / "90-zerith-charge-threshold.rules"));
+}
+
+// The page quotes the screens as they read: the onboarding check's sentence, its lines and its last
+// step, Settings › Charge to 100%, and the onboarding of a laptop without the attribute.
+TEST(AccessPage, QuotesTheScreensAsTheyRead) {
+  std::string page = contents(std::filesystem::path(ZERITH_SOURCE_DIR) / "docs" / "charge-limit-access.md");
+  // The text as one line: the page wraps its sentences and indents its lists.
+  std::string flat;
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    if (page[i] != '\n') {
+      flat += page[i];
+      continue;
+    }
+    flat += ' ';
+    while (i + 1 < page.size() && page[i + 1] == ' ') ++i;
+  }
+  for (const auto& quote : {Meaning::Compat::readOnly(), Meaning::Compat::lockedFullCharge(),
+                            Meaning::Compat::startReminder(), Meaning::Compat::noLimit(),
+                            Meaning::Onboarding::thresholdReadOnly(), Meaning::Compat::howToAllow()})
+    EXPECT_NE(flat.find("\"" + quote + "\""), std::string::npos) << quote;
 }
 
 }  // namespace
