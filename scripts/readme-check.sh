@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs the commands of the README and of docs/building.md (the build's programs beside
 # scripts/run.sh, the build's desktop entry) in their order, headless (a private X server and
-# session bus), and checks what each prints and where the windows they open stand. Everything runs with a home folder and a runtime folder of its
-# own, which must be empty at the end: nothing is written outside the repository's build/.
-# For a machine without a battery, where scripts/run.sh runs the demo. It leaves out
-# scripts/test.sh (CI runs it) and the installation of the desktop entry into the real home
-# folder (it installs into its own instead). It removes build/demo-run/ first, so that its
-# scripts/run.sh starts on a fresh demo. About 20 seconds once build/ is built.
+# session bus), and checks what each prints and where the windows they open stand. Everything
+# runs with a home folder and a runtime folder of its own, which must be empty at the end: nothing
+# is written outside the repository's build/. For a machine without a battery, where
+# scripts/run.sh runs the demo. It leaves out scripts/test.sh (CI runs it), installs the desktop
+# entry and the installation for one user into its own home folder, not the real one, and leaves
+# out the installation for everyone. It removes build/demo-run/ first, so that its scripts/run.sh
+# starts on a fresh demo. About 20 seconds once build/ is built.
 #   scripts/readme-check.sh        (or: dbus-run-session -- scripts/readme-check.sh)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -189,6 +190,21 @@ check "Ctrl-C ends scripts/run.sh's application" 0 "$status" "$(tail -n 3 "$scra
 run "cmake --build build --target ZerithGallery && QT_QPA_PLATFORM=offscreen build/app/ZerithGallery build/screens/gallery" \
   0 '.' sh -c 'cmake --build build --target ZerithGallery >/dev/null && QT_QPA_PLATFORM=offscreen build/app/ZerithGallery build/screens/gallery'
 check "build/screens/gallery holds the PNGs" 0 0 "$(find build/screens/gallery -name '*.png' | wc -l) PNG files" '^[1-9][0-9]* PNG'
+
+# The README's installation for one user, into the home folder of this check, and its
+# uninstallation (without sudo, as the README has it for ~/.local): the installed Zerith runs,
+# the installed entry starts it, and no file is left.
+readme_line() { grep -m1 -F "    $1" README.md | sed 's/^    //'; }
+install_line=$(readme_line 'cmake --install build --prefix ~/.local')
+uninstall_line=$(readme_line 'sudo xargs -d')
+uninstall_line=${uninstall_line#sudo }
+run "$install_line" 0 '^-- Install configuration' bash -c "$install_line"
+run "~/.local/bin/Zerith --version" 0 '^Zerith [0-9]+\.[0-9]+\.[0-9]+' "$HOME/.local/bin/Zerith" --version
+run "the installed desktop entry starts the installed Zerith" 0 '^4$' \
+  grep -c "^Exec=\"\?$HOME/.local/bin/Zerith\"\? " "$HOME/.local/share/applications/zerith.desktop"
+run "$uninstall_line" 0 "" bash -c "$uninstall_line"
+check "no installed file is left" 0 0 "$(find "$HOME/.local" -type f 2>/dev/null | head -n 10)" ""
+find "$HOME/.local" -depth -type d -empty -delete 2>/dev/null
 
 # Nothing of the application's, the commands' beside it or the gallery's in the home folder.
 check "nothing written to the home folder" 0 0 "$(cd "$HOME" && find . -mindepth 1 | head -n 10)" ""
