@@ -25,6 +25,7 @@
 #include "model/Route.hpp"
 #include "texts/MeaningIntents.hpp"
 #include "platform/InstanceChannel.hpp"
+#include "platform/OwnProgram.hpp"
 #include "platform/StoreRoot.hpp"
 #include "server/MCPServer.hpp"
 
@@ -32,8 +33,8 @@ namespace {
 
 const int nameLength = static_cast<int>(AppInfo::name.size());
 
-/// Replaces this process with ZerithApp from this executable's folder; returns only when
-/// that fails, with status 1.
+/// Replaces this process with ZerithApp of this executable's build or installation (its folder,
+/// or libexec/zerith/ beside bin/); returns only when that fails, with status 1.
 int runApp(char** argv) {
   std::error_code ec;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -42,7 +43,7 @@ int runApp(char** argv) {
                  ec.message().c_str());
     return 1;
   }
-  const auto app = self.parent_path() / "ZerithApp";
+  const auto app = OwnProgram::besideFolder(self.parent_path(), "ZerithApp");
   ::execv(app.c_str(), argv);
   std::fprintf(stderr, "%.*s: cannot start %s: %s\n", nameLength, AppInfo::name.data(), app.c_str(),
                std::strerror(errno));

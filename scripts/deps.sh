@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that a job needs, only those missing, with apt (through sudo
 # unless run as root):
 #   run   building Zerith and ZerithWidget and running them (scripts/run.sh, scripts/mcp.sh),
-#         with the tools the README's desktop set-up uses;
+#         with the tools the desktop set-up of docs/building.md uses;
 #   test  what the tests need besides (scripts/test.sh asks for both).
 # Without apt it installs nothing: it looks for what each package gives (a program on the PATH,
 # a pkg-config module, a file), names the packages whose part is missing, and fails if any is.
@@ -43,7 +43,7 @@ table=(
   # base plugins read Ogg Theora (without them the player crashes).
   'run qt6-multimedia-dev module:Qt6Multimedia'
   'run gstreamer1.0-plugins-base file:/usr/lib/*/gstreamer-1.0/libgsttheora.so,/usr/lib*/gstreamer-1.0/libgsttheora.so'
-  # The README installs the desktop entry with desktop-file-install and makes it the links'
+  # docs/building.md installs the desktop entry with desktop-file-install and makes it the links'
   # handler with xdg-mime; the report for support opens the mail program with xdg-email.
   'run desktop-file-utils program:desktop-file-install'
   'run xdg-utils program:xdg-mime program:xdg-email'

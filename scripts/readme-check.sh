@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs the README's commands in its order, headless (a private X server and session bus), and
-# checks what each prints and where the windows they open stand. Everything runs with a home folder and a runtime folder of its
-# own, which must be empty at the end: nothing is written outside the repository's build/.
-# For a machine without a battery, where scripts/run.sh runs the demo. It leaves out
-# scripts/test.sh (CI runs it) and the installation of the desktop entry into the real home
-# folder (it installs into its own instead). It removes build/demo-run/ first, so that its
-# scripts/run.sh starts on a fresh demo. About 20 seconds once build/ is built.
+# Runs the commands of the README and of docs/building.md (the build's programs beside
+# scripts/run.sh, the build's desktop entry) in their order, headless (a private X server and
+# session bus), and checks what each prints and where the windows they open stand. Everything
+# runs with a home folder and a runtime folder of its own, which must be empty at the end: nothing
+# is written outside the repository's build/. For a machine without a battery, where
+# scripts/run.sh runs the demo. It leaves out scripts/test.sh (CI runs it), installs the desktop
+# entry and the installation for one user into its own home folder, not the real one, and leaves
+# out the installation for everyone. It removes build/demo-run/ first, so that its scripts/run.sh
+# starts on a fresh demo. About 20 seconds once build/ is built.
 #   scripts/readme-check.sh        (or: dbus-run-session -- scripts/readme-check.sh)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -106,7 +108,7 @@ for _ in $(seq 1 600); do
   sleep 1
 done
 # The build prints no compiler warning; the linker's two about the static Zerith are the
-# README's (MCP server).
+# ones docs/building.md names (the static Zerith).
 compiler_warnings=$(grep 'warning:' "$scratch/run.log" | grep -vc 'in statically linked applications requires')
 check "scripts/run.sh (and the compiler's warnings of its build)" 0 "$compiler_warnings" \
   "$(grep -E 'warning:|No battery' "$scratch/run.log")" "No battery on this machine: using a copy of the demo battery in .*/build/demo-run/sys, storage in .*/build/demo-run/store"
@@ -132,14 +134,18 @@ check "they opened the dashboard and the settings window in the middle of the sc
   "$(new_frames | sed 's/^/window at /' | paste -sd ';')" "^window at 420 240 760 520;window at 550 [0-9]+ 500 [0-9]+$"
 run "scripts/with-run.sh build/app/Zerith zerith://tab/devices (no such tab)" 2 'is no link it knows' \
   scripts/with-run.sh build/app/Zerith zerith://tab/devices
-# The desktop set-up and its undo, as the README writes them, with the XDG folders moved: the
-# handler is found there, and the undo leaves nothing behind (the last check below).
-readme_block() {  # the indented lines of the README from the one that starts with $1, to a blank line
-  awk -v first="$1" 'index($0, "    " first) == 1 {on = 1} on && /^$/ {exit} on {sub(/^    /, ""); print}' README.md
+# The build's desktop set-up and its undo, as docs/building.md writes them, with the XDG folders
+# moved: the handler is found there, and the undo leaves nothing behind (the last check below).
+doc_block() {  # the indented lines of docs/building.md from the one that starts with $1, to a blank line
+  awk -v first="$1" 'index($0, "    " first) == 1 {on = 1} on && /^$/ {exit} on {sub(/^    /, ""); print}' docs/building.md
 }
 if command -v xdg-mime >/dev/null; then
-  install_block=$(readme_block 'desktop-file-install --dir')
-  undo_block=$(readme_block 'data=${XDG_DATA_HOME')
+  install_block=$(doc_block 'desktop-file-install --dir')
+  undo_block=$(doc_block 'data=${XDG_DATA_HOME')
+  if [ -z "$install_block" ] || [ -z "$undo_block" ]; then
+    echo "docs/building.md has no desktop set-up or no undo"
+    failures=$((failures + 1))
+  fi
   run "the desktop set-up (XDG_DATA_HOME and XDG_CONFIG_HOME set)" 0 '^zerith.desktop$' \
     env XDG_DATA_HOME="$HOME/data" XDG_CONFIG_HOME="$HOME/config" bash -ec \
     "$install_block"$'\n''xdg-mime query default x-scheme-handler/zerith'
@@ -185,6 +191,21 @@ run "cmake --build build --target ZerithGallery && QT_QPA_PLATFORM=offscreen bui
   0 '.' sh -c 'cmake --build build --target ZerithGallery >/dev/null && QT_QPA_PLATFORM=offscreen build/app/ZerithGallery build/screens/gallery'
 check "build/screens/gallery holds the PNGs" 0 0 "$(find build/screens/gallery -name '*.png' | wc -l) PNG files" '^[1-9][0-9]* PNG'
 
+# The README's installation for one user, into the home folder of this check, and its
+# uninstallation (without sudo, as the README has it for ~/.local): the installed Zerith runs,
+# the installed entry starts it, and no file is left.
+readme_line() { grep -m1 -F "    $1" README.md | sed 's/^    //'; }
+install_line=$(readme_line 'cmake --install build --prefix ~/.local')
+uninstall_line=$(readme_line 'sudo xargs -d')
+uninstall_line=${uninstall_line#sudo }
+run "$install_line" 0 '^-- Install configuration' bash -c "$install_line"
+run "~/.local/bin/Zerith --version" 0 '^Zerith [0-9]+\.[0-9]+\.[0-9]+' "$HOME/.local/bin/Zerith" --version
+run "the installed desktop entry starts the installed Zerith" 0 '^4$' \
+  grep -c "^Exec=\"\?$HOME/.local/bin/Zerith\"\? " "$HOME/.local/share/applications/zerith.desktop"
+run "$uninstall_line" 0 "" bash -c "$uninstall_line"
+check "no installed file is left" 0 0 "$(find "$HOME/.local" -type f 2>/dev/null | head -n 10)" ""
+find "$HOME/.local" -depth -type d -empty -delete 2>/dev/null
+
 # Nothing of the application's, the commands' beside it or the gallery's in the home folder.
 check "nothing written to the home folder" 0 0 "$(cd "$HOME" && find . -mindepth 1 | head -n 10)" ""
 
@@ -194,7 +215,7 @@ check "nothing new in the repository outside build/" 0 0 \
 
 echo
 if ((failures)); then
-  echo "$failures of the README's commands did not do what it says."
+  echo "$failures of the commands did not do what the README and docs/building.md say."
   exit 1
 fi
-echo "Every command did what the README says."
+echo "Every command did what the README and docs/building.md say."

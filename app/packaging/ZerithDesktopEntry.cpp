@@ -1,11 +1,13 @@
 // ZerithDesktopEntry: writes the desktop entry of Zerith, its three shortcuts as desktop actions
 // named by the catalog's short titles, and, with an icon folder, each action's icon as a PNG
 // drawn from the symbol table, and the application's icon, the tray's icon of a full battery,
-// into the folder's hicolor/<N>x<N>/apps at the sizes launchers use. Run at build time.
-//   ZerithDesktopEntry <entry file> <command> [<icon folder>]
-// <command> starts every Exec line ("Zerith" for the packaged entry, the build's path for a
-// local install), quoted and escaped as the Exec key asks, so the build may stand in a folder of
-// any name.
+// into the folder's hicolor/<N>x<N>/apps at the sizes launchers use. Run at build time, and at
+// install time with --theme-icons: the actions' icons are then named by their names in the icon
+// theme (zerith-<action>, installed into hicolor/64x64/apps), and nothing is drawn.
+//   ZerithDesktopEntry <entry file> <command> [<icon folder> | --theme-icons]
+// <command> starts every Exec line ("Zerith" for the packaged entry, the build's path for the
+// build's entry, the installed Zerith for an installation's), quoted and escaped as the Exec key
+// asks, so the build or installation may stand in a folder of any name.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -66,7 +68,7 @@ bool writeAppIcons(const fs::path& folder) {
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "Usage: ZerithDesktopEntry <entry file> <command> [<icon folder>]\n");
+    std::fprintf(stderr, "Usage: ZerithDesktopEntry <entry file> <command> [<icon folder> | --theme-icons]\n");
     return 2;
   }
   const fs::path entryFile = argv[1];
@@ -83,10 +85,11 @@ int main(int argc, char** argv) {
   };
 
   std::optional<fs::path> icons;
+  const bool themeIcons = argc == 4 && std::string_view(argv[3]) == "--theme-icons";
   // The icons are drawn with Qt on the offscreen platform; the application object lives
   // until the end of main, before any static is destroyed.
   std::optional<QGuiApplication> app;
-  if (argc == 4) {
+  if (argc == 4 && !themeIcons) {
     icons = fs::absolute(argv[3]);
     fs::create_directories(*icons);
     static int qtArgc = 1;
@@ -122,6 +125,7 @@ int main(int argc, char** argv) {
         << "Name=" << a.name << "\n"
         << "Exec=" << execLine(command, a.arguments) << "\n";
     if (icons) out << "Icon=" << LoginItem::escapeValue((*icons / ("zerith-" + a.id + ".png")).string()) << "\n";
+    if (themeIcons) out << "Icon=zerith-" << a.id << "\n";
   }
   out.close();
   return out ? 0 : 1;

@@ -8,7 +8,7 @@ namespace AccessPage {
 
 std::optional<std::filesystem::path> beside(const std::filesystem::path& executableFolder) {
   std::error_code error;
-  const auto page = executableFolder.parent_path() / "share" / "doc" / "zerith" / kFileName;
+  const auto page = OwnProgram::prefixOf(executableFolder) / "share" / "doc" / "zerith" / kFileName;
   if (!std::filesystem::is_regular_file(page, error)) return std::nullopt;
   return page;
 }

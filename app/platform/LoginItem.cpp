@@ -123,9 +123,9 @@ std::vector<std::string> ownCommand() {
   const fs::path self = OwnProgram::path();
   if (self.empty()) return {std::string(AppInfo::name)};
   std::error_code ec;
-  // The windows run in a program beside Zerith; the application is started as Zerith, which
-  // hands over to a running one or becomes it.
-  const fs::path zerith = self.parent_path() / std::string(AppInfo::name);
+  // The windows run in a program beside Zerith (in an installation, in libexec/zerith/ beside
+  // bin/); the application is started as Zerith, which hands over to a running one or becomes it.
+  const fs::path zerith = OwnProgram::besideFolder(self.parent_path(), AppInfo::name);
   if (fs::exists(zerith, ec)) return {zerith.string()};
   return {self.string()};
 }

@@ -29,6 +29,7 @@
 #include "loop/QtScheduler.hpp"
 #include "model/AppInfo.hpp"
 #include "model/Clock.hpp"
+#include "platform/AccessPage.hpp"
 #include "platform/EnergyMonitor.hpp"
 #include "platform/EventKitCalendar.hpp"
 #include "platform/InstanceChannel.hpp"
@@ -45,6 +46,7 @@
 #include "poller/PlatformBackground.hpp"
 #include "poller/PlatformServices.hpp"
 #include "run/TidecapApp.hpp"
+#include "texts/MeaningCompat.hpp"
 
 namespace {
 
@@ -156,6 +158,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!views) std::fprintf(stderr, "%s: no display (DISPLAY and WAYLAND_DISPLAY are unset): running without windows.\n", appName());
+
+  // The screens offer "How to allow it" only where the page ships beside the programs; without
+  // it, their words name the udev rule instead.
+  Meaning::Compat::setPageShipped(AccessPage::find().has_value());
 
   // This machine's services.
   SystemClock clock;

@@ -177,7 +177,7 @@ std::string explanation(BatteryAlert::Kind kind) {
     case K::hot: return localized(kExplainHot);
     case K::fullChargeDone: return localized(kExplainFullChargeDone);
     case K::fullChargeRestored: return localized(kExplainFullChargeRestored);
-    case K::limitRestoreFailed: return localized(kExplainLimitRestoreFailed, {appName()});
+    case K::limitRestoreFailed: return Meaning::Compat::pointed(localized(kExplainLimitRestoreFailed, {appName()}));
     case K::calibrating: return calibrationHelp();
     case K::calibrationOver: return localized(kExplainCalibrationOver);
     case K::healthMilestone: return localized(kExplainHealthMilestone);
@@ -192,13 +192,15 @@ std::string explanation(BatteryAlert::Kind kind) {
     case K::sleepDrain: return localized(kExplainSleepDrain);
     case K::runningHot: return localized(kExplainRunningHot, {appName()});
     case K::limitTurnedOn: return localized(kExplainLimitTurnedOn);
-    case K::limitUnavailable: return localized(kExplainLimitUnavailable, {appName()});
+    case K::limitUnavailable: return Meaning::Compat::pointed(localized(kExplainLimitUnavailable, {appName()}));
     case K::insight: return localized(kExplainInsight, {appName()});
   }
   return {};
 }
 
-std::string limitUnavailableSimple() { return localized(kLimitUnavailableSimple, {appName()}); }
+std::string limitUnavailableSimple() {
+  return Meaning::Compat::pointed(localized(kLimitUnavailableSimple, {appName()}));
+}
 
 AlertRow alertRow(const BatteryAlert& alert, DetailLevel level) {
   if (level == DetailLevel::simple && alert.kind == BatteryAlert::Kind::limitUnavailable)

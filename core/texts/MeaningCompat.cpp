@@ -1,5 +1,7 @@
 #include "texts/MeaningCompat.hpp"
 
+#include <atomic>
+
 #include "model/AppInfo.hpp"
 #include "texts/Catalog.hpp"
 
@@ -23,19 +25,46 @@ MEANING_TEXT(kLockedFullCharge, "compat.lockedFullCharge",
              "battery's charge threshold until you allow it.");
 // Linux only: where that page is, after a sentence that names it on a surface with no button.
 MEANING_TEXT(kPageAt, "compat.pageAt", "The page is %@.");
+// Linux only: where the udev rule is, where no page ships beside the programs to give it.
+MEANING_TEXT(kRuleAt, "compat.ruleAt", "The udev rule that allows it is %@ in %@'s source.");
 MEANING_TEXT(kStartReminder, "compat.startReminder",
              "One thing is left: %@ can't switch the limit until you allow it, once.");
 
+namespace {
+/// Whether the page ships beside the programs, so that the screens offer "How to allow it".
+std::atomic<bool> shippedPage{true};
+}  // namespace
+
 namespace Meaning::Compat {
 std::string howToAllow() { return localized(kHowToAllow); }
+std::string ruleAt() {
+  return localized(kRuleAt, {std::string("packaging/udev/90-zerith-charge-threshold.rules"), std::string(AppInfo::name)});
+}
 std::string withPage(const std::string& text, const std::string& page) {
-  if (page.empty()) return text;
+  if (page.empty()) return text + " " + ruleAt();
   return text + " " + localized(kPageAt, {page});
+}
+void setPageShipped(bool shipped) { shippedPage = shipped; }
+bool pageShipped() { return shippedPage; }
+std::string pointed(const std::string& text) {
+  if (pageShipped()) return text;
+  const std::string button = "“" + howToAllow() + "”";
+  const auto at = text.find(button);
+  if (at == std::string::npos) return text;
+  // The whole sentence that holds the button's name, from the end of the one before it to its
+  // own full stop.
+  auto start = text.rfind(". ", at);
+  start = start == std::string::npos ? 0 : start + 2;
+  auto end = text.find('.', at + button.size());
+  end = end == std::string::npos ? text.size() : end + 1;
+  return text.substr(0, start) + ruleAt() + text.substr(end);
 }
 std::string lockedFullCharge() { return localized(kLockedFullCharge); }
 std::string startReminder() { return localized(kStartReminder, {std::string(AppInfo::name)}); }
 std::string intel() { return localized(kIntel, {std::string(AppInfo::name)}); }
 std::string noLimit() { return localized(kNoLimit, {std::string(AppInfo::name)}); }
 std::string oldMacOS() { return localized(kOldMacOS); }
-std::string readOnly() { return localized(kReadOnly, {std::string(AppInfo::name), std::string(AppInfo::name)}); }
+std::string readOnly() {
+  return pointed(localized(kReadOnly, {std::string(AppInfo::name), std::string(AppInfo::name)}));
+}
 }  // namespace Meaning::Compat

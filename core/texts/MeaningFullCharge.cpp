@@ -94,7 +94,7 @@ std::string limitDetail(const LimitState& state, const LimitAvailability& contro
     if (state.is<LimitState::On>()) return localized(kDetailOn);
   }
   if (state.is<LimitState::Unavailable>()) return localized(kDetailUnavailable);
-  return localized(kDetailCantSwitch, {std::string(AppInfo::name)});
+  return Meaning::Compat::pointed(localized(kDetailCantSwitch, {std::string(AppInfo::name)}));
 }
 
 Line limitUnavailable(const std::string& reason) { return {localized(kUnavailableTitle), reason}; }

@@ -17,7 +17,10 @@
 //                                    text points at the button, in a reply or a line alone "the
 //                                    page on allowing it" and its caller adds where it is, and a
 //                                    sentence of several screens says only what is so while its
-//                                    screens offer the button; no desktop's settings hold the
+//                                    screens offer the button; where the page does not ship, no
+//                                    screen offers it, and the sentence that points at it names
+//                                    the udev rule instead (Meaning::Compat::pointed, and
+//                                    withPage without a page); no desktop's settings hold the
 //                                    number, which is the threshold's own, and not every one
 //                                    holds a switch); for the power profiles: the desktop's
 //                                    power settings

@@ -679,3 +679,33 @@ TEST(PanelEnergyCard, SamplesOnlyWhileShownAndOpensAgainWithItsRates) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without the page beside the programs the limit card offers no "How to allow it", and its words
+// name the udev rule instead of that button; with the page, the button stands under words that
+// point at it.
+TEST(Panel, WithoutThePageTheReadOnlyLimitNamesTheRule) {
+  for (const bool page : {true, false}) {
+    Meaning::Compat::setPageShipped(page);
+    PanelHarness h(false, page);
+    PanelInputs in = h.wired(PanelFixtures::resting());
+    in.snapshot->limit = LimitState::on(80);
+    in.control = LimitAvailability::unavailable("only root may write charge_control_end_threshold");
+    h.panel->setInputs(in);
+    h.panel->show();
+    QCoreApplication::processEvents();
+    std::string words;
+    for (const auto* label : h.panel->findChildren<QLabel*>())
+      if (label->isVisibleTo(h.panel.get())) words += label->text().toStdString() + "\n";
+    const auto* button = h.panel->findChild<QWidget*>("openAccessPage");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->isVisibleTo(h.panel.get()), page);
+    EXPECT_EQ(words.find("How to allow it") != std::string::npos, page) << words;
+    EXPECT_EQ(words.find("packaging/udev/90-zerith-charge-threshold.rules") != std::string::npos, !page) << words;
+    if (!page) saveScreen(*h.panel, "panel-limit-read-only-without-page");
+  }
+  Meaning::Compat::setPageShipped(true);
+}
+
+}  // namespace

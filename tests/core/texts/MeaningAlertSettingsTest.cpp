@@ -3,9 +3,11 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "texts/MeaningAlertSettings.hpp"
 #include "texts/MeaningCharger.hpp"
+#include "texts/MeaningCompat.hpp"
 #include "texts/MeaningFullCharge.hpp"
 #include "texts/MeaningHabits.hpp"
 
@@ -203,7 +205,8 @@ TEST(MeaningAlertSettings, WordingWithTheProductNameAndShared) {
             "to allow it. The page is /usr/share/doc/zerith/charge-limit-access.md.");
   EXPECT_EQ(Meaning::Intents::cantSwitch(""),
             "Zerith can't switch the limit on this computer right now. The page on allowing it says why and how "
-            "to allow it.");
+            "to allow it. The udev rule that allows it is packaging/udev/90-zerith-charge-threshold.rules in "
+            "Zerith's source.");
   EXPECT_EQ(Meaning::couldntChangeLimit("/p/charge-limit-access.md"),
             "Couldn't change the limit. The page on allowing it says why a switch fails and what to do. The page is "
             "/p/charge-limit-access.md.");
@@ -246,3 +249,32 @@ TEST(MeaningAlertSettings, PlansDrainLine) {
 }
 
 }  // namespace
+
+// Where the page does not ship beside the programs, no screen shows "How to allow it": each text
+// that points at the button names the udev rule's place in the source in that sentence's stead,
+// and keeps the rest. With the page, the texts point at the button.
+TEST(MeaningAlertSettings, WithoutThePageTheTextsNameTheRuleInsteadOfTheButton) {
+  const std::string rule =
+      "The udev rule that allows it is packaging/udev/90-zerith-charge-threshold.rules in Zerith's source.";
+  const auto texts = [] {
+    return std::vector<std::string>{
+        Meaning::Compat::readOnly(),
+        Meaning::limitDetail(LimitState::on(80), LimitAvailability::unavailable("read only")),
+        Meaning::limitUnavailableSimple(),
+        Meaning::explanation(K::limitRestoreFailed),
+        Meaning::explanation(K::limitUnavailable),
+    };
+  };
+  for (const auto& text : texts()) EXPECT_NE(text.find("“How to allow it”"), std::string::npos) << text;
+  Meaning::Compat::setPageShipped(false);
+  const auto without = texts();
+  Meaning::Compat::setPageShipped(true);
+  for (const auto& text : without) {
+    EXPECT_EQ(text.find("How to allow it"), std::string::npos) << text;
+    EXPECT_NE(text.find(rule), std::string::npos) << text;
+  }
+  EXPECT_EQ(without[1], "Zerith reads it but may not write it on this computer. " + rule);
+  EXPECT_EQ(without[2], "Zerith can't switch the limit here: the battery has no charge threshold, or only root may "
+                        "write it. " + rule + " Technical shows the exact reason.");
+  EXPECT_EQ(without[3], "The full charge ended, but the kernel didn't take the limit back. Zerith keeps trying. " + rule);
+}
