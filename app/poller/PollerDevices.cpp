@@ -90,8 +90,11 @@ void Poller::startDeviceRead(Date now) {
         };
       },
       [](Poller& poller) {
+        // A read that failed outright says nothing new.
         BackgroundSources::DeviceRead kept;
         kept.link = poller.state_.deviceLink;
+        kept.silent = poller.state_.silentDevices;
+        kept.waiting = {{"DeviceName", poller.state_.deviceLinkName}, {"ProductType", poller.state_.deviceLinkModel}};
         poller.applyDeviceRead({}, 0, kept);
       });
 }

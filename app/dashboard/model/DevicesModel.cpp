@@ -91,10 +91,11 @@ DevicesView DevicesView::of(const DashboardData& data) {
   // A device that stopped answering on the cable is said as such, not as a quiet one.
   if (auto quiet = DeviceRoster::quiet(data.devices, data.now); quiet && !silent(*quiet))
     view.quiet = Quiet{Meaning::shownName(*quiet), quiet->wifiOff.value_or(false), cableOnly};
-  // Where usbmuxd lists the cable only, showing a device on Wi-Fi would bring nothing here.
+  // Where usbmuxd lists the cable only, showing a device on Wi-Fi would bring nothing here; a
+  // device that stopped answering could not be switched.
   if (!cableOnly)
     for (const auto& device : DeviceRoster::wifiOffers(data.devices, data.now))
-      view.wifi.push_back({device.id, Meaning::shownName(device)});
+      if (!silent(device)) view.wifi.push_back({device.id, Meaning::shownName(device)});
   view.wifiAsk = data.wifiAsk;
   view.link = data.deviceLink;
   if (!data.deviceLinkName.empty() || !data.deviceLinkModel.empty()) {

@@ -1876,6 +1876,8 @@ TEST(TidecapApp, APhoneThatStopsAnsweringKeepsItsLastReadingAndHoldsNoOtherDevic
   ASSERT_TRUE(page->quietNote()->isVisibleTo(page));
   EXPECT_EQ(page->quietNote()->text().toStdString(), said);
   EXPECT_NE(said.find("83"), std::string::npos) << said;
+  // Its Wi-Fi card is not offered: a device that does not answer cannot be switched.
+  EXPECT_TRUE(page->wifiCards().empty());
   scrollTo(rig, page->quietNote());
   saveScreen(*app.dashboard()->window(), "app-devices-stopped-answering");
 
@@ -1930,7 +1932,9 @@ TEST(TidecapApp, APhoneThatWaitsForTrustIsReadAgainOnceTapped) {
   ASSERT_NE(page, nullptr);
   // The add tile opens by itself and says what to do on the phone.
   EXPECT_TRUE(page->addTile()->isOpen());
-  EXPECT_EQ(page->addTile()->status()->text().toStdString(), *Meaning::Devices::linkNote(DeviceLink::trustWaits));
+  // It names the phone that waits.
+  EXPECT_EQ(page->addTile()->status()->text().toStdString(),
+            *Meaning::Devices::linkNote(DeviceLink::trustWaits, "Lena’s iPhone"));
   scrollTo(rig, page->addTile()->status());
   saveScreen(*app.dashboard()->window(), "app-devices-trust");
 
@@ -1972,15 +1976,19 @@ TEST(TidecapApp, APhoneWhoseUserRefusedTrustIsSaidSoAndNotAskedAgainAndAgain) {
   scrollTo(rig, page->addTile()->status());
   saveScreen(*app.dashboard()->window(), "app-devices-trust-refused");
 
-  // It is not asked again every few seconds.
+  // It is not asked again every few seconds while the tab is open (as a prompt that waits is).
+  rig.runJobs();  // the read the open tab started, if any
   const auto pairs = [&] {
     const auto requests = usbmuxd.requests();
     return std::count(requests.begin(), requests.end(), phone.udid + " Pair");
   };
-  EXPECT_EQ(pairs(), 1);
-  rig.advance(Poller::trustRetry + 2);
-  rig.runJobs();
-  EXPECT_EQ(pairs(), 1);
+  const auto asked = pairs();
+  for (int i = 0; i < 3; ++i) {
+    rig.advance(Poller::trustRetry + 2);
+    rig.runJobs();
+  }
+  EXPECT_EQ(pairs(), asked);
+  EXPECT_EQ(app.poller().state().deviceLink, DeviceLink::trustDenied);
 }
 
 TEST(TidecapApp, WhereUsbmuxdListsTheCableOnlyNoWiFiCardPromisesWiFi) {

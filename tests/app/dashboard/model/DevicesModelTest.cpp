@@ -162,18 +162,21 @@ TEST(DevicesView, WhatIsSaidOfDevicesThatStoppedAnsweringAndOfACableOnlyUsbmuxd)
   auto d = data();
   auto stuck = device("stuck", "iPhone15,2", 25 * 60);  // quiet too: away and not on Wi-Fi
   stuck.wifiOff = true;
+  auto stuckNow = device("stuck-now", "iPhone15,2", 60);  // silent at the last read: no Wi-Fi card either
+  stuckNow.wifiOff = true;
   auto pad = device("pad", "iPad13,1", 7 * 3600);
   auto cable = device("cable", "iPhone14,5", 60);
   cable.wifiOff = true;
-  d.devices = {stuck, cable};
-  d.silentDevices = {"stuck"};
+  d.devices = {stuck, cable, stuckNow};
+  d.silentDevices = {"stuck", "stuck-now"};
   DevicesView view = DevicesView::of(d);
   // The one that stopped answering is said as such, not as the quiet one, which it would be too.
-  ASSERT_EQ(view.silent.size(), 1u);
+  ASSERT_EQ(view.silent.size(), 2u);
   EXPECT_EQ(view.silent[0], Meaning::Devices::silentNote(stuck, kNow, d.calendar));
   EXPECT_EQ(view.quiet, std::nullopt);
-  EXPECT_EQ(view.notes(), view.silent[0]);
+  EXPECT_EQ(view.notes(), view.silent[0] + "\n\n" + view.silent[1]);
   EXPECT_EQ(view.wifi, (std::vector<DevicesView::WiFiOffer>{{"cable", "cable"}}));
+  d.silentDevices = {"stuck"};
   // Beside another quiet one, both are said, the silent one first.
   d.devices = {stuck, pad, cable};
   EXPECT_EQ(DevicesView::of(d).notes(), view.silent[0] + "\n\n" + Meaning::Devices::quietNote("pad", false));
