@@ -104,7 +104,7 @@ void AddDeviceTile::sync() {
   chevron_->setSymbol(open_ ? "chevron.up" : "chevron.down");
   header_->setAccessibleDescription(
       QString::fromStdString(open_ ? Meaning::Devices::expanded() : Meaning::Devices::collapsed()));
-  const auto link = Meaning::Devices::linkNote(state_.link);
+  const auto link = Meaning::Devices::linkNote(state_.link, state_.linkName);
   if (state_.looking) status_->setText(QString::fromStdString(Meaning::Devices::looking()));
   else if (link) status_->setText(QString::fromStdString(*link));
   else if (state_.nothingFound) status_->setText(QString::fromStdString(Meaning::Devices::nothingFound()));

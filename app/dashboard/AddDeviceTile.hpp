@@ -4,6 +4,7 @@
 // made with `openAdd` and whenever `openAdd` turns true; only its header closes it.
 #include <QAbstractButton>
 #include <functional>
+#include <string>
 
 #include "model/DeviceLink.hpp"
 #include "visual/views/GlassCard.hpp"
@@ -21,6 +22,8 @@ class AddDeviceTile : public GlassCard {
     bool openAdd = false;
     /// A Trust prompt that waits, or a missing piece, said in place of "nothing found".
     DeviceLink link = DeviceLink::ready;
+    /// The device that waits for its Trust or refused it; empty when unknown.
+    std::string linkName;
     bool operator==(const State&) const = default;
   };
 

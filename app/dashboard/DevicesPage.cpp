@@ -141,7 +141,7 @@ DevicesPage::DevicesPage(const DashboardPageInputs& inputs, const DashboardPageC
 
   // The add tile is made closed and opens with its first state, as when it comes on screen.
   const DevicesView first = DevicesView::of(inputs.data);
-  addTile_->setState({first.nothingFound(), first.looking, false, first.link});
+  addTile_->setState({first.nothingFound(), first.looking, false, first.link, first.linkName});
   present(first, inputs.visible);
 }
 
@@ -156,9 +156,10 @@ void DevicesPage::present(const DevicesView& view, bool visible) {
   const auto done = view_.wifiDone();
   wifiDone_->setText(done ? qText(Meaning::Devices::wifiDone(*done)) : QString());
   wifiDoneBox_->setVisible(done.has_value());
-  addTile_->setState({view_.nothingFound(), view_.looking, view_.opensAdd(), view_.link});
-  if (view_.quiet) quiet_->setText(qText(Meaning::Devices::quietNote(view_.quiet->name, view_.quiet->wifiOff)));
-  quietBox_->setVisible(view_.quiet.has_value());
+  addTile_->setState({view_.nothingFound(), view_.looking, view_.opensAdd(), view_.link, view_.linkName});
+  const auto notes = view_.notes();
+  if (notes) quiet_->setText(qText(*notes));
+  quietBox_->setVisible(notes.has_value());
 }
 
 std::vector<ServiceCard*> DevicesPage::serviceCards() const {

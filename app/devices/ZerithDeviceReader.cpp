@@ -5,6 +5,8 @@
 //   ZerithDeviceReader list                         what usbmuxd lists
 //   ZerithDeviceReader read UDID INTERFACE SECONDS  one device's reply dictionary
 //   ZerithDeviceReader wifi UDID                    shows the device on Wi-Fi (only when asked)
+#include <pthread.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,9 +22,12 @@ int say(const Json& answer) {
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-}  // namespace
+// libimobiledevice and libplist copy and free a reply's tree by recursion, as deep as a device
+// nests it (up to what a message of the largest size holds): the job runs on a thread whose stack
+// holds that. Only the pages it touches are ever used.
+constexpr std::size_t kJobStack = std::size_t(1) << 30;
 
-int main(int argc, char** argv) {
+int doJob(int argc, char** argv) {
   using namespace MobileDeviceLibrary;
   const std::string_view job = argc > 1 ? argv[1] : "";
   if (job == "list" && argc == 2) {
@@ -42,4 +47,29 @@ int main(int argc, char** argv) {
   if (job == "wifi" && argc == 3) return say({{"ok", showOnWiFi(argv[2])}});
   std::fputs("usage: ZerithDeviceReader list | read UDID INTERFACE SECONDS | wifi UDID\n", stderr);
   return 2;
+}
+
+struct Job {
+  int argc;
+  char** argv;
+  int status = 2;
+};
+
+void* runJob(void* job) {
+  auto* j = static_cast<Job*>(job);
+  j->status = doJob(j->argc, j->argv);
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Job work{argc, argv};
+  pthread_attr_t attributes;
+  pthread_t thread;
+  if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, kJobStack) != 0 ||
+      pthread_create(&thread, &attributes, runJob, &work) != 0)
+    return doJob(argc, argv);
+  pthread_join(thread, nullptr);
+  return work.status;
 }

@@ -108,29 +108,40 @@ void terminateGroup(pid_t pid) {
   ::kill(-pid, SIGKILL);
 }
 
-std::optional<std::string> runCommandHeeding(const std::string& path, const std::vector<std::string>& arguments,
-                                             double timeoutSeconds, const std::atomic<bool>* stop);
+CommandOutcome runCommandHeeding(const std::string& path, const std::vector<std::string>& arguments,
+                                 double timeoutSeconds, const std::atomic<bool>* stop);
+
+std::optional<std::string> outputOf(CommandOutcome outcome) {
+  if (outcome.end != CommandOutcome::End::exited) return std::nullopt;
+  return std::move(outcome.output);
+}
 
 }  // namespace
 
 std::optional<std::string> runCommand(const std::string& path, const std::vector<std::string>& arguments,
                                       double timeoutSeconds) {
-  return runCommandHeeding(path, arguments, timeoutSeconds, nullptr);
+  return outputOf(runCommandHeeding(path, arguments, timeoutSeconds, nullptr));
 }
 
 std::optional<std::string> runStoppableCommand(const std::string& path, const std::vector<std::string>& arguments,
                                                double timeoutSeconds, const std::atomic<bool>& stop) {
+  return outputOf(runCommandHeeding(path, arguments, timeoutSeconds, &stop));
+}
+
+CommandOutcome runCommandOutcome(const std::string& path, const std::vector<std::string>& arguments,
+                                 double timeoutSeconds, const std::atomic<bool>& stop) {
   return runCommandHeeding(path, arguments, timeoutSeconds, &stop);
 }
 
 namespace {
 
-std::optional<std::string> runCommandHeeding(const std::string& path, const std::vector<std::string>& arguments,
-                                             double timeoutSeconds, const std::atomic<bool>* stop) {
+CommandOutcome runCommandHeeding(const std::string& path, const std::vector<std::string>& arguments,
+                                 double timeoutSeconds, const std::atomic<bool>* stop) {
+  using End = CommandOutcome::End;
   const auto deadline = deadlineAfter(timeoutSeconds);
 
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  if (::pipe2(fds, O_CLOEXEC) != 0) return {End::notStarted, {}};
   Descriptor readEnd{fds[0]}, writeEnd{fds[1]};
 
   posix_spawn_file_actions_t actions;
@@ -160,7 +171,7 @@ std::optional<std::string> runCommandHeeding(const std::string& path, const std:
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   writeEnd.reset();
-  if (spawned != 0) return std::nullopt;
+  if (spawned != 0) return {End::notStarted, {}};
 
   ::fcntl(readEnd.fd, F_SETFL, ::fcntl(readEnd.fd, F_GETFL) | O_NONBLOCK);
   std::string output;
@@ -171,8 +182,13 @@ std::optional<std::string> runCommandHeeding(const std::string& path, const std:
   if (!inTime) terminateGroup(pid);
 
   const auto status = reap(pid);
-  if (!inTime || !status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
-  return utf8Repaired(output);
+  if (!inTime) return {stop && stop->load() ? End::stopped : End::timedOut, {}};
+  if (!status) return {End::failed, {}};
+  if (WIFSIGNALED(*status)) return {End::crashed, {}};
+  // posix_spawn starts a program it cannot execute all the same: the child ends with 127.
+  if (WIFEXITED(*status) && WEXITSTATUS(*status) == 127 && output.empty()) return {End::notStarted, {}};
+  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return {End::failed, {}};
+  return {End::exited, utf8Repaired(output)};
 }
 
 }  // namespace

@@ -22,3 +22,21 @@ std::optional<std::string> runCommand(const std::string& path, const std::vector
 /// `runCommand`, and once `stop` turns true, from any thread, the tool is ended as at the deadline.
 std::optional<std::string> runStoppableCommand(const std::string& path, const std::vector<std::string>& arguments,
                                                double timeoutSeconds, const std::atomic<bool>& stop);
+
+/// How a run of a tool ended, for callers that say what went wrong.
+struct CommandOutcome {
+  enum class End {
+    exited,     // ended by itself with status 0: `output` holds what it printed
+    notStarted, // no such program, or it could not be started
+    failed,     // ended by itself with another status
+    crashed,    // ended by a signal it did not get from here
+    timedOut,   // ended here at the deadline
+    stopped,    // ended here because `stop` turned true
+  };
+  End end = End::notStarted;
+  std::string output;
+  bool operator==(const CommandOutcome&) const = default;
+};
+/// `runStoppableCommand`, saying how the tool ended.
+CommandOutcome runCommandOutcome(const std::string& path, const std::vector<std::string>& arguments,
+                                 double timeoutSeconds, const std::atomic<bool>& stop);

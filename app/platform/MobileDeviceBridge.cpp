@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include <thread>
+#include <algorithm>
 
 #include "model/OutsideJson.hpp"
 #include "platform/CommandRunner.hpp"
 #include "platform/Log.hpp"
 #include "platform/MobileDeviceLibrary.hpp"
 #include "platform/OwnProgram.hpp"
+#include "platform/UsbmuxdInstall.hpp"
 
 namespace fs = std::filesystem;
 
@@ -22,17 +24,51 @@ std::optional<Json> answerOf(const std::optional<std::string>& output) {
   return j;
 }
 
+std::optional<Json> answerOf(const CommandOutcome& outcome) {
+  if (outcome.end != CommandOutcome::End::exited) return std::nullopt;
+  return answerOf(std::optional<std::string>(outcome.output));
+}
+
+/// What a reader that gave no answer says of what stands in the way.
+DeviceLink linkOfEnd(CommandOutcome::End end) {
+  switch (end) {
+    case CommandOutcome::End::notStarted: return DeviceLink::noReader;
+    // The reader waits for usbmuxd's list: usbmuxd took the request and gave nothing.
+    case CommandOutcome::End::timedOut: return DeviceLink::usbmuxdSilent;
+    case CommandOutcome::End::stopped: return DeviceLink::ready;
+    case CommandOutcome::End::exited:
+    case CommandOutcome::End::failed:
+    case CommandOutcome::End::crashed: break;
+  }
+  return DeviceLink::readerCrashed;
+}
+
+std::string_view endName(CommandOutcome::End end) {
+  switch (end) {
+    case CommandOutcome::End::exited: return "said nothing readable";
+    case CommandOutcome::End::notStarted: return "could not be started";
+    case CommandOutcome::End::failed: return "failed";
+    case CommandOutcome::End::crashed: return "crashed";
+    case CommandOutcome::End::timedOut: return "timed out";
+    case CommandOutcome::End::stopped: return "was stopped";
+  }
+  return "failed";
+}
+
 std::string seconds(double s) { return fmt::format("{:.6g}", s); }
 
 }  // namespace
 
-MobileDeviceBridge::MobileDeviceBridge(fs::path program) : program_(std::move(program)) {}
+MobileDeviceBridge::MobileDeviceBridge(fs::path program, fs::path system)
+    : program_(std::move(program)), system_(std::move(system)) {}
 
 std::optional<std::vector<MobileDeviceLibrary::Listed>> MobileDeviceBridge::list(double wait, DeviceLink& link) {
   auto log = Log::category("devices");
-  const auto answer = answerOf(runStoppableCommand(program_.string(), {"list"}, wait, stopped_));
+  const auto outcome = runCommandOutcome(program_.string(), {"list"}, wait, stopped_);
+  const auto answer = answerOf(outcome);
   if (!answer) {
-    log->warn("devices: the device reader gave no list");
+    link = linkOfEnd(outcome.end);
+    log->warn("devices: the device reader's list {}", endName(outcome.end));
     return std::nullopt;
   }
   const auto linkField = answer->find("link");
@@ -40,11 +76,13 @@ std::optional<std::vector<MobileDeviceLibrary::Listed>> MobileDeviceBridge::list
                         ? deviceLinkFromRaw(linkField->get<std::string>())
                         : std::nullopt;
   link = said.value_or(DeviceLink::noLibrary);
+  // usbmuxd that is installed but not running starts when a device is plugged in.
+  if (link == DeviceLink::noUsbmuxd && UsbmuxdInstall::at(system_).installed) link = DeviceLink::usbmuxdIdle;
   if (link != DeviceLink::ready) {
     // Said once while it lasts, and again after it was mended and went missing again.
     if (!saidMissing_.exchange(true))
       log->info("devices: none can be read: {}",
-                link == DeviceLink::noUsbmuxd
+                link == DeviceLink::noUsbmuxd || link == DeviceLink::usbmuxdIdle
                     ? std::string("usbmuxd does not answer")
                     : fmt::format("{} or {} is missing, or lacks a function", MobileDeviceLibrary::libraryName,
                                   MobileDeviceLibrary::plistName));
@@ -72,38 +110,53 @@ MobileDeviceBridge::DevicesRead MobileDeviceBridge::readDevicesWaiting(double wa
   if (stopped_) return result;
   auto log = Log::category("devices");
   auto devices = list(wait, result.link);
-  if (!devices) {
-    result.link = DeviceLink::noLibrary;
-    return result;
-  }
+  if (!devices) return result;
+  const bool anyOnNetwork = std::any_of(devices->begin(), devices->end(), [](const auto& d) {
+    return d.interface == MobileDeviceLibrary::network;
+  });
+  result.listsNetwork = anyOnNetwork ? std::optional<bool>(true) : UsbmuxdInstall::at(system_).listsNetwork;
   // Every device at once, each in its own reader: one that stops answering holds no other.
-  std::vector<std::optional<Json>> answers(devices->size());
+  std::vector<CommandOutcome> outcomes(devices->size());
   {
     std::vector<std::jthread> readers;
     for (std::size_t i = 0; i < devices->size(); ++i)
-      readers.emplace_back([this, &answers, &devices, i, wait] {
+      readers.emplace_back([this, &outcomes, &devices, i, wait] {
         const auto& d = (*devices)[i];
-        answers[i] = answerOf(runStoppableCommand(
-            program_.string(), {"read", d.udid, std::to_string(d.interface), seconds(wait)}, wait, stopped_));
+        outcomes[i] = runCommandOutcome(program_.string(),
+                                        {"read", d.udid, std::to_string(d.interface), seconds(wait)}, wait, stopped_);
       });
   }
-  bool trust = false;
+  using Status = MobileDeviceLibrary::Read::Status;
+  std::optional<Json> trust, denied;
+  std::optional<DeviceLink> wrong;
   for (std::size_t i = 0; i < devices->size(); ++i) {
-    const auto& answer = answers[i];
+    const auto answer = answerOf(outcomes[i]);
     const auto status = answer && answer->contains("status") && (*answer)["status"].is_string()
                             ? MobileDeviceLibrary::readStatusFromRaw((*answer)["status"].get<std::string>())
                             : std::nullopt;
     if (!status) {
       ++result.unanswered;
-      log->warn("devices: a device did not answer within {} s", seconds(wait));
+      const auto end = outcomes[i].end;
+      log->warn("devices: a device's reader {} (bound {} s)", endName(end), seconds(wait));
+      if (end == CommandOutcome::End::timedOut && (*devices)[i].interface == MobileDeviceLibrary::cable)
+        result.silent.push_back((*devices)[i].udid);
+      else if (end != CommandOutcome::End::timedOut && end != CommandOutcome::End::stopped && !wrong)
+        wrong = end == CommandOutcome::End::notStarted ? DeviceLink::noReader : DeviceLink::readerCrashed;
       continue;
     }
-    if (*status == MobileDeviceLibrary::Read::Status::trust) trust = true;
-    if (*status != MobileDeviceLibrary::Read::Status::read) continue;
     const auto reply = answer->find("reply");
-    if (reply != answer->end() && reply->is_object()) result.replies.push_back(*reply);
+    const bool hasReply = reply != answer->end() && reply->is_object();
+    if (*status == Status::trust && !trust) trust = hasReply ? *reply : Json::object();
+    if (*status == Status::denied && !denied) denied = hasReply ? *reply : Json::object();
+    if (*status == Status::read && hasReply) result.replies.push_back(*reply);
   }
-  if (trust && result.link == DeviceLink::ready) result.link = DeviceLink::trustWaits;
+  if (result.link == DeviceLink::ready) {
+    // A prompt that waits comes first: it is read again soon. Then a refusal, then a reader that failed.
+    if (trust) result.link = DeviceLink::trustWaits;
+    else if (denied) result.link = DeviceLink::trustDenied;
+    else if (wrong) result.link = *wrong;
+    result.waiting = trust ? *trust : denied ? *denied : Json::object();
+  }
   return result;
 }
 

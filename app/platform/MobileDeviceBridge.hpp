@@ -11,6 +11,7 @@
 
 #include "model/DeviceLink.hpp"
 #include "model/Json.hpp"
+#include "platform/Roots.hpp"
 
 namespace MobileDeviceLibrary {
 struct Listed;
@@ -18,17 +19,27 @@ struct Listed;
 
 class MobileDeviceBridge {
  public:
-  /// `program` is the device reader.
-  explicit MobileDeviceBridge(std::filesystem::path program);
+  /// `program` is the device reader; `system` the root of the installed system, where usbmuxd's
+  /// installation is looked at.
+  explicit MobileDeviceBridge(std::filesystem::path program, std::filesystem::path system = Roots::system());
 
   struct DevicesRead {
     /// One reply dictionary per paired device read, in usbmuxd's order (a device on the cable
     /// and on the network is read twice).
     std::vector<Json> replies;
-    /// `trustWaits` when a device waits for the user's Trust; a missing piece otherwise.
+    /// `trustWaits` when a device waits for the user's Trust, `trustDenied` when one refused it;
+    /// a missing piece or what went wrong otherwise.
     DeviceLink link = DeviceLink::ready;
     /// Devices usbmuxd listed that did not answer within the bound.
     int unanswered = 0;
+    /// Those of them on the cable whose reader was still waiting at the bound: they stopped answering.
+    std::vector<std::string> silent;
+    /// What the device that waits for its Trust, or refused it, tells of itself: "UDID",
+    /// "DeviceName" and "ProductType" as far as it tells them; empty when none does.
+    Json waiting = Json::object();
+    /// Whether usbmuxd lists devices on the network: it listed one, or its version says; nothing
+    /// when neither tells.
+    std::optional<bool> listsNetwork;
   };
 
   /// Every device usbmuxd lists, each read within `seconds` (and each of its service round
@@ -44,6 +55,7 @@ class MobileDeviceBridge {
   std::optional<std::vector<MobileDeviceLibrary::Listed>> list(double seconds, DeviceLink& link);
 
   std::filesystem::path program_;
+  std::filesystem::path system_;
   std::atomic<bool> stopped_{false};
   std::atomic<bool> saidMissing_{false};
 };

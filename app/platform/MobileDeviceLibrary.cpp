@@ -32,8 +32,9 @@ constexpr int kLookupNetwork = 1 << 2;
 
 // lockdownd_error_t values that mean the device waits for the user's Trust: its prompt is on
 // screen, or it is locked and shows it once unlocked. A user who chose Don't Trust
-// (UserDeniedPairing, -18) is not asked again and again: that device counts as failed.
+// (UserDeniedPairing, -18) is not asked again and again: that device counts as refused.
 constexpr int kPasswordProtected = -17;
+constexpr int kUserDeniedPairing = -18;
 constexpr int kPairingDialogPending = -19;
 
 // plist_type
@@ -59,6 +60,8 @@ struct Library {
   int (*receiveWithTimeout)(PlistService, Plist*, unsigned int) = nullptr;
   // Only the Wi-Fi switch needs it: a library without it still reads devices.
   int (*setValue)(Lockdown, const char*, const char*, Plist) = nullptr;
+  // Only the name of a device that has not trusted this computer needs it.
+  int (*clientNew)(Device, Lockdown*, const char*) = nullptr;
 
   Plist (*newDict)() = nullptr;
   Plist (*newString)(const char*) = nullptr;
@@ -89,6 +92,7 @@ Library open() {
   void* plist = device ? ::dlopen(MobileDeviceLibrary::plistName, RTLD_NOW | RTLD_LOCAL) : nullptr;
   if (!device || !plist) return l;
   find(device, "lockdownd_set_value", l.setValue);
+  find(device, "lockdownd_client_new", l.clientNew);
   l.ready = find(device, "idevice_get_device_list_extended", l.getDeviceListExtended) &&
             find(device, "idevice_device_list_extended_free", l.deviceListExtendedFree) &&
             find(device, "idevice_new_with_options", l.newWithOptions) && find(device, "idevice_free", l.deviceFree) &&
@@ -115,9 +119,14 @@ const Library& library() {
   return l;
 }
 
-/// A plist node as JSON; nothing for the kinds the replies are not read for (dates, data).
-std::optional<Json> toJson(const Library& l, Plist node, int depth = 0) {
-  if (!node || depth > 32) return std::nullopt;
+/// A plist node as JSON; nothing for the kinds the replies are not read for (dates, data), and
+/// for what lies deeper than the deepest level walked, which sets `cut`.
+std::optional<Json> toJson(const Library& l, Plist node, bool& cut, int depth = 0) {
+  if (!node) return std::nullopt;
+  if (depth > MobileDeviceLibrary::deepestLevel) {
+    cut = true;
+    return std::nullopt;
+  }
   switch (l.nodeType(node)) {
     case kBoolean: {
       std::uint8_t value = 0;
@@ -148,7 +157,7 @@ std::optional<Json> toJson(const Library& l, Plist node, int depth = 0) {
       Json j = Json::array();
       const std::uint32_t size = l.arraySize(node);
       for (std::uint32_t i = 0; i < size; ++i)
-        if (auto item = toJson(l, l.arrayItem(node, i), depth + 1)) j.push_back(std::move(*item));
+        if (auto item = toJson(l, l.arrayItem(node, i), cut, depth + 1)) j.push_back(std::move(*item));
       return j;
     }
     case kDict: {
@@ -161,7 +170,7 @@ std::optional<Json> toJson(const Library& l, Plist node, int depth = 0) {
         Plist value = nullptr;
         l.dictNextItem(node, iter, &key, &value);
         if (!key) break;
-        if (auto item = toJson(l, value, depth + 1)) j[std::string(key)] = std::move(*item);
+        if (auto item = toJson(l, value, cut, depth + 1)) j[std::string(key)] = std::move(*item);
         std::free(key);
         if (!value) break;
       }
@@ -181,6 +190,17 @@ struct PlistFree {
 };
 using PlistHolder = std::unique_ptr<void, PlistFree>;
 
+/// A reply as JSON, as far as it is walked. libplist frees a tree by recursion, as deep as the
+/// tree: one nested deeper than the reader walks is left to the end of this process, which
+/// comes right after its one job.
+std::optional<Json> replyOf(const Library& l, Plist node) {
+  PlistHolder held(node, PlistFree{&l});
+  bool cut = false;
+  auto json = toJson(l, node, cut);
+  if (cut) (void)held.release();
+  return json;
+}
+
 PlistHolder dictOf(const Library& l, std::initializer_list<std::pair<const char*, std::string>> entries) {
   PlistHolder dict(l.newDict(), PlistFree{&l});
   for (const auto& [key, value] : entries) l.dictSetItem(dict.get(), key, l.newString(value.c_str()));
@@ -194,13 +214,16 @@ struct Session {
   Lockdown lockdown = nullptr;
   int status = -256;
 
-  Session(const Library& library, const std::string& udid, int interface) : l(library) {
+  /// With `handshake` false, a connection without pairing or session, which answers only the
+  /// few values a device tells any computer (its name and model).
+  Session(const Library& library, const std::string& udid, int interface, bool handshake = true) : l(library) {
     const int options = interface == MobileDeviceLibrary::network ? kLookupNetwork : kLookupUsbmux;
     if (l.newWithOptions(&device, udid.c_str(), options) != 0 || !device) {
       device = nullptr;
       return;
     }
-    status = l.clientNewWithHandshake(device, &lockdown, kLabel);
+    if (!handshake && !l.clientNew) return;
+    status = (handshake ? l.clientNewWithHandshake : l.clientNew)(device, &lockdown, kLabel);
     if (status != 0) lockdown = nullptr;
   }
   ~Session() {
@@ -215,8 +238,7 @@ struct Session {
   std::optional<Json> value(const char* domain, const char* key) {
     Plist node = nullptr;
     if (l.getValue(lockdown, domain, key, &node) != 0 || !node) return std::nullopt;
-    PlistHolder held(node, PlistFree{&l});
-    return toJson(l, node);
+    return replyOf(l, node);
   }
 
   /// Starts `service`, sends `message` and takes one reply, within `seconds` on the socket.
@@ -231,10 +253,7 @@ struct Session {
     if (l.sendXml(client, message.get()) == 0) {
       Plist node = nullptr;
       const double ms = std::clamp(seconds * 1000, 1.0, 3'600'000.0);
-      if (l.receiveWithTimeout(client, &node, static_cast<unsigned int>(ms)) == 0 && node) {
-        PlistHolder held(node, PlistFree{&l});
-        reply = toJson(l, node);
-      }
+      if (l.receiveWithTimeout(client, &node, static_cast<unsigned int>(ms)) == 0 && node) reply = replyOf(l, node);
     }
     l.serviceFree(client);
     return reply;
@@ -270,14 +289,21 @@ Read read(const std::string& udid, int interface, double seconds) {
   const Library& l = library();
   Read result;
   if (!l.ready) return result;
+  Json& reply = result.reply;
   Session session(l, udid, interface);
   if (!session.open()) {
     const int s = session.status;
-    if (s == kPairingDialogPending || s == kPasswordProtected)
-      result.status = Read::Status::trust;
+    if (s == kPairingDialogPending || s == kPasswordProtected) result.status = Read::Status::trust;
+    else if (s == kUserDeniedPairing) result.status = Read::Status::denied;
+    else return result;
+    // Which device waits, or said no: it tells its name and model without a session.
+    Session plain(l, udid, interface, false);
+    reply["UDID"] = udid;
+    if (!plain.open()) return result;
+    if (auto name = plain.value(nullptr, "DeviceName")) reply["DeviceName"] = *name;
+    if (auto type = plain.value(nullptr, "ProductType")) reply["ProductType"] = *type;
     return result;
   }
-  Json& reply = result.reply;
   reply["UDID"] = udid;
   if (auto name = session.value(nullptr, "DeviceName")) reply["DeviceName"] = *name;
   if (auto type = session.value(nullptr, "ProductType")) reply["ProductType"] = *type;

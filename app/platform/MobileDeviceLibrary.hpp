@@ -24,6 +24,10 @@ inline constexpr const char* plistName = "libplist-2.0.so.3";
 inline constexpr int cable = 1;
 inline constexpr int network = 2;
 
+/// How deep the reader walks a reply's nested dictionaries and arrays; what lies deeper is left
+/// out, as a value the device did not give. The replies read are a few levels deep.
+inline constexpr int deepestLevel = 32;
+
 
 /// One device usbmuxd lists.
 struct Listed {
@@ -46,10 +50,13 @@ struct Read {
   enum class Status {
     read,     // paired and read: `reply` holds what it gave
     trust,    // it has not trusted this computer yet: its "Trust This Computer?" prompt waits
-    failed,   // no session (not reachable, refused, a library without a function)
+    denied,   // its user chose Don't Trust: it is not asked again until it is plugged in again
+    failed,   // no session (not reachable, a library without a function)
   };
   Status status = Status::failed;
-  /// The reply dictionary, keys left out for values the device did not give.
+  /// The reply dictionary, keys left out for values the device did not give. For a device that
+  /// waits for its Trust or refused it, what it tells without a session: "UDID", "DeviceName"
+  /// and "ProductType".
   Json reply = Json::object();
 };
 // Inline, so that the application, which only reads the reader's answers, links none of the
@@ -58,12 +65,13 @@ inline std::string_view rawValue(Read::Status status) {
   switch (status) {
     case Read::Status::read: return "read";
     case Read::Status::trust: return "trust";
+    case Read::Status::denied: return "denied";
     case Read::Status::failed: return "failed";
   }
   return "failed";
 }
 inline std::optional<Read::Status> readStatusFromRaw(std::string_view raw) {
-  for (auto s : {Read::Status::read, Read::Status::trust, Read::Status::failed})
+  for (auto s : {Read::Status::read, Read::Status::trust, Read::Status::denied, Read::Status::failed})
     if (rawValue(s) == raw) return s;
   return std::nullopt;
 }

@@ -13,5 +13,6 @@ std::optional<std::filesystem::path> env(const char* name) {
 namespace Roots {
 std::filesystem::path sysfs() { return env("ZERITH_SYSFS_ROOT").value_or("/sys"); }
 std::filesystem::path proc() { return env("ZERITH_PROC_ROOT").value_or("/proc"); }
+std::filesystem::path system() { return env("ZERITH_SYSTEM_ROOT").value_or("/"); }
 std::optional<std::filesystem::path> storeOverride() { return env("ZERITH_STORE_ROOT"); }
 }  // namespace Roots

@@ -31,6 +31,13 @@ class BackgroundSources {
   struct DeviceRead {
     std::vector<Json> replies;
     DeviceLink link = DeviceLink::ready;
+    /// Devices on the cable that were listed but stopped answering within the bound.
+    std::vector<std::string> silent;
+    /// What the device that waits for its Trust, or refused it, tells of itself ("DeviceName",
+    /// "ProductType"); empty when none does.
+    Json waiting = Json::object();
+    /// Whether usbmuxd lists devices on the network; nothing when unknown.
+    std::optional<bool> listsNetwork;
   };
 
   virtual ~BackgroundSources() = default;

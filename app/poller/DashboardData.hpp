@@ -56,6 +56,9 @@ struct DashboardData {
   bool devicesAddOpen = false;
   bool devicesLooking = false;
   DeviceLink deviceLink = DeviceLink::ready;
+  std::string deviceLinkName, deviceLinkModel;
+  std::vector<std::string> silentDevices;
+  std::optional<bool> usbmuxdListsNetwork;
   std::optional<WiFiAsk> wifiAsk;
   std::vector<BatteryStretch> stretches;
   std::optional<UsageLedger> usage;

@@ -46,7 +46,7 @@ DeviceItem DeviceItem::fromAccessory(const AccessoryBattery& accessory) {
 DeviceItem DeviceItem::fromDevice(const DeviceBattery& device, Date now, const Calendar& calendar) {
   DeviceItem item;
   item.id = device.id;
-  item.name = device.name;
+  item.name = Meaning::shownName(device);
   item.model = device.model;
   item.symbol = std::string(symbolFor(device.kind()));
   item.percent = device.percent;

@@ -29,7 +29,7 @@ struct DeviceItem {
   /// An accessory as a tile (init(accessory:)): never stale, no age.
   static DeviceItem fromAccessory(const AccessoryBattery& accessory);
   /// A phone, tablet or watch at `now`: charging only while that flag is under 300 s old,
-  /// stale from 1200 s on.
+  /// stale from 1200 s on; a nameless one is named by its model.
   static DeviceItem fromDevice(const DeviceBattery& device, Date now, const Calendar& calendar);
 
   /// The symbol of a device kind: "iphone", "ipad", "applewatch", else "battery.75percent".

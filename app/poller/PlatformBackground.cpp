@@ -22,7 +22,7 @@ std::optional<BackgroundSources::BluetoothRead> PlatformBackground::bluetooth() 
 
 BackgroundSources::DeviceRead PlatformBackground::readDevices(double wait) {
   auto read = devices_.readDevicesWaiting(wait);
-  return {std::move(read.replies), read.link};
+  return {std::move(read.replies), read.link, std::move(read.silent), std::move(read.waiting), read.listsNetwork};
 }
 
 bool PlatformBackground::showOnWiFi(const std::string& id, double wait) { return devices_.showOnWiFi(id, wait); }

@@ -119,6 +119,12 @@ struct PollerState {
   std::vector<std::string> pairedNames;       // every paired Bluetooth device's name
   bool lookingForDevices = false;             // a read the user asked for runs
   DeviceLink deviceLink = DeviceLink::ready;  // what the last device read said stands in the way
+  /// The device that waits for its Trust or refused it: its name and model, as far as it told them.
+  std::string deviceLinkName, deviceLinkModel;
+  /// Devices on the cable that stopped answering at the last read.
+  std::vector<std::string> silentDevices;
+  /// Whether usbmuxd lists devices on the network (nothing: not known).
+  std::optional<bool> usbmuxdListsNetwork;
   std::optional<WiFiAsk> wifiAsk;
   bool devicesAddOpen = false;                // the Devices tab opens its add section
   std::optional<HeatCheck::Report> heat;      // why the machine runs hot, while it does
@@ -536,7 +542,8 @@ class Poller {
   void refreshBluetooth(Date now);
   void applyBluetoothRead(const std::optional<BackgroundSources::BluetoothRead>& read);
   void bluetoothReadFailed();
-  void applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds, DeviceLink link = DeviceLink::ready);
+  /// `read` without its replies, which `fresh` holds parsed.
+  void applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds, BackgroundSources::DeviceRead read = {});
   void applyWiFiAnswer(bool ok, const std::string& name, const std::string& id);
   std::vector<AccessoryBattery> mergedAccessories();
   void sampleDrain(std::optional<std::string> frontmost, bool frontKnown);

@@ -6,6 +6,7 @@
 #include "model/BluetoothBatteries.hpp"
 #include "model/DeviceRoster.hpp"
 #include "model/MobileDeviceReply.hpp"
+#include "model/UnicodeText.hpp"
 #include "poller/Poller.hpp"
 
 std::vector<AccessoryBattery> Poller::mergedAccessories() {
@@ -83,14 +84,23 @@ void Poller::startDeviceRead(Date now) {
           fresh.insert(fresh.end(), readings.begin(), readings.end());
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        return [fresh = std::move(fresh), seconds, link = read.link](Poller& poller) {
-          poller.applyDeviceRead(fresh, seconds, link);
+        read.replies.clear();
+        return [fresh = std::move(fresh), seconds, read = std::move(read)](Poller& poller) {
+          poller.applyDeviceRead(fresh, seconds, read);
         };
       },
-      [](Poller& poller) { poller.applyDeviceRead({}, 0, poller.state_.deviceLink); });
+      [](Poller& poller) {
+        // A read that failed outright says nothing new.
+        BackgroundSources::DeviceRead kept;
+        kept.link = poller.state_.deviceLink;
+        kept.silent = poller.state_.silentDevices;
+        kept.waiting = {{"DeviceName", poller.state_.deviceLinkName}, {"ProductType", poller.state_.deviceLinkModel}};
+        poller.applyDeviceRead({}, 0, kept);
+      });
 }
 
-void Poller::applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds, DeviceLink link) {
+void Poller::applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds, BackgroundSources::DeviceRead read) {
+  const DeviceLink link = read.link;
   const Date now = services_.clock.now();
   // Seen as the read comes back: the worker never reads the clock, which may be gone before it ends.
   for (auto& device : fresh) device.seenAt = now;
@@ -107,8 +117,18 @@ void Poller::applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds, D
   if (link == DeviceLink::trustWaits) devicesReadAt_ = now - DeviceRoster::interval + trustRetry;
   if (link != state_.deviceLink) {
     state_.deviceLink = link;
-    if (link == DeviceLink::trustWaits) state_.devicesAddOpen = true;
+    if (link == DeviceLink::trustWaits || link == DeviceLink::trustDenied) state_.devicesAddOpen = true;
   }
+  const auto said = [&](const char* key) {
+    const auto value = read.waiting.is_object() ? read.waiting.find(key) : read.waiting.end();
+    return read.waiting.is_object() && value != read.waiting.end() && value->is_string() ? value->get<std::string>()
+                                                                                          : std::string();
+  };
+  state_.deviceLinkName = UnicodeText::trimmedHorizontal(said("DeviceName"));
+  state_.deviceLinkModel = said("ProductType");
+  state_.silentDevices = std::move(read.silent);
+  // What usbmuxd showed once stays known while it gives no new word.
+  if (read.listsNetwork) state_.usbmuxdListsNetwork = read.listsNetwork;
   auto merged = DeviceRoster::merge(state_.devices, fresh, now);
   if (merged != state_.devices) {
     state_.devices = std::move(merged);

@@ -30,6 +30,10 @@ DashboardData Poller::dashboardData(const BatterySnapshot& reading) const {
   data.devicesAddOpen = state_.devicesAddOpen;
   data.devicesLooking = state_.lookingForDevices;
   data.deviceLink = state_.deviceLink;
+  data.deviceLinkName = state_.deviceLinkName;
+  data.deviceLinkModel = state_.deviceLinkModel;
+  data.silentDevices = state_.silentDevices;
+  data.usbmuxdListsNetwork = state_.usbmuxdListsNetwork;
   data.wifiAsk = state_.wifiAsk;
   const auto level = services_.settings.value(kDetailLevelKey);
   data.insight = currentInsight(level && level->is_string() && detailLevelFromRaw(level->get<std::string>()) ==

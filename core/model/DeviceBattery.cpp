@@ -39,9 +39,10 @@ void from_json(const Json& j, Kind& v) {
 void to_json(Json& j, const DeviceBattery& v) {
   j = Json{{"id", v.id},           {"name", v.name},         {"model", v.model},
            {"percent", v.percent}, {"charging", v.charging}, {"seenAt", v.seenAt}};
-  jsonc::putOptional(j, "health", v.health);
-  jsonc::putOptional(j, "cycles", v.cycles);
+  if (v.health && DeviceBattery::healthInRange(*v.health)) j["health"] = *v.health;
+  if (v.cycles && DeviceBattery::cyclesInRange(*v.cycles)) j["cycles"] = *v.cycles;
   jsonc::putOptional(j, "wifiOff", v.wifiOff);
+  jsonc::putOptional(j, "phone", v.phone);
 }
 
 void from_json(const Json& j, DeviceBattery& v) {
@@ -51,7 +52,10 @@ void from_json(const Json& j, DeviceBattery& v) {
   v.percent = jsonc::get<int>(j, "percent");
   v.charging = jsonc::get<bool>(j, "charging");
   v.health = jsonc::getOptional<int>(j, "health");
+  if (v.health && !DeviceBattery::healthInRange(*v.health)) v.health.reset();
   v.cycles = jsonc::getOptional<int>(j, "cycles");
+  if (v.cycles && !DeviceBattery::cyclesInRange(*v.cycles)) v.cycles.reset();
   v.seenAt = jsonc::get<Date>(j, "seenAt");
   v.wifiOff = jsonc::getOptional<bool>(j, "wifiOff");
+  v.phone = jsonc::getOptional<std::string>(j, "phone");
 }

@@ -22,6 +22,12 @@ struct DeviceBattery {
   std::optional<int> cycles;
   Date seenAt;
   std::optional<bool> wifiOff;  // reached by cable, could sync over Wi-Fi but does not; false counts as absent
+  std::optional<std::string> phone;  // a watch: the id of the phone it was read through
+
+  /// The ranges a reading's values have; a value outside them is no reading and stays unknown.
+  static bool percentInRange(long long percent) { return percent >= 0 && percent <= 100; }
+  static bool healthInRange(long long health) { return health <= 100; }
+  static bool cyclesInRange(long long cycles) { return cycles >= 0; }
 
   /// Derived from `model` on every read; never stored.
   Kind kind() const;
@@ -40,6 +46,7 @@ DeviceBattery::Kind deviceKind(std::string_view model);
 
 void to_json(Json& j, const DeviceBattery::Kind& v);
 void from_json(const Json& j, DeviceBattery::Kind& v);
-// "health", "cycles" and "wifiOff" are left out when absent; the rest is required.
+// "health", "cycles", "wifiOff" and "phone" are left out when absent, and so are a health or a
+// cycle count outside its range, on writing and on reading; the rest is required.
 void to_json(Json& j, const DeviceBattery& v);
 void from_json(const Json& j, DeviceBattery& v);

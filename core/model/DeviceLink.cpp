@@ -5,7 +5,12 @@ std::string_view rawValue(DeviceLink link) {
     case DeviceLink::ready: return "ready";
     case DeviceLink::trustWaits: return "trustWaits";
     case DeviceLink::noLibrary: return "noLibrary";
+    case DeviceLink::trustDenied: return "trustDenied";
     case DeviceLink::noUsbmuxd: return "noUsbmuxd";
+    case DeviceLink::usbmuxdIdle: return "usbmuxdIdle";
+    case DeviceLink::usbmuxdSilent: return "usbmuxdSilent";
+    case DeviceLink::readerCrashed: return "readerCrashed";
+    case DeviceLink::noReader: return "noReader";
   }
   return "ready";
 }

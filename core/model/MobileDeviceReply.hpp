@@ -8,7 +8,9 @@
 // (1 is the cable); "WirelessLockdown" {"SupportsWifi", "EnableWifiConnections"}; "Watches",
 // an array of watch dictionaries whose values each sit at watch[key]["RetrievedValueDictionary"][key].
 // A value of another type than the one named counts as missing; a number is read as a whole
-// number with any fraction dropped.
+// number with any fraction dropped. A value no battery has counts as missing too: a level
+// outside 0…100, a health above 100, a negative cycle count. A watch's reading names the phone
+// it came with (`phone`).
 #include <vector>
 
 #include "model/Date.hpp"
@@ -18,7 +20,7 @@
 namespace MobileDeviceReply {
 
 /// The device's reading, then its watches' in array order. Never fails: a reply without its
-/// identifier, model or battery level gives no readings at all (its watches neither).
+/// identifier, model or a battery level in range gives no readings at all (its watches neither).
 std::vector<DeviceBattery> parse(const Json& reply, Date at);
 
 }  // namespace MobileDeviceReply

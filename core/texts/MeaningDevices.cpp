@@ -46,14 +46,39 @@ MEANING_TEXT(kWifiDetail, "devices.wifi.detail",
              "can turn it off in Finder at any time.");
 MEANING_TEXT(kWifiDone, "devices.wifi.done", "Done. %@ shows up here over Wi-Fi from now on.");
 MEANING_TEXT(kWifiFailed, "devices.wifi.failed", "That didn't work. Keep %@ on the cable and unlocked, then try again.");
-MEANING_TEXT(kTrustWaits, "devices.link.trust",
-             "Unlock your iPhone or iPad and tap Trust on it. %@ reads it again in a moment.");
+MEANING_TEXT(kTrustWaits, "devices.link.trust", "Unlock %@ and tap Trust on it. %@ reads it again in a moment.");
+MEANING_TEXT(kTrustDenied, "devices.link.trustDenied",
+             "%@ said no to this computer: Don’t Trust was chosen on it. To be asked again, unplug it, plug it back "
+             "in, unlock it and tap Trust, then look again.");
+MEANING_TEXT(kSomeDevice, "devices.link.someDevice", "your iPhone or iPad");
 MEANING_TEXT(kNoLibrary, "devices.link.noLibrary",
              "%@ needs libimobiledevice to read an iPhone or iPad. Install the Debian packages libimobiledevice6 and "
              "usbmuxd, then look again.");
 MEANING_TEXT(kNoUsbmuxd, "devices.link.noUsbmuxd",
-             "usbmuxd isn't answering. It starts when an iPhone or iPad is plugged in; if it doesn't, install the "
-             "Debian package usbmuxd, then look again.");
+             "usbmuxd isn't answering, and it isn't installed on this computer. Install the Debian package usbmuxd, "
+             "then look again.");
+MEANING_TEXT(kUsbmuxdIdle, "devices.link.usbmuxdIdle",
+             "usbmuxd isn't running right now. It starts when an iPhone or iPad is plugged in: connect yours with a "
+             "cable and look again.");
+MEANING_TEXT(kUsbmuxdSilent, "devices.link.usbmuxdSilent",
+             "usbmuxd took the request but didn't list the devices in time. Unplug the iPhone or iPad, plug it back "
+             "in, then look again.");
+MEANING_TEXT(kReaderCrashed, "devices.link.readerCrashed",
+             "%@’s device reader crashed during the last read, so nothing new was read. It runs again at the next "
+             "look.");
+MEANING_TEXT(kNoReader, "devices.link.noReader",
+             "%@’s device reader, ZerithDeviceReader, is missing or can't be started, so no iPhone or iPad can be "
+             "read. Reinstall %@ to read them.");
+MEANING_TEXT(kSilentNote, "devices.silentNote",
+             "%@ is on the cable but has stopped answering. Its last reading, %@, was taken %@. Unlock it, or "
+             "unplug it and plug it back in.");
+MEANING_TEXT(kQuietNoteCableOnly, "devices.quietNote.cableOnly",
+             "%@ isn't answering, so the number on its tile is from its last reading. The usbmuxd on this computer "
+             "reads it only on the cable: it's read again when it's plugged in.");
+MEANING_TEXT(kNamePhone, "device.name.phone", "iPhone");
+MEANING_TEXT(kNamePad, "device.name.pad", "iPad");
+MEANING_TEXT(kNameWatch, "device.name.watch", "Apple Watch");
+MEANING_TEXT(kWithPhone, "device.withPhone", "With %@");
 MEANING_TEXT(kCharging, "device.charging", "Charging");
 MEANING_TEXT(kHealth, "device.health", "Health %@");
 MEANING_TEXT(kHealthCycles, "device.healthCycles", "Health %@ · %@ cycles");
@@ -82,12 +107,18 @@ std::string footer() { return localized(kFooter); }
 std::string addTitle() { return localized(kAddTitle); }
 std::vector<std::string> addSteps() { return {localized(kAddStep1), localized(kAddStep2), localized(kAddStep3)}; }
 std::string looking() { return localized(kLooking); }
-std::optional<std::string> linkNote(DeviceLink link) {
+std::optional<std::string> linkNote(DeviceLink link, const std::string& name) {
+  const std::string device = name.empty() ? localized(kSomeDevice) : name;
   switch (link) {
     case DeviceLink::ready: return std::nullopt;
-    case DeviceLink::trustWaits: return localized(kTrustWaits, {appName()});
+    case DeviceLink::trustWaits: return localized(kTrustWaits, {device, appName()});
+    case DeviceLink::trustDenied: return localized(kTrustDenied, {Formatting::capitalizedFirst(device)});
     case DeviceLink::noLibrary: return localized(kNoLibrary, {appName()});
     case DeviceLink::noUsbmuxd: return localized(kNoUsbmuxd);
+    case DeviceLink::usbmuxdIdle: return localized(kUsbmuxdIdle);
+    case DeviceLink::usbmuxdSilent: return localized(kUsbmuxdSilent);
+    case DeviceLink::readerCrashed: return localized(kReaderCrashed, {appName()});
+    case DeviceLink::noReader: return localized(kNoReader, {appName(), appName()});
   }
   return std::nullopt;
 }
@@ -100,13 +131,30 @@ std::string wifiButton() { return localized(kWifiButton); }
 std::string wifiWorking() { return localized(kWifiWorking); }
 std::string thisMac() { return localized(kThisMac); }
 
-std::string quietNote(const std::string& name, bool wifiOff) {
+std::string quietNote(const std::string& name, bool wifiOff, bool cableOnly) {
+  if (cableOnly) return localized(kQuietNoteCableOnly, {name});
   return localized(wifiOff ? kQuietNoteWifiOff : kQuietNote, {name});
 }
+std::string silentNote(const DeviceBattery& device, Date now, const Calendar& calendar) {
+  return localized(kSilentNote, {shownName(device), Formatting::percent(device.percent),
+                                 Formatting::at(device.seenAt, now, calendar)});
+}
+std::string withPhone(const std::string& phone) { return localized(kWithPhone, {phone}); }
 Line wifiCard(const std::string& name) { return {localized(kWifiTitle, {name}), localized(kWifiDetail, {appName()})}; }
 std::string wifiDone(const std::string& name) { return localized(kWifiDone, {name}); }
 std::string wifiFailed(const std::string& name) { return localized(kWifiFailed, {name}); }
 }  // namespace Devices
+
+std::string shownName(const DeviceBattery& device) {
+  if (!device.name.empty()) return device.name;
+  switch (device.kind()) {
+    case DeviceBattery::Kind::phone: return localized(kNamePhone);
+    case DeviceBattery::Kind::pad: return localized(kNamePad);
+    case DeviceBattery::Kind::watch: return localized(kNameWatch);
+    case DeviceBattery::Kind::other: break;
+  }
+  return device.model;
+}
 
 std::optional<std::string> deviceAge(const DeviceBattery& device, Date now) {
   const double age = ageOf(device, now);

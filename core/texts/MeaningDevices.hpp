@@ -23,8 +23,9 @@ std::string addTitle();
 std::vector<std::string> addSteps();
 std::string looking();
 /// What the add tile says of what stands between this computer and the phones: the Trust prompt
-/// that waits, or what to install; nothing when devices can be read.
-std::optional<std::string> linkNote(DeviceLink link);
+/// that waits on the device `name` (or was refused on it), what to install or start, or what
+/// went wrong; nothing when devices can be read. An empty name says "your iPhone or iPad".
+std::optional<std::string> linkNote(DeviceLink link, const std::string& name = {});
 /// Accessibility values of the add-device tile's disclosure.
 std::string expanded();
 std::string collapsed();
@@ -35,14 +36,22 @@ std::string wifiButton();
 std::string wifiWorking();
 std::string thisMac();
 
-/// Why a device's number is from its last reading; `wifiOff` when it is not set to show on Wi-Fi.
-std::string quietNote(const std::string& name, bool wifiOff);
+/// Why a device's number is from its last reading; `wifiOff` when it is not set to show on Wi-Fi,
+/// `cableOnly` when usbmuxd here lists devices on the cable only.
+std::string quietNote(const std::string& name, bool wifiOff, bool cableOnly = false);
+/// A device on the cable that stopped answering: its last reading and when it was taken.
+std::string silentNote(const DeviceBattery& device, Date now, const Calendar& calendar);
+/// The line of a watch's tile naming the phone it comes with.
+std::string withPhone(const std::string& phone);
 /// The card offering to show a cable-only device on Wi-Fi.
 Line wifiCard(const std::string& name);
 std::string wifiDone(const std::string& name);
 std::string wifiFailed(const std::string& name);
 }  // namespace Devices
 
+/// A device's name, or for a nameless one its model's ("iPhone", "iPad", "Apple Watch", else the
+/// model code).
+std::string shownName(const DeviceBattery& device);
 /// The line under a device tile: "As of …" and health for an older reading, else health and
 /// "Charging" (while that flag is under 5 minutes old); pieces joined with " · ".
 std::string deviceDetail(const DeviceBattery& device, Date now, const Calendar& calendar);

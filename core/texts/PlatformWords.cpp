@@ -167,6 +167,11 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "it's awake on this Wi-Fi and set to show on Wi-Fi in Finder.",
      "%@ isn't answering, so the number on its tile is from its last reading. It's read again when it's on "
      "the cable, or awake on this Wi-Fi and set to show on Wi-Fi."},
+    {"devices.quietNote.wifiOff",
+     "%@ isn't set to show on Wi-Fi, so the number on its tile is from the last time it was on the cable. "
+     "Connect it with a cable and press “Show it on Wi-Fi” here.",
+     "%@ isn't set to show on Wi-Fi, so the number on its tile is from the last time it was read on the "
+     "cable. It's read again when it's plugged in."},
     {"devices.subtitle",
      "Your iPhone, iPad and Apple Watch, plus the mice, keyboards and headphones connected to this Mac.",
      "Your iPhone, iPad and Apple Watch, plus the mice, keyboards and headphones connected to this computer."},
@@ -178,10 +183,13 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "the checkbox in Finder. After that %@ reads it without the cable, and Finder shows it on Wi-Fi too. You "
      "can turn it off in Finder at any time.",
      "It isn't set to show on Wi-Fi. The button turns on that setting on the device itself. After that %@ "
-     "reads it without the cable wherever usbmuxd lists it on the network."},
+     "reads it without the cable wherever usbmuxd lists it on the network. To undo it, reset Location & "
+     "Privacy on the device (Settings > General > Transfer or Reset > Reset): it then trusts no computer until "
+     "you tap Trust again."},
     {"devices.wifi.done",
      "Done. %@ shows up here over Wi-Fi from now on.",
-     "Done. %@ shows up here over Wi-Fi from now on, wherever usbmuxd lists it on the network."},
+     "Done. %@ shows up here over Wi-Fi from now on, wherever usbmuxd lists it on the network. To undo it, "
+     "reset Location & Privacy on it."},
     {"diagnostics.caption",
      "Opens an email to %@ with the app version, your Mac model and %@'s own log since it last opened. You see "
      "it first. No names go with it.",

@@ -354,6 +354,8 @@ struct Device {
   Json values = Json::object();
   /// The diagnostics relay's reply; null: the service answers nothing.
   Json diagnostics = nullptr;
+  /// When not empty, the diagnostics relay's reply as these bytes of XML, sent as they stand.
+  std::string rawDiagnostics;
   /// Paired watches: identifier → registry key → value; null: no companion proxy.
   Json watches = nullptr;
   /// A lockdown GetValue of this domain gets no answer, ever: the device stops answering.
@@ -438,6 +440,9 @@ class UsbmuxStandIn {
 
   /// The value for USBMUXD_SOCKET_ADDRESS.
   std::string address() const { return "UNIX:" + socketPath_.string(); }
+
+  /// From now on usbmuxd takes every request and never answers it.
+  void mute() { muted_ = true; }
 
   /// Every lockdown value written: "udid domain key value".
   std::vector<std::string> writes() const {
@@ -580,6 +585,10 @@ class UsbmuxStandIn {
     for (;;) {
       auto message = readMux(fd);
       if (!message) return;
+      if (muted_) {
+        hang();
+        return;
+      }
       const auto& [request, tag] = *message;
       const std::string type = request.textOf("MessageType");
       if (type == "ListDevices") {
@@ -737,6 +746,11 @@ class UsbmuxStandIn {
       if (!message) return;
       const bool battery =
           message->textOf("Request") == "IORegistry" && message->textOf("EntryName") == "AppleSmartBattery";
+      if (battery && !d.rawDiagnostics.empty()) {
+        const std::uint32_t length = htonl(static_cast<std::uint32_t>(d.rawDiagnostics.size()));
+        if (!writeAll(fd, std::string(reinterpret_cast<const char*>(&length), 4) + d.rawDiagnostics)) return;
+        continue;
+      }
       const Plist reply = battery ? Plist::of(d.diagnostics) : Plist::dict({{"Status", Plist::string("UnknownRequest")}});
       if (!writeService(fd, reply)) return;
     }
@@ -774,6 +788,7 @@ class UsbmuxStandIn {
   mutable std::mutex lock_;
   std::condition_variable released_;
   bool stopping_ = false;
+  std::atomic<bool> muted_{false};
   int hung_ = 0;
   std::vector<int> open_;
   std::vector<std::thread> threads_;

@@ -38,7 +38,18 @@ std::vector<DeviceItem> deviceItems(const DashboardData& data) {
   first.charging = data.snapshot.charging && data.now - data.snapshot.at < DeviceRoster::chargingFresh;
   first.detail = Meaning::deviceDetail(mac, data.now, data.calendar);
   items.push_back(std::move(first));
-  for (const auto& device : data.devices) items.push_back(DeviceItem::fromDevice(device, data.now, data.calendar));
+  for (const auto& device : data.devices) {
+    DeviceItem item = DeviceItem::fromDevice(device, data.now, data.calendar);
+    // A watch's tile says which phone it comes with.
+    const auto phone = device.phone ? std::find_if(data.devices.begin(), data.devices.end(),
+                                                   [&](const DeviceBattery& d) { return d.id == *device.phone; })
+                                    : data.devices.end();
+    if (phone != data.devices.end()) {
+      const std::string with = Meaning::Devices::withPhone(Meaning::shownName(*phone));
+      item.detail = item.detail.empty() ? with : with + " · " + item.detail;
+    }
+    items.push_back(std::move(item));
+  }
   for (const auto& accessory : data.accessories) items.push_back(DeviceItem::fromAccessory(accessory));
   return items;
 }
@@ -71,12 +82,28 @@ DevicesView DevicesView::of(const DashboardData& data) {
   view.looking = data.devicesLooking;
   view.openAdd = data.devicesAddOpen;
   view.services = deviceServices(data);
-  if (auto quiet = DeviceRoster::quiet(data.devices, data.now))
-    view.quiet = Quiet{quiet->name, quiet->wifiOff.value_or(false)};
-  for (const auto& device : DeviceRoster::wifiOffers(data.devices, data.now))
-    view.wifi.push_back({device.id, device.name});
+  const auto silent = [&](const DeviceBattery& d) {
+    return std::find(data.silentDevices.begin(), data.silentDevices.end(), d.id) != data.silentDevices.end();
+  };
+  for (const auto& device : data.devices)
+    if (silent(device)) view.silent.push_back(Meaning::Devices::silentNote(device, data.now, data.calendar));
+  const bool cableOnly = data.usbmuxdListsNetwork == false;
+  // A device that stopped answering on the cable is said as such, not as a quiet one.
+  if (auto quiet = DeviceRoster::quiet(data.devices, data.now); quiet && !silent(*quiet))
+    view.quiet = Quiet{Meaning::shownName(*quiet), quiet->wifiOff.value_or(false), cableOnly};
+  // Where usbmuxd lists the cable only, showing a device on Wi-Fi would bring nothing here; a
+  // device that stopped answering could not be switched.
+  if (!cableOnly)
+    for (const auto& device : DeviceRoster::wifiOffers(data.devices, data.now))
+      if (!silent(device)) view.wifi.push_back({device.id, Meaning::shownName(device)});
   view.wifiAsk = data.wifiAsk;
   view.link = data.deviceLink;
+  if (!data.deviceLinkName.empty() || !data.deviceLinkModel.empty()) {
+    DeviceBattery waiting;
+    waiting.name = data.deviceLinkName;
+    waiting.model = data.deviceLinkModel;
+    view.linkName = Meaning::shownName(waiting);
+  }
   return view;
 }
 
@@ -88,6 +115,15 @@ bool DevicesView::wifiWorking(const std::string& id) const {
 bool DevicesView::wifiFailed(const std::string& id) const {
   const auto* failed = wifiAsk ? wifiAsk->as<WiFiAsk::Failed>() : nullptr;
   return failed && failed->id == id;
+}
+
+std::optional<std::string> DevicesView::notes() const {
+  std::vector<std::string> notes = silent;
+  if (quiet) notes.push_back(Meaning::Devices::quietNote(quiet->name, quiet->wifiOff, quiet->cableOnly));
+  if (notes.empty()) return std::nullopt;
+  std::string out;
+  for (const auto& note : notes) out += (out.empty() ? "" : "\n\n") + note;
+  return out;
 }
 
 std::optional<std::string> DevicesView::wifiDone() const {

@@ -37,6 +37,8 @@ struct DevicesView {
   struct Quiet {
     std::string name;
     bool wifiOff = false;
+    /// usbmuxd here lists devices on the cable only.
+    bool cableOnly = false;
     bool operator==(const Quiet&) const = default;
   };
   /// A device that could be switched to show on Wi-Fi.
@@ -54,8 +56,12 @@ struct DevicesView {
   std::optional<Quiet> quiet;
   std::vector<WiFiOffer> wifi;
   std::optional<WiFiAsk> wifiAsk;
-  /// What stands between this computer and the phones, said in the add tile.
+  /// What stands between this computer and the phones, said in the add tile, and the device
+  /// that waits for its Trust or refused it (empty when it told no name or model).
   DeviceLink link = DeviceLink::ready;
+  std::string linkName;
+  /// What is said of each device on the cable that stopped answering, in roster order.
+  std::vector<std::string> silent;
 
   static DevicesView of(const DashboardData& data);
 
@@ -68,6 +74,8 @@ struct DevicesView {
   bool wifiFailed(const std::string& id) const;
   /// The name in the confirmation of a finished request.
   std::optional<std::string> wifiDone() const;
+  /// The notes under the add tile: the devices that stopped answering, then the quiet one.
+  std::optional<std::string> notes() const;
 
   bool operator==(const DevicesView&) const = default;
 };

@@ -254,6 +254,22 @@ TEST(DevicesPage, WhatStandsInTheWayIsSaidInTheOpenedAddTile) {
   EXPECT_FALSE(tile.status()->isVisibleTo(&tile));
 }
 
+TEST(DevicesPage, EveryStateBetweenThisComputerAndThePhonesIsSaidInTheAddTile) {
+  for (DeviceLink link : kAllDeviceLinks) {
+    if (link == DeviceLink::ready) continue;
+    PageRig rig;
+    rig.data.devicesAsked = true;  // nothing found, were it not for what stands in the way
+    rig.data.deviceLink = link;
+    rig.data.deviceLinkName = "Kim's iPhone";
+    Shown shown(rig);
+    AddDeviceTile& tile = *shown.page->addTile();
+    EXPECT_TRUE(tile.isOpen()) << rawValue(link);
+    EXPECT_EQ(tile.status()->text().toStdString(), *Meaning::Devices::linkNote(link, "Kim's iPhone")) << rawValue(link);
+    const std::string_view raw = rawValue(link);
+    shown.save(QString("devices-link-%1").arg(QString::fromUtf8(raw.data(), int(raw.size()))));
+  }
+}
+
 TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
   PageRig rig;
   auto pad = device("pad", "Kim's iPad", "iPad13,1", 31, 60);

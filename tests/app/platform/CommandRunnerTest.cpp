@@ -124,6 +124,29 @@ TEST(CommandRunner, ATimeoutEndsTheToolsChildrenToo) {
   EXPECT_TRUE(ended()) << TempDir::read(stat);
 }
 
+TEST(CommandRunner, SaysHowAToolEnded) {
+  TempDir dir;
+  std::atomic<bool> stop{false};
+  using End = CommandOutcome::End;
+  struct Case {
+    std::string path;
+    End end;
+  } cases[] = {
+      {dir.script("fine", "echo fine"), End::exited},
+      {(dir.path / "no-such-tool").string(), End::notStarted},
+      {dir.script("fails", "exit 3"), End::failed},
+      {dir.script("crashes", "kill -SEGV $$"), End::crashed},
+      {dir.script("waits", "exec sleep 30"), End::timedOut},
+  };
+  for (const auto& c : cases) {
+    const auto outcome = runCommandOutcome(c.path, {}, 0.5, stop);
+    EXPECT_EQ(outcome.end, c.end) << c.path;
+    EXPECT_EQ(outcome.output, c.end == End::exited ? "fine\n" : "") << c.path;
+  }
+  stop = true;
+  EXPECT_EQ(runCommandOutcome(dir.script("stopped", "exec sleep 30"), {}, 30, stop).end, End::stopped);
+}
+
 TEST(Utf8Repaired, ReplacesEachMaximalInvalidSubpart) {
   struct Case {
     std::string in, out;

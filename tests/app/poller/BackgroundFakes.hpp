@@ -49,7 +49,10 @@ class FakeSources final : public BackgroundSources {
   DeviceRead readDevices(double) override {
     ++deviceReads;
     if (devicesThrow) throw std::runtime_error("bridge failed");
-    return {deviceReplies, deviceLink};
+    DeviceRead read;
+    read.replies = deviceReplies;
+    read.link = deviceLink;
+    return read;
   }
   bool canShowOnWiFi() const override { return true; }
   bool showOnWiFi(const std::string&, double) override {

@@ -60,6 +60,8 @@ inline const TempDir& processFolder() {
     const auto at = [](const char* name) { return (dir.path / name).string(); };
     ::setenv("ZERITH_SYSFS_ROOT", at("sys").c_str(), 1);
     ::setenv("ZERITH_PROC_ROOT", at("proc").c_str(), 1);
+    // An installed system with nothing of its own (no usbmuxd), unless a test puts it there.
+    ::setenv("ZERITH_SYSTEM_ROOT", at("system").c_str(), 1);
     ::setenv("ZERITH_STORE_ROOT", at("store").c_str(), 1);
     ::setenv("ZERITH_CALENDAR_ROOT", at("calendars").c_str(), 1);
     ::setenv("HOME", at("home").c_str(), 1);
@@ -194,7 +196,7 @@ class AppRig {
   static constexpr double startAt = 1'778'000'000;  // 2026-05-05, a Tuesday
 
   explicit AppRig(Start start = {}) : folder_(processFolder()), clock(Date(startAt)), scheduler(clock) {
-    for (const char* name : {"sys", "proc", "store", "config", "data", "cache", "calendars", "home"}) {
+    for (const char* name : {"sys", "proc", "store", "config", "data", "cache", "calendars", "home", "system"}) {
       std::error_code ignored;
       fs::remove_all(folder_.path / name, ignored);
     }

@@ -50,6 +50,7 @@
 #include "model/AppInfo.hpp"
 #include "model/BatteryService.hpp"
 #include "model/DetailLevel.hpp"
+#include "model/DeviceRoster.hpp"
 #include "model/Formatting.hpp"
 #include "notch/NotchOverlay.hpp"
 #include "platform/AppProcesses.hpp"
@@ -1795,6 +1796,11 @@ TEST(TidecapApp, TheDevicesTabShowsThePhonesAndTabletsUsbmuxdLists) {
   ASSERT_NE(page, nullptr);
   // This computer, the phone, its watch, the iPad, and the keyboard.
   ASSERT_EQ(page->grid()->tiles().size(), 5u);
+  // The watch's tile says which phone it comes with.
+  const auto watch = std::find_if(page->grid()->tiles().begin(), page->grid()->tiles().end(),
+                                  [](const DeviceTile* t) { return t->item().id == "watch-1"; });
+  ASSERT_NE(watch, page->grid()->tiles().end());
+  EXPECT_EQ((*watch)->item().detail.rfind(Meaning::Devices::withPhone("Lena’s iPhone"), 0), 0u) << (*watch)->item().detail;
   // The phone on the cable is not set to show on Wi-Fi: its card offers to, and reading wrote nothing.
   ASSERT_EQ(page->wifiCards().size(), 1u);
   EXPECT_EQ(page->wifiCards()[0].id, "00008110-001A2B3C4D5E801E");
@@ -1860,6 +1866,35 @@ TEST(TidecapApp, APhoneThatStopsAnsweringKeepsItsLastReadingAndHoldsNoOtherDevic
   EXPECT_EQ(phone->percent, 83);
   EXPECT_EQ(phone->seenAt, firstSeen);
   EXPECT_EQ(app.poller().state().deviceLink, DeviceLink::ready);
+
+  // The tab says it stopped answering, with its last reading and its time, at once.
+  EXPECT_EQ(app.poller().state().silentDevices, std::vector<std::string>{"00008110-001A2B3C4D5E801E"});
+  auto* page = openDevicesTab(rig, app);
+  ASSERT_NE(page, nullptr);
+  const DeviceBattery last = *phone;
+  const std::string said = Meaning::Devices::silentNote(last, rig.clock.now(), Calendar::current());
+  ASSERT_TRUE(page->quietNote()->isVisibleTo(page));
+  EXPECT_EQ(page->quietNote()->text().toStdString(), said);
+  EXPECT_NE(said.find("83"), std::string::npos) << said;
+  // Its Wi-Fi card is not offered: a device that does not answer cannot be switched.
+  EXPECT_TRUE(page->wifiCards().empty());
+  scrollTo(rig, page->quietNote());
+  saveScreen(*app.dashboard()->window(), "app-devices-stopped-answering");
+
+  // 25 minutes on, still on the cable and still silent: never "not on the cable", and no text
+  // names the Wi-Fi button, which is not shown.
+  rig.advance(DeviceRoster::interval);
+  rig.runJobs();
+  rig.advance(25 * 60 - DeviceRoster::interval);
+  rig.settle();
+  EXPECT_EQ(app.poller().state().silentDevices, std::vector<std::string>{"00008110-001A2B3C4D5E801E"});
+  EXPECT_TRUE(page->wifiCards().empty());
+  const std::string later = page->quietNote()->text().toStdString();
+  EXPECT_EQ(later, Meaning::Devices::silentNote(last, rig.clock.now(), Calendar::current()));
+  for (const auto& text : shownTexts(*app.dashboard()->window())) {
+    EXPECT_EQ(text.find(Meaning::Devices::wifiButton()), std::string::npos) << text;
+    EXPECT_EQ(text.find("last time it was"), std::string::npos) << text;
+  }
 }
 
 TEST(TidecapApp, QuitEndsTheDeviceReadsAndStartsNoMore) {
@@ -1897,7 +1932,9 @@ TEST(TidecapApp, APhoneThatWaitsForTrustIsReadAgainOnceTapped) {
   ASSERT_NE(page, nullptr);
   // The add tile opens by itself and says what to do on the phone.
   EXPECT_TRUE(page->addTile()->isOpen());
-  EXPECT_EQ(page->addTile()->status()->text().toStdString(), *Meaning::Devices::linkNote(DeviceLink::trustWaits));
+  // It names the phone that waits.
+  EXPECT_EQ(page->addTile()->status()->text().toStdString(),
+            *Meaning::Devices::linkNote(DeviceLink::trustWaits, "Lena’s iPhone"));
   scrollTo(rig, page->addTile()->status());
   saveScreen(*app.dashboard()->window(), "app-devices-trust");
 
@@ -1912,24 +1949,95 @@ TEST(TidecapApp, APhoneThatWaitsForTrustIsReadAgainOnceTapped) {
   EXPECT_EQ(pairs(), 2);
 }
 
+TEST(TidecapApp, APhoneWhoseUserRefusedTrustIsSaidSoAndNotAskedAgainAndAgain) {
+  TempDir folder;
+  standin::Device phone = cablePhoneWithAWatch();
+  phone.paired = false;
+  phone.pairingAnswer = "UserDeniedPairing";
+  phone.values[""]["DevicePublicKey"] = standin::devicePublicKey();
+  standin::UsbmuxStandIn usbmuxd(folder.path, {phone});
+  standin::Environment environment(usbmuxd.address());
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  app.poller().lookForDevices();
+  rig.runJobs();
+  EXPECT_TRUE(app.poller().state().devices.empty());
+  EXPECT_EQ(app.poller().state().deviceLink, DeviceLink::trustDenied);
+
+  auto* page = openDevicesTab(rig, app);
+  ASSERT_NE(page, nullptr);
+  // The add tile opens and says the phone, by its name, said no, and how it is asked again;
+  // not that nothing was found.
+  EXPECT_TRUE(page->addTile()->isOpen());
+  const std::string said = page->addTile()->status()->text().toStdString();
+  EXPECT_EQ(said, *Meaning::Devices::linkNote(DeviceLink::trustDenied, "Lena’s iPhone"));
+  EXPECT_EQ(said.rfind("Lena’s iPhone said no", 0), 0u) << said;
+  EXPECT_THAT(shownTexts(*app.dashboard()->window()), testing::Not(testing::Contains(Meaning::Devices::nothingFound())));
+  scrollTo(rig, page->addTile()->status());
+  saveScreen(*app.dashboard()->window(), "app-devices-trust-refused");
+
+  // It is not asked again every few seconds while the tab is open (as a prompt that waits is).
+  rig.runJobs();  // the read the open tab started, if any
+  const auto pairs = [&] {
+    const auto requests = usbmuxd.requests();
+    return std::count(requests.begin(), requests.end(), phone.udid + " Pair");
+  };
+  const auto asked = pairs();
+  for (int i = 0; i < 3; ++i) {
+    rig.advance(Poller::trustRetry + 2);
+    rig.runJobs();
+  }
+  EXPECT_EQ(pairs(), asked);
+  EXPECT_EQ(app.poller().state().deviceLink, DeviceLink::trustDenied);
+}
+
+TEST(TidecapApp, WhereUsbmuxdListsTheCableOnlyNoWiFiCardPromisesWiFi) {
+  TempDir folder;
+  standin::UsbmuxStandIn usbmuxd(folder.path, {cablePhoneWithAWatch()});
+  standin::Environment environment(usbmuxd.address());
+  AppRig rig;
+  // Debian 12's usbmuxd.
+  std::filesystem::create_directories(rig.root() / "system/var/lib/dpkg");
+  std::ofstream(rig.root() / "system/var/lib/dpkg/status")
+      << "Package: usbmuxd\nStatus: install ok installed\nVersion: 1.1.1-2+deb12u1\n";
+  TidecapApp& app = rig.launch();
+  app.poller().lookForDevices();
+  rig.runJobs();
+  std::filesystem::remove(rig.root() / "system/var/lib/dpkg/status");
+  ASSERT_EQ(app.poller().state().devices.size(), 2u);
+  EXPECT_EQ(app.poller().state().usbmuxdListsNetwork, false);
+  auto* page = openDevicesTab(rig, app);
+  ASSERT_NE(page, nullptr);
+  // The phone on the cable with Wi-Fi off gets no card: this usbmuxd would not list it on Wi-Fi.
+  EXPECT_TRUE(page->wifiCards().empty());
+}
+
 TEST(TidecapApp, TheDevicesTabSaysWhatZerithNeedsToReadAPhone) {
   TempDir folder;
   standin::UsbmuxStandIn usbmuxd(folder.path, {cablePhoneWithAWatch()});
   struct Case {
     std::string usbmuxd;
     const char* library;
+    bool usbmuxdInstalled;
     DeviceLink link;
     std::string package;
     std::string screen;
   } cases[] = {
-      {usbmuxd.address(), "libimobiledevice-missing.so.6", DeviceLink::noLibrary, "libimobiledevice6",
+      {usbmuxd.address(), "libimobiledevice-missing.so.6", true, DeviceLink::noLibrary, "libimobiledevice6",
        "app-devices-no-library"},
-      {"UNIX:" + (folder.path / "none.sock").string(), nullptr, DeviceLink::noUsbmuxd, "usbmuxd",
+      {"UNIX:" + (folder.path / "none.sock").string(), nullptr, false, DeviceLink::noUsbmuxd, "usbmuxd",
        "app-devices-no-usbmuxd"},
+      // Installed and not running: it starts when a device is plugged in; nothing to install.
+      {"UNIX:" + (folder.path / "none.sock").string(), nullptr, true, DeviceLink::usbmuxdIdle, "plugged in",
+       "app-devices-usbmuxd-idle"},
   };
   for (const auto& c : cases) {
     standin::Environment environment(c.usbmuxd, c.library);
     AppRig rig;
+    const auto program = rig.root() / "system/usr/sbin/usbmuxd";
+    std::filesystem::create_directories(program.parent_path());
+    if (c.usbmuxdInstalled) std::ofstream(program) << "";
+    else std::filesystem::remove(program);
     TidecapApp& app = rig.launch();
     app.poller().lookForDevices();
     rig.runJobs();
@@ -1940,6 +2048,7 @@ TEST(TidecapApp, TheDevicesTabSaysWhatZerithNeedsToReadAPhone) {
     const std::string said = page->addTile()->status()->text().toStdString();
     EXPECT_EQ(said, *Meaning::Devices::linkNote(c.link));
     EXPECT_NE(said.find(c.package), std::string::npos) << said;
+    EXPECT_EQ(said.find("Install") != std::string::npos, c.link != DeviceLink::usbmuxdIdle) << said;
     scrollTo(rig, page->addTile()->status());
     saveScreen(*app.dashboard()->window(), QString::fromStdString(c.screen));
   }

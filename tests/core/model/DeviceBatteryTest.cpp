@@ -130,7 +130,9 @@ TEST(MobileDeviceReply, HealthCyclesAndDefaults) {
     Json registry;
     std::optional<int> health, cycles;
   } cases[] = {
-      {{{"BatteryData", {{"NominalChargeCapacity", 4200}, {"DesignCapacity", 4000}}}}, 100, std::nullopt},
+      // More than the design capacity is no health a battery has: unknown, as a missing figure.
+      {{{"BatteryData", {{"NominalChargeCapacity", 4200}, {"DesignCapacity", 4000}}}}, std::nullopt, std::nullopt},
+      {{{"BatteryData", {{"NominalChargeCapacity", 4019}, {"DesignCapacity", 4000}}}}, 100, std::nullopt},
       {{{"BatteryData", {{"NominalChargeCapacity", 3000}, {"DesignCapacity", 0}}}}, std::nullopt, std::nullopt},
       {{{"BatteryData", {{"NominalChargeCapacity", 30}, {"DesignCapacity", 4000}}}}, 1, std::nullopt},
       {{{"CycleCount", 300}}, std::nullopt, 300},
@@ -147,11 +149,69 @@ TEST(MobileDeviceReply, HealthCyclesAndDefaults) {
   flat["DiagnosticsReply"] = {{"IORegistry", {{"CycleCount", 300}}}};  // missing the middle level
   EXPECT_FALSE(MobileDeviceReply::parse(flat, kNow).at(0).cycles);
 
-  const auto bare = MobileDeviceReply::parse(phone(-3), kNow).at(0);
+  const auto bare = MobileDeviceReply::parse(phone(0), kNow).at(0);
   EXPECT_EQ(bare.percent, 0);
   EXPECT_EQ(bare.name, "");
   EXPECT_FALSE(bare.charging);
   EXPECT_FALSE(bare.wifiOff);
+}
+
+TEST(MobileDeviceReply, ValuesOutsideTheirRangeAreLeftOutAsMissingOnesAre) {
+  // A level outside 0…100 is as a missing level: no reading from that reply, its watches neither.
+  for (int level : {250, 101, -1, -5}) {
+    auto r = fixture("devices/phone-with-watches.json");
+    r["BatteryDomain"]["BatteryCurrentCapacity"] = level;
+    EXPECT_TRUE(MobileDeviceReply::parse(r, kNow).empty()) << level;
+  }
+  // A watch's is as its missing level: that watch is skipped, the others stay.
+  auto r = fixture("devices/phone-with-watches.json");
+  r["Watches"][0]["BatteryCurrentCapacity"]["RetrievedValueDictionary"]["BatteryCurrentCapacity"] = 180;
+  const auto withoutFirst = MobileDeviceReply::parse(r, kNow);
+  ASSERT_EQ(withoutFirst.size(), 2u);
+  EXPECT_EQ(withoutFirst[1].id, "watch-3");
+
+  // Negative cycles and a health above 100 are each left out; the other values still stand.
+  auto odd = phone(64);
+  odd["DiagnosticsReply"] = {{"Diagnostics",
+                              {{"IORegistry",
+                                {{"CycleCount", -3},
+                                 {"BatteryData", {{"NominalChargeCapacity", 2900}, {"DesignCapacity", 3000}}}}}}}};
+  auto b = MobileDeviceReply::parse(odd, kNow).at(0);
+  EXPECT_EQ(b.percent, 64);
+  EXPECT_EQ(b.health, 97);
+  EXPECT_EQ(b.cycles, std::nullopt);
+  odd["DiagnosticsReply"]["Diagnostics"]["IORegistry"] = {
+      {"CycleCount", 12}, {"BatteryData", {{"NominalChargeCapacity", 5000}, {"DesignCapacity", 3000}}}};
+  b = MobileDeviceReply::parse(odd, kNow).at(0);
+  EXPECT_EQ(b.health, std::nullopt);
+  EXPECT_EQ(b.cycles, 12);
+
+  // Nor are they written to "devices.json", or read from one written before.
+  DeviceBattery stored = reading("u1", "Lena", "iPhone15,3", 0);
+  stored.health = 160;
+  stored.cycles = -3;
+  const Json j = stored;
+  EXPECT_FALSE(j.contains("health"));
+  EXPECT_FALSE(j.contains("cycles"));
+  Json old = j;
+  old["health"] = 150;
+  old["cycles"] = -7;
+  const auto decoded = old.get<DeviceBattery>();
+  EXPECT_EQ(decoded.health, std::nullopt);
+  EXPECT_EQ(decoded.cycles, std::nullopt);
+  EXPECT_EQ(decoded.percent, 50);
+}
+
+TEST(MobileDeviceReply, AWatchKnowsThePhoneItWasReadThrough) {
+  const auto readings = MobileDeviceReply::parse(fixture("devices/phone-with-watches.json"), kNow);
+  ASSERT_EQ(readings.size(), 3u);
+  EXPECT_EQ(readings[0].phone, std::nullopt);
+  EXPECT_EQ(readings[1].phone, "00008110-001A2B3C4D5E801E");
+  EXPECT_EQ(readings[2].phone, "00008110-001A2B3C4D5E801E");
+  // Kept in "devices.json".
+  const Json j = readings[1];
+  EXPECT_EQ(j["phone"], "00008110-001A2B3C4D5E801E");
+  EXPECT_EQ(j.get<DeviceBattery>(), readings[1]);
 }
 
 TEST(MobileDeviceReply, WifiCheck) {

@@ -12,7 +12,7 @@ const Calendar kUTC = Calendar::gregorian("UTC");
 const Date kNow = *Date::fromISO8601("2026-05-14T12:00:00Z");
 
 DeviceBattery phone(double ageSeconds, bool charging, std::optional<int> health, std::optional<int> cycles) {
-  return {"p", "Phone", "iPhone15,2", 64, charging, health, cycles, kNow - ageSeconds, std::nullopt};
+  return {"p", "Phone", "iPhone15,2", 64, charging, health, cycles, kNow - ageSeconds, std::nullopt, std::nullopt};
 }
 
 // The tile line by age: charging only while fresh, "As of" from 20 minutes, a day and more by its date.
@@ -55,14 +55,24 @@ TEST(MeaningDevices, WifiTextsTakeTheDeviceAndProductNames) {
   const auto card = Meaning::Devices::wifiCard("Ana’s iPad");
   EXPECT_EQ(card.title, "Ana’s iPad shows up here only on the cable");
   EXPECT_NE(card.detail.find("After that Zerith reads it without the cable"), std::string::npos);
-  // A quiet device that is not set to show on Wi-Fi is told to come back to the cable and press the
-  // button; any other one is read again on the cable or on Wi-Fi.
+  // A quiet device that is not set to show on Wi-Fi is read again on the cable, and no text names
+  // the Wi-Fi button, which is shown only while the device is on the cable; any other one is read
+  // again on the cable or on Wi-Fi, or only on the cable where usbmuxd lists nothing else.
   EXPECT_EQ(Meaning::Devices::quietNote("Ana’s iPad", true).rfind("Ana’s iPad isn't set to show on Wi-Fi", 0), 0u);
-  EXPECT_NE(Meaning::Devices::quietNote("Ana’s iPad", true).find("“Show it on Wi-Fi”"), std::string::npos);
+  EXPECT_NE(Meaning::Devices::quietNote("Ana’s iPad", true).find("plugged in"), std::string::npos);
   EXPECT_EQ(Meaning::Devices::quietNote("Ana’s iPad", false).rfind("Ana’s iPad isn't answering", 0), 0u);
-  // A device's own name may look like a format: it stays data.
+  for (bool wifiOff : {true, false}) {
+    EXPECT_EQ(Meaning::Devices::quietNote("Ana’s iPad", wifiOff).find(Meaning::Devices::wifiButton()), std::string::npos);
+    const auto cableOnly = Meaning::Devices::quietNote("Ana’s iPad", wifiOff, true);
+    EXPECT_NE(cableOnly.find("only on the cable"), std::string::npos) << cableOnly;
+    EXPECT_EQ(cableOnly.find("Wi-Fi"), std::string::npos) << cableOnly;
+  }
+  // Wherever the setting is written, the text says how to undo it. A device's own name may look
+  // like a format: it stays data.
   EXPECT_EQ(Meaning::Devices::wifiDone("%@ %lld"),
-            "Done. %@ %lld shows up here over Wi-Fi from now on, wherever usbmuxd lists it on the network.");
+            "Done. %@ %lld shows up here over Wi-Fi from now on, wherever usbmuxd lists it on the network. To "
+            "undo it, reset Location & Privacy on it.");
+  EXPECT_NE(card.detail.find("To undo it, reset Location & Privacy on the device"), std::string::npos);
   // The steps are what a user does with usbmuxd: the cable, the unlock, the phone's Trust prompt.
   ASSERT_EQ(Meaning::Devices::addSteps().size(), 3u);
   EXPECT_EQ(Meaning::Devices::addSteps()[0], "Connect it to this computer with a cable and unlock it.");
@@ -76,17 +86,56 @@ TEST(MeaningDevices, WhatStandsInTheWayNamesWhatToDo) {
     std::optional<std::string> says;  // a piece of the note
   } cases[] = {
       {DeviceLink::ready, std::nullopt},
-      {DeviceLink::trustWaits, "tap Trust"},
+      {DeviceLink::trustWaits, "Unlock Ana’s iPad and tap Trust on it."},
+      {DeviceLink::trustDenied, "Ana’s iPad said no to this computer"},
       {DeviceLink::noLibrary, "libimobiledevice6"},
-      {DeviceLink::noUsbmuxd, "Debian package usbmuxd"},
+      {DeviceLink::noUsbmuxd, "Install the Debian package usbmuxd"},
+      {DeviceLink::usbmuxdIdle, "It starts when an iPhone or iPad is plugged in"},
+      {DeviceLink::usbmuxdSilent, "didn't list the devices in time"},
+      {DeviceLink::readerCrashed, "device reader crashed"},
+      {DeviceLink::noReader, "ZerithDeviceReader, is missing"},
   };
   for (const auto& c : cases) {
-    const auto note = Meaning::Devices::linkNote(c.link);
+    const auto note = Meaning::Devices::linkNote(c.link, "Ana’s iPad");
     ASSERT_EQ(note.has_value(), c.says.has_value()) << rawValue(c.link);
-    if (note) {
-      EXPECT_NE(note->find(*c.says), std::string::npos) << *note;
-    }
+    if (!note) continue;
+    EXPECT_NE(note->find(*c.says), std::string::npos) << *note;
+    // Only a library that did not load names the packages to install; only a missing usbmuxd asks
+    // for usbmuxd; nothing but a refusal says how to be asked again, and only then without "Nothing found".
+    EXPECT_EQ(note->find("libimobiledevice6") != std::string::npos, c.link == DeviceLink::noLibrary) << *note;
+    EXPECT_EQ(note->find("Install") != std::string::npos,
+              c.link == DeviceLink::noLibrary || c.link == DeviceLink::noUsbmuxd) << *note;
+    EXPECT_EQ(note->find("unplug it, plug it back in, unlock it and tap Trust") != std::string::npos,
+              c.link == DeviceLink::trustDenied) << *note;
   }
+  // A device that told no name: the note names the kind, and starts a sentence in capitals.
+  EXPECT_EQ(Meaning::Devices::linkNote(DeviceLink::trustDenied)->rfind("Your iPhone or iPad said no", 0), 0u);
+  EXPECT_EQ(Meaning::Devices::linkNote(DeviceLink::trustWaits)->rfind("Unlock your iPhone or iPad and tap", 0), 0u);
+}
+
+TEST(MeaningDevices, NamelessDevicesAreNamedByTheirModel) {
+  struct Case {
+    const char* name;
+    const char* model;
+    const char* shown;
+  } cases[] = {
+      {"Ana’s iPad", "iPad13,18", "Ana’s iPad"}, {"", "iPhone15,3", "iPhone"}, {"", "iPad13,18", "iPad"},
+      {"", "Watch6,14", "Apple Watch"},          {"", "AudioAccessory1,1", "AudioAccessory1,1"},
+  };
+  for (const auto& c : cases) {
+    DeviceBattery device = phone(0, false, std::nullopt, std::nullopt);
+    device.name = c.name;
+    device.model = c.model;
+    EXPECT_EQ(Meaning::shownName(device), c.shown) << c.model;
+  }
+}
+
+TEST(MeaningDevices, ADeviceThatStoppedAnsweringIsSaidWithItsLastReadingAndItsTime) {
+  DeviceBattery device = phone(25 * 60, false, std::nullopt, std::nullopt);
+  device.name = "";
+  EXPECT_EQ(Meaning::Devices::silentNote(device, kNow, kUTC),
+            "iPhone is on the cable but has stopped answering. Its last reading, 64%, was taken at 11:35 AM. Unlock "
+            "it, or unplug it and plug it back in.");
 }
 
 TEST(MeaningDevices, AccessoryPartsInTheirOrder) {

@@ -141,7 +141,7 @@ TEST(DevicesView, QuietDeviceWiFiOffersAndTheRequestState) {
   d.wifiAsk = WiFiAsk::working("phone");
   const DevicesView view = DevicesView::of(d);
   ASSERT_TRUE(view.quiet.has_value());
-  EXPECT_EQ(*view.quiet, (DevicesView::Quiet{"pad", false}));
+  EXPECT_EQ(*view.quiet, (DevicesView::Quiet{"pad", false, false}));
   EXPECT_EQ(view.wifi, (std::vector<DevicesView::WiFiOffer>{{"phone", "phone"}, {"phone2", "phone2"}}));
   EXPECT_TRUE(view.wifiWorking("phone"));
   EXPECT_FALSE(view.wifiWorking("phone2"));
@@ -156,4 +156,66 @@ TEST(DevicesView, QuietDeviceWiFiOffersAndTheRequestState) {
   done.wifiAsk = WiFiAsk::done("Kim's iPhone");
   EXPECT_EQ(done.wifiDone(), "Kim's iPhone");
   EXPECT_FALSE(done.wifiWorking("Kim's iPhone"));
+}
+
+TEST(DevicesView, WhatIsSaidOfDevicesThatStoppedAnsweringAndOfACableOnlyUsbmuxd) {
+  auto d = data();
+  auto stuck = device("stuck", "iPhone15,2", 25 * 60);  // quiet too: away and not on Wi-Fi
+  stuck.wifiOff = true;
+  auto stuckNow = device("stuck-now", "iPhone15,2", 60);  // silent at the last read: no Wi-Fi card either
+  stuckNow.wifiOff = true;
+  auto pad = device("pad", "iPad13,1", 7 * 3600);
+  auto cable = device("cable", "iPhone14,5", 60);
+  cable.wifiOff = true;
+  d.devices = {stuck, cable, stuckNow};
+  d.silentDevices = {"stuck", "stuck-now"};
+  DevicesView view = DevicesView::of(d);
+  // The one that stopped answering is said as such, not as the quiet one, which it would be too.
+  ASSERT_EQ(view.silent.size(), 2u);
+  EXPECT_EQ(view.silent[0], Meaning::Devices::silentNote(stuck, kNow, d.calendar));
+  EXPECT_EQ(view.quiet, std::nullopt);
+  EXPECT_EQ(view.notes(), view.silent[0] + "\n\n" + view.silent[1]);
+  EXPECT_EQ(view.wifi, (std::vector<DevicesView::WiFiOffer>{{"cable", "cable"}}));
+  d.silentDevices = {"stuck"};
+  // Beside another quiet one, both are said, the silent one first.
+  d.devices = {stuck, pad, cable};
+  EXPECT_EQ(DevicesView::of(d).notes(), view.silent[0] + "\n\n" + Meaning::Devices::quietNote("pad", false));
+  // Once it answers again, what is said is the quiet rule's.
+  d.devices = {stuck, cable};
+  d.silentDevices.clear();
+  EXPECT_EQ(DevicesView::of(d).notes(), Meaning::Devices::quietNote("stuck", true));
+  d.devices = {stuck, pad, cable};
+
+  // usbmuxd lists the cable only: no Wi-Fi card, and the quiet note says so.
+  d.usbmuxdListsNetwork = false;
+  view = DevicesView::of(d);
+  EXPECT_TRUE(view.wifi.empty());
+  EXPECT_EQ(view.quiet, (DevicesView::Quiet{"pad", false, true}));
+  // Not known, or known to list the network: the card is offered.
+  for (std::optional<bool> lists : {std::optional<bool>(), std::optional<bool>(true)}) {
+    d.usbmuxdListsNetwork = lists;
+    EXPECT_EQ(DevicesView::of(d).wifi.size(), 1u);
+  }
+}
+
+TEST(DevicesView, NamelessDevicesTheDeviceThatWaitsAndTheWatchsPhone) {
+  auto d = data();
+  auto phone = device("p", "iPhone15,2", 60);
+  phone.name = "";
+  auto watch = device("w", "Watch6,14", 60);
+  watch.phone = "p";
+  auto lost = device("w2", "Watch6,1", 60);
+  lost.phone = "gone";  // its phone is no longer in the roster
+  d.devices = {phone, watch, lost};
+  d.deviceLink = DeviceLink::trustWaits;
+  d.deviceLinkModel = "iPad13,18";
+  const DevicesView view = DevicesView::of(d);
+  ASSERT_EQ(view.items.size(), 4u);
+  EXPECT_EQ(view.items[1].name, "iPhone");
+  EXPECT_EQ(view.items[2].detail.rfind(Meaning::Devices::withPhone("iPhone"), 0), 0u) << view.items[2].detail;
+  EXPECT_EQ(view.items[3].detail, "");
+  // The device that waits told only its model.
+  EXPECT_EQ(view.linkName, "iPad");
+  d.deviceLinkName = "Kim's iPad";
+  EXPECT_EQ(DevicesView::of(d).linkName, "Kim's iPad");
 }
