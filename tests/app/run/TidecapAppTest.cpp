@@ -1048,6 +1048,26 @@ TEST(TidecapApp, TheEnergyTabOffersNoQuitForTheAppInFront) {
   EXPECT_TRUE(quit);
 }
 
+// Where logind cannot be asked (here the system bus is nowhere), the Energy tab's loop as the
+// program runs it cannot list what keeps the computer awake: the card says it cannot tell,
+// never that nothing does.
+TEST(TidecapApp, TheEnergyTabCannotTellWhatKeepsItAwakeWhileLogindDoesNotAnswer) {
+  AppRig rig(Start{.energyMonitor = true});
+  TidecapApp& app = rig.launch();
+  app.openDashboard(DashboardTab::energy);
+  auto* tab = dynamic_cast<EnergyTab*>(app.dashboard()->window()->dashboard()->page());
+  ASSERT_NE(tab, nullptr);
+  const auto said = [&]() -> std::string {
+    const auto rows = tab->awakeCard()->rows();
+    auto* label = rows.size() == 1 ? qobject_cast<QLabel*>(rows.front()) : nullptr;
+    return label ? label->text().toStdString() : std::string();
+  };
+  ASSERT_TRUE(rig.waitFor([&] { return tab->awakeRoom()->isVisibleTo(tab) && !said().empty(); }));
+  EXPECT_EQ(said(), Meaning::Energy::awakeUnknown());
+  EXPECT_NE(said(), Meaning::Energy::awakeNone());
+  saveScreen(*app.dashboard()->window(), "app-energy-logind-silent");
+}
+
 // Each new row's bar shows its share from its first paint: the top row full, the others their
 // share of it, every time the tab opens and when a new app enters the list.
 TEST(TidecapApp, TheEnergyTabsBarsShowTheirShareFromTheirFirstPaint) {
