@@ -373,6 +373,23 @@ TEST(TidecapApp, ASettingsTabScrollsOnlyWhereTheWindowIsLowerThanIt) {
   }
 }
 
+// Where no notification server answers (here the session bus is nowhere), Settings › Alerts says
+// so, as onboarding does, by the same check: no desktop's permission turned them off.
+TEST(TidecapApp, SettingsAlertsSaysNoNotificationServerAnswers) {
+  AppRig rig;
+  TidecapApp& app = rig.launch({"zerith://settings/alerts"});
+  QWidget* settings = app.settings()->window();
+  ASSERT_NE(settings, nullptr);
+  QWidget* section = settings->findChild<QWidget*>("notificationsOff");
+  ASSERT_NE(section, nullptr);
+  ASSERT_TRUE(rig.waitFor([&] { return section->isVisibleTo(settings); }));
+  QStringList said;
+  for (const QLabel* label : section->findChildren<QLabel*>()) said << label->text();
+  EXPECT_TRUE(said.contains(QStringLiteral("No notification server answers"))) << said.join(" | ").toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("Notifications are off")));
+  saveScreen(*settings, "app-settings-alerts-no-notification-server");
+}
+
 // A calendar that takes long to read never holds up the event loop: the application reads it
 // on its executor and answers meanwhile (a tick, the panel) with the last look it has; the
 // events come back to the plans once read. The file holds rules that libical searches for
