@@ -407,7 +407,7 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "No battery found on this computer."},
     {"now.readings.thermal",
      "Thermal state",
-     "Thermal trip point passed"},
+     "Thermal trip"},
     {"onboarding.checkAllGood",
      "Everything's ready. Your Mac stops charging at the limit and the battery rests there.",
      "Everything's ready. Your computer stops charging at the limit and the battery rests there."},

@@ -42,8 +42,8 @@
 //                                    headphones, and a trackpad in a title: a touchpad
 //   the notch                        the top of the screen (no Linux screen reports one; the
 //                                    overlay hangs at its top centre)
-//   the thermal state                the kind of the highest trip point a thermal zone passed
-//                                    (none, active, passive, hot or critical)
+//   the thermal state                the thermal trip: the kind of the highest trip point a
+//                                    thermal zone passed (none, active, passive, hot or critical)
 //   notifications turned off         no notification server answers (a desktop grants no
 //                                    permission it could refuse)
 //   the chip (Apple silicon or not)  the battery's charge threshold, writable or not

@@ -1082,7 +1082,6 @@ TEST(TidecapApp, TheEnergyTabCannotTellWhatKeepsItAwakeWhileLogindDoesNotAnswer)
   ASSERT_TRUE(rig.waitFor([&] { return tab->awakeRoom()->isVisibleTo(tab) && !said().empty(); }));
   EXPECT_EQ(said(), Meaning::Energy::awakeUnknown());
   EXPECT_NE(said(), Meaning::Energy::awakeNone());
-  saveScreen(*app.dashboard()->window(), "app-energy-logind-silent");
 }
 
 // Each new row's bar shows its share from its first paint: the top row full, the others their

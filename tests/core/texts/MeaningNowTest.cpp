@@ -66,7 +66,7 @@ TEST(MeaningNow, Readings) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (Meaning::Line{"Voltage", "12.35 V"}));
   EXPECT_EQ(rows[1], (Meaning::Line{"Current", "-1.50 A"}));
-  EXPECT_EQ(rows[2], (Meaning::Line{"Thermal trip point passed", "passive"}));
+  EXPECT_EQ(rows[2], (Meaning::Line{"Thermal trip", "passive"}));
   const std::vector<std::pair<ThermalLevel, std::string>> trips{{ThermalLevel::nominal, "none"},
                                                                 {ThermalLevel::fair, "active"},
                                                                 {ThermalLevel::serious, "passive"},
