@@ -2095,7 +2095,7 @@ TEST(TidecapApp, AMissingServiceIsNotOfferedAndItsRowSaysWhatIsMissing) {
             std::string::npos)
       << logged;
   panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
-  saveScreen(panel, "app-panel-services-missing");
+  saveScreen(panel, "app-panel-services-missing", {.disabledSwitches = {QString::fromStdString(Meaning::lowPowerTitle())}});
 }
 
 // Services that are there but refuse: the row stays as it was and says that the system did not
