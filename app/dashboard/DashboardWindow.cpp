@@ -27,10 +27,10 @@ DashboardWindow::~DashboardWindow() {
   }
 }
 
-void DashboardWindow::show(DashboardTab tab, const std::optional<std::string>& selected) {
+void DashboardWindow::show(DashboardTab tab, const std::optional<std::string>& selected, const QScreen* from) {
   state_.tab = tab;
   state_.selectedEvent = selected;
-  if (!host_) create();
+  if (!host_) create(from);
   // Opened again, it comes back where it was left, kept inside that screen; on the primary
   // screen where that screen is gone.
   else if (host_->isHidden()) {
@@ -54,7 +54,7 @@ void DashboardWindow::setDisplay(bool reduceMotion, bool reduceTransparency) {
   host_->refresh();
 }
 
-void DashboardWindow::create() {
+void DashboardWindow::create(const QScreen* from) {
   // Closing the window hides it; the application goes on.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   host_ = std::make_unique<DashboardHost>(source_, state_, environment_);
@@ -71,10 +71,13 @@ void DashboardWindow::create() {
   dark.setColor(QPalette::Button, qtColour(Palette::windowTop));
   host_->setPalette(dark);
 
+  // A saved frame goes back to the screen it lies on; without one the window is centred on the
+  // first screen: the one it was opened from, else the primary one.
   std::vector<Rect> screens;
   for (auto* screen : QGuiApplication::screens()) screens.push_back(ScreenFit::rectOf(screen->availableGeometry()));
-  if (auto* primary = QGuiApplication::primaryScreen())
-    screens.insert(screens.begin(), ScreenFit::rectOf(primary->availableGeometry()));
+  const QList<QScreen*> present = QGuiApplication::screens();
+  const QScreen* first = from && present.contains(const_cast<QScreen*>(from)) ? from : QGuiApplication::primaryScreen();
+  if (first) screens.insert(screens.begin(), ScreenFit::rectOf(first->availableGeometry()));
   const auto frame = DashboardFrame::place(DashboardFrame::read(frames_.value(DashboardFrame::settingsKey)), screens);
   host_->setGeometry(frame.x, frame.y, frame.width, frame.height);
 

@@ -14,6 +14,8 @@
 #include "dashboard/model/DashboardState.hpp"
 #include "platform/SettingsSuite.hpp"
 
+class QScreen;
+
 class DashboardWindow : public QObject {
  public:
   /// `source` and `frames` (the standard settings) outlive the window.
@@ -21,7 +23,9 @@ class DashboardWindow : public QObject {
   ~DashboardWindow() override;
 
   /// Shows the window at `tab`, selecting `selected` (none clears the selection), in front.
-  void show(DashboardTab tab, const std::optional<std::string>& selected);
+  /// Opened for the first time without a saved frame, it stands in the middle of `from`, the
+  /// screen of the window it was opened from (the panel's), else of the primary screen.
+  void show(DashboardTab tab, const std::optional<std::string>& selected, const QScreen* from = nullptr);
 
   /// The desktop's reduce motion or reduce transparency changed: the window's backdrop and
   /// page follow at once.
@@ -38,7 +42,7 @@ class DashboardWindow : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void create();
+  void create(const QScreen* from);
   void updateVisible();
   void saveFrame();
 

@@ -12,7 +12,7 @@ class MonitorFeed final : public EnergyFeed {
     EnergyMonitor::Hooks hooks;
     hooks.publish = [this](std::function<void()> change) {
       change();  // applied under the monitor's lock, on the loop's thread
-      if (publish_) (*publish_)({monitor_->rows(), monitor_->all(), monitor_->awake()});
+      if (publish_) (*publish_)({monitor_->rows(), monitor_->all(), monitor_->awake(), monitor_->awakeUnknown()});
     };
     monitor_ = std::make_unique<EnergyMonitor>(std::make_unique<RusageEnergySource>(), clock, std::move(hooks));
   }

@@ -18,6 +18,8 @@ class EnergyFeed {
     std::optional<std::vector<EnergyRanking::Row>> rows;
     std::optional<std::vector<EnergyRanking::Row>> all;
     std::optional<std::vector<AwakeHolders::Row>> awake;
+    /// What keeps the computer awake could not be read (logind does not answer).
+    bool awakeUnknown = false;
     bool operator==(const Values&) const = default;
   };
   using Publish = std::function<void(const Values&)>;

@@ -234,6 +234,7 @@ void EnergyTab::refresh() {
   in.rows = published_.rows;
   in.all = published_.all;
   in.awake = published_.awake;
+  in.awakeUnknown = published_.awakeUnknown;
   in.level = data_.level;
   in.snapshot = data_.snapshot;
   in.sleeps = data_.sleeps;
@@ -300,7 +301,7 @@ void EnergyTab::updateCards() {
   usageTitle_->setText(qText(values_.usageTitle));
   // The cards change with the ledgers, not with every ranking: rebuilt only when they differ.
   if (cardsShown_ && values_.usage == shownCards_.usage && values_.usageLead == shownCards_.usageLead &&
-      values_.awake == shownCards_.awake && values_.sleeps == shownCards_.sleeps)
+      values_.awake == shownCards_.awake && values_.awakeNone == shownCards_.awakeNone && values_.sleeps == shownCards_.sleeps)
     return;
   cardsShown_ = true;
   shownCards_ = values_;
@@ -314,6 +315,6 @@ void EnergyTab::updateCards() {
   };
   lines(usage_, values_.usage, values_.usageLead, Meaning::Energy::usageNone());
   awakeRoom_->setVisible(values_.awake.has_value());
-  if (values_.awake) lines(awake_, *values_.awake, std::nullopt, Meaning::Energy::awakeNone());
+  if (values_.awake) lines(awake_, *values_.awake, std::nullopt, values_.awakeNone);
   lines(sleeps_, values_.sleeps, std::nullopt, Meaning::Energy::sleepNone());
 }

@@ -139,9 +139,10 @@ void LowPowerRow::set(const Model& model) {
   switch_->setChecked(model.on);
   // A switch whose service is missing cannot work: it is off and offers no flip.
   switch_->setEnabled(!model.busy && !model.unavailable);
-  // Dimmed while a switch runs or while it cannot work; the effect stays off otherwise.
+  // Dimmed while a switch runs, and more, as a disabled control, while it cannot work at all;
+  // the effect stays off otherwise.
   auto* fade = static_cast<QGraphicsOpacityEffect*>(switch_->graphicsEffect());
-  fade->setOpacity(0.6);
+  fade->setOpacity(model.unavailable ? kUnavailableOpacity : kBusyOpacity);
   fade->setEnabled(model.busy || model.unavailable);
   switch_->setToolTip(PanelKit::plainToolTip(qs(Meaning::lowPowerDetail(model.on))));
   switch_->setAccessibleName(qs(Meaning::lowPowerTitle()));

@@ -49,6 +49,9 @@ class KeepAwakeRow : public QWidget {
 class LowPowerRow : public QWidget {
  public:
   using Model = LowPowerRowModel;
+  /// The switch's opacity while it switches, and while its service is missing.
+  static constexpr double kBusyOpacity = 0.6;
+  static constexpr double kUnavailableOpacity = 0.35;
 
   explicit LowPowerRow(QWidget* parent = nullptr);
   void set(const Model& model);

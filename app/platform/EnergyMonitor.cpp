@@ -39,8 +39,10 @@ void EnergyMonitor::publish(std::function<void()> change) {
   });
 }
 
-std::vector<AwakeHolders::Row> EnergyMonitor::readAwake() {
-  auto holders = AwakeHolders::parse(hooks_.listing().value_or(""));
+std::optional<std::vector<AwakeHolders::Row>> EnergyMonitor::readAwake() {
+  const auto listing = hooks_.listing();
+  if (!listing) return std::nullopt;
+  auto holders = AwakeHolders::parse(*listing);
   // A command run under systemd-inhibit names itself by its command line; the holder is the
   // terminal's tool, as the listing of its own program would say.
   for (auto& h : holders)
@@ -65,8 +67,7 @@ void EnergyMonitor::loop(std::stop_token stop, const std::function<bool()>* isPa
     rows_.reset();
     all_.reset();
   });
-  auto awake = readAwake();
-  publish([this, awake = std::move(awake)] { awake_ = awake; });
+  publishAwake(readAwake());
   auto previous = source_->sample();
   Date then = clock_.now();
   if (stop.stop_requested()) return;
@@ -98,13 +99,19 @@ void EnergyMonitor::loop(std::stop_token stop, const std::function<bool()>* isPa
       all_ = all;
       rows_ = rows;
     });
-    auto awakeNow = readAwake();
-    publish([this, awakeNow = std::move(awakeNow)] { awake_ = awakeNow; });
+    publishAwake(readAwake());
     previous = std::move(current);
     then = now;
     if (stop.stop_requested()) return;
     pause = 5;
   }
+}
+
+void EnergyMonitor::publishAwake(std::optional<std::vector<AwakeHolders::Row>> awake) {
+  publish([this, awake = std::move(awake)] {
+    awakeUnknown_ = !awake;
+    awake_ = awake.value_or(std::vector<AwakeHolders::Row>{});
+  });
 }
 
 void EnergyMonitor::run(std::stop_token stop) { loop(std::move(stop), nullptr); }
@@ -126,4 +133,9 @@ std::optional<std::vector<EnergyRanking::Row>> EnergyMonitor::all() const {
 std::optional<std::vector<AwakeHolders::Row>> EnergyMonitor::awake() const {
   std::lock_guard guard(lock_);
   return awake_;
+}
+
+bool EnergyMonitor::awakeUnknown() const {
+  std::lock_guard guard(lock_);
+  return awakeUnknown_;
 }

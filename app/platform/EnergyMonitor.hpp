@@ -39,19 +39,24 @@ class EnergyMonitor {
   /// The panel card's loop: as `run`, but samples only while the panel is on screen. Back on
   /// screen it samples afresh and ranks 2 seconds later, the rates it had standing meanwhile.
   void runWhileVisible(std::stop_token stop, const std::function<bool()>& isPanelHidden);
-  /// The rows of what keeps the machine awake, named after their applications.
-  std::vector<AwakeHolders::Row> readAwake();
+  /// The rows of what keeps the machine awake, named after their applications; nothing when
+  /// the listing could not be read (logind does not answer), which is not an empty listing.
+  std::optional<std::vector<AwakeHolders::Row>> readAwake();
 
   /// The folded ranking; nothing while measuring.
   std::optional<std::vector<EnergyRanking::Row>> rows() const;
   /// The full ranking; nothing while measuring.
   std::optional<std::vector<EnergyRanking::Row>> all() const;
-  /// What keeps the machine awake; nothing until first read.
+  /// What keeps the machine awake; nothing until first read, none while it cannot be read.
   std::optional<std::vector<AwakeHolders::Row>> awake() const;
+  /// Whether the last listing of what keeps the machine awake could not be read.
+  bool awakeUnknown() const;
 
  private:
   void loop(std::stop_token stop, const std::function<bool()>* isPanelHidden);
   void publish(std::function<void()> change);
+  /// Publishes what keeps the machine awake: the rows, or none and unknown when unread.
+  void publishAwake(std::optional<std::vector<AwakeHolders::Row>> awake);
 
   std::unique_ptr<RusageEnergySource> source_;
   const Clock& clock_;
@@ -60,4 +65,5 @@ class EnergyMonitor {
   std::optional<std::vector<EnergyRanking::Row>> rows_;
   std::optional<std::vector<EnergyRanking::Row>> all_;
   std::optional<std::vector<AwakeHolders::Row>> awake_;
+  bool awakeUnknown_ = false;
 };

@@ -421,7 +421,7 @@ void TidecapApp::openDashboard(DashboardTab tab, const std::optional<std::string
     note(Wiring::gaps("DashboardEnvironment", environment));
     dashboard_ = std::make_unique<DashboardWindow>(*parts_->dashboardSource, standard_, std::move(environment));
   }
-  dashboard_->show(tab, selected);
+  dashboard_->show(tab, selected, shell_->openingFrom());
 }
 
 void TidecapApp::openSettings() {

@@ -80,9 +80,12 @@ void Shell::launch() {
       .setLimitEnabled = [this](bool on) { delegate_.model().setLimit(on); },
       .open =
           [this](const Route& route) {
+            // A window the route opens for the first time opens on the panel's screen.
+            openingFrom_ = panel_ ? panel_->screen() : nullptr;
             closePanelWindows();
             Activation::request();
             delegate_.model().openRoute(route, std::nullopt);
+            openingFrom_ = nullptr;
           },
       .openCapture = nullptr,
       .stopFullCharge = [this] { delegate_.model().stopFullCharge(); },

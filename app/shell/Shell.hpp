@@ -16,6 +16,7 @@ class QAction;
 class StatusItem;
 class PanelWindow;
 class PanelContent;
+class QScreen;
 
 class Shell : public QObject {
   Q_OBJECT
@@ -49,6 +50,9 @@ class Shell : public QObject {
   /// The menu's entries in order: open (the dashboard), settings, quit.
   const std::vector<QAction*>& menuActions() const { return actions_; }
 
+  /// The screen of the panel while a route asked from it opens a window; none otherwise.
+  QScreen* openingFrom() const { return openingFrom_; }
+
   /// Opens or closes the panel under the status item.
   void togglePanel();
   /// Reads the poller's state and the label settings again (the poller changed, or the settings).
@@ -68,4 +72,5 @@ class Shell : public QObject {
   std::unique_ptr<StatusItem> status_;
   std::unique_ptr<PanelWindow> panel_;
   std::vector<InstanceChannel::Request> waiting_;
+  QScreen* openingFrom_ = nullptr;
 };

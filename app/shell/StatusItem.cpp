@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "platform/Log.hpp"
 #include "shell/StandIn.hpp"
@@ -40,7 +41,29 @@ xcb_atom_t atomOf(xcb_connection_t* connection, const char* name, bool create) {
   return out;
 }
 
-constexpr const char* kTraySelection = "_NET_SYSTEM_TRAY_S0";
+/// The screen the application's display names (DISPLAY=":0.1" is screen 1), whose tray it uses.
+int defaultScreenNumber() {
+  int screen = 0;
+  char* host = nullptr;
+  int display = 0;
+  if (!xcb_parse_display(nullptr, &host, &display, &screen)) screen = 0;
+  std::free(host);
+  return screen;
+}
+
+/// The tray selection of the application's screen: "_NET_SYSTEM_TRAY_S<screen>".
+std::string traySelection() { return "_NET_SYSTEM_TRAY_S" + std::to_string(defaultScreenNumber()); }
+
+/// The window that owns the tray selection; none when no XEmbed tray runs.
+xcb_window_t trayOwner(xcb_connection_t* connection, xcb_atom_t selection) {
+  if (selection == XCB_ATOM_NONE) return XCB_NONE;
+  xcb_get_selection_owner_reply_t* owner =
+      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+  if (!owner) return XCB_NONE;
+  const xcb_window_t out = owner->owner;
+  std::free(owner);
+  return out;
+}
 
 /// Whether an XEmbed tray runs: the X server's tray selection has an owner. Asked of the X
 /// server straight away, so that Qt's own check, which it makes once per process, is not made
@@ -48,40 +71,43 @@ constexpr const char* kTraySelection = "_NET_SYSTEM_TRAY_S0";
 bool xembedTrayRuns() {
   xcb_connection_t* connection = xConnection();
   if (!connection) return false;
-  const xcb_atom_t selection = atomOf(connection, kTraySelection, false);
-  if (selection == XCB_ATOM_NONE) return false;
-  xcb_get_selection_owner_reply_t* owner =
-      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-  if (!owner) return false;
-  const bool owned = owner->owner != XCB_NONE;
-  std::free(owner);
-  return owned;
+  return trayOwner(connection, atomOf(connection, traySelection().c_str(), false)) != XCB_NONE;
+}
+
+/// Adds `mask` to what this client hears of `window`.
+void listenTo(xcb_connection_t* connection, xcb_window_t window, uint32_t mask) {
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+  if (!attributes) return;  // gone already
+  const uint32_t events = attributes->your_event_mask | mask;
+  std::free(attributes);
+  xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &events);
+  xcb_flush(connection);
 }
 
 }  // namespace
 
-/// Tells when an XEmbed tray starts after the application: a tray manager that takes the tray
-/// selection announces it with a MANAGER client message to the root window, which the X server
-/// passes to every client that listens for the root window's structure changes.
+/// Tells when an XEmbed tray starts after the application, and when it ends. A tray manager
+/// that takes the tray selection announces it with a MANAGER client message to the root window,
+/// which the X server passes to every client that listens for the root window's structure
+/// changes. The selection's owner is a window of the tray's: when the tray ends (it quits,
+/// crashes or restarts), the X server destroys that window and tells those that listen to it.
 class TrayManagerWatch : public QAbstractNativeEventFilter {
  public:
-  explicit TrayManagerWatch(std::function<void()> came) : came_(std::move(came)) {
+  TrayManagerWatch(std::function<void()> came, std::function<void()> went)
+      : came_(std::move(came)), went_(std::move(went)) {
     xcb_connection_t* connection = xConnection();
     if (!connection) return;
     const xcb_setup_t* setup = xcb_get_setup(connection);
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    for (int n = defaultScreenNumber(); n > 0 && screens.rem > 1; --n) xcb_screen_next(&screens);
     if (!screens.rem) return;
     root_ = screens.data->root;
     manager_ = atomOf(connection, "MANAGER", true);
-    selection_ = atomOf(connection, kTraySelection, true);
-    // Listening adds to what this client already hears of the root window.
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root_), nullptr);
-    const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    std::free(attributes);
-    xcb_change_window_attributes(connection, root_, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection);
+    selection_ = atomOf(connection, traySelection().c_str(), true);
+    listenTo(connection, root_, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     qGuiApp->installNativeEventFilter(this);
+    watchOwner();
   }
   ~TrayManagerWatch() override {
     if (root_ != XCB_NONE && qGuiApp) qGuiApp->removeNativeEventFilter(this);
@@ -90,17 +116,38 @@ class TrayManagerWatch : public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != QByteArrayLiteral("xcb_generic_event_t")) return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
-    const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
-    if (client->window == root_ && client->type == manager_ && client->format == 32 &&
-        client->data.data32[1] == selection_)
-      came_();
+    const uint8_t kind = event->response_type & 0x7f;
+    if (kind == XCB_CLIENT_MESSAGE) {
+      const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+      if (client->window == root_ && client->type == manager_ && client->format == 32 &&
+          client->data.data32[1] == selection_) {
+        watchOwner();
+        came_();
+      }
+    } else if (kind == XCB_DESTROY_NOTIFY) {
+      const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+      if (owner_ != XCB_NONE && destroyed->window == owner_) {
+        // Another tray may have taken the selection meanwhile; its MANAGER message follows.
+        watchOwner();
+        if (owner_ == XCB_NONE) went_();
+      }
+    }
     return false;
   }
 
  private:
+  /// Listens for the end of the selection's owner now.
+  void watchOwner() {
+    xcb_connection_t* connection = xConnection();
+    if (!connection) return;
+    owner_ = trayOwner(connection, selection_);
+    if (owner_ != XCB_NONE) listenTo(connection, owner_, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+  }
+
   std::function<void()> came_;
+  std::function<void()> went_;
   xcb_window_t root_ = XCB_NONE;
+  xcb_window_t owner_ = XCB_NONE;
   xcb_atom_t manager_ = XCB_ATOM_NONE;
   xcb_atom_t selection_ = XCB_ATOM_NONE;
 };
@@ -114,10 +161,12 @@ StatusItem::StatusItem(QMenu* menu, QObject* parent)
                                      this);
   connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] {
     Log::category("shell")->info("a tray came: using it");
+    watcherRuns_ = true;
     useTray(true);
   });
   connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
     Log::category("shell")->info("the tray went");
+    watcherRuns_ = false;
     useTray(xembedTrayRuns());
   });
 }
@@ -130,9 +179,19 @@ void StatusItem::trayManagerCame() {
   useTray(true);
 }
 
+void StatusItem::trayManagerWent() {
+  if (!shown_ || !tray_) return;
+  // The icon stays in a tray of the other kind, when one runs: a StatusNotifierWatcher.
+  if (watcherRuns_) return;
+  Log::category("shell")->info("the XEmbed tray went: the stand-in shows");
+  useTray(false);
+}
+
 void StatusItem::show() {
   shown_ = true;
-  if (!trayManagerWatch_) trayManagerWatch_ = std::make_unique<TrayManagerWatch>([this] { trayManagerCame(); });
+  if (!trayManagerWatch_)
+    trayManagerWatch_ =
+        std::make_unique<TrayManagerWatch>([this] { trayManagerCame(); }, [this] { trayManagerWent(); });
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
     useTray(xembedTrayRuns());
@@ -146,7 +205,9 @@ void StatusItem::show() {
   connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
     call->deleteLater();
     const QDBusPendingReply<bool> reply = *call;
-    if (!decided_) useTray((reply.isValid() && reply.value()) || xembedTrayRuns());
+    if (decided_) return;  // the watcher's own news came first
+    watcherRuns_ = reply.isValid() && reply.value();
+    useTray(watcherRuns_ || xembedTrayRuns());
   });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The status item: a tray icon (StatusNotifierItem, else XEmbed) where a tray runs, else the
 // stand-in window. A StatusNotifierWatcher that comes or goes on the session bus switches
-// between the two, and an XEmbed tray that starts later takes the stand-in's place.
+// between the two, and an XEmbed tray that starts later takes the stand-in's place and gives it
+// back when it ends.
 #include <QObject>
 #include <QRect>
 #include <memory>
@@ -48,6 +49,9 @@ class StatusItem : public QObject {
   void useTray(bool tray);
   /// An XEmbed tray manager announced itself: the stand-in gives way to it.
   void trayManagerCame();
+  /// The XEmbed tray ended and none took its place: the stand-in shows again, unless the icon
+  /// sits with a StatusNotifierWatcher.
+  void trayManagerWent();
   void applyLabel(bool force);
 
   QMenu* menu_;
@@ -59,4 +63,6 @@ class StatusItem : public QObject {
   std::unique_ptr<TrayManagerWatch> trayManagerWatch_;
   bool shown_ = false;
   bool decided_ = false;
+  /// Whether a StatusNotifierWatcher is known to run on the session bus.
+  bool watcherRuns_ = false;
 };

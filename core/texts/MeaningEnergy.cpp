@@ -15,6 +15,8 @@ MEANING_TEXT(kEverythingElse, "energy.everythingElse", "Everything else");
 
 MEANING_TEXT(kAwakeTitle, "energy.awake.title", "Keeping your Mac awake");
 MEANING_TEXT(kAwakeNone, "energy.awake.none", "Nothing right now. The Mac can sleep when you leave it.");
+MEANING_TEXT(kAwakeUnknown, "energy.awake.unknown",
+             "Can't tell right now: systemd-logind, which knows what keeps the computer awake, doesn't answer.");
 MEANING_TEXT(kSleepTitle, "energy.sleep.title", "Sleep on battery");
 MEANING_TEXT(kSleepNone, "energy.sleep.none", "Nothing yet. After the next sleep on battery, this shows what it cost.");
 MEANING_TEXT(kUsageRest, "energy.usage.rest", "The screen, Wi-Fi and the rest of macOS");
@@ -83,6 +85,7 @@ std::string everythingElse() { return localized(kEverythingElse); }
 
 std::string awakeTitle() { return localized(kAwakeTitle); }
 std::string awakeNone() { return localized(kAwakeNone); }
+std::string awakeUnknown() { return localized(kAwakeUnknown); }
 std::string sleepTitle() { return localized(kSleepTitle); }
 std::string sleepNone() { return localized(kSleepNone); }
 std::string usageRest() { return localized(kUsageRest); }

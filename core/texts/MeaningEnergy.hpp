@@ -23,6 +23,8 @@ std::string everythingElse();
 
 std::string awakeTitle();
 std::string awakeNone();
+/// The awake card while what keeps the computer awake cannot be asked.
+std::string awakeUnknown();
 std::string sleepTitle();
 std::string sleepNone();
 std::string usageRest();

@@ -7,6 +7,7 @@
 #include "model/ChargerReason.hpp"
 #include "model/Formatting.hpp"
 #include "texts/MeaningAlerts.hpp"
+#include "texts/PlatformWords.hpp"
 
 namespace {
 
@@ -100,12 +101,13 @@ std::string readings() { return localized(kReadings); }
 
 std::vector<Line> readings(const BatterySnapshot& snapshot) {
   const std::uint64_t code = ChargerReason::decode(snapshot).code;
-  return {
+  std::vector<Line> rows{
       {localized(kVoltage), Formatting::decimal(snapshot.voltageMilliV / 1000.0, 2) + " V"},
       {localized(kCurrent), Formatting::decimal(snapshot.amperageMilliA / 1000.0, 2) + " A"},
-      {localized(kCode), code == 0 ? localized(kCodeNone) : std::to_string(code)},
-      {localized(kThermalState), thermalName(snapshot.thermal)},
   };
+  if (code != 0) rows.push_back({localized(kCode), std::to_string(code)});
+  rows.push_back({localized(kThermalState), std::string(PlatformWords::thermalTrips[rawValue(snapshot.thermal)].onLinux)});
+  return rows;
 }
 
 std::string history(std::optional<int> from, std::optional<int> to) {

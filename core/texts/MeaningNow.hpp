@@ -25,7 +25,9 @@ std::string lastHours();
 std::string historyLabel();
 /// The heading of the readings card.
 std::string readings();
-/// The four rows of the readings card: voltage, current, reason code, thermal state.
+/// The rows of the readings card: voltage, current, the reason code where the reading has one
+/// (the kernel reports none, so a Linux reading has no such row), and the kind of the highest
+/// trip point a thermal zone has passed.
 std::vector<Line> readings(const BatterySnapshot& snapshot);
 /// "From 62% to 80%"; empty when either bound is missing.
 std::string history(std::optional<int> from, std::optional<int> to);

@@ -29,6 +29,9 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "when you unplug.",
      "Your computer usually leaves around %@ on %@, so the battery is charging to 100%%. The limit comes back "
      "on when you unplug."},
+    {"alertSetting.accessoryLow",
+     "Mouse, keyboard, trackpad or AirPods low",
+     "Mouse, keyboard, touchpad or headphones low"},
     {"alertSetting.calibrating",
      "Battery recalibrating",
      "Full despite the limit"},
@@ -410,6 +413,9 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
     {"noBattery",
      "No battery found on this Mac.",
      "No battery found on this computer."},
+    {"now.readings.thermal",
+     "Thermal state",
+     "Thermal trip"},
     {"onboarding.checkAllGood",
      "Everything's ready. Your Mac stops charging at the limit and the battery rests there.",
      "Everything's ready. Your computer stops charging at the limit and the battery rests there."},
@@ -548,12 +554,17 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "Time left shows the computer's estimate on battery and the time to the limit while charging. While "
      "resting on the charger it shows a ~ figure: about how long the battery would last if you unplugged now, "
      "at the rate your computer has been using power. Watts is what the computer draws right now."},
+    {"settings.notch",
+     "Show charging in the notch",
+     "Show charging at the top of the screen"},
     {"settings.notch.detail",
      "It grows out of the notch when you plug in or unplug, when the battery runs low and when your Mac is "
      "working hard. Point at the notch to see more. On a Mac without a notch it shows at the top of the screen.",
-     "It grows out of the notch when you plug in or unplug, when the battery runs low and when your computer "
-     "is working hard. Point at the notch to see more. On a computer without a notch it shows at the top of "
-     "the screen."},
+     "It grows out of the top of the screen when you plug in or unplug, when the battery runs low and when "
+     "your computer is working hard. Point at it to see more."},
+    {"settings.notificationsOff",
+     "Notifications are off",
+     "No notification server answers"},
     {"settings.privacy",
      "Nothing leaves your Mac. The only time the app goes online is its daily check for updates.",
      "Nothing leaves your computer. The app has no update check here, so it never goes online on its own."},

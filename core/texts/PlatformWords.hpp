@@ -41,7 +41,14 @@
 //   iCloud Drive, Spotlight, Photos  the cloud sync client, the desktop's file indexer, the photo
 //                                    app (the heat check's cases, by their Linux programs)
 //   caffeinate                       systemd-inhibit
-//   Apple's accessories              mice, keyboards and trackpads of any maker
+//   Apple's accessories              mice, keyboards and trackpads of any maker; AirPods:
+//                                    headphones, and a trackpad in a title: a touchpad
+//   the notch                        the top of the screen (no Linux screen reports one; the
+//                                    overlay hangs at its top centre)
+//   the thermal state                the thermal trip: the kind of the highest trip point a
+//                                    thermal zone passed (none, active, passive, hot or critical)
+//   notifications turned off         no notification server answers (a desktop grants no
+//                                    permission it could refuse)
 //   the chip (Apple silicon or not)  the battery's charge threshold, writable or not
 //
 // Catalog texts keep their key, their placeholders and every translation: only the English
@@ -79,6 +86,11 @@ const char* english(const char* key, const char* english);
 inline constexpr Wording computerName{"Mac", "Computer"};
 /// The system's name where it cannot be read.
 inline constexpr Wording systemName{"macOS", "Linux"};
+
+/// The technical reading of the heat, by level (nominal, fair, serious, critical): the Mac's
+/// thermal state, and the kind of trip point a thermal zone has passed.
+inline constexpr Wording thermalTrips[] = {
+    {"nominal", "none"}, {"fair", "active"}, {"serious", "passive"}, {"critical", "hot or critical"}};
 
 /// The start of the reason a technical alert gives when switching or reading the limit fails,
 /// before the system's own description ("Permission denied").

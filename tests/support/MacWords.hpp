@@ -26,14 +26,15 @@ inline bool saysWhatAMacDoes(const std::string& text) {
 // its keys, its display server, its battery recalibration (and that it "ignores the limit while
 // this runs"), and Apple as the maker of any battery (Apple's cover, prices and adapters stay,
 // for an Apple model only), and the Mac's own services and tools where a Linux desktop has
-// others (iCloud Drive, Spotlight, Photos, caffeinate, Apple's accessories), and the chip as
-// what decides whether the limit can be switched.
+// others (iCloud Drive, Spotlight, Photos, caffeinate, Apple's accessories and AirPods), the
+// notch its screens have, and the chip as what decides whether the limit can be switched; and
+// the labels of what macOS alone tells (its thermal state, its notification permission).
 inline std::optional<std::string> macFact(const std::string& text) {
   static const std::regex facts(
       R"(Low Power Mode|\bCommand-|⌘|WindowServer|recalibrat|\bCalibration\b|re-learn(s|ing)? the battery|)"
       R"(ignores the limit while this runs|Apple recommends|Apple rates|)"
-      R"(\biCloud\b|\bSpotlight\b|\bPhotos is\b|Documents or Desktop|\bcaffeinate\b|Apple's mice|)"
-      R"(^Chip$)");
+      R"(\biCloud\b|\bSpotlight\b|\bPhotos is\b|Documents or Desktop|\bcaffeinate\b|Apple's mice|\bAirPods\b|)"
+      R"(\b(in|of) the notch\b|^Chip$|^Thermal state$|^Notifications are off$)");
   std::smatch hit;
   if (!std::regex_search(text, hit, facts)) return std::nullopt;
   return hit.str();

@@ -421,7 +421,8 @@ void checkWindow(QWidget& root, std::vector<std::string>& out) {
                        " px but has ", root.height(), " px: its texts are cut at its edge"));
 }
 
-void checkSwitches(QWidget& root, const QImage& grab, std::vector<std::string>& out) {
+void checkSwitches(QWidget& root, const QImage& grab, const ScreenMarks& marks, std::vector<std::string>& out) {
+  std::set<int> usedDisabled;
   for (const GlowSwitch* s : ScreenCheck::switches(root)) {
     if (s != &root && !s->isVisibleTo(&root)) continue;
     const QRectF frame = s->switchFrame().translated(s->mapTo(&root, QPoint(0, 0)));
@@ -441,7 +442,10 @@ void checkSwitches(QWidget& root, const QImage& grab, std::vector<std::string>& 
       }
     const std::string name = says("GlowSwitch", s->objectName().isEmpty() ? std::string() : says(" ", quoted(s->objectName())),
                                   s->text().isEmpty() ? std::string() : says(" ", quoted(s->text())));
-    if (brightest < 140) {
+    // A disabled switch drawn faded on purpose: its knob is only the brightest thing in its track.
+    const int faded = s->isEnabled() ? -1 : static_cast<int>(marks.disabledSwitches.indexOf(s->accessibleName()));
+    if (faded >= 0) usedDisabled.insert(faded);
+    if (brightest < (faded >= 0 ? 60 : 140)) {
       out.push_back(says(name, " shows no knob"));
       continue;
     }
@@ -460,6 +464,10 @@ void checkSwitches(QWidget& root, const QImage& grab, std::vector<std::string>& 
       out.push_back(says(name, " is ", s->isChecked() ? "on" : "off", " but its knob is drawn on the ",
                          drawnOn ? "on" : "off", " side"));
   }
+  for (int i = 0; i < marks.disabledSwitches.size(); ++i)
+    if (!usedDisabled.count(i))
+      out.push_back(says("marked as a disabled switch, but no such switch is drawn disabled: ",
+                         quoted(marks.disabledSwitches[i])));
 }
 
 void checkScrolling(QWidget& root, std::vector<std::string>& out) {
@@ -537,7 +545,7 @@ std::vector<std::string> problems(QWidget& root, const QImage& grab, const Scree
   std::vector<std::string> out;
   checkTexts(root, grab, marks, out);
   checkWindow(root, out);
-  checkSwitches(root, grab, out);
+  checkSwitches(root, grab, marks, out);
   checkScrolling(root, out);
   return out;
 }

@@ -39,6 +39,9 @@ struct ScreenMarks {
   QStringList lowContrast{};
   /// Texts caught in the middle of a movement that carries them out of their frame.
   QStringList cutWhileMoving{};
+  /// Switches that cannot be flipped and are drawn faded on purpose, by accessible name: their
+  /// knob is judged by its side, not by its whiteness. A marked switch has to be disabled.
+  QStringList disabledSwitches{};
 };
 
 namespace ScreenCheck {

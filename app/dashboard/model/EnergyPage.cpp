@@ -100,6 +100,7 @@ EnergyPage EnergyPage::make(const Input& in) {
     if (summary.lost >= 1) page.usage.push_back({Meaning::Energy::usageRest(), Meaning::Energy::usagePoints(summary.rest), false});
   }
 
+  page.awakeNone = in.awakeUnknown ? Meaning::Energy::awakeUnknown() : Meaning::Energy::awakeNone();
   if (in.awake) {
     page.awake.emplace();
     for (const auto& holder : *in.awake) page.awake->push_back({holder.name, Meaning::Energy::awake(holder), false});

@@ -23,6 +23,8 @@ struct EnergyPage {
     std::optional<std::vector<EnergyRanking::Row>> rows;  // folded; nothing while measuring
     std::optional<std::vector<EnergyRanking::Row>> all;   // every row
     std::optional<std::vector<AwakeHolders::Row>> awake;
+    /// What keeps the computer awake could not be read.
+    bool awakeUnknown = false;
     DetailLevel level = DetailLevel::simple;
     std::optional<BatterySnapshot> snapshot;
     std::vector<SleepDrain::Stretch> sleeps;  // oldest first
@@ -89,6 +91,8 @@ struct EnergyPage {
   std::vector<Line> usage;
   /// The awake card; nothing before the holders were read (no card at all).
   std::optional<std::vector<Line>> awake;
+  /// What the awake card says without rows: nothing keeps it awake, or it cannot be told.
+  std::string awakeNone;
   std::vector<Line> sleeps;
 
   static constexpr double kWarnMilliwatts = 5000;

@@ -258,6 +258,29 @@ TEST(EnergyTab, QuitOnlyOnHoverOverAnAppThatMayBeQuit) {
   }
 }
 
+// Nothing listed and no listing at all are told apart: the first says the computer can sleep,
+// the second that it cannot be told.
+TEST(EnergyTab, TheAwakeCardSaysNothingKeepsItAwakeOnlyWhenTheListingWasRead) {
+  EnergyHarness h;
+  const auto data = energyData();
+  EnergyTab tab({data, true, std::nullopt}, h.context());
+  tab.setFixedWidth(620);
+  tab.show();
+  const auto said = [&] {
+    const auto rows = tab.awakeCard()->rows();
+    return rows.size() == 1 ? static_cast<QLabel*>(rows.front())->text().toStdString() : std::string();
+  };
+  auto values = ranked();
+  values.awake.emplace();
+  values.awakeUnknown = true;
+  h.send(values);
+  EXPECT_EQ(said(), Meaning::Energy::awakeUnknown());
+  saveScreen(tab, "energy-awake-unknown", searchPrompt());
+  values.awakeUnknown = false;
+  h.send(values);
+  EXPECT_EQ(said(), Meaning::Energy::awakeNone());
+}
+
 TEST(EnergyTab, UsageAwakeAndSleepCards) {
   EnergyHarness h;
   auto data = energyData();

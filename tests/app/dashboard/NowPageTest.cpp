@@ -176,6 +176,8 @@ TEST(NowPage, NothingIsCutOffAtTheSmallestWindow) {
   DashboardRig rig;
   auto data = yearCharging(DetailLevel::technical);
   data.insight = tip();
+  // A reading that carries a reason code (one recorded elsewhere) has four readings.
+  data.snapshot.notChargingReason = 0x1000000;
   rig.source.current = data;
   rig.source.stored = DetailLevel::technical;
   rig.open();

@@ -30,10 +30,10 @@ QImage render(QWidget& widget, const QString& name, const std::function<void()>&
   return image;
 }
 
-QImage shoot(PanelHarness& h, const PanelInputs& in, const QString& name) {
+QImage shoot(PanelHarness& h, const PanelInputs& in, const QString& name, const ScreenMarks& marks = {}) {
   h.panel->setInputs(in);
   h.settle();
-  QImage image = render(*h.panel, name, [&] { h.settle(); });
+  QImage image = render(*h.panel, name, [&] { h.settle(); }, marks);
   EXPECT_EQ(image.width(), 340) << name.toStdString();
   return image;
 }
@@ -81,7 +81,9 @@ TEST(PanelScreens, States) {
     PanelInputs in = everyday(h, onBattery());
     in.keepAwake->unavailable = Meaning::keepAwakeUnavailable();
     in.lowPower->unavailable = Meaning::lowPowerUnavailable();
-    shoot(h, in, "panel-switches-unavailable");
+    // Power Saver's switch is drawn as a disabled control.
+    shoot(h, in, "panel-switches-unavailable",
+          {.disabledSwitches = {QString::fromStdString(Meaning::lowPowerTitle())}});
   }
   {
     // A charger that only says it is there: no figure for what comes in.

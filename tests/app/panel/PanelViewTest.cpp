@@ -345,6 +345,26 @@ TEST(SwitchRows, ASwitchThatCannotWorkSaysWhatIsMissingAndOffersNoFlip) {
   EXPECT_EQ(power.detailView()->text().toStdString(), Meaning::lowPowerUnavailable());
   QTest::mouseClick(power.toggle(), Qt::LeftButton, {}, power.toggle()->switchFrame().center().toPoint());
   EXPECT_TRUE(asked.empty());
+  // Drawn as a disabled control: its knob clearly dimmer than a working switch's, and than one
+  // that is busy switching.
+  const auto knob = [](LowPowerRow& row) {
+    row.resize(320, row.sizeHint().height());
+    QImage picture(row.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    row.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRectF frame = row.toggle()->switchFrame().translated(row.toggle()->mapTo(&row, QPoint(0, 0)));
+    int brightest = 0;
+    for (int x = static_cast<int>(frame.left()); x < static_cast<int>(frame.right()); ++x) {
+      const QColor c = picture.pixelColor(x, static_cast<int>(frame.center().y()));
+      brightest = std::max(brightest, std::min({c.red(), c.green(), c.blue()}));
+    }
+    return brightest;
+  };
+  LowPowerRow working, busy;
+  working.set({false, false, std::nullopt, [](bool) {}, std::nullopt});
+  busy.set({false, true, std::nullopt, [](bool) {}, std::nullopt});
+  EXPECT_LT(knob(power), knob(busy) * 0.75);
+  EXPECT_LT(knob(busy), knob(working) * 0.75);
   model.error = Meaning::lowPowerNotAllowed();
   power.set(model);
   EXPECT_EQ(power.detailView()->text().toStdString(), Meaning::lowPowerNotAllowed());

@@ -124,10 +124,28 @@ TEST_F(EnergyMonitorTest, MeasuringUntilTheFirstRankingAndStopsWithoutPublishing
   EXPECT_EQ(m->rows(), std::nullopt);
   EXPECT_EQ(m->all(), std::nullopt);
   ASSERT_TRUE(m->awake());  // read before the first sample
+  EXPECT_FALSE(m->awakeUnknown());
   EXPECT_EQ(publications, 2);
+}
 
+// A listing that cannot be read (logind does not answer) is no listing of nothing: it is told
+// apart up to what the views read, and the next listing that reads clears it.
+TEST_F(EnergyMonitorTest, AnUnreadListingIsUnknownNotEmpty) {
   failListing = true;
-  EXPECT_TRUE(m->readAwake().empty());
+  std::stop_source stop;
+  auto m = monitor(stop, 1);
+  m->run(stop.get_token());
+  EXPECT_FALSE(m->readAwake().has_value());
+  EXPECT_TRUE(m->awakeUnknown());
+  ASSERT_TRUE(m->awake());
+  EXPECT_TRUE(m->awake()->empty());
+
+  // Run again (already stopped, it lists once and ends): logind answers now.
+  failListing = false;
+  m->run(stop.get_token());
+  EXPECT_FALSE(m->awakeUnknown());
+  ASSERT_TRUE(m->awake());
+  EXPECT_EQ(m->awake()->size(), 3u);
 }
 
 // Back on screen the panel's loop ranks what runs now: a compiler started while the panel was

@@ -189,6 +189,9 @@ struct Start {
   CalendarReadBounds calendarBounds = {};
   /// Stands between the poller and the calendar folder (`TidecapApp::Platform::calendarAround`).
   std::function<std::shared_ptr<CalendarSource>(std::shared_ptr<CalendarSource>)> calendarAround = {};
+  /// The Energy tab samples as the program's does (the fixture's processes, logind's listing
+  /// over the system bus, which is nowhere) instead of the feed the test drives.
+  bool energyMonitor = false;
 };
 
 class AppRig {
@@ -227,6 +230,7 @@ class AppRig {
     calendarReader_ = start.calendarReader.empty() ? fs::path(ZERITH_CALENDAR_READER) : start.calendarReader;
     calendarBounds_ = start.calendarBounds;
     calendarAround_ = start.calendarAround;
+    energyMonitor_ = start.energyMonitor;
   }
   ~AppRig() {
     app.reset();
@@ -255,7 +259,8 @@ class AppRig {
           background = std::make_shared<FrontBackground>(nullptr, &switches, fs::path(ZERITH_DEVICE_READER));
           return background;
         },
-        .energyFeed = [feed = energyFeed] { return std::make_unique<FakeEnergyFeed>(feed); },
+        .energyFeed = energyMonitor_ ? EnergyFeedFactory([this] { return monitorFeed(clock); })
+                                     : EnergyFeedFactory([feed = energyFeed] { return std::make_unique<FakeEnergyFeed>(feed); }),
         .energyMonitors =
             [this](PanelEnergyCard::Publish publish) {
               EnergyMonitor::Hooks hooks;
@@ -367,6 +372,7 @@ class AppRig {
   fs::path calendarReader_;
   CalendarReadBounds calendarBounds_;
   std::function<std::shared_ptr<CalendarSource>(std::shared_ptr<CalendarSource>)> calendarAround_;
+  bool energyMonitor_ = false;
 
  public:
   ManualClock clock;

@@ -21,6 +21,9 @@
 #include "dashboard/DashboardHost.hpp"
 #include "dashboard/DashboardWindow.hpp"
 #include "dashboard/DevicesPage.hpp"
+#include "panel/Panel.hpp"
+#include "panel/PanelKit.hpp"
+#include "shell/PanelHost.hpp"
 #include "shell/model/AppDelegate.hpp"
 #include "settings/SettingsWindow.hpp"
 #include "shell/PanelWindow.hpp"
@@ -178,6 +181,43 @@ TEST(TidecapAppOnTwoScreens, AClickOnTheStandInOpensThePanelUnderItOnItsScreen) 
   EXPECT_LE(panel.geometry().left(), really.center().x()) << placeOf(panel);
   EXPECT_GE(panel.geometry().right(), really.right()) << placeOf(panel);
   panel.hide();
+}
+
+// Opened from the panel on the monitor, the dashboard's first window stands in the middle of the
+// monitor, not of the primary screen; closed there and opened again from the panel on the
+// laptop, it comes back where it was left.
+TEST(TidecapAppOnTwoScreens, TheDashboardOpensOnThePanelsScreen) {
+  if (!screensAre(2, {1366, 768})) GTEST_SKIP() << "runs on tests/fixtures/screens/two-screens.json";
+  const QRect laptop = QGuiApplication::screens().at(0)->availableGeometry();
+  const QRect monitor = QGuiApplication::screens().at(1)->availableGeometry();
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  PanelWindow& panel = app.shell()->panel();
+  const auto openFromPanelAt = [&](QPoint anchor) {
+    panel.open(QRect(anchor, QSize(24, 24)));
+    rig.settle();
+    ASSERT_TRUE(panel.isVisible());
+    app.panel()->panel().openButton()->click();
+    rig.settle();
+  };
+
+  openFromPanelAt({monitor.right() - 200, monitor.top()});
+  ASSERT_TRUE(monitor.contains(panel.frameGeometry())) << placeOf(panel);
+  QWidget* dashboard = app.dashboard()->window();
+  ASSERT_NE(dashboard, nullptr);
+  ASSERT_TRUE(dashboard->isVisible());
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_TRUE(monitor.contains(dashboard->frameGeometry())) << placeOf(*dashboard);
+  EXPECT_LE(std::abs(dashboard->geometry().center().x() - monitor.center().x()), 1) << placeOf(*dashboard);
+  EXPECT_LE(std::abs(dashboard->geometry().center().y() - monitor.center().y()), 1) << placeOf(*dashboard);
+  saveDesktop("app-two-screens-dashboard-from-the-panel", {dashboard});
+
+  const QPoint left = dashboard->pos();
+  dashboard->close();
+  rig.settle();
+  openFromPanelAt({laptop.right() - 200, laptop.top()});
+  ASSERT_TRUE(dashboard->isVisible());
+  EXPECT_EQ(dashboard->pos(), left);
 }
 
 // On a 1024×600 screen every window stays inside: the settings window is as high as the screen

@@ -374,6 +374,23 @@ TEST(TidecapApp, ASettingsTabScrollsOnlyWhereTheWindowIsLowerThanIt) {
   }
 }
 
+// Where no notification server answers (here the session bus is nowhere), Settings › Alerts says
+// so, as onboarding does, by the same check: no desktop's permission turned them off.
+TEST(TidecapApp, SettingsAlertsSaysNoNotificationServerAnswers) {
+  AppRig rig;
+  TidecapApp& app = rig.launch({"zerith://settings/alerts"});
+  QWidget* settings = app.settings()->window();
+  ASSERT_NE(settings, nullptr);
+  QWidget* section = settings->findChild<QWidget*>("notificationsOff");
+  ASSERT_NE(section, nullptr);
+  ASSERT_TRUE(rig.waitFor([&] { return section->isVisibleTo(settings); }));
+  QStringList said;
+  for (const QLabel* label : section->findChildren<QLabel*>()) said << label->text();
+  EXPECT_TRUE(said.contains(QStringLiteral("No notification server answers"))) << said.join(" | ").toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("Notifications are off")));
+  saveScreen(*settings, "app-settings-alerts-no-notification-server");
+}
+
 // A calendar that takes long to read never holds up the event loop: the application reads it
 // on its executor and answers meanwhile (a tick, the panel) with the last look it has; the
 // events come back to the plans once read. The file holds rules that libical searches for
@@ -1047,6 +1064,25 @@ TEST(TidecapApp, TheEnergyTabOffersNoQuitForTheAppInFront) {
     EXPECT_EQ(entry.message.find("org.example.Player"), std::string::npos) << entry.message;
   }
   EXPECT_TRUE(quit);
+}
+
+// Where logind cannot be asked (here the system bus is nowhere), the Energy tab's loop as the
+// program runs it cannot list what keeps the computer awake: the card says it cannot tell,
+// never that nothing does.
+TEST(TidecapApp, TheEnergyTabCannotTellWhatKeepsItAwakeWhileLogindDoesNotAnswer) {
+  AppRig rig(Start{.energyMonitor = true});
+  TidecapApp& app = rig.launch();
+  app.openDashboard(DashboardTab::energy);
+  auto* tab = dynamic_cast<EnergyTab*>(app.dashboard()->window()->dashboard()->page());
+  ASSERT_NE(tab, nullptr);
+  const auto said = [&]() -> std::string {
+    const auto rows = tab->awakeCard()->rows();
+    auto* label = rows.size() == 1 ? qobject_cast<QLabel*>(rows.front()) : nullptr;
+    return label ? label->text().toStdString() : std::string();
+  };
+  ASSERT_TRUE(rig.waitFor([&] { return tab->awakeRoom()->isVisibleTo(tab) && !said().empty(); }));
+  EXPECT_EQ(said(), Meaning::Energy::awakeUnknown());
+  EXPECT_NE(said(), Meaning::Energy::awakeNone());
 }
 
 // Each new row's bar shows its share from its first paint: the top row full, the others their
@@ -2168,7 +2204,7 @@ TEST(TidecapApp, AMissingServiceIsNotOfferedAndItsRowSaysWhatIsMissing) {
             std::string::npos)
       << logged;
   panel.scrollArea()->verticalScrollBar()->setValue(panel.scrollArea()->verticalScrollBar()->maximum());
-  saveScreen(panel, "app-panel-services-missing");
+  saveScreen(panel, "app-panel-services-missing", {.disabledSwitches = {QString::fromStdString(Meaning::lowPowerTitle())}});
 }
 
 // Services that are there but refuse: the row stays as it was and says that the system did not

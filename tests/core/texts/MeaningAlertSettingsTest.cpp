@@ -96,7 +96,7 @@ const std::vector<SettingRow>& settingRows() {
        "When the battery drains or fills slowly while plugged in.", "explain.weakCharger",
        "A charger smaller than what the computer draws can't run it and charge it at once, so the battery makes up "
        "the difference. A higher-watt charger, or the one that came with the computer, fixes it."},
-      {K::accessoryLow, "alertSetting.accessoryLow", "Mouse, keyboard, trackpad or AirPods low",
+      {K::accessoryLow, "alertSetting.accessoryLow", "Mouse, keyboard, touchpad or headphones low",
        "alertSetting.accessoryLow.detail", "When one is down to 10%.", "explain.accessoryLow",
        "Many mice, keyboards and trackpads warn late. At 10% there are usually a few days left, and a night on "
        "the cable fills them up."},

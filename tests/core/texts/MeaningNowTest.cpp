@@ -55,21 +55,33 @@ TEST(MeaningNow, ThermalCardByStateAndLevel) {
             std::string("Thermal state critical. ") + hotUnplugged);
 }
 
+// A Linux reading has no reason code (the kernel reports none): no row says "none" for it. The
+// heat is the kind of trip point a thermal zone has passed, each level its own.
 TEST(MeaningNow, Readings) {
   BatterySnapshot s;
   s.voltageMilliV = 12'345;
   s.amperageMilliA = -1'500;
-  s.thermal = ThermalLevel::fair;
+  s.thermal = ThermalLevel::serious;
   auto rows = Meaning::Now::readings(s);
-  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (Meaning::Line{"Voltage", "12.35 V"}));
   EXPECT_EQ(rows[1], (Meaning::Line{"Current", "-1.50 A"}));
-  EXPECT_EQ(rows[2], (Meaning::Line{"Reason code", "none"}));
-  EXPECT_EQ(rows[3], (Meaning::Line{"Thermal state", "fair"}));
+  EXPECT_EQ(rows[2], (Meaning::Line{"Thermal trip", "passive"}));
+  const std::vector<std::pair<ThermalLevel, std::string>> trips{{ThermalLevel::nominal, "none"},
+                                                                {ThermalLevel::fair, "active"},
+                                                                {ThermalLevel::serious, "passive"},
+                                                                {ThermalLevel::critical, "hot or critical"}};
+  for (const auto& [level, trip] : trips) {
+    s.thermal = level;
+    EXPECT_EQ(Meaning::Now::readings(s).back().detail, trip) << rawValue(level);
+  }
 
+  // A reading that carries a code (one recorded elsewhere) shows it before the heat.
   s.pluggedIn = true;
   s.notChargingReason = 128;
-  EXPECT_EQ(Meaning::Now::readings(s)[2].detail, "128");
+  rows = Meaning::Now::readings(s);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[2], (Meaning::Line{"Reason code", "128"}));
   s.voltageMilliV = 1'234'500;
   EXPECT_EQ(Meaning::Now::readings(s)[0].detail, "1234.50 V");
 }

@@ -64,6 +64,11 @@ TEST(PlatformWords, TheMatcherFindsTheMacAndNotAMachine) {
       {"Spotlight is indexing your files", true}, {"The desktop's file indexer", false},
       {"Photos is scanning your library", true},  {"Your photo app is scanning", false},
       {"Chip", true},                             {"graphics chip", false},
+      {"trackpad or AirPods low", true},          {"touchpad or headphones low", false},
+      {"Show charging in the notch", true},       {"Show charging at the top of the screen", false},
+      {"Thermal state", true},                    {"Thermal state %@.", false},
+      {"Thermal trip", false},
+      {"Notifications are off", true},            {"No notification server answers", false},
   };
   for (const auto& [text, says] : facts) EXPECT_EQ(macFact(text).has_value(), says) << text;
 }

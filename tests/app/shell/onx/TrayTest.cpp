@@ -2,7 +2,8 @@
 // (the ctest entry "ShellTrayOnX" starts both), a fake StatusNotifierWatcher takes the item's
 // registration, and the test reads the item over the bus as a tray host does; a tray manager of
 // the XEmbed protocol that starts after the application takes the item from the stand-in
-// (entry "ShellXEmbedTrayOnX"). A program of its own that only those entries run; started by
+// (entry "ShellXEmbedTrayOnX") and gives it back to the stand-in when it ends. A program of its
+// own that only those entries run; started by
 // hand on another platform, it skips and says why.
 #include <gtest/gtest.h>
 
@@ -95,6 +96,12 @@ class FakeWatcher : public QDBusVirtualObject {
   QStringList registered() const {
     QMutexLocker lock(&mutex);
     return items;
+  }
+
+  /// Forgets the items, as a host that starts again knows none.
+  void forget() {
+    QMutexLocker lock(&mutex);
+    items.clear();
   }
 
  private:
@@ -192,11 +199,13 @@ class TrayOnX : public testing::Test {
     thread.wait();
   }
 
-  /// Serves the fake watcher from its own thread under the watcher's name.
-  void startWatcher() {
-    thread.start();
-    watcher.moveToThread(&thread);
-    watcherConnection = QStringLiteral("fake-watcher");
+  /// Serves the fake watcher from its own thread under the watcher's name, on a connection of
+  /// its own (a process that ends closes it).
+  void startWatcher(const QString& connection = QStringLiteral("fake-watcher")) {
+    if (!thread.isRunning()) thread.start();
+    if (watcher.thread() != &thread) watcher.moveToThread(&thread);
+    if (!watcherConnection.isEmpty()) QDBusConnection::disconnectFromBus(watcherConnection);
+    watcherConnection = connection;
     auto bus = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), watcherConnection);
     ASSERT_TRUE(bus.isConnected());
     ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &watcher));
@@ -259,6 +268,13 @@ class TrayManager {
     return true;
   }
 
+  /// Ends the tray as a crash or a panel's restart does: its connection closes, and the X
+  /// server destroys its windows and lets its selection go.
+  void end() {
+    if (connection_) xcb_disconnect(connection_);
+    connection_ = nullptr;
+  }
+
   /// Whether an icon asked to be docked (SYSTEM_TRAY_REQUEST_DOCK) since the start.
   bool dockAsked() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
@@ -308,6 +324,28 @@ TEST_F(XEmbedTrayOnX, ATrayThatStartsLaterTakesTheItemFromTheStandIn) {
   EXPECT_FALSE(shell->statusItem().standIn()->isVisible());
   // The icon really asks the new tray to take it.
   EXPECT_TRUE(QTest::qWaitFor([&] { return tray.dockAsked(); }, 5000));
+}
+
+// A panel that crashes or restarts: the stand-in comes back while no tray runs, and the next
+// tray takes the item again.
+TEST_F(XEmbedTrayOnX, TheStandInComesBackWhenTheTrayEndsAndGivesWayToTheNextTray) {
+  auto shell = makeShell();
+  shell->launch();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().decided(); }, 10'000));
+  TrayManager first;
+  ASSERT_TRUE(first.start());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().usesTray(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.dockAsked(); }, 5000));
+
+  first.end();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().standIn()->isVisible(); }, 5000));
+  EXPECT_FALSE(shell->statusItem().usesTray());
+
+  TrayManager second;
+  ASSERT_TRUE(second.start());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().usesTray(); }, 5000));
+  EXPECT_FALSE(shell->statusItem().standIn()->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return second.dockAsked(); }, 5000));
 }
 
 TEST_F(TrayOnX, TheItemRegistersAndFollowsTheReadingAndTheStandInComesWhenTheWatcherGoes) {
@@ -387,4 +425,25 @@ TEST_F(TrayOnX, WithoutAWatcherOrXEmbedTrayTheStandInShows) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().decided(); }, 10'000));
   EXPECT_FALSE(shell->statusItem().usesTray());
   EXPECT_TRUE(shell->statusItem().standIn()->isVisible());
+}
+
+// The host's process ends (its connection closes, the name loses its owner) and none takes its
+// place: the stand-in shows; a watcher that starts later takes the item back and hears it register.
+TEST_F(TrayOnX, TheStandInComesWhenTheWatchersProcessEndsAndGoesWhenAnotherStarts) {
+  startWatcher();
+  auto shell = makeShell();
+  shell->launch();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().decided(); }, 10'000));
+  ASSERT_TRUE(shell->statusItem().usesTray());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.registered().isEmpty(); }, 10'000));
+
+  QDBusConnection::disconnectFromBus(watcherConnection);
+  watcher.forget();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().standIn()->isVisible(); }, 5000));
+  EXPECT_FALSE(shell->statusItem().usesTray());
+
+  startWatcher(QStringLiteral("next-watcher"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().usesTray(); }, 5000));
+  EXPECT_FALSE(shell->statusItem().standIn()->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.registered().isEmpty(); }, 10'000));
 }
