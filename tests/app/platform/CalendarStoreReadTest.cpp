@@ -200,8 +200,9 @@ TEST(CalendarStore, ACalendarThatHangsHoldsOnlyItsReader) {
 }
 
 // A store whose registry of calendars does not answer (its service stopped) is like a stalled
-// mount: the folder is read, the read is not complete, and the log says so once. Silent at
-// several reads in a row, the store is listed as a calendar that couldn't be read.
+// mount: the folder is read, the read is not complete, and the log says so once, also past the
+// bus's time-out, which ends a listing asked again with a failure of its own. Silent at several
+// reads in a row, the store is listed as a calendar that couldn't be read.
 TEST(CalendarStore, AStoreThatDoesNotAnswerLeavesTheReadIncomplete) {
   TempDir dir;
   dir.write("calendars/home/trip.ics",
@@ -233,12 +234,19 @@ TEST(CalendarStore, AStoreThatDoesNotAnswerLeavesTheReadIncomplete) {
               (std::vector<CalendarSeen>{{"home", CalendarSeen::Origin::folder, CalendarSeen::State::read, ""},
                                          {"", CalendarSeen::Origin::store, CalendarSeen::State::failed,
                                           "doesn't answer"}}));
+    // Past the bus's time-out of 25 seconds, as the peeks go on.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < until) {
+      read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+      EXPECT_FALSE(read.complete);
+    }
   }
   ::kill(registry, SIGCONT);
-  std::size_t said = 0;
+  std::vector<std::string> said;
   for (const auto& line : Log::recent())
-    said += line.message.find("the desktop's calendar store does not answer") != std::string::npos;
-  EXPECT_EQ(said, 1u);
+    if (line.message.find("calendar store") != std::string::npos) said.push_back(line.message);
+  ASSERT_EQ(said.size(), 1u) << said[1];
+  EXPECT_NE(said[0].find("the desktop's calendar store does not answer"), std::string::npos) << said[0];
 }
 
 // What a calendar of the store could not be read for is said in plain words on the list, and the
