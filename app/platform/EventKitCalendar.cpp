@@ -179,7 +179,11 @@ EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& acces
       drainer_([this] { drain(); }) {}
 
 EventKitCalendar::~EventKitCalendar() {
-  closing_ = true;
+  {
+    const std::lock_guard lock(drainGuard_);
+    closing_ = true;
+  }
+  drainWake_.notify_all();
   drainer_.join();
   // What changed in the record is written, and waited for a moment so that a restart finds it; a
   // cache folder that does not answer holds only its reader, which goes with the others.
@@ -244,11 +248,15 @@ CalendarReaderProcess::Result EventKitCalendar::answerOf(Slot& slot, double dead
 void EventKitCalendar::drain() {
   // A reader writes its answer as it goes; one whose job outlasts a call would otherwise wait on
   // its full stream until the next call, a minute or more later. Calls come first: this takes the
-  // readers only between them, a moment at a time.
+  // readers only between them, and sleeps while none has a job.
   std::vector<pollfd> readers;
   while (!closing_ && !stopped_) {
     readers.clear();
-    if (reading_.try_lock()) {
+    if (!reading_.try_lock()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+    {
       const std::lock_guard lock(reading_, std::adopt_lock);
       for (auto& slot : slots_) {
         if (!slot->job || slot->answer) continue;
@@ -263,13 +271,18 @@ void EventKitCalendar::drain() {
         }
       }
     }
-    // Until a reader says more, or a moment has gone (a call may have handed out new jobs). A
-    // descriptor a call closes meanwhile ends the wait at once; the moment between looks stays.
+    if (readers.empty()) {
+      std::unique_lock wait(drainGuard_);
+      drainWake_.wait(wait, [this] { return jobsLeft_ || closing_ || stopped_; });
+      jobsLeft_ = false;
+      continue;
+    }
+    // Until a reader says more, a quarter of a second at most (a descriptor a call closes
+    // meanwhile may not end the wait); a reader that says more at once is taken a moment later.
     const auto looked = std::chrono::steady_clock::now();
-    if (!readers.empty()) ::poll(readers.data(), readers.size(), 50);
-    const auto left = std::chrono::milliseconds(50) - (std::chrono::steady_clock::now() - looked);
-    if (readers.empty() || left > std::chrono::milliseconds(40)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (readers.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    ::poll(readers.data(), readers.size(), 250);
+    if (std::chrono::steady_clock::now() - looked < std::chrono::milliseconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
@@ -470,7 +483,11 @@ bool EventKitCalendar::requestAccess() {
 }
 
 void EventKitCalendar::stop() {
-  stopped_ = true;
+  {
+    const std::lock_guard lock(drainGuard_);
+    stopped_ = true;
+  }
+  drainWake_.notify_all();
   const std::lock_guard lock(processes_);
   for (auto& slot : slots_) slot->process->stop();
 }
@@ -1159,6 +1176,14 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     sayOnce("call", fmt::format("calendar: the read took its {:g} s; the files left are read next time",
                                 maxSecondsPerCall));
   CalendarReaderProcess::reapEnded();
+  // What the readers still work on is taken as they say it, until the next call.
+  if (std::any_of(slots_.begin(), slots_.end(), [](const auto& slot) { return slot->job && !slot->answer; })) {
+    {
+      const std::lock_guard lock(drainGuard_);
+      jobsLeft_ = true;
+    }
+    drainWake_.notify_all();
+  }
   std::stable_sort(read.events.begin(), read.events.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
   return read;
 }

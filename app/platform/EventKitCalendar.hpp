@@ -14,6 +14,7 @@
 // kept in memory until it changes, so frequent peeks read only the files that changed. Calls wait
 // for each other; `stop` may come from any thread.
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -226,6 +227,10 @@ class EventKitCalendar {
   std::atomic<bool> stopped_{false};
   /// Ends `drainer_`.
   std::atomic<bool> closing_{false};
+  /// Wakes `drainer_` when a call has left jobs with the readers, or at the end.
+  mutable std::mutex drainGuard_;
+  mutable std::condition_variable drainWake_;
+  mutable bool jobsLeft_ = false;
   std::thread drainer_;
   mutable std::size_t lastReads_ = 0;
   mutable std::size_t keptBytes_ = 0;
