@@ -222,10 +222,16 @@ CalendarStore::Answer CalendarStore::read(const StoreRequest& request, const Cal
   if (auto why = listed(kRepeating, &repeating); !why.empty())
     return failed(0, "calendar's repeating events not listed: " + why);
   std::set<std::string> repeatingUids;
-  for (GSList* at = repeating; at; at = at->next) repeatingUids.insert(uidOf(at->data));
+  // The contacts' calendar makes each birthday anew from its contact, with no occurrence of its
+  // own: its repeating events are all there is, without asking for each again.
+  const bool madeFromContacts = !found->second.revised;
+  for (GSList* at = repeating; at; at = at->next) {
+    repeatingUids.insert(uidOf(at->data));
+    if (madeFromContacts) take(static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(at->data))));
+  }
   g_slist_free_full(repeating, g_object_unref);
   repeatingUids.erase(std::string());
-  for (const auto& id : repeatingUids) {
+  for (const auto& id : madeFromContacts ? std::set<std::string>() : repeatingUids) {
     GSList* instances = nullptr;
     GError* instancesRaw = nullptr;
     if (!e_cal_client_get_objects_for_uid_sync(client, id.c_str(), &instances, nullptr, &instancesRaw)) {
