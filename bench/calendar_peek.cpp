@@ -20,7 +20,8 @@
 // events of the next 48 hours), the readers' peak memory and what they hold while idle, over
 //  - 5,000 events in four calendars of ten files, read cold and again unchanged;
 //  - the same events in four calendars of the desktop's store (a real evolution-data-server on a
-//    private bus, its calendars kept by its local backend), read cold and again unchanged;
+//    private bus, its calendars kept by its local backend), read cold and again unchanged, and
+//    read cold beside an event repeating every second since 2000;
 //  - ordinary exports of 20, 35 and 100 MB, idle and under two busy loops a core;
 //  - 20,000 files of one event each.
 // Memory is read from /proc: the largest peak of one reader (VmHWM) and the readers' resident
@@ -117,11 +118,14 @@ void writeFolder(const TempDir& dir, Date now) {
       dir.write(fmt::format("{}/events-{}.ics", name, file), benchFile(parts[file]));
 }
 
-/// The same events as the folder's, in four calendars of the desktop's store.
-void writeStore(DesktopCalendarStore& store, Date now) {
+/// The same events as the folder's, in four calendars of the desktop's store; with `endless`, the
+/// first also holds an event repeating every second since 2000, without end.
+void writeStore(DesktopCalendarStore& store, Date now, bool endless = false) {
   for (const auto& [name, parts] : benchCalendars(now)) {
     std::string body;
     for (const auto& part : parts) body += part;
+    if (endless && name == benchCalendars(now).front().first)
+      body += benchEvent("every-second", "SUMMARY:Ping\r\nDTSTART:20000101T000000Z\r\nRRULE:FREQ=SECONDLY\r\n");
     store.calendar(name, name, benchFile(body));
   }
 }
@@ -196,16 +200,23 @@ void unchangedPeeks(benchmark::State& state, const std::filesystem::path& folder
   report(state, peak, readerMemory());
 }
 
-/// `peeks` over the 5,000 events in the desktop's store on a private bus, with no folder.
-void inTheStore(benchmark::State& state, void (*peeks)(benchmark::State&, const std::filesystem::path&)) {
+/// `peeks` over the 5,000 events in the desktop's store on a private bus, with no folder (and
+/// with `endless`, a rule repeating every second beside them); says the processor time the
+/// store's services took in the two seconds after the last peek.
+void inTheStore(benchmark::State& state, void (*peeks)(benchmark::State&, const std::filesystem::path&),
+                bool endless = false) {
   TempDir dir;
   DesktopCalendarStore store(dir.path / "desktop");
-  writeStore(store, kBenchNow);
+  writeStore(store, kBenchNow, endless);
   if (!store.start()) {
     state.SkipWithError("no private bus with the calendar store");
     return;
   }
   peeks(state, dir.path / "calendars");
+  const long long before = store.ticks();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  state.counters["store CPU s in 2 s after"] =
+      static_cast<double>(store.ticks() - before) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace
@@ -239,6 +250,13 @@ BENCHMARK(BM_CalendarPeek5000StoreEventsCold)->Unit(benchmark::kMillisecond)->It
 // none is read again.
 static void BM_CalendarPeek5000StoreEventsUnchanged(benchmark::State& state) { inTheStore(state, unchangedPeeks); }
 BENCHMARK(BM_CalendarPeek5000StoreEventsUnchanged)->Unit(benchmark::kMillisecond);
+
+// The same, with an event repeating every second since 2000 beside them: the store hands its rule
+// over unexpanded, and the reader gives it up at its bounds.
+static void BM_CalendarPeek5000StoreEventsBesideAnEndlessRuleCold(benchmark::State& state) {
+  inTheStore(state, coldPeeks, true);
+}
+BENCHMARK(BM_CalendarPeek5000StoreEventsBesideAnEndlessRuleCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 namespace {
 

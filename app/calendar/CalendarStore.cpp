@@ -74,8 +74,10 @@ ESourceRegistry* theRegistry(GError** error, bool* noBus = nullptr) {
   return registry.get();
 }
 
-/// The time range of the store's query: [from, to) in UTC.
-std::string timeRange(Date from, Date to) {
+/// The store's query for the one-off events of [from, to) in UTC. A repeating event is never put
+/// to the time range: the store would expand its rule itself, without bound (a rule repeating every
+/// second for years holds its calendar factory for hours). The `and` stops at its first false term.
+std::string oneOffsOf(Date from, Date to) {
   auto at = [](Date when) {
     const double seconds = std::clamp(when.secondsSince1970, 0.0, 253402300799.0);
     gchar* text = isodate_from_time_t(static_cast<time_t>(seconds));
@@ -84,9 +86,12 @@ std::string timeRange(Date from, Date to) {
     return result;
   };
   // The end is rounded up a second, so that a window ending within a second is still whole.
-  return fmt::format(R"((occur-in-time-range? (make-time "{}") (make-time "{}")))", at(from),
-                     at(Date(to.secondsSince1970 + 1)));
+  return fmt::format(R"((and (not (has-recurrences?)) (occur-in-time-range? (make-time "{}") (make-time "{}"))))",
+                     at(from), at(Date(to.secondsSince1970 + 1)));
 }
+/// The store's query for the repeating events, whatever their dates: their rules are left to the
+/// reading, which bounds its own work.
+constexpr const char* kRepeating = "(has-recurrences?)";
 
 /// The calendar the store makes of its contacts' birthdays and anniversaries.
 bool fromContacts(ESource* source) {
@@ -131,6 +136,13 @@ StoreListing CalendarStore::list() {
     gchar* title = e_source_dup_display_name(source);
     calendar.title = cut(title ? title : "", maxTitleBytes);
     g_free(title);
+    // The account it belongs to, as the desktop's calendar apps group it.
+    if (const gchar* parentUid = e_source_get_parent(source)) {
+      Ref<ESource> parent(e_source_registry_ref_source(sources, parentUid));
+      gchar* account = parent ? e_source_dup_display_name(parent.get()) : nullptr;
+      calendar.account = cut(account ? account : "", maxTitleBytes);
+      g_free(account);
+    }
     calendar.isBirthday = fromContacts(source);
     if (!calendar.uid.empty()) listing.calendars.push_back(std::move(calendar));
   }
@@ -186,23 +198,60 @@ CalendarStore::Answer CalendarStore::read(const StoreRequest& request, const Cal
   }
   if (!revision.empty() && revision == request.revision) return unchanged(revision);
 
-  GSList* components = nullptr;
-  GError* listRaw = nullptr;
-  const std::string range = timeRange(request.read.from, request.read.to);
-  if (!e_cal_client_get_object_list_sync(client, range.c_str(), &components, nullptr, &listRaw)) {
-    const Error listError(listRaw);
-    return failed(0, "calendar's events not listed: " + textOf(listError.get()));
-  }
   // The events in a fixed order (the store's own may change between reads of the same content),
-  // with the time zones they name, as the store holds them.
+  // with the time zones they name, as the store holds them: each repeating event unexpanded with
+  // its moved and cancelled occurrences wherever they now are, and the window's one-off events.
   std::vector<std::string> events;
   std::set<std::string> zoneIds;
-  for (GSList* at = components; at; at = at->next) {
-    auto* native = static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(at->data)));
-    if (!native || icalcomponent_isa(native) != ICAL_VEVENT_COMPONENT) continue;
+  auto take = [&](icalcomponent* native) {
+    if (!native || icalcomponent_isa(native) != ICAL_VEVENT_COMPONENT) return;
     icalcomponent_foreach_tzid(native, collectZone, &zoneIds);
     events.push_back(icalText(native));
+  };
+  auto listed = [&](const std::string& query, GSList** components) {
+    GError* listRaw = nullptr;
+    if (e_cal_client_get_object_list_sync(client, query.c_str(), components, nullptr, &listRaw)) return std::string();
+    const Error listError(listRaw);
+    return textOf(listError.get());
+  };
+  auto uidOf = [](gpointer component) {
+    const char* uid = icalcomponent_get_uid(static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(component))));
+    return std::string(uid ? uid : "");
+  };
+  GSList* repeating = nullptr;
+  if (auto why = listed(kRepeating, &repeating); !why.empty())
+    return failed(0, "calendar's repeating events not listed: " + why);
+  std::set<std::string> repeatingUids;
+  // The contacts' calendar makes each birthday anew from its contact, with no occurrence of its
+  // own: its repeating events are all there is, without asking for each again.
+  const bool madeFromContacts = !found->second.revised;
+  for (GSList* at = repeating; at; at = at->next) {
+    repeatingUids.insert(uidOf(at->data));
+    if (madeFromContacts) take(static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(at->data))));
   }
+  g_slist_free_full(repeating, g_object_unref);
+  repeatingUids.erase(std::string());
+  for (const auto& id : madeFromContacts ? std::set<std::string>() : repeatingUids) {
+    GSList* instances = nullptr;
+    GError* instancesRaw = nullptr;
+    if (!e_cal_client_get_objects_for_uid_sync(client, id.c_str(), &instances, nullptr, &instancesRaw)) {
+      const Error instancesError(instancesRaw);
+      // Removed since it was listed: nothing of it is left to read.
+      if (g_error_matches(instancesError.get(), E_CAL_CLIENT_ERROR, E_CAL_CLIENT_ERROR_OBJECT_NOT_FOUND)) continue;
+      return failed(0, "calendar's repeating event not read: " + textOf(instancesError.get()));
+    }
+    for (GSList* at = instances; at; at = at->next)
+      take(static_cast<icalcomponent*>(
+          i_cal_object_get_native(I_CAL_OBJECT(e_cal_component_get_icalcomponent(E_CAL_COMPONENT(at->data))))));
+    g_slist_free_full(instances, g_object_unref);
+  }
+  GSList* components = nullptr;
+  if (auto why = listed(oneOffsOf(request.read.from, request.read.to), &components); !why.empty())
+    return failed(0, "calendar's events not listed: " + why);
+  for (GSList* at = components; at; at = at->next)
+    // A moved occurrence of a repeating event came with it.
+    if (!repeatingUids.count(uidOf(at->data)))
+      take(static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(at->data))));
   g_slist_free_full(components, g_object_unref);
   std::sort(events.begin(), events.end());
   std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Zerith//calendar store//EN\r\n";

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's calendar store (evolution-data-server) as the calendar reader program reads it
-// through libecal: its enabled calendars, and a calendar's events of a window with the time zones
-// the store holds for them. A store or a backend that does not answer holds this program, never
+// through libecal: its enabled calendars, and a calendar's repeating events unexpanded (with their
+// moved and cancelled occurrences) and one-off events of a window, with the time zones the store
+// holds for them: the store never expands a rule, whose work only the reader bounds. A store or a backend that does not answer holds this program, never
 // the application. What is read goes through the same reading, bounds and record as a file's.
 #include <functional>
 #include <string>

@@ -296,7 +296,7 @@ std::string encode(const StoreListing& listing) {
       .number(static_cast<std::uint8_t>(listing.state))
       .text(listing.failure)
       .list(listing.calendars,
-            [](WireWriter& w, const StoreListing::Calendar& c) { w.text(c.uid).text(c.title).flag(c.isBirthday); })
+            [](WireWriter& w, const StoreListing::Calendar& c) { w.text(c.uid).text(c.title).text(c.account).flag(c.isBirthday); })
       .take();
 }
 
@@ -308,7 +308,7 @@ std::optional<StoreListing> decodeStoreListing(std::string_view body) {
     if (!r.number(state) || state > static_cast<std::uint8_t>(StoreListing::State::failed)) return false;
     l.state = static_cast<StoreListing::State>(state);
     return r.text(l.failure) && r.list(l.calendars, least, [](WireReader& r, StoreListing::Calendar& c) {
-      return r.text(c.uid) && r.text(c.title) && r.flag(c.isBirthday);
+      return r.text(c.uid) && r.text(c.title) && r.text(c.account) && r.flag(c.isBirthday);
     });
   });
 }

@@ -183,15 +183,17 @@ struct StoreListing {
   struct Calendar {
     std::string uid;
     std::string title;  // its display name
+    std::string account;  // the display name of the account it belongs to ("On This Computer")
     bool isBirthday = false;  // the calendar the store makes of its contacts
     bool operator==(const Calendar&) const = default;
   };
   std::vector<Calendar> calendars;
 };
 
-/// A calendar of the store to read for the window [from, to), as a file is: its events of the
-/// window (the store's own time-range query) with the time zones the store holds for them, read
-/// one event at a time under the same bounds. `file` is the calendar's UID. `revision`, when not
+/// A calendar of the store to read for the window [from, to), as a file is: its repeating events
+/// unexpanded with their moved and cancelled occurrences, and its one-off events of the window,
+/// with the time zones the store holds for them, read and expanded one event at a time under the
+/// same bounds. `file` is the calendar's UID. `revision`, when not
 /// empty, is the one an earlier read gave: the reader then only says `unchanged` when the store
 /// is still there.
 struct StoreRequest {

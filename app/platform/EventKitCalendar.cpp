@@ -59,6 +59,12 @@ double steadySeconds() {
 /// Why a folder or a file failed, in words.
 std::string failureText(int error, const std::string& what = {}) { return error != 0 ? std::strerror(error) : what; }
 
+/// Why a calendar of the desktop's store was not read, as its user reads it: the store's own
+/// words name its backends, files and servers, and go to the log alone.
+std::string plainStoreFailure(int error) {
+  return error == ENOENT ? "it's no longer in the calendar service" : "the calendar service couldn't read it";
+}
+
 /// Where the desktop's calendar store, and each of its calendars by its UID, stand among the
 /// calendar's paths: beside the folder's, which are absolute.
 const fs::path kStorePath = "store:";
@@ -123,6 +129,8 @@ struct EventKitCalendar::Slot {
   /// Once the job has taken long: the reader's processor time and what it had said then, to
   /// tell a reader at work from one that waits.
   std::optional<std::pair<long long, std::size_t>> seen;
+  /// Its answer to the job, taken between calls.
+  std::optional<CalendarReaderProcess::Result> answer;
 };
 
 /// What one call has found so far.
@@ -167,9 +175,16 @@ EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& acces
       givenUpRecord_(std::move(givenUp)),
       wallClock_(wallClock ? std::move(wallClock) : Stopwatch([] {
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-      })) {}
+      })),
+      drainer_([this] { drain(); }) {}
 
 EventKitCalendar::~EventKitCalendar() {
+  {
+    const std::lock_guard lock(drainGuard_);
+    closing_ = true;
+  }
+  drainWake_.notify_all();
+  drainer_.join();
   // What changed in the record is written, and waited for a moment so that a restart finds it; a
   // cache folder that does not answer holds only its reader, which goes with the others.
   if (stopped_) return;
@@ -182,7 +197,7 @@ EventKitCalendar::~EventKitCalendar() {
     for (auto& slot : slots_)
       if (slot->job && slot->job->kind == Job::Kind::record) saving = slot.get();
     if (!saving) break;
-    auto result = saving->process->wait(stopwatch_());
+    auto result = answerOf(*saving, stopwatch_());
     if (result.status == CalendarReaderProcess::Result::Status::pending) {
       pollfd readable{saving->process->descriptor(), POLLIN, 0};
       ::poll(&readable, 1, 20);
@@ -219,6 +234,56 @@ std::size_t EventKitCalendar::heldOn(const std::string& mount, double now) const
     ++it;
   }
   return held;
+}
+
+CalendarReaderProcess::Result EventKitCalendar::answerOf(Slot& slot, double deadline) const {
+  if (slot.answer) {
+    auto answer = std::move(*slot.answer);
+    slot.answer.reset();
+    return answer;
+  }
+  return slot.process->wait(deadline);
+}
+
+void EventKitCalendar::drain() {
+  // A reader writes its answer as it goes; one whose job outlasts a call would otherwise wait on
+  // its full stream until the next call, a minute or more later. Calls come first: this takes the
+  // readers only between them, and sleeps while none has a job.
+  std::vector<pollfd> readers;
+  while (!closing_ && !stopped_) {
+    readers.clear();
+    if (!reading_.try_lock()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+    {
+      const std::lock_guard lock(reading_, std::adopt_lock);
+      for (auto& slot : slots_) {
+        if (!slot->job || slot->answer) continue;
+        pollfd readable{slot->process->descriptor(), POLLIN, 0};
+        if (readable.fd < 0) continue;
+        if (::poll(&readable, 1, 0) > 0) {
+          auto result = slot->process->wait(stopwatch_() - 1);
+          if (result.status != CalendarReaderProcess::Result::Status::pending) slot->answer = std::move(result);
+          else readers.push_back({slot->process->descriptor(), POLLIN, 0});
+        } else {
+          readers.push_back(readable);
+        }
+      }
+    }
+    if (readers.empty()) {
+      std::unique_lock wait(drainGuard_);
+      drainWake_.wait(wait, [this] { return jobsLeft_ || closing_ || stopped_; });
+      jobsLeft_ = false;
+      continue;
+    }
+    // Until a reader says more, a quarter of a second at most (a descriptor a call closes
+    // meanwhile may not end the wait); a reader that says more at once is taken a moment later.
+    const auto looked = std::chrono::steady_clock::now();
+    ::poll(readers.data(), readers.size(), 250);
+    if (std::chrono::steady_clock::now() - looked < std::chrono::milliseconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 void EventKitCalendar::sayEndings() const {
@@ -276,6 +341,7 @@ bool EventKitCalendar::saveRecord(double deadline) const {
   slot->job = std::move(job);
   slot->since = now;
   slot->seen.reset();
+  slot->answer.reset();
   return true;
 }
 
@@ -417,7 +483,11 @@ bool EventKitCalendar::requestAccess() {
 }
 
 void EventKitCalendar::stop() {
-  stopped_ = true;
+  {
+    const std::lock_guard lock(drainGuard_);
+    stopped_ = true;
+  }
+  drainWake_.notify_all();
   const std::lock_guard lock(processes_);
   for (auto& slot : slots_) slot->process->stop();
 }
@@ -438,6 +508,9 @@ bool EventKitCalendar::stillLetGo(const fs::path& path) const {
 void EventKitCalendar::sayOnce(const std::string& what, const std::string& line) const {
   auto& last = said_[what];
   if (last == line) return;
+  // The store, or one of its calendars, that is stuck is said so once until it answers again,
+  // whether its reader waits or its request ends in the bus's time-out, turn by turn.
+  if (!last.empty() && isStorePath(what)) return;
   last = line;
   Log::category("calendar")->warn("{}", line);
 }
@@ -457,7 +530,7 @@ void EventKitCalendar::takeStoreListing(Call& call, const CalendarReading::Store
     sayOnce(kStorePath.string(), fmt::format("calendar: the desktop's calendar store could not be listed ({}); its "
                                              "calendars are read as last listed",
                                              Log::priv(listing.failure)));
-    call.why[kStorePath] = listing.failure;
+    call.why[kStorePath] = "the calendar service couldn't list its calendars";
     call.failed = true;
   } else {
     said_.erase(kStorePath.string());
@@ -615,11 +688,13 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
     // gave more than its size is not read again.
     if (result.failure->grew && result.failure->stamp == job.stamp) state.grew = job.stamp;
     const std::string why = failureText(result.failure->error, result.failure->what);
-    call.why[file] = why;
-    if (job.kind == Job::Kind::storeCalendar)
-      sayOnce(file.string(), fmt::format("calendar: {} not read ({})", describe(job.kind, file), why));
-    else
+    if (job.kind == Job::Kind::storeCalendar) {
+      call.why[file] = plainStoreFailure(result.failure->error);
+      sayOnce(file.string(), fmt::format("calendar: {} not read ({})", describe(job.kind, file), Log::priv(why)));
+    } else {
+      call.why[file] = why;
       sayOnce(file.string(), fmt::format("calendar file not read ({}): {}", why, Log::priv(file.string())));
+    }
     call.failed = true;
     return true;
   }
@@ -788,7 +863,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   // Readers that ended or were stopped since the last call are let go; what they did is done
   // again. The folder is listed anew unless a listing of it is under way.
   for (auto& slot : slots_)
-    if (slot->process->lost()) slot->job.reset();
+    if (slot->process->lost() && !slot->answer) slot->job.reset();
   sayEndings();
   // The record is read first; the first call hands out no file before it has come, or before
   // half its time has gone: a cache folder that does not answer costs later calls nothing.
@@ -908,6 +983,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
       free->job = std::move(job);
       free->since = now;
       free->seen.reset();
+      free->answer.reset();
     }
   };
 
@@ -921,8 +997,10 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
       std::vector<pollfd> ready;
       const double now = stopwatch_();
       bool waiting = !call.noReader && (!call.listings.empty() || !call.files.empty());
+      bool answered = false;  // a reader answered between calls
       for (auto& slot : slots_) {
         if (!slot->job) continue;
+        answered = answered || slot->answer;
         ready.push_back({slot->process->descriptor(), POLLIN, 0});
         // The record is not waited for: the first call holds its files for it instead.
         waiting = waiting || (now - slot->since < 2 * maxSecondsPerCall && slot->job->kind != Job::Kind::record);
@@ -931,13 +1009,13 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
           slot->seen.emplace(processState(slot->process->pid()).second, slot->process->heard());
       }
       const bool last = !waiting || now >= call.ends;
-      const double left = last ? 0 : std::min(0.05, std::max(0.0, call.ends - now));
+      const double left = last || answered ? 0 : std::min(0.05, std::max(0.0, call.ends - now));
       ::poll(ready.data(), ready.size(), static_cast<int>(std::ceil(left * 1000)));
       bool taken = false;
       for (std::size_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = *slots_[i];
         if (!slot.job) continue;
-        auto result = slot.process->wait(stopwatch_() - 1);
+        auto result = answerOf(slot, stopwatch_() - 1);
         if (result.status == CalendarReaderProcess::Result::Status::pending) {
           // A reader stopped from outside is let go, and its job done again.
           if (stopwatch_() - slot.since >= stallAfter && slot.process->lost())
@@ -1020,6 +1098,9 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     const fs::path path = storePath(c.uid);
     filesPresent.insert(path);
     CalendarSeen one{c.title, CalendarSeen::Origin::store, CalendarSeen::State::read, {}};
+    // Two calendars of one title (a local "Personal" and an account's) are told apart by account.
+    if (std::count_if(store_.calendars.begin(), store_.calendars.end(), [&](const auto& o) { return o.title == c.title; }) > 1)
+      one.account = c.account;
     if (!call.done.count(path)) {
       read.complete = false;
       one.state = CalendarSeen::State::reading;
@@ -1095,6 +1176,14 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     sayOnce("call", fmt::format("calendar: the read took its {:g} s; the files left are read next time",
                                 maxSecondsPerCall));
   CalendarReaderProcess::reapEnded();
+  // What the readers still work on is taken as they say it, until the next call.
+  if (std::any_of(slots_.begin(), slots_.end(), [](const auto& slot) { return slot->job && !slot->answer; })) {
+    {
+      const std::lock_guard lock(drainGuard_);
+      jobsLeft_ = true;
+    }
+    drainWake_.notify_all();
+  }
   std::stable_sort(read.events.begin(), read.events.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
   return read;
 }

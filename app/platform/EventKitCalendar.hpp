@@ -14,6 +14,7 @@
 // kept in memory until it changes, so frequent peeks read only the files that changed. Calls wait
 // for each other; `stop` may come from any thread.
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "ledgers/CalendarSeen.hpp"
@@ -181,7 +183,8 @@ class EventKitCalendar {
   bool underWay(JobKind kind, const std::filesystem::path& path) const;
   /// Whether the reader let go while at `path` is still there.
   bool stillLetGo(const std::filesystem::path& path) const;
-  /// Logs `line` for `what` unless it was the last line logged for it.
+  /// Logs `line` for `what` unless it was the last line logged for it; for the desktop's store
+  /// and its calendars, unless anything was logged for it since it last answered.
   void sayOnce(const std::string& what, const std::string& line) const;
   /// Lets go of the events kept for a file.
   void dropKept(FileState& state) const;
@@ -197,6 +200,10 @@ class EventKitCalendar {
   Slot* freeReader(Call* call, double deadline) const;
   /// Logs how the readers that ended without being asked ended, once each.
   void sayEndings() const;
+  /// What the slot's reader has said of its job until `deadline`: taken between calls already, or now.
+  CalendarReaderProcess::Result answerOf(Slot& slot, double deadline) const;
+  /// Between calls: takes what the readers say as they say it, so that none waits on a full stream.
+  void drain();
   /// Takes up the folder `setFolder` asked for, forgetting what was read of the last one.
   void takeFolder() const;
   /// Each calendar of the folder as the call left it, counting the reads that did not move on.
@@ -218,6 +225,13 @@ class EventKitCalendar {
   mutable std::vector<std::unique_ptr<Slot>> slots_;
   mutable std::uint64_t calls_ = 0;
   std::atomic<bool> stopped_{false};
+  /// Ends `drainer_`.
+  std::atomic<bool> closing_{false};
+  /// Wakes `drainer_` when a call has left jobs with the readers, or at the end.
+  mutable std::mutex drainGuard_;
+  mutable std::condition_variable drainWake_;
+  mutable bool jobsLeft_ = false;
+  std::thread drainer_;
   mutable std::size_t lastReads_ = 0;
   mutable std::size_t keptBytes_ = 0;
   /// The files and folders whose reader was let go while it did not answer, with that reader:

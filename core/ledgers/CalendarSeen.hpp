@@ -11,6 +11,8 @@ struct CalendarSeen {
   Origin origin = Origin::folder;
   State state = State::read;
   std::string failure{};  // why, in a short plain phrase, when failed
+  /// The account a calendar of the store belongs to, where another of the store has its title.
+  std::string account{};
   bool operator==(const CalendarSeen&) const = default;
 };
 

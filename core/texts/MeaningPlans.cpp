@@ -24,7 +24,7 @@ MEANING_TEXT(kCalendarFolderDetail, "settings.calendar.folder.detail",
              "sub-folder per calendar:");
 MEANING_TEXT(kChooseFolder, "settings.calendar.chooseFolder", "Choose…");
 MEANING_TEXT(kFolderDialog, "settings.calendar.folderDialog", "Choose the calendar folder");
-MEANING_TEXT(kCalendarsFound, "settings.calendar.found", "Calendars read");
+MEANING_TEXT(kCalendarsFound, "settings.calendar.found", "Calendars");
 MEANING_TEXT(kNoCalendarFound, "settings.calendar.none",
              "No calendar found, in the Calendar app on this Mac or in the folder above.");
 MEANING_TEXT(kFromStore, "settings.calendar.fromStore", "Calendar app on this Mac");
@@ -34,6 +34,9 @@ MEANING_TEXT(kSeenReading, "settings.calendar.state.reading", "Still reading");
 MEANING_TEXT(kSeenFailed, "settings.calendar.state.failed", "Couldn't be read");
 MEANING_TEXT(kSeenFailedWhy, "settings.calendar.state.failedWhy", "Couldn't be read: %@");
 MEANING_TEXT(kSeenLine, "settings.calendar.seen", "%@ · %@ · %@");
+MEANING_TEXT(kSeenAccount, "settings.calendar.seenAccount", "%@ (%@)");
+MEANING_TEXT(kStoreService, "settings.calendar.storeService", "Calendar service (evolution-data-server)");
+MEANING_TEXT(kStoreServiceLine, "settings.calendar.storeServiceLine", "%@ · %@");
 MEANING_TEXT(kTripToday, "plans.trip.today", "Trip today");
 MEANING_TEXT(kTripTomorrow, "plans.trip.tomorrow", "Trip tomorrow");
 MEANING_TEXT(kTripYours, "plans.trip.yours", "Your trip");
@@ -200,7 +203,12 @@ std::string calendarSeen(const CalendarSeen& seen) {
       state = seen.failure.empty() ? localized(kSeenFailed) : localized(kSeenFailedWhy, {seen.failure});
       break;
   }
-  return localized(kSeenLine, {seen.title.empty() ? localized(kYourCalendar) : seen.title, origin, state});
+  // The store itself, when it does not answer: the desktop's calendar service, by its name.
+  if (seen.origin == CalendarSeen::Origin::store && seen.title.empty())
+    return localized(kStoreServiceLine, {localized(kStoreService), state});
+  std::string title = seen.title.empty() ? localized(kYourCalendar) : seen.title;
+  if (!seen.account.empty()) title = localized(kSeenAccount, {title, seen.account});
+  return localized(kSeenLine, {title, origin, state});
 }
 }  // namespace Settings
 

@@ -525,7 +525,7 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "sub-folder per calendar:"},
     {"settings.calendar.fromStore",
      "Calendar app on this Mac",
-     "Desktop's calendars"},
+     "GNOME Calendar and Evolution"},
     {"settings.calendar.none",
      "No calendar found, in the Calendar app on this Mac or in the folder above.",
      "No calendar found, in your desktop's calendar app or in the folder above."},

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,12 +52,21 @@ class DesktopCalendarStore {
   DesktopCalendarStore(const DesktopCalendarStore&) = delete;
   DesktopCalendarStore& operator=(const DesktopCalendarStore&) = delete;
 
-  /// A local calendar titled `title` holding `ics` (a whole VCALENDAR).
-  void calendar(const std::string& uid, const std::string& title, const std::string& ics) {
-    source(uid, title);
+  /// A local calendar titled `title` holding `ics` (a whole VCALENDAR), in the account `parent`
+  /// (the store's own "On This Computer", or one made with `account`).
+  void calendar(const std::string& uid, const std::string& title, const std::string& ics,
+                const std::string& parent = "local-stub") {
+    source(uid, title, parent);
     std::filesystem::create_directories(home_ / "data/evolution/calendar" / uid);
     std::ofstream(home_ / "data/evolution/calendar" / uid / "calendar.ics", std::ios::binary) << ics;
   }
+  /// An account that calendars may belong to, titled `title`.
+  void account(const std::string& uid, const std::string& title) {
+    std::ofstream(home_ / "config/evolution/sources" / (uid + ".source"))
+        << "[Data Source]\nDisplayName=" << title << "\nEnabled=true\nParent=\n";
+  }
+  /// A calendar whose backend the store does not have: opening it fails with the store's words.
+  void brokenCalendar(const std::string& uid, const std::string& title) { source(uid, title, "local-stub", "exch2"); }
   /// A local calendar whose file never answers.
   void stalledCalendar(const std::string& uid, const std::string& title) {
     source(uid, title);
@@ -128,6 +138,30 @@ class DesktopCalendarStore {
     return 0;
   }
 
+  /// The processor time (clock ticks) the store's services have taken so far.
+  long long ticks() const {
+    long long sum = 0;
+    for (pid_t pid : services()) sum += processTicks(pid);
+    return sum;
+  }
+  /// A process's processor time (clock ticks), 0 when it is gone.
+  static long long processTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const auto end = line.rfind(')');
+    if (end == std::string::npos) return 0;
+    std::istringstream fields(line.substr(end + 2));
+    std::string field;
+    long long user = 0, system = 0;
+    // After the name: state, then 10 fields, then user and system time.
+    for (int at = 0; at < 13 && fields >> field; ++at) {
+      if (at == 11) user = std::atoll(field.c_str());
+      if (at == 12) system = std::atoll(field.c_str());
+    }
+    return user + system;
+  }
+
   /// Whether the store's calendar service waits on a stalled calendar's file now: one of its
   /// threads waits for a writer of a FIFO. The bus's services are known by the address their
   /// activation gave them.
@@ -193,9 +227,11 @@ class DesktopCalendarStore {
     return created;
   }
 
-  void source(const std::string& uid, const std::string& title) {
+  void source(const std::string& uid, const std::string& title, const std::string& parent = "local-stub",
+              const std::string& backend = "local") {
     std::ofstream(home_ / "config/evolution/sources" / (uid + ".source"))
-        << "[Data Source]\nDisplayName=" << title << "\nEnabled=true\nParent=local-stub\n\n[Calendar]\nBackendName=local\n";
+        << "[Data Source]\nDisplayName=" << title << "\nEnabled=true\nParent=" << parent
+        << "\n\n[Calendar]\nBackendName=" << backend << "\n";
   }
 
   std::filesystem::path home_;

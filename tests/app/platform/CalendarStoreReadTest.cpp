@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/EventKitCalendar.hpp"
 #include "platform/Log.hpp"
+#include "platform/ProcStat.hpp"
 #include "support/DesktopCalendarStore.hpp"
 #include "TempDir.hpp"
 
@@ -198,8 +200,9 @@ TEST(CalendarStore, ACalendarThatHangsHoldsOnlyItsReader) {
 }
 
 // A store whose registry of calendars does not answer (its service stopped) is like a stalled
-// mount: the folder is read, the read is not complete, and the log says so once. Silent at
-// several reads in a row, the store is listed as a calendar that couldn't be read.
+// mount: the folder is read, the read is not complete, and the log says so once, also past the
+// bus's time-out, which ends a listing asked again with a failure of its own. Silent at several
+// reads in a row, the store is listed as a calendar that couldn't be read.
 TEST(CalendarStore, AStoreThatDoesNotAnswerLeavesTheReadIncomplete) {
   TempDir dir;
   dir.write("calendars/home/trip.ics",
@@ -231,12 +234,123 @@ TEST(CalendarStore, AStoreThatDoesNotAnswerLeavesTheReadIncomplete) {
               (std::vector<CalendarSeen>{{"home", CalendarSeen::Origin::folder, CalendarSeen::State::read, ""},
                                          {"", CalendarSeen::Origin::store, CalendarSeen::State::failed,
                                           "doesn't answer"}}));
+    // Past the bus's time-out of 25 seconds, as the peeks go on.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < until) {
+      read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+      EXPECT_FALSE(read.complete);
+    }
   }
   ::kill(registry, SIGCONT);
-  std::size_t said = 0;
+  std::vector<std::string> said;
   for (const auto& line : Log::recent())
-    said += line.message.find("the desktop's calendar store does not answer") != std::string::npos;
-  EXPECT_EQ(said, 1u);
+    if (line.message.find("calendar store") != std::string::npos) said.push_back(line.message);
+  ASSERT_EQ(said.size(), 1u) << said[1];
+  EXPECT_NE(said[0].find("the desktop's calendar store does not answer"), std::string::npos) << said[0];
+}
+
+// What a calendar of the store could not be read for is said in plain words on the list, and the
+// store's own words (which name its backends, paths and servers) go to the log marked private;
+// two calendars of one title are told apart by the accounts they belong to.
+TEST(CalendarStore, ItsWordsOnTheListAndInTheLog) {
+  TempDir dir;
+  DesktopCalendarStore store(dir.path / "desktop");
+  store.account("work-account", "Work account");
+  store.calendar("trips", "Trips", kTripsCalendar);
+  store.calendar("work-trips", "Trips", kTripsCalendar, "work-account");
+  store.brokenCalendar("exchange", "Team rota");
+  ASSERT_TRUE(store.start());
+  GrantedAccess access;
+  Log::clearRecent();
+  {
+    const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
+    EventKitCalendar::Read read;
+    for (int call = 0; call < 20; ++call) {
+      read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+      const auto* rota = seen(read, "Team rota");
+      if (rota && rota->state == CalendarSeen::State::failed && read.events.size() == 2) break;
+    }
+    ASSERT_TRUE(seen(read, "Team rota"));
+    EXPECT_EQ(*seen(read, "Team rota"), (CalendarSeen{"Team rota", CalendarSeen::Origin::store,
+                                                      CalendarSeen::State::failed, "the calendar service couldn't read it"}));
+    std::vector<std::string> trips;
+    for (const auto& c : read.calendars)
+      if (c.title == "Trips") trips.push_back(c.account);
+    std::sort(trips.begin(), trips.end());
+    EXPECT_EQ(trips, (std::vector<std::string>{"On This Computer", "Work account"}));
+    // The account names no event's calendar: a trip's calendar is titled as the store titles it.
+    for (const auto& e : read.events) EXPECT_EQ(e.calendarTitle, "Trips");
+  }
+  std::vector<std::string> said;
+  for (const auto& line : Log::recent())
+    if (line.message.find("not read") != std::string::npos) said.push_back(Log::recorded(line.message));
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].find("exch"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("(<private>)"), std::string::npos) << said[0];
+}
+
+/// The processor time (clock ticks) of this process's calendar readers.
+long long readersTicks() {
+  long long sum = 0;
+  std::error_code ignored;
+  for (const auto& process : fs::directory_iterator("/proc", ignored)) {
+    std::ifstream in(process.path() / "stat");
+    std::string line;
+    std::getline(in, line);
+    ProcStat::Fields fields;
+    if (ProcStat::parse(line, fields) && fields.parent == ::getpid() && fields.comm.starts_with("ZerithCalendar"))
+      sum += static_cast<long long>(fields.ticks);
+  }
+  return sum;
+}
+
+// A store calendar with 50,000 events of the window: the reader's answer is taken as the reader
+// says it, also between calls and whatever the age of its job, so once the readers and the store
+// have nothing left to do, the next call has it all. (The calls here are short: the stopwatch
+// runs ten times as fast, so the job soon counts as old.)
+TEST(CalendarStore, ALargeAnswerIsTakenAsTheReaderSaysIt) {
+  TempDir dir;
+  std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
+  constexpr int kEvents = 50'000;
+  auto basic = [](std::string iso) {
+    std::erase(iso, '-');
+    std::erase(iso, ':');
+    return iso;
+  };
+  for (int i = 0; i < kEvents; ++i)
+    ics += "BEGIN:VEVENT\r\nUID:e" + std::to_string(i) + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Meeting " +
+           std::to_string(i) + "\r\nDTSTART:" + basic((kWindowFrom + 3.0 * i).iso8601()) +
+           "\r\nEND:VEVENT\r\n";
+  ics += "END:VCALENDAR\r\n";
+  DesktopCalendarStore store(dir.path / "desktop");
+  store.calendar("big", "Big", ics);
+  ASSERT_TRUE(store.start());
+  GrantedAccess access;
+  const auto start = std::chrono::steady_clock::now();
+  const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0, [start] {
+    return 10 * std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  });
+  // Until the readers and the store have nothing left to do: their processor time still for a second.
+  auto quiet = [&] {
+    long long last = -1;
+    for (int look = 0; look < 240; ++look) {
+      const long long now = readersTicks() + store.ticks();
+      if (now - last <= 2) return;
+      last = now;
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+  };
+  EventKitCalendar::Read read{{}, false, {}};
+  int calls = 0;
+  while (!read.complete && calls < 12) {
+    read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+    ++calls;
+    if (!read.complete) quiet();
+  }
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(read.events.size(), static_cast<std::size_t>(kEvents));
+  // The store listed, its calendars handed out, their answers taken: however many events.
+  EXPECT_LE(calls, 4);
 }
 
 }  // namespace desktop_store_read

@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ledgers/FullChargeSession.hpp"
 #include "platform/CalendarAccess.hpp"
+#include "platform/Log.hpp"
 #include "support/DesktopCalendarStore.hpp"
 #include "support/QtApp.hpp"
 
@@ -107,6 +109,70 @@ TEST(TidecapApp, AStoreCalendarThatHangsHidesOnlyItself) {
   ASSERT_TRUE(app.poller().state().session);
   EXPECT_TRUE(app.poller().state().session->origin.is<FullChargeSession::Origin::Calendar>());
   EXPECT_TRUE(store.stalled());
+}
+
+/// A calendar of the store holding `events` (VEVENTs), their times in the store's Europe/Berlin.
+std::string storeCalendarOf(const std::string& events) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + events + "END:VCALENDAR\r\n";
+}
+std::string vevent(const std::string& uid, const std::string& title, const std::string& start,
+                   const std::string& more = {}) {
+  return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:" + title +
+         "\r\nDTSTART;TZID=Europe/Berlin:" + start + "\r\n" + more + "END:VEVENT\r\n";
+}
+
+// The store is asked for its repeating events unexpanded, with their moved and cancelled
+// occurrences, and the reader expands them within its own bounds, as it does a file's: a rule
+// repeating every second since 2000 beside tomorrow's flight leaves the flight charged for and
+// the store idle after the read; an occurrence moved away from tomorrow morning, or cancelled,
+// counts nowhere there ("nothing tonight"); one moved to tomorrow morning counts there.
+TEST(TidecapApp, TheStoresRepeatingEventsCountWhereTheirOccurrencesNowAre) {
+  const std::string weeklyOnWednesdays = vevent("train", "Train to office", "20260401T080000", "RRULE:FREQ=WEEKLY\r\n");
+  const std::string weeklyOnMondays = vevent("train", "Train to office", "20260406T080000", "RRULE:FREQ=WEEKLY\r\n");
+  const struct {
+    const char* name;
+    std::string events;
+    bool charged;
+  } cases[] = {
+      {"an endless rule beside a flight",
+       vevent("ping", "Ping", "20000101T000000", "RRULE:FREQ=SECONDLY\r\n") +
+           vevent("flight", "Flight to Oslo", "20260506T080000"),
+       true},
+      {"tomorrow's occurrence moved twelve days on",
+       weeklyOnWednesdays + vevent("train", "Train to office", "20260518T080000",
+                                   "RECURRENCE-ID;TZID=Europe/Berlin:20260506T080000\r\n"),
+       false},
+      {"tomorrow's occurrence cancelled",
+       weeklyOnWednesdays + vevent("train", "Train to office", "20260506T080000",
+                                   "RECURRENCE-ID;TZID=Europe/Berlin:20260506T080000\r\nSTATUS:CANCELLED\r\n"),
+       false},
+      {"next Monday's occurrence moved to tomorrow morning",
+       weeklyOnMondays + vevent("train", "Train to office", "20260506T070000",
+                                "RECURRENCE-ID;TZID=Europe/Berlin:20260511T080000\r\n"),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir home;
+    DesktopCalendarStore store(home.path);
+    store.calendar("trips", "Trips", storeCalendarOf(c.events));
+    AppRig rig;
+    ASSERT_TRUE(store.start());
+    Log::clearRecent();
+    TidecapApp& app = launchBeforeTheEvening(rig);
+    const int ticks = eveningTicksUntilCharging(rig, app, 10);
+    EXPECT_EQ(ticks > 0, c.charged);
+    if (!c.charged) {
+      std::size_t nothing = 0;
+      for (const auto& line : Log::recent()) nothing += line.message.find("nothing tonight") != std::string::npos;
+      EXPECT_EQ(nothing, 1u);
+    }
+    // What the store did for the reads is over: its services take no processor time now (a
+    // rule it expanded itself would hold its calendar service for hours).
+    const long long before = store.ticks();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LT(store.ticks() - before, 50);
+  }
 }
 
 }  // namespace

@@ -62,6 +62,22 @@ TEST(SettingsScreens, Tabs) {
     FullChargeSettings notAsked(f.context, f.inputs);
     screen(notAsked, "fullcharge-calendar-not-asked");
   }
+  {
+    // The calendars of a read: two of one title told apart by their account, one that failed,
+    // and the desktop's calendar service itself stuck.
+    f.calendar = SettingsRules::CalendarStatus::fullAccess;
+    using O = CalendarSeen::Origin;
+    using S = CalendarSeen::State;
+    f.inputs.calendars = std::vector<CalendarSeen>{
+        {"Personal", O::store, S::read, "", "On This Computer"},
+        {"Personal", O::store, S::reading, "", "jane.doe@example.org"},
+        {"Team rota", O::store, S::failed, "the calendar service couldn't read it"},
+        {"", O::store, S::failed, "doesn't answer"},
+        {"trips", O::folder, S::read, ""}};
+    FullChargeSettings calendars(f.context, f.inputs);
+    screen(calendars, "fullcharge-calendars");
+    f.inputs.calendars.reset();
+  }
   f.calendar = SettingsRules::CalendarStatus::denied;
   f.settings.set("fullCharge.unplug", false);
   f.settings.set("fullCharge.whenFull", false);

@@ -262,3 +262,29 @@ TEST(MeaningPlans, CardTitleEmptyAndLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each calendar of the settings' list in one line: its title (with its account where another of
+// the desktop's store has the same title), where it comes from, and its state; the store itself,
+// when it does not answer, is named as the desktop's calendar service.
+TEST(MeaningPlans, ACalendarSeenInOneLine) {
+  using O = CalendarSeen::Origin;
+  using S = CalendarSeen::State;
+  const struct {
+    CalendarSeen seen;
+    std::string line;
+  } cases[] = {
+      {{"Work", O::folder, S::read, ""}, "Work · Calendar folder · Read"},
+      {{"Personal", O::store, S::reading, "", "On This Computer"},
+       "Personal (On This Computer) · GNOME Calendar and Evolution · Still reading"},
+      {{"Team", O::store, S::failed, "the calendar service couldn't read it"},
+       "Team · GNOME Calendar and Evolution · Couldn't be read: the calendar service couldn't read it"},
+      {{"", O::store, S::failed, "doesn't answer"},
+       "Calendar service (evolution-data-server) · Couldn't be read: doesn't answer"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Meaning::Settings::calendarSeen(c.seen), c.line);
+  EXPECT_EQ(Meaning::Settings::calendarsFound(), "Calendars");
+}
+
+}  // namespace
