@@ -231,7 +231,6 @@ class EventKitCalendar {
   mutable std::mutex drainGuard_;
   mutable std::condition_variable drainWake_;
   mutable bool jobsLeft_ = false;
-  std::thread drainer_;
   mutable std::size_t lastReads_ = 0;
   mutable std::size_t keptBytes_ = 0;
   /// The files and folders whose reader was let go while it did not answer, with that reader:
@@ -250,4 +249,6 @@ class EventKitCalendar {
   /// The reads in a row at which each calendar (and the folder itself) did not finish and moved
   /// on no further.
   mutable std::map<std::filesystem::path, int> stalls_;
+  /// Started last, when everything it reads is in place.
+  std::thread drainer_;
 };
