@@ -50,6 +50,9 @@ Dashboard::Dashboard(const DashboardActions& actions, const DashboardEnvironment
   column_->viewport()->setAutoFillBackground(false);
   content_ = new QWidget;
   content_->setAutoFillBackground(false);
+  // The scroll area makes the page as high as its height for the width it gets: its minimum,
+  // which counts each wrapped text at a width of its own, would leave room under the page.
+  content_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   // The page keeps to the left in a column of at most 620 points. The column stands in a row
   // beside a stretch, so the row hands it its width and asks its height for that same width
   // (a capped widget in a vertical layout is asked its height for the layout's whole width).

@@ -2437,3 +2437,14 @@ TEST(TidecapApp, TheReportForSupportKeepsAppNamesPrivateAndAlertsPublic) {
             std::string::npos)
       << report;
 }
+
+// While the Energy tab measures, its texts wrap at the window's width: the page ends at its last
+// card, with no room to scroll under it.
+TEST(TidecapApp, TheEnergyTabWhileMeasuringEndsAtItsContent) {
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  app.openDashboard(DashboardTab::energy);
+  auto* tab = dynamic_cast<EnergyTab*>(app.dashboard()->window()->dashboard()->page());
+  ASSERT_NE(tab, nullptr);
+  saveScreen(*app.dashboard()->window(), "app-energy-measuring");
+}
