@@ -154,7 +154,7 @@ void DevicesPage::present(const DevicesView& view, bool visible) {
   syncServices();
   syncWiFi();
   const auto done = view_.wifiDone();
-  wifiDone_->setText(done ? qText(Meaning::Devices::wifiDone(*done)) : QString());
+  wifiDone_->setText(done ? qText(Meaning::Devices::wifiDone(done->name, done->on)) : QString());
   wifiDoneBox_->setVisible(done.has_value());
   addTile_->setState({view_.nothingFound(), view_.looking, view_.opensAdd(), view_.link, view_.linkName});
   const auto notes = view_.notes();
@@ -209,18 +209,21 @@ void DevicesPage::syncWiFi() {
     if (it != old.end()) {
       card = *it;
       old.erase(it);
-      card.card->setLine(Meaning::Devices::wifiCard(offer.name));
+      card.card->setLine(Meaning::Devices::wifiCard(offer.name, offer.on));
     } else {
       card.id = offer.id;
-      card.card = new InfoCard("wifi", Accent::charging.top, Meaning::Devices::wifiCard(offer.name), false);
+      card.card = new InfoCard("wifi", Accent::charging.top, Meaning::Devices::wifiCard(offer.name, offer.on), false);
       auto* footer = new QWidget;
       auto* stack = new QVBoxLayout(footer);
       stack->setContentsMargins(0, 8 - 3, 0, 0);
       stack->setSpacing(4);
       card.button = new PillButton(QString(), true);
       const std::string id = offer.id;
+      // The value written is the card's as it stands when clicked: the same card turns into its
+      // counterpart once the device reads back the other way.
       QObject::connect(card.button, &QAbstractButton::clicked, this, [this, id] {
-        if (actions().showOnWiFi) actions().showOnWiFi(id);
+        const auto now = std::find_if(wifiCards_.begin(), wifiCards_.end(), [&](const WiFiCard& c) { return c.id == id; });
+        if (actions().showOnWiFi && now != wifiCards_.end()) actions().showOnWiFi(id, now->on);
       });
       // The capsule starts where the card's texts start; its glow lies in the card's padding.
       card.slot = new PillSlot(card.button, card.card);
@@ -231,8 +234,9 @@ void DevicesPage::syncWiFi() {
       QWidget* box = spaced(card.card, 12, wifi_);
       box->show();
     }
+    card.on = offer.on;
     const bool busy = view_.wifiWorking(offer.id);
-    card.button->setText(qText(busy ? Meaning::Devices::wifiWorking() : Meaning::Devices::wifiButton()));
+    card.button->setText(qText(busy ? Meaning::Devices::wifiWorking(offer.on) : Meaning::Devices::wifiButton(offer.on)));
     card.button->setEnabled(!busy && canShow);
     card.slot->updateGeometry();
     const bool failed = view_.wifiFailed(offer.id);
@@ -243,4 +247,8 @@ void DevicesPage::syncWiFi() {
   for (auto& card : old) delete card.card->parentWidget();
   for (auto& card : wifiCards_) wifiColumn_->removeWidget(card.card->parentWidget());
   for (auto& card : wifiCards_) wifiColumn_->addWidget(card.card->parentWidget());
+  // A card that came, went or changed its words changes the column's height for its width: the
+  // heights kept for the old ones are asked afresh.
+  for (auto& card : wifiCards_) card.card->parentWidget()->updateGeometry();
+  wifi_->updateGeometry();
 }

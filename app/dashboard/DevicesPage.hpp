@@ -65,9 +65,11 @@ class DevicesPage : public DashboardPage {
   const TabHeader* header() const { return header_; }
   const DeviceGridView* grid() const { return grid_; }
   std::vector<ServiceCard*> serviceCards() const;
-  /// The Wi-Fi cards in order, with their buttons and failure lines.
+  /// The Wi-Fi cards in order, with their buttons and failure lines; `on` is the value the
+  /// button writes.
   struct WiFiCard {
     std::string id;
+    bool on = true;
     InfoCard* card;
     PillButton* button;
     PillSlot* slot;

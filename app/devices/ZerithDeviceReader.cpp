@@ -4,7 +4,8 @@
 // application, which ends it at its bound (platform/MobileDeviceBridge.hpp).
 //   ZerithDeviceReader list                         what usbmuxd lists
 //   ZerithDeviceReader read UDID INTERFACE SECONDS  one device's reply dictionary
-//   ZerithDeviceReader wifi UDID                    shows the device on Wi-Fi (only when asked)
+//   ZerithDeviceReader wifi UDID on|off             shows the device on Wi-Fi, or stops it (only
+//                                                   when asked)
 #include <pthread.h>
 
 #include <cstdio>
@@ -44,8 +45,12 @@ int doJob(int argc, char** argv) {
     const Read result = read(argv[2], static_cast<int>(interface), seconds);
     return say({{"status", rawValue(result.status)}, {"reply", result.reply}});
   }
-  if (job == "wifi" && argc == 3) return say({{"ok", showOnWiFi(argv[2])}});
-  std::fputs("usage: ZerithDeviceReader list | read UDID INTERFACE SECONDS | wifi UDID\n", stderr);
+  if (job == "wifi" && argc == 4) {
+    const std::string_view value = argv[3];
+    if (value != "on" && value != "off") return 2;
+    return say({{"ok", showOnWiFi(argv[2], value == "on")}});
+  }
+  std::fputs("usage: ZerithDeviceReader list | read UDID INTERFACE SECONDS | wifi UDID on|off\n", stderr);
   return 2;
 }
 

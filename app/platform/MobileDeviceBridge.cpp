@@ -160,7 +160,7 @@ MobileDeviceBridge::DevicesRead MobileDeviceBridge::readDevicesWaiting(double wa
   return result;
 }
 
-bool MobileDeviceBridge::showOnWiFi(const std::string& udid, double wait) {
+bool MobileDeviceBridge::showOnWiFi(const std::string& udid, bool on, double wait) {
   if (stopped_) return false;
   DeviceLink link = DeviceLink::ready;
   const auto devices = list(wait, link);
@@ -168,7 +168,7 @@ bool MobileDeviceBridge::showOnWiFi(const std::string& udid, double wait) {
   bool onCable = false;
   for (const auto& d : *devices) onCable = onCable || (d.udid == udid && d.interface == MobileDeviceLibrary::cable);
   if (!onCable) return false;
-  const auto answer = answerOf(runStoppableCommand(program_.string(), {"wifi", udid}, wait, stopped_));
+  const auto answer = answerOf(runStoppableCommand(program_.string(), {"wifi", udid, on ? "on" : "off"}, wait, stopped_));
   if (!answer) return false;
   const auto ok = answer->find("ok");
   return ok != answer->end() && ok->is_boolean() && ok->get<bool>();

@@ -45,9 +45,10 @@ class MobileDeviceBridge {
   /// Every device usbmuxd lists, each read within `seconds` (and each of its service round
   /// trips within that on its socket).
   DevicesRead readDevicesWaiting(double seconds);
-  /// Asks the device `udid`, attached by cable, to show on Wi-Fi; true when it now reads back
-  /// "EnableWifiConnections" as true. False at once when it is not on the cable.
-  bool showOnWiFi(const std::string& udid, double seconds);
+  /// Asks the device `udid`, attached by cable, to show on Wi-Fi (`on`) or to stop showing on
+  /// it; true when it now reads back "EnableWifiConnections" as `on`. False at once when it is
+  /// not on the cable.
+  bool showOnWiFi(const std::string& udid, bool on, double seconds);
   /// From any thread: ends the reads under way; none starts any more.
   void stop() { stopped_ = true; }
 

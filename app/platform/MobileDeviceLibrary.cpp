@@ -341,16 +341,16 @@ Read read(const std::string& udid, int interface, double seconds) {
   return result;
 }
 
-bool showOnWiFi(const std::string& udid) {
+bool showOnWiFi(const std::string& udid, bool on) {
   const Library& l = library();
   if (!l.ready || !l.setValue) return false;
   Session session(l, udid, cable);
   if (!session.open()) return false;
   // The library keeps the value it is handed.
-  if (l.setValue(session.lockdown, "com.apple.mobile.wireless_lockdown", "EnableWifiConnections", l.newBool(1)) != 0)
+  if (l.setValue(session.lockdown, "com.apple.mobile.wireless_lockdown", "EnableWifiConnections", l.newBool(on ? 1 : 0)) != 0)
     return false;
   const auto back = session.value("com.apple.mobile.wireless_lockdown", "EnableWifiConnections");
-  return back && back->is_boolean() && back->get<bool>();
+  return back && back->is_boolean() && back->get<bool>() == on;
 }
 
 }  // namespace MobileDeviceLibrary

@@ -81,8 +81,8 @@ inline std::optional<Read::Status> readStatusFromRaw(std::string_view raw) {
 /// trip bounded by `seconds` on its socket.
 Read read(const std::string& udid, int interface, double seconds);
 
-/// On the device `udid` attached by cable: sets "EnableWifiConnections" true in
-/// "com.apple.mobile.wireless_lockdown" and reads it back; true when it reads back true.
-bool showOnWiFi(const std::string& udid);
+/// On the device `udid` attached by cable: sets "EnableWifiConnections" in
+/// "com.apple.mobile.wireless_lockdown" to `on` and reads it back; true when it reads back `on`.
+bool showOnWiFi(const std::string& udid, bool on);
 
 }  // namespace MobileDeviceLibrary

@@ -51,8 +51,8 @@ class BackgroundSources {
   virtual DeviceRead readDevices(double /*wait*/) { return {}; }
   /// Whether `showOnWiFi` can succeed at all here; where it cannot, nothing offers it.
   virtual bool canShowOnWiFi() const { return false; }
-  /// Worker. Asks a device to sync over Wi-Fi; false when it could not.
-  virtual bool showOnWiFi(const std::string& /*id*/, double /*wait*/) { return false; }
+  /// Worker. Asks a device to sync over Wi-Fi (`on`) or to stop; false when it could not.
+  virtual bool showOnWiFi(const std::string& /*id*/, bool /*on*/, double /*wait*/) { return false; }
   /// From any thread: ends the device reads and requests under way (at quit); none starts after.
   virtual void stopDevices() {}
 

@@ -25,7 +25,9 @@ BackgroundSources::DeviceRead PlatformBackground::readDevices(double wait) {
   return {std::move(read.replies), read.link, std::move(read.silent), std::move(read.waiting), read.listsNetwork};
 }
 
-bool PlatformBackground::showOnWiFi(const std::string& id, double wait) { return devices_.showOnWiFi(id, wait); }
+bool PlatformBackground::showOnWiFi(const std::string& id, bool on, double wait) {
+  return devices_.showOnWiFi(id, on, wait);
+}
 
 std::optional<std::string> PlatformBackground::frontmost() {
   auto pid = window_.pid();

@@ -31,7 +31,7 @@ class PlatformBackground : public BackgroundSources {
   DeviceRead readDevices(double wait) override;
   /// The devices offered are those read on the cable with Wi-Fi off: the library was there.
   bool canShowOnWiFi() const override { return true; }
-  bool showOnWiFi(const std::string& id, double wait) override;
+  bool showOnWiFi(const std::string& id, bool on, double wait) override;
   void stopDevices() override { devices_.stop(); }
   std::vector<ProcessEnergy> drainSample() override { return drain_.sample(); }
   std::vector<ProcessEnergy> heatSample() override { return heat_.sample(); }

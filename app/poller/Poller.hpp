@@ -500,9 +500,9 @@ class Poller {
 
   /// The user asks to look for phones and tablets now.
   void lookForDevices();
-  /// The user asks a device to show up over Wi-Fi.
-  void showOnWiFi(const std::string& id);
-  /// Whether a device's Wi-Fi sync can be turned on from here (the background sources say).
+  /// The user asks a device on the cable to show up over Wi-Fi (`on`), or to stop showing there.
+  void showOnWiFi(const std::string& id, bool on);
+  /// Whether a device's Wi-Fi sync can be turned on or off from here (the background sources say).
   bool canShowOnWiFi() const;
   /// The user quits an app from an energy row; refused for the system, this app and the app in front.
   void quitApp(const std::string& bundleId);
@@ -544,7 +544,7 @@ class Poller {
   void bluetoothReadFailed();
   /// `read` without its replies, which `fresh` holds parsed.
   void applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds, BackgroundSources::DeviceRead read = {});
-  void applyWiFiAnswer(bool ok, const std::string& name, const std::string& id);
+  void applyWiFiAnswer(bool ok, bool on, const std::string& name, const std::string& id);
   std::vector<AccessoryBattery> mergedAccessories();
   void sampleDrain(std::optional<std::string> frontmost, bool frontKnown);
   void stepUsage(const std::vector<ProcessEnergy>& samples, const BatterySnapshot& snapshot, Date now);
@@ -555,7 +555,8 @@ class Poller {
   /// The smart top-up offer's text at `level`, when the offer stands.
 
   std::vector<AccessoryBattery> bluetooth_;
-  std::optional<std::string> wifiPending_;
+  /// A Wi-Fi request asked during a device read: the device's id and the value asked.
+  std::optional<std::pair<std::string, bool>> wifiPending_;
   bool readingDevices_ = false;
   DrainRule drainRule_;
   std::optional<DrainSample> drainSample_;

@@ -108,9 +108,9 @@ void Poller::applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds, B
   readingDevices_ = false;
   state_.lookingForDevices = false;
   if (wifiPending_) {
-    auto id = std::move(*wifiPending_);
+    auto [id, on] = std::move(*wifiPending_);
     wifiPending_.reset();
-    showOnWiFi(id);
+    showOnWiFi(id, on);
   }
   if (fresh.empty() && state_.devices.empty()) devicesReadAt_ = now - DeviceRoster::interval + deviceRetry;
   // A device whose Trust prompt waits is read again soon, so that it shows once the user taps it.
@@ -149,15 +149,15 @@ void Poller::lookForDevices() {
 
 bool Poller::canShowOnWiFi() const { return services_.background && services_.background->canShowOnWiFi(); }
 
-void Poller::showOnWiFi(const std::string& id) {
-  state_.wifiAsk = WiFiAsk::working(id);
+void Poller::showOnWiFi(const std::string& id, bool on) {
+  state_.wifiAsk = WiFiAsk::working(id, on);
   notify();
   if (readingDevices_) {
-    wifiPending_ = id;
+    wifiPending_ = {id, on};
     return;
   }
   readingDevices_ = true;
-  log_->info("devices: show on Wi-Fi asked");
+  log_->info("devices: {} on Wi-Fi asked", on ? "show" : "stop showing");
   std::string name;
   for (const auto& device : state_.devices)
     if (device.id == id) {
@@ -166,17 +166,17 @@ void Poller::showOnWiFi(const std::string& id) {
     }
   auto sources = services_.background;
   inBackground(
-      [sources, id, name]() -> std::function<void(Poller&)> {
-        const bool ok = sources && sources->showOnWiFi(id, wifiWait);
-        return [ok, id, name](Poller& poller) { poller.applyWiFiAnswer(ok, name, id); };
+      [sources, id, on, name]() -> std::function<void(Poller&)> {
+        const bool ok = sources && sources->showOnWiFi(id, on, wifiWait);
+        return [ok, id, on, name](Poller& poller) { poller.applyWiFiAnswer(ok, on, name, id); };
       },
-      [id, name](Poller& poller) { poller.applyWiFiAnswer(false, name, id); });
+      [id, on, name](Poller& poller) { poller.applyWiFiAnswer(false, on, name, id); });
 }
 
-void Poller::applyWiFiAnswer(bool ok, const std::string& name, const std::string& id) {
+void Poller::applyWiFiAnswer(bool ok, bool on, const std::string& name, const std::string& id) {
   readingDevices_ = false;
-  log_->info("devices: show on Wi-Fi {}", ok ? "ok" : "failed");
-  state_.wifiAsk = ok ? WiFiAsk::done(name) : WiFiAsk::failed(id);
+  log_->info("devices: {} on Wi-Fi {}", on ? "show" : "stop showing", ok ? "ok" : "failed");
+  state_.wifiAsk = ok ? WiFiAsk::done(name, on) : WiFiAsk::failed(id, on);
   if (ok) {
     devicesReadAt_.reset();
     startDeviceRead(services_.clock.now());

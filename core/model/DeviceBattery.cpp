@@ -39,10 +39,11 @@ void from_json(const Json& j, Kind& v) {
 void to_json(Json& j, const DeviceBattery& v) {
   j = Json{{"id", v.id},           {"name", v.name},         {"model", v.model},
            {"percent", v.percent}, {"charging", v.charging}, {"seenAt", v.seenAt}};
-  if (v.health && DeviceBattery::healthInRange(*v.health)) j["health"] = *v.health;
+  jsonc::putOptional(j, "health", v.health);
   if (v.cycles && DeviceBattery::cyclesInRange(*v.cycles)) j["cycles"] = *v.cycles;
   jsonc::putOptional(j, "wifiOff", v.wifiOff);
   jsonc::putOptional(j, "phone", v.phone);
+  jsonc::putOptional(j, "wifiOn", v.wifiOn);
 }
 
 void from_json(const Json& j, DeviceBattery& v) {
@@ -52,10 +53,10 @@ void from_json(const Json& j, DeviceBattery& v) {
   v.percent = jsonc::get<int>(j, "percent");
   v.charging = jsonc::get<bool>(j, "charging");
   v.health = jsonc::getOptional<int>(j, "health");
-  if (v.health && !DeviceBattery::healthInRange(*v.health)) v.health.reset();
   v.cycles = jsonc::getOptional<int>(j, "cycles");
   if (v.cycles && !DeviceBattery::cyclesInRange(*v.cycles)) v.cycles.reset();
   v.seenAt = jsonc::get<Date>(j, "seenAt");
   v.wifiOff = jsonc::getOptional<bool>(j, "wifiOff");
   v.phone = jsonc::getOptional<std::string>(j, "phone");
+  v.wifiOn = jsonc::getOptional<bool>(j, "wifiOn");
 }

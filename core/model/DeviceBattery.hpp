@@ -23,10 +23,9 @@ struct DeviceBattery {
   Date seenAt;
   std::optional<bool> wifiOff;  // reached by cable, could sync over Wi-Fi but does not; false counts as absent
   std::optional<std::string> phone;  // a watch: the id of the phone it was read through
+  std::optional<bool> wifiOn;  // reached by cable, set to show on Wi-Fi; false counts as absent
 
-  /// The ranges a reading's values have; a value outside them is no reading and stays unknown.
-  static bool percentInRange(long long percent) { return percent >= 0 && percent <= 100; }
-  static bool healthInRange(long long health) { return health <= 100; }
+  /// A cycle count no battery has (below 0) is no reading and stays unknown.
   static bool cyclesInRange(long long cycles) { return cycles >= 0; }
 
   /// Derived from `model` on every read; never stored.
@@ -46,7 +45,7 @@ DeviceBattery::Kind deviceKind(std::string_view model);
 
 void to_json(Json& j, const DeviceBattery::Kind& v);
 void from_json(const Json& j, DeviceBattery::Kind& v);
-// "health", "cycles", "wifiOff" and "phone" are left out when absent, and so are a health or a
-// cycle count outside its range, on writing and on reading; the rest is required.
+// "health", "cycles", "wifiOff", "phone" and "wifiOn" are left out when absent, and so is a negative
+// cycle count, on writing and on reading; the rest is required.
 void to_json(Json& j, const DeviceBattery& v);
 void from_json(const Json& j, DeviceBattery& v);

@@ -10,6 +10,14 @@ namespace DeviceRoster {
 namespace {
 double age(const DeviceBattery& r, Date now) { return now - r.seenAt; }
 bool wifiIsOff(const DeviceBattery& r) { return r.wifiOff == true; }
+// The readings under 20 minutes old that `keep` holds, in order.
+std::vector<DeviceBattery> liveOnes(const std::vector<DeviceBattery>& readings, Date now,
+                                    bool (*keep)(const DeviceBattery&)) {
+  std::vector<DeviceBattery> out;
+  for (const auto& r : readings)
+    if (keep(r) && age(r, now) < away) out.push_back(r);
+  return out;
+}
 }  // namespace
 
 Freshness freshness(const DeviceBattery& r, Date now) {
@@ -31,10 +39,11 @@ std::vector<DeviceBattery> glanceable(const std::vector<DeviceBattery>& readings
 }
 
 std::vector<DeviceBattery> wifiOffers(const std::vector<DeviceBattery>& readings, Date now) {
-  std::vector<DeviceBattery> out;
-  for (const auto& r : readings)
-    if (wifiIsOff(r) && age(r, now) < away) out.push_back(r);
-  return out;
+  return liveOnes(readings, now, wifiIsOff);
+}
+
+std::vector<DeviceBattery> wifiStops(const std::vector<DeviceBattery>& readings, Date now) {
+  return liveOnes(readings, now, [](const DeviceBattery& r) { return r.wifiOn == true; });
 }
 
 std::optional<DeviceBattery> quiet(const std::vector<DeviceBattery>& readings, Date now) {

@@ -35,6 +35,9 @@ bool isCharging(const DeviceBattery& reading, Date now);
 std::vector<DeviceBattery> glanceable(const std::vector<DeviceBattery>& readings, Date now);
 /// The live readings that could sync over Wi-Fi but do not, in order.
 std::vector<DeviceBattery> wifiOffers(const std::vector<DeviceBattery>& readings, Date now);
+/// The readings set to show on Wi-Fi that were read on the cable less than 20 minutes ago:
+/// the devices whose setting can be turned off again, in the given order.
+std::vector<DeviceBattery> wifiStops(const std::vector<DeviceBattery>& readings, Date now);
 /// The phone or tablet that has gone quiet longest: at least 6 hours old, or at least
 /// 20 minutes with Wi-Fi sync off. Watches and other devices never count.
 std::optional<DeviceBattery> quiet(const std::vector<DeviceBattery>& readings, Date now);

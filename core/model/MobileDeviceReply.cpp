@@ -46,12 +46,7 @@ std::optional<double> number(const Json& in, const char* key) { return numberVal
 
 int clampedInt(double value, double low, double high) { return static_cast<int>(std::clamp(value, low, high)); }
 
-/// A level a battery can have; nothing for one outside 0…100, which counts as missing.
-std::optional<int> percentOf(std::optional<double> capacity) {
-  if (!capacity || !DeviceBattery::percentInRange(static_cast<long long>(std::clamp(*capacity, -1.0, 101.0))))
-    return std::nullopt;
-  return static_cast<int>(*capacity);
-}
+int percentOf(double capacity) { return clampedInt(capacity, 0, 100); }
 
 constexpr double kIntMin = -2147483648.0;
 constexpr double kIntMax = 2147483647.0;
@@ -73,7 +68,7 @@ std::optional<DeviceBattery> watchReading(const Json& watch, Date at) {
   if (!watch.is_object()) return std::nullopt;
   auto id = text(watch, "UDID");
   const Json* model = watchValue(watch, "ProductType");
-  auto level = percentOf(numberValue(watchValue(watch, "BatteryCurrentCapacity")));
+  auto level = numberValue(watchValue(watch, "BatteryCurrentCapacity"));
   if (!id || !model || !model->is_string() || !level) return std::nullopt;
   DeviceBattery b;
   b.id = *id;
@@ -82,7 +77,7 @@ std::optional<DeviceBattery> watchReading(const Json& watch, Date at) {
   b.name = name && name->is_string() ? UnicodeText::trimmedHorizontal(name->get<std::string>()) : std::string();
   const Json* charging = watchValue(watch, "BatteryIsCharging");
   b.charging = charging && charging->is_boolean() && charging->get<bool>();
-  b.percent = *level;
+  b.percent = percentOf(*level);
   b.seenAt = at;
   return b;
 }
@@ -96,7 +91,7 @@ std::vector<DeviceBattery> parse(const Json& reply, Date at) {
   auto id = text(reply, "UDID");
   auto model = text(reply, "ProductType");
   const Json* battery = dictionary(reply, "BatteryDomain");
-  auto capacity = battery ? percentOf(number(*battery, "BatteryCurrentCapacity")) : std::nullopt;
+  auto capacity = battery ? number(*battery, "BatteryCurrentCapacity") : std::nullopt;
   if (!id || !model || !capacity) return out;
 
   const Json* registry = nullptr;
@@ -107,16 +102,14 @@ std::vector<DeviceBattery> parse(const Json& reply, Date at) {
   b.id = *id;
   b.model = *model;
   b.name = trimmedName(text(reply, "DeviceName"));
-  b.percent = *capacity;
+  b.percent = percentOf(*capacity);
   b.charging = boolean(*battery, "BatteryIsCharging").value_or(false);
   if (registry) {
     if (const Json* data = dictionary(*registry, "BatteryData")) {
       auto nominal = number(*data, "NominalChargeCapacity");
       auto design = number(*data, "DesignCapacity");
-      if (nominal && design && *design >= 1) {
-        const int health = clampedInt(std::round(*nominal / *design * 100), kIntMin, kIntMax);
-        if (DeviceBattery::healthInRange(health)) b.health = health;
-      }
+      if (nominal && design && *design >= 1)
+        b.health = clampedInt(std::min(100.0, std::round(*nominal / *design * 100)), kIntMin, kIntMax);
     }
     if (auto cycles = number(*registry, "CycleCount"))
       if (DeviceBattery::cyclesInRange(static_cast<long long>(std::clamp(*cycles, -1.0, kIntMax))))
@@ -124,9 +117,11 @@ std::vector<DeviceBattery> parse(const Json& reply, Date at) {
   }
   auto interface = number(reply, "InterfaceType");
   const Json* wireless = dictionary(reply, "WirelessLockdown");
-  if (interface && *interface == 1 && wireless && boolean(*wireless, "SupportsWifi") == true &&
-      boolean(*wireless, "EnableWifiConnections") != true)
-    b.wifiOff = true;
+  if (interface && *interface == 1 && wireless && boolean(*wireless, "SupportsWifi") == true) {
+    // On the cable, a device set to show on Wi-Fi can be set back; any other answer counts as off.
+    if (boolean(*wireless, "EnableWifiConnections") == true) b.wifiOn = true;
+    else b.wifiOff = true;
+  }
   b.seenAt = at;
   out.push_back(std::move(b));
 

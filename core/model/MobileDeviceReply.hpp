@@ -8,9 +8,10 @@
 // (1 is the cable); "WirelessLockdown" {"SupportsWifi", "EnableWifiConnections"}; "Watches",
 // an array of watch dictionaries whose values each sit at watch[key]["RetrievedValueDictionary"][key].
 // A value of another type than the one named counts as missing; a number is read as a whole
-// number with any fraction dropped. A value no battery has counts as missing too: a level
-// outside 0…100, a health above 100, a negative cycle count. A watch's reading names the phone
-// it came with (`phone`).
+// number with any fraction dropped. A level is clamped to 0…100 and a health to at most 100
+// (no lower bound); a negative cycle count, which no battery has, counts as missing. A watch's
+// reading names the phone it came with (`phone`). A device on the cable that supports Wi-Fi
+// gets `wifiOn` when "EnableWifiConnections" is true, else `wifiOff`.
 #include <vector>
 
 #include "model/Date.hpp"
@@ -20,7 +21,7 @@
 namespace MobileDeviceReply {
 
 /// The device's reading, then its watches' in array order. Never fails: a reply without its
-/// identifier, model or a battery level in range gives no readings at all (its watches neither).
+/// identifier, model or battery level gives no readings at all (its watches neither).
 std::vector<DeviceBattery> parse(const Json& reply, Date at);
 
 }  // namespace MobileDeviceReply

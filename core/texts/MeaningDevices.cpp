@@ -32,6 +32,8 @@ MEANING_TEXT(kNothingFound, "devices.add.nothingFound",
              "Local Network.");
 MEANING_TEXT(kWifiButton, "devices.wifi.button", "Show it on Wi-Fi");
 MEANING_TEXT(kWifiWorking, "devices.wifi.working", "Turning it on…");
+MEANING_TEXT(kWifiStopButton, "devices.wifi.stop.button", "Stop showing it on Wi-Fi");
+MEANING_TEXT(kWifiStopWorking, "devices.wifi.stop.working", "Turning it off…");
 MEANING_TEXT(kThisMac, "devices.thisMac", "This Mac");
 MEANING_TEXT(kQuietNoteWifiOff, "devices.quietNote.wifiOff",
              "%@ isn't set to show on Wi-Fi, so the number on its tile is from the last time it was on the cable. "
@@ -45,6 +47,10 @@ MEANING_TEXT(kWifiDetail, "devices.wifi.detail",
              "the checkbox in Finder. After that %@ reads it without the cable, and Finder shows it on Wi-Fi too. You "
              "can turn it off in Finder at any time.");
 MEANING_TEXT(kWifiDone, "devices.wifi.done", "Done. %@ shows up here over Wi-Fi from now on.");
+MEANING_TEXT(kWifiStopTitle, "devices.wifi.stop.title", "%@ is set to show on Wi-Fi");
+MEANING_TEXT(kWifiStopDetail, "devices.wifi.stop.detail",
+             "The button turns off that setting on the device itself. After that %@ reads it only on the cable.");
+MEANING_TEXT(kWifiStopDone, "devices.wifi.stop.done", "Done. %@ no longer shows on Wi-Fi: it's read here on the cable.");
 MEANING_TEXT(kWifiFailed, "devices.wifi.failed", "That didn't work. Keep %@ on the cable and unlocked, then try again.");
 MEANING_TEXT(kTrustWaits, "devices.link.trust", "Unlock %@ and tap Trust on it. %@ reads it again in a moment.");
 MEANING_TEXT(kTrustDenied, "devices.link.trustDenied",
@@ -127,8 +133,8 @@ std::string collapsed() { return localized(kCollapsed); }
 std::string addNote() { return localized(kAddNote, {appName()}); }
 std::string lookButton() { return localized(kLookButton); }
 std::string nothingFound() { return localized(kNothingFound); }
-std::string wifiButton() { return localized(kWifiButton); }
-std::string wifiWorking() { return localized(kWifiWorking); }
+std::string wifiButton(bool on) { return localized(on ? kWifiButton : kWifiStopButton); }
+std::string wifiWorking(bool on) { return localized(on ? kWifiWorking : kWifiStopWorking); }
 std::string thisMac() { return localized(kThisMac); }
 
 std::string quietNote(const std::string& name, bool wifiOff, bool cableOnly) {
@@ -140,8 +146,11 @@ std::string silentNote(const DeviceBattery& device, Date now, const Calendar& ca
                                  Formatting::at(device.seenAt, now, calendar)});
 }
 std::string withPhone(const std::string& phone) { return localized(kWithPhone, {phone}); }
-Line wifiCard(const std::string& name) { return {localized(kWifiTitle, {name}), localized(kWifiDetail, {appName()})}; }
-std::string wifiDone(const std::string& name) { return localized(kWifiDone, {name}); }
+Line wifiCard(const std::string& name, bool on) {
+  if (!on) return {localized(kWifiStopTitle, {name}), localized(kWifiStopDetail, {appName()})};
+  return {localized(kWifiTitle, {name}), localized(kWifiDetail, {appName()})};
+}
+std::string wifiDone(const std::string& name, bool on) { return localized(on ? kWifiDone : kWifiStopDone, {name}); }
 std::string wifiFailed(const std::string& name) { return localized(kWifiFailed, {name}); }
 }  // namespace Devices
 

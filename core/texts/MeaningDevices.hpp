@@ -32,8 +32,9 @@ std::string collapsed();
 std::string addNote();
 std::string lookButton();
 std::string nothingFound();
-std::string wifiButton();
-std::string wifiWorking();
+/// The Wi-Fi card's button and its busy title: turning the setting on (`on`), or off again.
+std::string wifiButton(bool on = true);
+std::string wifiWorking(bool on = true);
 std::string thisMac();
 
 /// Why a device's number is from its last reading; `wifiOff` when it is not set to show on Wi-Fi,
@@ -43,9 +44,10 @@ std::string quietNote(const std::string& name, bool wifiOff, bool cableOnly = fa
 std::string silentNote(const DeviceBattery& device, Date now, const Calendar& calendar);
 /// The line of a watch's tile naming the phone it comes with.
 std::string withPhone(const std::string& phone);
-/// The card offering to show a cable-only device on Wi-Fi.
-Line wifiCard(const std::string& name);
-std::string wifiDone(const std::string& name);
+/// The card offering to show a device on the cable on Wi-Fi (`on`), or, for one set to show
+/// there, to stop it; and the confirmation of either.
+Line wifiCard(const std::string& name, bool on = true);
+std::string wifiDone(const std::string& name, bool on = true);
 std::string wifiFailed(const std::string& name);
 }  // namespace Devices
 

@@ -186,13 +186,12 @@ constexpr std::array kRewordings = std::to_array<Rewording>({
      "the checkbox in Finder. After that %@ reads it without the cable, and Finder shows it on Wi-Fi too. You "
      "can turn it off in Finder at any time.",
      "It isn't set to show on Wi-Fi. The button turns on that setting on the device itself. After that %@ "
-     "reads it without the cable wherever usbmuxd lists it on the network. To undo it, reset Location & "
-     "Privacy on the device (Settings > General > Transfer or Reset > Reset): it then trusts no computer until "
-     "you tap Trust again."},
+     "reads it without the cable wherever usbmuxd lists it on the network, and while it's on the cable this "
+     "card offers “Stop showing it on Wi-Fi” in its place, to undo it."},
     {"devices.wifi.done",
      "Done. %@ shows up here over Wi-Fi from now on.",
      "Done. %@ shows up here over Wi-Fi from now on, wherever usbmuxd lists it on the network. To undo it, "
-     "reset Location & Privacy on it."},
+     "press “Stop showing it on Wi-Fi” on its card while it's on the cable."},
     {"diagnostics.caption",
      "Opens an email to %@ with the app version, your Mac model and %@'s own log since it last opened. You see "
      "it first. No names go with it.",

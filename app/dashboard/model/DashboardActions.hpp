@@ -17,8 +17,8 @@ struct DashboardActions {
   std::function<void(const Route&)> openRoute;
   /// Reads the paired devices now.
   std::function<void()> lookForDevices;
-  /// Shows a device (by identifier) how to appear on Wi-Fi.
-  std::function<void(const std::string& deviceId)> showOnWiFi;
+  /// Sets a device (by identifier) on the cable to show on Wi-Fi (`on`), or to stop showing there.
+  std::function<void(const std::string& deviceId, bool on)> showOnWiFi;
   /// Quits an application (by bundle identifier).
   std::function<void(const std::string& bundleId)> quitApp;
   /// The user's answer to a tip: true takes its action, false declines it.

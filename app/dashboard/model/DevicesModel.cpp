@@ -91,11 +91,14 @@ DevicesView DevicesView::of(const DashboardData& data) {
   // A device that stopped answering on the cable is said as such, not as a quiet one.
   if (auto quiet = DeviceRoster::quiet(data.devices, data.now); quiet && !silent(*quiet))
     view.quiet = Quiet{Meaning::shownName(*quiet), quiet->wifiOff.value_or(false), cableOnly};
-  // Where usbmuxd lists the cable only, showing a device on Wi-Fi would bring nothing here; a
-  // device that stopped answering could not be switched.
+  // Where usbmuxd lists the cable only, showing a device on Wi-Fi would bring nothing here, but
+  // turning the setting off again still undoes it on the device. A device that stopped
+  // answering could not be switched either way.
   if (!cableOnly)
     for (const auto& device : DeviceRoster::wifiOffers(data.devices, data.now))
-      if (!silent(device)) view.wifi.push_back({device.id, Meaning::shownName(device)});
+      if (!silent(device)) view.wifi.push_back({device.id, Meaning::shownName(device), true});
+  for (const auto& device : DeviceRoster::wifiStops(data.devices, data.now))
+    if (!silent(device)) view.wifi.push_back({device.id, Meaning::shownName(device), false});
   view.wifiAsk = data.wifiAsk;
   view.link = data.deviceLink;
   if (!data.deviceLinkName.empty() || !data.deviceLinkModel.empty()) {
@@ -126,7 +129,7 @@ std::optional<std::string> DevicesView::notes() const {
   return out;
 }
 
-std::optional<std::string> DevicesView::wifiDone() const {
-  if (const auto* done = wifiAsk ? wifiAsk->as<WiFiAsk::Done>() : nullptr) return done->name;
+std::optional<WiFiAsk::Done> DevicesView::wifiDone() const {
+  if (const auto* done = wifiAsk ? wifiAsk->as<WiFiAsk::Done>() : nullptr) return *done;
   return std::nullopt;
 }

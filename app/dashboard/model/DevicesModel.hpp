@@ -41,10 +41,12 @@ struct DevicesView {
     bool cableOnly = false;
     bool operator==(const Quiet&) const = default;
   };
-  /// A device that could be switched to show on Wi-Fi.
+  /// A device on the cable whose Wi-Fi setting its card switches: on for one not set to show on
+  /// Wi-Fi ("Show it on Wi-Fi"), off for one set to (`on` false, "Stop showing it on Wi-Fi").
   struct WiFiOffer {
     std::string id;
     std::string name;
+    bool on = true;
     bool operator==(const WiFiOffer&) const = default;
   };
 
@@ -72,8 +74,8 @@ struct DevicesView {
   /// Whether the Wi-Fi request for this device runs, or failed.
   bool wifiWorking(const std::string& id) const;
   bool wifiFailed(const std::string& id) const;
-  /// The name in the confirmation of a finished request.
-  std::optional<std::string> wifiDone() const;
+  /// The confirmation of a finished request: the device's name and the value written.
+  std::optional<WiFiAsk::Done> wifiDone() const;
   /// The notes under the add tile: the devices that stopped answering, then the quiet one.
   std::optional<std::string> notes() const;
 

@@ -41,7 +41,8 @@ DashboardActions PollerDashboardSource::actions() {
   actions.openRoute = [this](const Route& route) { poller_.openRoute(route, std::nullopt); };
   actions.lookForDevices = [this] { poller_.lookForDevices(); };
   // Offered only where it can work: without the device framework it could only fail.
-  if (poller_.canShowOnWiFi()) actions.showOnWiFi = [this](const std::string& id) { poller_.showOnWiFi(id); };
+  if (poller_.canShowOnWiFi())
+    actions.showOnWiFi = [this](const std::string& id, bool on) { poller_.showOnWiFi(id, on); };
   actions.quitApp = [this](const std::string& bundleId) { poller_.quitApp(bundleId); };
   actions.answerInsight = [this](InsightKind kind, bool acted) {
     if (const auto route = poller_.answerInsight(kind, acted)) poller_.openRoute(*route, std::nullopt);

@@ -69,6 +69,7 @@ struct Shown {
   }
   /// The window as high as the page wants at its width, as the dashboard's scrolling column gives it.
   void fit() {
+    QApplication::processEvents();  // what changed since is laid out before the height is asked
     window.setFixedHeight(window.layout()->totalHeightForWidth(window.width()));
     QApplication::processEvents();
   }
@@ -291,7 +292,7 @@ TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
   EXPECT_EQ(b.button->text().toStdString(), Meaning::Devices::wifiButton());
   EXPECT_TRUE(b.button->isEnabled());
   b.button->click();
-  EXPECT_EQ(rig.wifiAsked, std::vector<std::string>{"pad"});
+  EXPECT_EQ(rig.wifiAsked, std::vector<std::string>{"pad on"});
   // The button of the card at work is off until the answer comes: faded on purpose.
   shown.save("devices-wifi-working", {.lowContrast = {QString::fromStdString(Meaning::Devices::wifiWorking())}});
   // The capsule starts where the card's texts start.
@@ -312,7 +313,7 @@ TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
   EXPECT_TRUE(b.button->isEnabled());
   shown.save("devices-wifi-failed");
 
-  // Done: the phone shows on Wi-Fi now and has no card, but the sentence stays.
+  // Done: the phone shows on Wi-Fi now and has no card until it is read again, but the sentence stays.
   rig.data.devices[0].wifiOff.reset();
   rig.data.wifiAsk = WiFiAsk::done("Kim's iPhone");
   page.setInputs(rig.inputs());
@@ -320,6 +321,44 @@ TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
   EXPECT_TRUE(page.wifiDone()->isVisibleTo(&page));
   EXPECT_EQ(page.wifiDone()->text().toStdString(), Meaning::Devices::wifiDone("Kim's iPhone"));
   shown.save("devices-wifi-done");
+
+  // Read again on the cable, set to show on Wi-Fi: its card offers the switch back off.
+  rig.data.devices[0].wifiOn = true;
+  page.setInputs(rig.inputs());
+  ASSERT_EQ(page.wifiCards().size(), 2u);
+  const auto stop = page.wifiCards()[1];
+  EXPECT_EQ(stop.id, "phone");
+  EXPECT_FALSE(stop.on);
+  EXPECT_TRUE(page.wifiCards()[0].on);
+  EXPECT_EQ(stop.card->title()->text().toStdString(), "Kim's iPhone is set to show on Wi-Fi");
+  EXPECT_EQ(stop.button->text().toStdString(), "Stop showing it on Wi-Fi");
+  EXPECT_TRUE(stop.button->isEnabled());
+  // The confirmation names the switch that is now shown.
+  EXPECT_NE(page.wifiDone()->text().toStdString().find("“Stop showing it on Wi-Fi”"), std::string::npos);
+  shown.save("devices-wifi-stop");
+  stop.button->click();
+  EXPECT_EQ(rig.wifiAsked, (std::vector<std::string>{"pad on", "phone off"}));
+  rig.data.wifiAsk = WiFiAsk::working("phone", false);
+  page.setInputs(rig.inputs());
+  EXPECT_EQ(stop.button->text().toStdString(), "Turning it off…");
+  EXPECT_FALSE(stop.button->isEnabled());
+  EXPECT_TRUE(page.wifiCards()[0].button->isEnabled());
+  shown.save("devices-wifi-stop-working", {.lowContrast = {QString::fromStdString(Meaning::Devices::wifiWorking(false))}});
+  rig.data.wifiAsk = WiFiAsk::failed("phone", false);
+  page.setInputs(rig.inputs());
+  EXPECT_TRUE(stop.failed->isVisibleTo(&page));
+  EXPECT_TRUE(stop.button->isEnabled());
+  // Turned off and read again: the same card offers to turn it on, and the confirmation says off.
+  rig.data.devices[0].wifiOn.reset();
+  rig.data.devices[0].wifiOff = true;
+  rig.data.wifiAsk = WiFiAsk::done("Kim's iPhone", false);
+  page.setInputs(rig.inputs());
+  ASSERT_EQ(page.wifiCards().size(), 2u);
+  EXPECT_EQ(page.wifiCards()[0].id, "phone");
+  EXPECT_TRUE(page.wifiCards()[0].on);
+  EXPECT_EQ(page.wifiCards()[0].button->text().toStdString(), Meaning::Devices::wifiButton());
+  EXPECT_EQ(page.wifiDone()->text().toStdString(), Meaning::Devices::wifiDone("Kim's iPhone", false));
+  shown.save("devices-wifi-stopped");
 
   // Without the action (no device framework) there is no card whose button could only fail.
   rig.actions.showOnWiFi = nullptr;

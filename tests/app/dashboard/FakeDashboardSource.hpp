@@ -39,7 +39,7 @@ class FakeDashboardSource final : public DashboardSource {
     a.openRoute = [this](const Route& route) { routes.push_back(route); };
     a.answerInsight = [this](InsightKind kind, bool answer) { answers.emplace_back(kind, answer); };
     a.lookForDevices = [this] { ++looks; };
-    a.showOnWiFi = [this](const std::string& id) { wifiAsked.push_back(id); };
+    a.showOnWiFi = [this](const std::string& id, bool on) { wifiAsked.push_back(id + (on ? " on" : " off")); };
     return a;
   }
   /// Sets the data and tells the dashboard.

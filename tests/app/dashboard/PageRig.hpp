@@ -36,7 +36,7 @@ struct PageRig {
     data.snapshot.cycleCount = 212;
     data.macModel = "Mac15,3";
     data.macName = "MacBook Pro";
-    actions.showOnWiFi = [this](const std::string& id) { wifiAsked.push_back(id); };
+    actions.showOnWiFi = [this](const std::string& id, bool on) { wifiAsked.push_back(id + (on ? " on" : " off")); };
     actions.lookForDevices = [this] { ++looks; };
   }
 

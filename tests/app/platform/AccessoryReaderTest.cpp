@@ -90,8 +90,8 @@ TEST(BlueZBatteries, AccessoriesAndPairedNames) {
 TEST(DevicesFile, RoundTrip) {
   TempDir dir;
   ManualClock clock{Date(1'780'000'000)};
-  DeviceBattery phone{"p", "Lena’s phone", "iPhone15,3", 91, true, 95, 412, Date(1'780'000'000), true, std::nullopt};
-  DeviceBattery watch{"w", "", "Watch7,1", 40, false, std::nullopt, std::nullopt, Date(1'779'990'000), std::nullopt, std::nullopt};
+  DeviceBattery phone{"p", "Lena’s phone", "iPhone15,3", 91, true, 95, 412, Date(1'780'000'000), true, std::nullopt, std::nullopt};
+  DeviceBattery watch{"w", "", "Watch7,1", 40, false, std::nullopt, std::nullopt, Date(1'779'990'000), std::nullopt, std::nullopt, std::nullopt};
   const std::vector<DeviceBattery> roster{phone, watch};
   JSONFileStore<std::vector<DeviceBattery>>(dir.path / "devices.json", clock).save(roster);
   EXPECT_EQ(JSONFileStore<std::vector<DeviceBattery>>(dir.path / "devices.json", clock).load(), roster);

@@ -284,7 +284,7 @@ TEST(MobileDeviceBridgeLive, WhatStandsInTheWay) {
     const auto read = bridge.readDevicesWaiting(10);
     EXPECT_EQ(read.link, c.link) << c.usbmuxd << " " << (c.library ? c.library : "");
     EXPECT_EQ(read.replies.size(), c.link == DeviceLink::ready ? 1u : 0u);
-    EXPECT_EQ(bridge.showOnWiFi("00008110-001A2B3C4D5E801E", 5), c.link == DeviceLink::ready);
+    EXPECT_EQ(bridge.showOnWiFi("00008110-001A2B3C4D5E801E", true, 5), c.link == DeviceLink::ready);
   }
 }
 
@@ -361,18 +361,30 @@ TEST(MobileDeviceBridgeLive, ShowOnWiFiWritesOnlyToTheDeviceOnTheCableItWasAsked
   standin::Environment environment(usbmuxd.address());
   MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
 
-  // Not on the cable, or not there at all: nothing is written.
-  EXPECT_FALSE(bridge.showOnWiFi("00008027-000A1B2C3D4E5F60", 5));
-  EXPECT_FALSE(bridge.showOnWiFi("someone-else", 5));
+  // Not on the cable, or not there at all: nothing is written, on or off.
+  for (bool on : {true, false}) {
+    EXPECT_FALSE(bridge.showOnWiFi("00008027-000A1B2C3D4E5F60", on, 5));
+    EXPECT_FALSE(bridge.showOnWiFi("someone-else", on, 5));
+  }
   EXPECT_TRUE(usbmuxd.writes().empty());
 
-  EXPECT_TRUE(bridge.showOnWiFi("00008110-001A2B3C4D5E801E", 5));
-  EXPECT_EQ(usbmuxd.writes(), std::vector<std::string>{
-                                  "00008110-001A2B3C4D5E801E com.apple.mobile.wireless_lockdown EnableWifiConnections true"});
+  const std::string phone = "00008110-001A2B3C4D5E801E";
+  const std::string setting = phone + " com.apple.mobile.wireless_lockdown EnableWifiConnections ";
+  EXPECT_TRUE(bridge.showOnWiFi(phone, true, 5));
+  EXPECT_EQ(usbmuxd.writes(), std::vector<std::string>{setting + "true"});
   // The device now says so itself.
-  const auto read = bridge.readDevicesWaiting(10);
+  auto read = bridge.readDevicesWaiting(10);
   ASSERT_EQ(read.replies.size(), 2u);
   EXPECT_EQ(read.replies[0]["WirelessLockdown"], Json({{"SupportsWifi", true}, {"EnableWifiConnections", true}}));
+
+  // And the switch turns it off again: written false, read back false.
+  EXPECT_TRUE(bridge.showOnWiFi(phone, false, 5));
+  EXPECT_EQ(usbmuxd.writes(), (std::vector<std::string>{setting + "true", setting + "false"}));
+  read = bridge.readDevicesWaiting(10);
+  ASSERT_EQ(read.replies.size(), 2u);
+  EXPECT_EQ(read.replies[0]["WirelessLockdown"], Json({{"SupportsWifi", true}, {"EnableWifiConnections", false}}));
+  // Turning off what is off writes it again and reads it back off: the answer is what the device says.
+  EXPECT_TRUE(bridge.showOnWiFi(phone, false, 5));
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ class FakeSources final : public BackgroundSources {
       gpuSamples = 0, logReads = 0;
   std::vector<std::string> terminated, opened;
   std::vector<bool> lowPowerSwitches;
+  std::vector<bool> wifiValues;  // the value of each Wi-Fi request, in order
 
   std::vector<AccessoryBattery> hidAccessories() override {
     ++hidReads;
@@ -55,7 +56,8 @@ class FakeSources final : public BackgroundSources {
     return read;
   }
   bool canShowOnWiFi() const override { return true; }
-  bool showOnWiFi(const std::string&, double) override {
+  bool showOnWiFi(const std::string&, bool on, double) override {
+    wifiValues.push_back(on);
     ++wifiAsks;
     return wifiAnswer;
   }

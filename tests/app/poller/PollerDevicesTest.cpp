@@ -218,8 +218,9 @@ TEST(PollerDevices, AWiFiRequestDuringADeviceReadWaitsAndRunsWhenTheReadEnds) {
   rig.poller->lookForDevices();  // a second read is running now
   ASSERT_TRUE(rig.poller->readingDevices());
 
-  rig.poller->showOnWiFi("U1");
-  EXPECT_EQ(rig.poller->state().wifiAsk, WiFiAsk::working("U1"));
+  // The switch back off: the value waits with the request.
+  rig.poller->showOnWiFi("U1", false);
+  EXPECT_EQ(rig.poller->state().wifiAsk, WiFiAsk::working("U1", false));
   EXPECT_EQ(rig.sources->wifiAsks, 0);
   rig.executor.step();  // the read ends; its result is not applied yet
   EXPECT_EQ(rig.sources->wifiAsks, 0);
@@ -227,17 +228,20 @@ TEST(PollerDevices, AWiFiRequestDuringADeviceReadWaitsAndRunsWhenTheReadEnds) {
   EXPECT_TRUE(rig.poller->readingDevices());
   rig.executor.step();
   EXPECT_EQ(rig.sources->wifiAsks, 1);
+  EXPECT_EQ(rig.sources->wifiValues, std::vector<bool>{false});
   const int reads = rig.sources->deviceReads;
   rig.scheduler.runPosted();
-  EXPECT_EQ(rig.poller->state().wifiAsk, WiFiAsk::done("Ada’s phone"));
+  EXPECT_EQ(rig.poller->state().wifiAsk, WiFiAsk::done("Ada’s phone", false));
+  EXPECT_NE(rig.poller->state().wifiAsk, WiFiAsk::done("Ada’s phone", true));
   // A successful request reads the devices again at once.
   rig.finishJobs();
   EXPECT_EQ(rig.sources->deviceReads, reads + 1);
 
   rig.sources->wifiAnswer = false;
-  rig.poller->showOnWiFi("U1");
+  rig.poller->showOnWiFi("U1", true);
   rig.finishJobs();
-  EXPECT_EQ(rig.poller->state().wifiAsk, WiFiAsk::failed("U1"));
+  EXPECT_EQ(rig.sources->wifiValues, (std::vector<bool>{false, true}));
+  EXPECT_EQ(rig.poller->state().wifiAsk, WiFiAsk::failed("U1", true));
   EXPECT_EQ(rig.sources->deviceReads, reads + 1);
 }
 
@@ -287,7 +291,7 @@ TEST(PollerDevices, NamesFromDevicesAreTextNotFormats) {
 TEST(PollerDevices, ClosingTheDevicesTabClearsAFinishedWiFiAnswerOnly) {
   BackgroundRig rig;
   rig.poller->setLive(Poller::LiveViewer::devices, true);
-  rig.poller->showOnWiFi("U1");
+  rig.poller->showOnWiFi("U1", true);
   rig.poller->setLive(Poller::LiveViewer::devices, false);  // still running: kept
   EXPECT_EQ(rig.poller->state().wifiAsk, WiFiAsk::working("U1"));
   rig.finishJobs();

@@ -1865,10 +1865,71 @@ TEST(TidecapApp, TheDevicesTabShowsThePhonesAndTabletsUsbmuxdLists) {
   ASSERT_TRUE(app.poller().state().wifiAsk);
   EXPECT_EQ(app.poller().state().wifiAsk->as<WiFiAsk::Done>()->name, "Lena’s iPhone");
   rig.settle();
-  EXPECT_TRUE(page->wifiCards().empty());
+  // Read again on the cable, the same card now offers to undo it, as the confirmation says.
+  ASSERT_EQ(page->wifiCards().size(), 1u);
+  EXPECT_FALSE(page->wifiCards()[0].on);
+  EXPECT_EQ(page->wifiCards()[0].button->text().toStdString(), Meaning::Devices::wifiButton(false));
   EXPECT_THAT(shownTexts(*app.dashboard()->window()), testing::Contains(Meaning::Devices::wifiDone("Lena’s iPhone")));
-  scrollTo(rig, page->addTile());
+  EXPECT_NE(Meaning::Devices::wifiDone("Lena’s iPhone").find(Meaning::Devices::wifiButton(false)), std::string::npos);
+  EXPECT_EQ(usbmuxd.writes().size(), 1u);  // reading it again wrote nothing
+  scrollTo(rig, page->wifiCards()[0].button);
   saveScreen(*app.dashboard()->window(), "app-devices-wifi-done");
+}
+
+TEST(TidecapApp, StopShowingItOnWiFiTurnsTheSettingOffOnThePhoneOnTheCable) {
+  TempDir folder;
+  standin::Device phone = cablePhoneWithAWatch();
+  phone.values["com.apple.mobile.wireless_lockdown"]["EnableWifiConnections"] = true;
+  standin::UsbmuxStandIn usbmuxd(folder.path, {phone});
+  standin::Environment environment(usbmuxd.address());
+  AppRig rig;
+  // Debian 12's usbmuxd, which lists the cable only: undoing the setting is offered there too.
+  std::filesystem::create_directories(rig.root() / "system/var/lib/dpkg");
+  std::ofstream(rig.root() / "system/var/lib/dpkg/status")
+      << "Package: usbmuxd\nStatus: install ok installed\nVersion: 1.1.1-2+deb12u1\n";
+  TidecapApp& app = rig.launch();
+  app.poller().lookForDevices();
+  rig.runJobs();
+  EXPECT_EQ(app.poller().state().usbmuxdListsNetwork, false);
+  auto* page = openDevicesTab(rig, app);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->wifiCards().size(), 1u);
+  EXPECT_EQ(page->wifiCards()[0].id, "00008110-001A2B3C4D5E801E");
+  EXPECT_FALSE(page->wifiCards()[0].on);
+  PillButton* stop = page->wifiCards()[0].button;
+  EXPECT_EQ(stop->text().toStdString(), "Stop showing it on Wi-Fi");
+  EXPECT_TRUE(stop->isEnabled());
+  EXPECT_TRUE(usbmuxd.writes().empty());  // never written without the button
+  const auto shown = shownTexts(*app.dashboard()->window());
+  EXPECT_THAT(shown, testing::Contains(Meaning::Devices::wifiCard("Lena’s iPhone", false).title));
+  scrollTo(rig, stop);
+  saveScreen(*app.dashboard()->window(), "app-devices-wifi-stop");
+
+  stop->click();
+  EXPECT_EQ(app.poller().state().wifiAsk, WiFiAsk::working("00008110-001A2B3C4D5E801E", false));
+  rig.settle();
+  ASSERT_EQ(page->wifiCards().size(), 1u);
+  EXPECT_EQ(page->wifiCards()[0].button->text().toStdString(), Meaning::Devices::wifiWorking(false));
+  EXPECT_FALSE(page->wifiCards()[0].button->isEnabled());
+  rig.runJobs();
+  EXPECT_EQ(usbmuxd.writes(), std::vector<std::string>{"00008110-001A2B3C4D5E801E com.apple.mobile.wireless_lockdown "
+                                                       "EnableWifiConnections false"});
+  EXPECT_EQ(app.poller().state().wifiAsk, WiFiAsk::done("Lena’s iPhone", false));
+  // Read again at once: the phone itself now says it is not set to show on Wi-Fi.
+  const auto& devices = app.poller().state().devices;
+  const auto read = std::find_if(devices.begin(), devices.end(),
+                                 [](const DeviceBattery& d) { return d.id == "00008110-001A2B3C4D5E801E"; });
+  ASSERT_NE(read, devices.end());
+  EXPECT_EQ(read->wifiOff, true);
+  EXPECT_EQ(read->wifiOn, std::nullopt);
+  rig.settle();
+  // Here, where usbmuxd lists the cable only, no card offers to turn it on again.
+  EXPECT_TRUE(page->wifiCards().empty());
+  EXPECT_THAT(shownTexts(*app.dashboard()->window()),
+              testing::Contains(Meaning::Devices::wifiDone("Lena’s iPhone", false)));
+  std::filesystem::remove(rig.root() / "system/var/lib/dpkg/status");
+  scrollTo(rig, page->addTile());
+  saveScreen(*app.dashboard()->window(), "app-devices-wifi-stopped");
 }
 
 TEST(TidecapApp, APhoneThatStopsAnsweringKeepsItsLastReadingAndHoldsNoOtherDevice) {
@@ -1945,7 +2006,7 @@ TEST(TidecapApp, QuitEndsTheDeviceReadsAndStartsNoMore) {
   // A read a worker would still start after quit finds nothing and asks no device.
   const auto asked = usbmuxd.requests().size();
   EXPECT_TRUE(background->readDevices(10).replies.empty());
-  EXPECT_FALSE(background->showOnWiFi("00008110-001A2B3C4D5E801E", 5));
+  EXPECT_FALSE(background->showOnWiFi("00008110-001A2B3C4D5E801E", true, 5));
   EXPECT_EQ(usbmuxd.requests().size(), asked);
   EXPECT_TRUE(usbmuxd.writes().empty());
 }

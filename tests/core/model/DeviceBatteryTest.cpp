@@ -84,7 +84,7 @@ TEST(MobileDeviceReply, PhoneWithWatches) {
   EXPECT_EQ(p.id, "00008110-001A2B3C4D5E801E");
   EXPECT_EQ(p.name, "Lena’s phone");
   EXPECT_EQ(p.model, "iPhone15,3");
-  EXPECT_EQ(p.percent, 100);
+  EXPECT_EQ(p.percent, 100);  // 104 clamped
   EXPECT_TRUE(p.charging);
   EXPECT_EQ(p.health, 95);  // 189 / 200 = 94.5 rounds up
   EXPECT_EQ(p.cycles, 412);
@@ -99,7 +99,7 @@ TEST(MobileDeviceReply, PhoneWithWatches) {
   EXPECT_EQ(w1.percent, 67);           // fraction dropped
   EXPECT_FALSE(w1.charging);           // 1 is a number, not a Boolean
   EXPECT_EQ(readings[2].id, "watch-3");
-  EXPECT_EQ(readings[2].percent, 0);
+  EXPECT_EQ(readings[2].percent, 0);  // -3 clamped
   EXPECT_TRUE(readings[2].charging);
   EXPECT_EQ(readings[2].name, "");
   for (size_t i = 1; i < readings.size(); ++i) {
@@ -130,8 +130,7 @@ TEST(MobileDeviceReply, HealthCyclesAndDefaults) {
     Json registry;
     std::optional<int> health, cycles;
   } cases[] = {
-      // More than the design capacity is no health a battery has: unknown, as a missing figure.
-      {{{"BatteryData", {{"NominalChargeCapacity", 4200}, {"DesignCapacity", 4000}}}}, std::nullopt, std::nullopt},
+      {{{"BatteryData", {{"NominalChargeCapacity", 4200}, {"DesignCapacity", 4000}}}}, 100, std::nullopt},
       {{{"BatteryData", {{"NominalChargeCapacity", 4019}, {"DesignCapacity", 4000}}}}, 100, std::nullopt},
       {{{"BatteryData", {{"NominalChargeCapacity", 3000}, {"DesignCapacity", 0}}}}, std::nullopt, std::nullopt},
       {{{"BatteryData", {{"NominalChargeCapacity", 30}, {"DesignCapacity", 4000}}}}, 1, std::nullopt},
@@ -149,28 +148,30 @@ TEST(MobileDeviceReply, HealthCyclesAndDefaults) {
   flat["DiagnosticsReply"] = {{"IORegistry", {{"CycleCount", 300}}}};  // missing the middle level
   EXPECT_FALSE(MobileDeviceReply::parse(flat, kNow).at(0).cycles);
 
-  const auto bare = MobileDeviceReply::parse(phone(0), kNow).at(0);
+  const auto bare = MobileDeviceReply::parse(phone(-3), kNow).at(0);
   EXPECT_EQ(bare.percent, 0);
   EXPECT_EQ(bare.name, "");
   EXPECT_FALSE(bare.charging);
   EXPECT_FALSE(bare.wifiOff);
 }
 
-TEST(MobileDeviceReply, ValuesOutsideTheirRangeAreLeftOutAsMissingOnesAre) {
-  // A level outside 0…100 is as a missing level: no reading from that reply, its watches neither.
-  for (int level : {250, 101, -1, -5}) {
+TEST(MobileDeviceReply, LevelsAreClampedHealthIsCappedNegativeCyclesAreLeftOut) {
+  // A level outside 0…100 is clamped, on the device and on its watches; the reading stays.
+  struct Level {
+    int given, shown;
+  } levels[] = {{104, 100}, {250, 100}, {-3, 0}, {-5, 0}, {100, 100}, {0, 0}};
+  for (const auto& l : levels) {
     auto r = fixture("devices/phone-with-watches.json");
-    r["BatteryDomain"]["BatteryCurrentCapacity"] = level;
-    EXPECT_TRUE(MobileDeviceReply::parse(r, kNow).empty()) << level;
+    r["BatteryDomain"]["BatteryCurrentCapacity"] = l.given;
+    r["Watches"][0]["BatteryCurrentCapacity"]["RetrievedValueDictionary"]["BatteryCurrentCapacity"] = l.given;
+    const auto readings = MobileDeviceReply::parse(r, kNow);
+    ASSERT_EQ(readings.size(), 3u) << l.given;
+    EXPECT_EQ(readings[0].percent, l.shown) << l.given;
+    EXPECT_EQ(readings[1].id, "watch-1");
+    EXPECT_EQ(readings[1].percent, l.shown) << l.given;
   }
-  // A watch's is as its missing level: that watch is skipped, the others stay.
-  auto r = fixture("devices/phone-with-watches.json");
-  r["Watches"][0]["BatteryCurrentCapacity"]["RetrievedValueDictionary"]["BatteryCurrentCapacity"] = 180;
-  const auto withoutFirst = MobileDeviceReply::parse(r, kNow);
-  ASSERT_EQ(withoutFirst.size(), 2u);
-  EXPECT_EQ(withoutFirst[1].id, "watch-3");
 
-  // Negative cycles and a health above 100 are each left out; the other values still stand.
+  // A health above 100 is capped at 100; a negative cycle count is left out, the rest stands.
   auto odd = phone(64);
   odd["DiagnosticsReply"] = {{"Diagnostics",
                               {{"IORegistry",
@@ -183,23 +184,25 @@ TEST(MobileDeviceReply, ValuesOutsideTheirRangeAreLeftOutAsMissingOnesAre) {
   odd["DiagnosticsReply"]["Diagnostics"]["IORegistry"] = {
       {"CycleCount", 12}, {"BatteryData", {{"NominalChargeCapacity", 5000}, {"DesignCapacity", 3000}}}};
   b = MobileDeviceReply::parse(odd, kNow).at(0);
-  EXPECT_EQ(b.health, std::nullopt);
+  EXPECT_EQ(b.health, 100);
   EXPECT_EQ(b.cycles, 12);
 
-  // Nor are they written to "devices.json", or read from one written before.
+  // A negative cycle count is not written to "devices.json", nor read from one written before;
+  // the health beside it is kept.
   DeviceBattery stored = reading("u1", "Lena", "iPhone15,3", 0);
-  stored.health = 160;
+  stored.health = 88;
   stored.cycles = -3;
   const Json j = stored;
-  EXPECT_FALSE(j.contains("health"));
+  EXPECT_EQ(j["health"], 88);
   EXPECT_FALSE(j.contains("cycles"));
   Json old = j;
-  old["health"] = 150;
   old["cycles"] = -7;
   const auto decoded = old.get<DeviceBattery>();
-  EXPECT_EQ(decoded.health, std::nullopt);
+  EXPECT_EQ(decoded.health, 88);
   EXPECT_EQ(decoded.cycles, std::nullopt);
   EXPECT_EQ(decoded.percent, 50);
+  old["cycles"] = 0;
+  EXPECT_EQ(old.get<DeviceBattery>().cycles, 0);
 }
 
 TEST(MobileDeviceReply, AWatchKnowsThePhoneItWasReadThrough) {
@@ -218,22 +221,32 @@ TEST(MobileDeviceReply, WifiCheck) {
   struct Case {
     Json interface;
     Json wireless;
-    std::optional<bool> wifiOff;
+    std::optional<bool> wifiOff, wifiOn;
   } cases[] = {
-      {1, {{"SupportsWifi", true}}, true},
-      {1, {{"SupportsWifi", true}, {"EnableWifiConnections", false}}, true},
-      {1, {{"SupportsWifi", true}, {"EnableWifiConnections", "no"}}, true},
-      {1, {{"SupportsWifi", true}, {"EnableWifiConnections", true}}, std::nullopt},
-      {2, {{"SupportsWifi", true}}, std::nullopt},
-      {1, {{"SupportsWifi", false}}, std::nullopt},
-      {1, {{"SupportsWifi", 1}}, std::nullopt},
-      {nullptr, {{"SupportsWifi", true}}, std::nullopt},
+      {1, {{"SupportsWifi", true}}, true, std::nullopt},
+      {1, {{"SupportsWifi", true}, {"EnableWifiConnections", false}}, true, std::nullopt},
+      {1, {{"SupportsWifi", true}, {"EnableWifiConnections", "no"}}, true, std::nullopt},
+      // Set to show on Wi-Fi: never a false `wifiOff`, but on the cable it can be set back.
+      {1, {{"SupportsWifi", true}, {"EnableWifiConnections", true}}, std::nullopt, true},
+      {2, {{"SupportsWifi", true}}, std::nullopt, std::nullopt},
+      {2, {{"SupportsWifi", true}, {"EnableWifiConnections", true}}, std::nullopt, std::nullopt},
+      {1, {{"SupportsWifi", false}}, std::nullopt, std::nullopt},
+      {1, {{"SupportsWifi", false}, {"EnableWifiConnections", true}}, std::nullopt, std::nullopt},
+      {1, {{"SupportsWifi", 1}}, std::nullopt, std::nullopt},
+      {nullptr, {{"SupportsWifi", true}}, std::nullopt, std::nullopt},
+      {nullptr, {{"SupportsWifi", true}, {"EnableWifiConnections", true}}, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     auto r = phone();
     if (!c.interface.is_null()) r["InterfaceType"] = c.interface;
     r["WirelessLockdown"] = c.wireless;
-    EXPECT_EQ(MobileDeviceReply::parse(r, kNow).at(0).wifiOff, c.wifiOff) << c.interface << c.wireless.dump();
+    const auto b = MobileDeviceReply::parse(r, kNow).at(0);
+    EXPECT_EQ(b.wifiOff, c.wifiOff) << c.interface << c.wireless.dump();
+    EXPECT_EQ(b.wifiOn, c.wifiOn) << c.interface << c.wireless.dump();
+    // Kept in "devices.json" as read, left out when absent.
+    const Json j = b;
+    EXPECT_EQ(j.contains("wifiOn"), c.wifiOn.has_value());
+    EXPECT_EQ(j.get<DeviceBattery>(), b);
   }
 }
 
@@ -306,12 +319,14 @@ TEST(DeviceRoster, MergeKeepsHealthDropsStaleAndSorts) {
   known.health = 91;
   known.cycles = 300;
   known.wifiOff = true;
+  known.wifiOn = true;
   auto fresh = reading("p", "Phone", "iPhone15,3", 0);
   auto merged = DeviceRoster::merge({known}, {fresh}, kNow);
   ASSERT_EQ(merged.size(), 1u);
   EXPECT_EQ(merged[0].health, 91);
   EXPECT_EQ(merged[0].cycles, 300);
   EXPECT_EQ(merged[0].wifiOff, std::nullopt);  // only from the fresh reading
+  EXPECT_EQ(merged[0].wifiOn, std::nullopt);
   EXPECT_EQ(merged[0].seenAt, kNow);
 
   fresh.health = 90;

@@ -12,7 +12,7 @@ const Calendar kUTC = Calendar::gregorian("UTC");
 const Date kNow = *Date::fromISO8601("2026-05-14T12:00:00Z");
 
 DeviceBattery phone(double ageSeconds, bool charging, std::optional<int> health, std::optional<int> cycles) {
-  return {"p", "Phone", "iPhone15,2", 64, charging, health, cycles, kNow - ageSeconds, std::nullopt, std::nullopt};
+  return {"p", "Phone", "iPhone15,2", 64, charging, health, cycles, kNow - ageSeconds, std::nullopt, std::nullopt, std::nullopt};
 }
 
 // The tile line by age: charging only while fresh, "As of" from 20 minutes, a day and more by its date.
@@ -69,10 +69,22 @@ TEST(MeaningDevices, WifiTextsTakeTheDeviceAndProductNames) {
   }
   // Wherever the setting is written, the text says how to undo it. A device's own name may look
   // like a format: it stays data.
+  // Undoing it is the switch this card offers in its place, named as its button reads.
+  const std::string stop = "“" + Meaning::Devices::wifiButton(false) + "”";
+  EXPECT_EQ(Meaning::Devices::wifiButton(false), "Stop showing it on Wi-Fi");
   EXPECT_EQ(Meaning::Devices::wifiDone("%@ %lld"),
             "Done. %@ %lld shows up here over Wi-Fi from now on, wherever usbmuxd lists it on the network. To "
-            "undo it, reset Location & Privacy on it.");
-  EXPECT_NE(card.detail.find("To undo it, reset Location & Privacy on the device"), std::string::npos);
+            "undo it, press " + stop + " on its card while it's on the cable.");
+  EXPECT_NE(card.detail.find("card offers " + stop + " in its place"), std::string::npos) << card.detail;
+  for (const auto& text : {card.detail, Meaning::Devices::wifiDone("Ana’s iPad")})
+    EXPECT_EQ(text.find("Reset"), std::string::npos) << text;
+  // The switch's own card, busy title and confirmation.
+  const auto off = Meaning::Devices::wifiCard("Ana’s iPad", false);
+  EXPECT_EQ(off.title, "Ana’s iPad is set to show on Wi-Fi");
+  EXPECT_NE(off.detail.find("After that Zerith reads it only on the cable."), std::string::npos) << off.detail;
+  EXPECT_EQ(Meaning::Devices::wifiWorking(false), "Turning it off…");
+  EXPECT_EQ(Meaning::Devices::wifiWorking(true), "Turning it on…");
+  EXPECT_EQ(Meaning::Devices::wifiDone("%@ 1", false), "Done. %@ 1 no longer shows on Wi-Fi: it's read here on the cable.");
   // The steps are what a user does with usbmuxd: the cable, the unlock, the phone's Trust prompt.
   ASSERT_EQ(Meaning::Devices::addSteps().size(), 3u);
   EXPECT_EQ(Meaning::Devices::addSteps()[0], "Connect it to this computer with a cable and unlock it.");

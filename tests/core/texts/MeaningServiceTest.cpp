@@ -133,7 +133,7 @@ TEST(MeaningService, AnotherMakersCardNamesNoApple) {
 
 TEST(MeaningService, DeviceCardByKindAndHealth) {
   auto device = [](const char* model, std::optional<int> health) {
-    return DeviceBattery{"d", "Ana’s device", model, 50, false, health, std::nullopt, kToday, std::nullopt, std::nullopt};
+    return DeviceBattery{"d", "Ana’s device", model, 50, false, health, std::nullopt, kToday, std::nullopt, std::nullopt, std::nullopt};
   };
   struct Case {
     DeviceBattery device;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dashboard/model/DevicesModel.hpp"
+#include "model/MobileDeviceReply.hpp"
 #include "texts/MeaningDevices.hpp"
 
 namespace {
@@ -142,7 +143,7 @@ TEST(DevicesView, QuietDeviceWiFiOffersAndTheRequestState) {
   const DevicesView view = DevicesView::of(d);
   ASSERT_TRUE(view.quiet.has_value());
   EXPECT_EQ(*view.quiet, (DevicesView::Quiet{"pad", false, false}));
-  EXPECT_EQ(view.wifi, (std::vector<DevicesView::WiFiOffer>{{"phone", "phone"}, {"phone2", "phone2"}}));
+  EXPECT_EQ(view.wifi, (std::vector<DevicesView::WiFiOffer>{{"phone", "phone", true}, {"phone2", "phone2", true}}));
   EXPECT_TRUE(view.wifiWorking("phone"));
   EXPECT_FALSE(view.wifiWorking("phone2"));
   EXPECT_FALSE(view.wifiFailed("phone"));
@@ -154,7 +155,9 @@ TEST(DevicesView, QuietDeviceWiFiOffersAndTheRequestState) {
   EXPECT_FALSE(failed.wifiWorking("phone2"));
   DevicesView done = view;
   done.wifiAsk = WiFiAsk::done("Kim's iPhone");
-  EXPECT_EQ(done.wifiDone(), "Kim's iPhone");
+  EXPECT_EQ(done.wifiDone(), (WiFiAsk::Done{"Kim's iPhone", true}));
+  done.wifiAsk = WiFiAsk::done("Kim's iPhone", false);
+  EXPECT_EQ(done.wifiDone(), (WiFiAsk::Done{"Kim's iPhone", false}));
   EXPECT_FALSE(done.wifiWorking("Kim's iPhone"));
 }
 
@@ -175,7 +178,7 @@ TEST(DevicesView, WhatIsSaidOfDevicesThatStoppedAnsweringAndOfACableOnlyUsbmuxd)
   EXPECT_EQ(view.silent[0], Meaning::Devices::silentNote(stuck, kNow, d.calendar));
   EXPECT_EQ(view.quiet, std::nullopt);
   EXPECT_EQ(view.notes(), view.silent[0] + "\n\n" + view.silent[1]);
-  EXPECT_EQ(view.wifi, (std::vector<DevicesView::WiFiOffer>{{"cable", "cable"}}));
+  EXPECT_EQ(view.wifi, (std::vector<DevicesView::WiFiOffer>{{"cable", "cable", true}}));
   d.silentDevices = {"stuck"};
   // Beside another quiet one, both are said, the silent one first.
   d.devices = {stuck, pad, cable};
@@ -196,6 +199,59 @@ TEST(DevicesView, WhatIsSaidOfDevicesThatStoppedAnsweringAndOfACableOnlyUsbmuxd)
     d.usbmuxdListsNetwork = lists;
     EXPECT_EQ(DevicesView::of(d).wifi.size(), 1u);
   }
+}
+
+TEST(DevicesView, WhichWiFiCardADeviceGets) {
+  // The on-switch for a device on the cable not set to show on Wi-Fi, its counterpart for one set
+  // to, where usbmuxd lists the cable only as well; none for one away, silent, or read otherwise.
+  enum class Card { on, off, none };
+  struct Case {
+    const char* what;
+    std::optional<bool> wifiOff, wifiOn;
+    double age;
+    bool silent;
+    std::optional<bool> listsNetwork;
+    Card card;
+  } cases[] = {
+      {"not set, on the cable", true, {}, 60, false, {}, Card::on},
+      {"not set, network listed", true, {}, 60, false, true, Card::on},
+      {"not set, cable-only usbmuxd", true, {}, 60, false, false, Card::none},
+      {"set, on the cable", {}, true, 60, false, {}, Card::off},
+      {"set, network listed", {}, true, 60, false, true, Card::off},
+      {"set, cable-only usbmuxd", {}, true, 60, false, false, Card::off},
+      {"set, read 20 minutes ago", {}, true, 1200, false, {}, Card::none},
+      {"set, just under 20 minutes", {}, true, 1199, false, {}, Card::off},
+      {"set, stopped answering", {}, true, 60, true, {}, Card::none},
+      {"not set, stopped answering", true, {}, 60, true, {}, Card::none},
+      {"read over the network", {}, {}, 60, false, {}, Card::none},
+      {"stored false", false, false, 60, false, {}, Card::none},
+  };
+  for (const auto& c : cases) {
+    auto d = data();
+    auto phone = device("p", "iPhone15,2", c.age);
+    phone.wifiOff = c.wifiOff;
+    phone.wifiOn = c.wifiOn;
+    d.devices = {phone};
+    if (c.silent) d.silentDevices = {"p"};
+    d.usbmuxdListsNetwork = c.listsNetwork;
+    const auto wifi = DevicesView::of(d).wifi;
+    std::vector<DevicesView::WiFiOffer> expected;
+    if (c.card != Card::none) expected.push_back({"p", "p", c.card == Card::on});
+    EXPECT_EQ(wifi, expected) << c.what;
+  }
+  // From the device's own answer: set to show on Wi-Fi while on the cable gives the off-switch.
+  Json reply = {{"UDID", "p"},
+                {"ProductType", "iPhone15,2"},
+                {"DeviceName", "Kim"},
+                {"BatteryDomain", {{"BatteryCurrentCapacity", 50}}},
+                {"InterfaceType", 1},
+                {"WirelessLockdown", {{"SupportsWifi", true}, {"EnableWifiConnections", true}}}};
+  auto d = data();
+  d.devices = MobileDeviceReply::parse(reply, kNow);
+  EXPECT_EQ(DevicesView::of(d).wifi, (std::vector<DevicesView::WiFiOffer>{{"p", "Kim", false}}));
+  reply["WirelessLockdown"]["EnableWifiConnections"] = false;
+  d.devices = MobileDeviceReply::parse(reply, kNow);
+  EXPECT_EQ(DevicesView::of(d).wifi, (std::vector<DevicesView::WiFiOffer>{{"p", "Kim", true}}));
 }
 
 TEST(DevicesView, NamelessDevicesTheDeviceThatWaitsAndTheWatchsPhone) {
