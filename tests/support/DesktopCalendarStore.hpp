@@ -20,10 +20,11 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/ProcStat.hpp"
 
 class DesktopCalendarStore {
  public:
@@ -149,17 +150,8 @@ class DesktopCalendarStore {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(in, line);
-    const auto end = line.rfind(')');
-    if (end == std::string::npos) return 0;
-    std::istringstream fields(line.substr(end + 2));
-    std::string field;
-    long long user = 0, system = 0;
-    // After the name: state, then 10 fields, then user and system time.
-    for (int at = 0; at < 13 && fields >> field; ++at) {
-      if (at == 11) user = std::atoll(field.c_str());
-      if (at == 12) system = std::atoll(field.c_str());
-    }
-    return user + system;
+    ProcStat::Fields fields;
+    return ProcStat::parse(line, fields) ? static_cast<long long>(fields.ticks) : 0;
   }
 
   /// Whether the store's calendar service waits on a stalled calendar's file now: one of its

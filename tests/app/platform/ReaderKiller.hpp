@@ -11,9 +11,10 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
+
+#include "platform/ProcStat.hpp"
 
 class ReaderKiller {
  public:
@@ -49,16 +50,9 @@ class ReaderKiller {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(in, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    long user = 0, system = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-      if (i == 14) user = std::stol(field);
-      if (i == 15) system = std::stol(field);
-    }
-    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    ProcStat::Fields fields;
+    if (!ProcStat::parse(line, fields)) return 0;
+    return static_cast<double>(fields.ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
   }
 
  private:
