@@ -62,6 +62,18 @@ const CalendarSeen* seen(const EventKitCalendar::Read& read, const std::string& 
   return it == read.calendars.end() ? nullptr : &*it;
 }
 
+/// Reads until the calendar `title` is listed as not read and the others gave their `events`
+/// events, at most 20 calls: the others are read, and the failing one has had its calls.
+EventKitCalendar::Read readUntilFailed(const EventKitCalendar& reader, const std::string& title, std::size_t events) {
+  EventKitCalendar::Read read{{}, false, {}};
+  for (int call = 0; call < 20; ++call) {
+    read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+    const auto* failing = seen(read, title);
+    if (failing && failing->state == CalendarSeen::State::failed && read.events.size() == events) break;
+  }
+  return read;
+}
+
 // Every enabled calendar of the store is read, titled by its display name, its times placed in the
 // zones the store holds; a calendar still at the revision read before is not read again, one
 // changed through the store is.
@@ -174,13 +186,7 @@ TEST(CalendarStore, ACalendarThatHangsHoldsOnlyItsReader) {
   Log::clearRecent();
   {
     const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
-    EventKitCalendar::Read read;
-    // Until the other calendars are read and the stalled one has had its calls.
-    for (int call = 0; call < 20; ++call) {
-      read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
-      const auto* shared = seen(read, "Shared");
-      if (shared && shared->state == CalendarSeen::State::failed && !read.events.empty()) break;
-    }
+    auto read = readUntilFailed(reader, "Shared", 1);
     EXPECT_FALSE(read.complete);
     EXPECT_TRUE(store.stalled());
     EXPECT_EQ(titles(read), std::vector<std::string>{"Flight to Oslo @2026-05-06T03:00:00Z in Trips"});
@@ -264,12 +270,7 @@ TEST(CalendarStore, ItsWordsOnTheListAndInTheLog) {
   Log::clearRecent();
   {
     const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
-    EventKitCalendar::Read read;
-    for (int call = 0; call < 20; ++call) {
-      read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
-      const auto* rota = seen(read, "Team rota");
-      if (rota && rota->state == CalendarSeen::State::failed && read.events.size() == 2) break;
-    }
+    const auto read = readUntilFailed(reader, "Team rota", 2);
     ASSERT_TRUE(seen(read, "Team rota"));
     EXPECT_EQ(*seen(read, "Team rota"), (CalendarSeen{"Team rota", CalendarSeen::Origin::store,
                                                       CalendarSeen::State::failed, "the calendar service couldn't read it"}));
