@@ -1805,6 +1805,37 @@ DevicesPage* openDevicesTab(AppRig& rig, TidecapApp& app) {
   return dynamic_cast<DevicesPage*>(app.dashboard()->window()->dashboard()->page());
 }
 
+/// The phone of the device tests, not yet trusting this computer; its user answers the prompt
+/// with `pairingAnswer`.
+standin::Device untrustedPhone(const std::string& pairingAnswer = standin::Device().pairingAnswer) {
+  standin::Device phone = cablePhoneWithAWatch();
+  phone.paired = false;
+  phone.pairingAnswer = pairingAnswer;
+  phone.values[""]["DevicePublicKey"] = standin::devicePublicKey();
+  return phone;
+}
+
+/// Looks for devices while the phone on the cable does not trust this computer, and opens the
+/// Devices tab: nothing is read, the link is `link`, and the add tile opens by itself to say what
+/// to do on the phone. The tab's page, or null.
+DevicesPage* lookForUntrustedPhone(AppRig& rig, TidecapApp& app, DeviceLink link) {
+  app.poller().lookForDevices();
+  rig.runJobs();
+  EXPECT_TRUE(app.poller().state().devices.empty());
+  EXPECT_EQ(app.poller().state().deviceLink, link);
+  auto* page = openDevicesTab(rig, app);
+  if (page) {
+    EXPECT_TRUE(page->addTile()->isOpen());
+  }
+  return page;
+}
+
+/// How often `phone` was asked to trust this computer.
+long pairRequests(const standin::UsbmuxStandIn& usbmuxd, const standin::Device& phone) {
+  const auto requests = usbmuxd.requests();
+  return std::count(requests.begin(), requests.end(), phone.udid + " Pair");
+}
+
 }  // namespace
 
 TEST(TidecapApp, TheDevicesTabShowsThePhonesAndTabletsUsbmuxdLists) {
@@ -2013,59 +2044,37 @@ TEST(TidecapApp, QuitEndsTheDeviceReadsAndStartsNoMore) {
 
 TEST(TidecapApp, APhoneThatWaitsForTrustIsReadAgainOnceTapped) {
   TempDir folder;
-  standin::Device phone = cablePhoneWithAWatch();
-  phone.paired = false;
-  phone.values[""]["DevicePublicKey"] = standin::devicePublicKey();
+  const standin::Device phone = untrustedPhone();
   standin::UsbmuxStandIn usbmuxd(folder.path, {phone});
   standin::Environment environment(usbmuxd.address());
   AppRig rig;
   TidecapApp& app = rig.launch();
-  app.poller().lookForDevices();
-  rig.runJobs();
-  EXPECT_TRUE(app.poller().state().devices.empty());
-  EXPECT_EQ(app.poller().state().deviceLink, DeviceLink::trustWaits);
-
-  auto* page = openDevicesTab(rig, app);
+  auto* page = lookForUntrustedPhone(rig, app, DeviceLink::trustWaits);
   ASSERT_NE(page, nullptr);
-  // The add tile opens by itself and says what to do on the phone.
-  EXPECT_TRUE(page->addTile()->isOpen());
-  // It names the phone that waits.
+  // The add tile names the phone that waits.
   EXPECT_EQ(page->addTile()->status()->text().toStdString(),
             *Meaning::Devices::linkNote(DeviceLink::trustWaits, "Lena’s iPhone"));
   scrollTo(rig, page->addTile()->status());
   saveScreen(*app.dashboard()->window(), "app-devices-trust");
 
   // Read again within moments while the tab is open, not 15 minutes later.
-  const auto pairs = [&] {
-    const auto requests = usbmuxd.requests();
-    return std::count(requests.begin(), requests.end(), phone.udid + " Pair");
-  };
-  EXPECT_EQ(pairs(), 1);
+  EXPECT_EQ(pairRequests(usbmuxd, phone), 1);
   rig.advance(Poller::trustRetry + 2);
   rig.runJobs();
-  EXPECT_EQ(pairs(), 2);
+  EXPECT_EQ(pairRequests(usbmuxd, phone), 2);
 }
 
 TEST(TidecapApp, APhoneWhoseUserRefusedTrustIsSaidSoAndNotAskedAgainAndAgain) {
   TempDir folder;
-  standin::Device phone = cablePhoneWithAWatch();
-  phone.paired = false;
-  phone.pairingAnswer = "UserDeniedPairing";
-  phone.values[""]["DevicePublicKey"] = standin::devicePublicKey();
+  const standin::Device phone = untrustedPhone("UserDeniedPairing");
   standin::UsbmuxStandIn usbmuxd(folder.path, {phone});
   standin::Environment environment(usbmuxd.address());
   AppRig rig;
   TidecapApp& app = rig.launch();
-  app.poller().lookForDevices();
-  rig.runJobs();
-  EXPECT_TRUE(app.poller().state().devices.empty());
-  EXPECT_EQ(app.poller().state().deviceLink, DeviceLink::trustDenied);
-
-  auto* page = openDevicesTab(rig, app);
+  auto* page = lookForUntrustedPhone(rig, app, DeviceLink::trustDenied);
   ASSERT_NE(page, nullptr);
-  // The add tile opens and says the phone, by its name, said no, and how it is asked again;
-  // not that nothing was found.
-  EXPECT_TRUE(page->addTile()->isOpen());
+  // The add tile says the phone, by its name, said no, and how it is asked again; not that
+  // nothing was found.
   const std::string said = page->addTile()->status()->text().toStdString();
   EXPECT_EQ(said, *Meaning::Devices::linkNote(DeviceLink::trustDenied, "Lena’s iPhone"));
   EXPECT_EQ(said.rfind("Lena’s iPhone said no", 0), 0u) << said;
@@ -2075,16 +2084,12 @@ TEST(TidecapApp, APhoneWhoseUserRefusedTrustIsSaidSoAndNotAskedAgainAndAgain) {
 
   // It is not asked again every few seconds while the tab is open (as a prompt that waits is).
   rig.runJobs();  // the read the open tab started, if any
-  const auto pairs = [&] {
-    const auto requests = usbmuxd.requests();
-    return std::count(requests.begin(), requests.end(), phone.udid + " Pair");
-  };
-  const auto asked = pairs();
+  const auto asked = pairRequests(usbmuxd, phone);
   for (int i = 0; i < 3; ++i) {
     rig.advance(Poller::trustRetry + 2);
     rig.runJobs();
   }
-  EXPECT_EQ(pairs(), asked);
+  EXPECT_EQ(pairRequests(usbmuxd, phone), asked);
   EXPECT_EQ(app.poller().state().deviceLink, DeviceLink::trustDenied);
 }
 
