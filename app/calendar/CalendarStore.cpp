@@ -147,6 +147,12 @@ StoreListing CalendarStore::list() {
     if (!calendar.uid.empty()) listing.calendars.push_back(std::move(calendar));
   }
   g_list_free_full(enabled, g_object_unref);
+  // A calendar no longer enabled (or removed) is let go: its client would hold its backend open in
+  // the store for as long as this reader runs, though it is never asked again.
+  std::erase_if(clients, [&](const auto& connected) {
+    return std::none_of(listing.calendars.begin(), listing.calendars.end(),
+                        [&](const auto& calendar) { return calendar.uid == connected.first; });
+  });
   std::stable_sort(listing.calendars.begin(), listing.calendars.end(),
                    [](const auto& a, const auto& b) { return std::tie(a.title, a.uid) < std::tie(b.title, b.uid); });
   return listing;
