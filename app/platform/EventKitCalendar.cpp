@@ -264,11 +264,12 @@ void EventKitCalendar::drain() {
         if (readable.fd < 0) continue;
         if (::poll(&readable, 1, 0) > 0) {
           auto result = slot->process->wait(stopwatch_() - 1);
-          if (result.status != CalendarReaderProcess::Result::Status::pending) slot->answer = std::move(result);
-          else readers.push_back({slot->process->descriptor(), POLLIN, 0});
-        } else {
-          readers.push_back(readable);
+          if (result.status != CalendarReaderProcess::Result::Status::pending) {
+            slot->answer = std::move(result);
+            continue;
+          }
         }
+        readers.push_back(readable);
       }
     }
     if (readers.empty()) {
