@@ -1786,6 +1786,20 @@ standin::Device cablePhoneWithAWatch() {
   return phone;
 }
 
+/// That phone before it trusts this computer: it offers its key and asks for Trust.
+standin::Device untrustedCablePhone() {
+  standin::Device phone = cablePhoneWithAWatch();
+  phone.paired = false;
+  phone.values[""]["DevicePublicKey"] = standin::devicePublicKey();
+  return phone;
+}
+
+/// How many times the device `udid` was asked to pair through `usbmuxd`.
+std::ptrdiff_t pairRequests(const standin::UsbmuxStandIn& usbmuxd, const std::string& udid) {
+  const auto requests = usbmuxd.requests();
+  return std::count(requests.begin(), requests.end(), udid + " Pair");
+}
+
 /// Scrolls the page that holds `widget` until it is in view, near the top.
 void scrollTo(AppRig& rig, const QWidget* widget) {
   rig.settle();  // laid out first
@@ -2013,9 +2027,7 @@ TEST(TidecapApp, QuitEndsTheDeviceReadsAndStartsNoMore) {
 
 TEST(TidecapApp, APhoneThatWaitsForTrustIsReadAgainOnceTapped) {
   TempDir folder;
-  standin::Device phone = cablePhoneWithAWatch();
-  phone.paired = false;
-  phone.values[""]["DevicePublicKey"] = standin::devicePublicKey();
+  const standin::Device phone = untrustedCablePhone();
   standin::UsbmuxStandIn usbmuxd(folder.path, {phone});
   standin::Environment environment(usbmuxd.address());
   AppRig rig;
@@ -2036,10 +2048,7 @@ TEST(TidecapApp, APhoneThatWaitsForTrustIsReadAgainOnceTapped) {
   saveScreen(*app.dashboard()->window(), "app-devices-trust");
 
   // Read again within moments while the tab is open, not 15 minutes later.
-  const auto pairs = [&] {
-    const auto requests = usbmuxd.requests();
-    return std::count(requests.begin(), requests.end(), phone.udid + " Pair");
-  };
+  const auto pairs = [&] { return pairRequests(usbmuxd, phone.udid); };
   EXPECT_EQ(pairs(), 1);
   rig.advance(Poller::trustRetry + 2);
   rig.runJobs();
@@ -2048,10 +2057,8 @@ TEST(TidecapApp, APhoneThatWaitsForTrustIsReadAgainOnceTapped) {
 
 TEST(TidecapApp, APhoneWhoseUserRefusedTrustIsSaidSoAndNotAskedAgainAndAgain) {
   TempDir folder;
-  standin::Device phone = cablePhoneWithAWatch();
-  phone.paired = false;
+  standin::Device phone = untrustedCablePhone();
   phone.pairingAnswer = "UserDeniedPairing";
-  phone.values[""]["DevicePublicKey"] = standin::devicePublicKey();
   standin::UsbmuxStandIn usbmuxd(folder.path, {phone});
   standin::Environment environment(usbmuxd.address());
   AppRig rig;
@@ -2075,10 +2082,7 @@ TEST(TidecapApp, APhoneWhoseUserRefusedTrustIsSaidSoAndNotAskedAgainAndAgain) {
 
   // It is not asked again every few seconds while the tab is open (as a prompt that waits is).
   rig.runJobs();  // the read the open tab started, if any
-  const auto pairs = [&] {
-    const auto requests = usbmuxd.requests();
-    return std::count(requests.begin(), requests.end(), phone.udid + " Pair");
-  };
+  const auto pairs = [&] { return pairRequests(usbmuxd, phone.udid); };
   const auto asked = pairs();
   for (int i = 0; i < 3; ++i) {
     rig.advance(Poller::trustRetry + 2);
