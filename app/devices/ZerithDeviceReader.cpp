@@ -71,10 +71,14 @@ void* runJob(void* job) {
 int main(int argc, char** argv) {
   Job work{argc, argv};
   pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return doJob(argc, argv);
   pthread_t thread;
-  if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, kJobStack) != 0 ||
-      pthread_create(&thread, &attributes, runJob, &work) != 0)
-    return doJob(argc, argv);
+  const bool started = pthread_attr_setstacksize(&attributes, kJobStack) == 0 &&
+                       pthread_create(&thread, &attributes, runJob, &work) == 0;
+  pthread_attr_destroy(&attributes);
+  // Without a thread of that stack (no room for it), the job runs on this one: the usual
+  // replies hold in the default stack, and a reply too deep for it ends this process alone.
+  if (!started) return doJob(argc, argv);
   pthread_join(thread, nullptr);
   return work.status;
 }

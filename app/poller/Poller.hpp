@@ -542,8 +542,10 @@ class Poller {
   void refreshBluetooth(Date now);
   void applyBluetoothRead(const std::optional<BackgroundSources::BluetoothRead>& read);
   void bluetoothReadFailed();
-  /// `read` without its replies, which `fresh` holds parsed.
-  void applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds, BackgroundSources::DeviceRead read = {});
+  /// `read` without its replies, which `fresh` holds parsed; nothing when the read failed outright,
+  /// which keeps what the last read said of the link, the waiting device and the silent ones.
+  void applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds,
+                       std::optional<BackgroundSources::DeviceRead> read);
   void applyWiFiAnswer(bool ok, bool on, const std::string& name, const std::string& id);
   std::vector<AccessoryBattery> mergedAccessories();
   void sampleDrain(std::optional<std::string> frontmost, bool frontKnown);

@@ -89,18 +89,13 @@ void Poller::startDeviceRead(Date now) {
           poller.applyDeviceRead(fresh, seconds, read);
         };
       },
-      [](Poller& poller) {
-        // A read that failed outright says nothing new.
-        BackgroundSources::DeviceRead kept;
-        kept.link = poller.state_.deviceLink;
-        kept.silent = poller.state_.silentDevices;
-        kept.waiting = {{"DeviceName", poller.state_.deviceLinkName}, {"ProductType", poller.state_.deviceLinkModel}};
-        poller.applyDeviceRead({}, 0, kept);
-      });
+      // A read that failed outright says nothing new.
+      [](Poller& poller) { poller.applyDeviceRead({}, 0, std::nullopt); });
 }
 
-void Poller::applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds, BackgroundSources::DeviceRead read) {
-  const DeviceLink link = read.link;
+void Poller::applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds,
+                             std::optional<BackgroundSources::DeviceRead> read) {
+  const DeviceLink link = read ? read->link : state_.deviceLink;
   const Date now = services_.clock.now();
   // Seen as the read comes back: the worker never reads the clock, which may be gone before it ends.
   for (auto& device : fresh) device.seenAt = now;
@@ -119,16 +114,19 @@ void Poller::applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds, B
     state_.deviceLink = link;
     if (link == DeviceLink::trustWaits || link == DeviceLink::trustDenied) state_.devicesAddOpen = true;
   }
-  const auto said = [&](const char* key) {
-    const auto value = read.waiting.is_object() ? read.waiting.find(key) : read.waiting.end();
-    return read.waiting.is_object() && value != read.waiting.end() && value->is_string() ? value->get<std::string>()
-                                                                                          : std::string();
-  };
-  state_.deviceLinkName = UnicodeText::trimmedHorizontal(said("DeviceName"));
-  state_.deviceLinkModel = said("ProductType");
-  state_.silentDevices = std::move(read.silent);
-  // What usbmuxd showed once stays known while it gives no new word.
-  if (read.listsNetwork) state_.usbmuxdListsNetwork = read.listsNetwork;
+  if (read) {
+    const Json& waiting = read->waiting;
+    const auto said = [&](const char* key) {
+      const auto value = waiting.is_object() ? waiting.find(key) : waiting.end();
+      return waiting.is_object() && value != waiting.end() && value->is_string() ? value->get<std::string>()
+                                                                                 : std::string();
+    };
+    state_.deviceLinkName = UnicodeText::trimmedHorizontal(said("DeviceName"));
+    state_.deviceLinkModel = said("ProductType");
+    state_.silentDevices = std::move(read->silent);
+    // What usbmuxd showed once stays known while it gives no new word.
+    if (read->listsNetwork) state_.usbmuxdListsNetwork = read->listsNetwork;
+  }
   auto merged = DeviceRoster::merge(state_.devices, fresh, now);
   if (merged != state_.devices) {
     state_.devices = std::move(merged);

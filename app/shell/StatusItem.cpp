@@ -122,7 +122,9 @@ class TrayManagerWatch : public QAbstractNativeEventFilter {
       if (client->window == root_ && client->type == manager_ && client->format == 32 &&
           client->data.data32[1] == selection_) {
         watchOwner();
-        came_();
+        // A tray that ended before it was listened to has left already.
+        if (owner_ != XCB_NONE) came_();
+        else went_();
       }
     } else if (kind == XCB_DESTROY_NOTIFY) {
       const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
@@ -136,12 +138,19 @@ class TrayManagerWatch : public QAbstractNativeEventFilter {
   }
 
  private:
-  /// Listens for the end of the selection's owner now.
+  /// Listens for the end of the selection's owner now. An owner that ends before this client
+  /// listens to it sends nothing; the X server then gives the selection back to no one, so the
+  /// owner is asked again once listened to, until it stands still.
   void watchOwner() {
     xcb_connection_t* connection = xConnection();
     if (!connection) return;
     owner_ = trayOwner(connection, selection_);
-    if (owner_ != XCB_NONE) listenTo(connection, owner_, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    for (int tries = 0; owner_ != XCB_NONE && tries < 8; ++tries) {
+      listenTo(connection, owner_, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+      const xcb_window_t now = trayOwner(connection, selection_);
+      if (now == owner_) return;
+      owner_ = now;
+    }
   }
 
   std::function<void()> came_;

@@ -112,8 +112,7 @@ std::vector<DeviceBattery> parse(const Json& reply, Date at) {
         b.health = clampedInt(std::min(100.0, std::round(*nominal / *design * 100)), kIntMin, kIntMax);
     }
     if (auto cycles = number(*registry, "CycleCount"))
-      if (DeviceBattery::cyclesInRange(static_cast<long long>(std::clamp(*cycles, -1.0, kIntMax))))
-        b.cycles = clampedInt(*cycles, kIntMin, kIntMax);
+      if (const int count = clampedInt(*cycles, kIntMin, kIntMax); DeviceBattery::cyclesInRange(count)) b.cycles = count;
   }
   auto interface = number(reply, "InterfaceType");
   const Json* wireless = dictionary(reply, "WirelessLockdown");

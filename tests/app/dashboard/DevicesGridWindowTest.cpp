@@ -41,6 +41,17 @@ struct WindowSize {
   int height;
 };
 
+/// Opens the Devices tab of `rig` with `count` devices (dataWithDevices), their pictures settled
+/// so that their captions stand still; none when the tab shows no Devices page.
+DevicesPage* openWithDevices(DashboardRig& rig, int count) {
+  rig.source.current = dataWithDevices(count);
+  rig.open(DashboardTab::accessories);
+  auto* page = dynamic_cast<DevicesPage*>(rig.dashboard().page());
+  if (page)
+    for (auto* tile : page->grid()->tiles()) tile->visual()->settle();
+  return page;
+}
+
 }  // namespace
 
 TEST(DevicesGridWindow, EveryTileIsWholeAndThePageScrollsToItsLastCard) {
@@ -48,12 +59,9 @@ TEST(DevicesGridWindow, EveryTileIsWholeAndThePageScrollsToItsLastCard) {
   const WindowSize sizes[] = {{680, 460}, {760, 520}, {1000, 700}, {1400, 880}, {1920, 1080}};
   for (const int count : {1, 3, 10, 50}) {
     DashboardRig rig;
-    rig.source.current = dataWithDevices(count);
-    rig.open(DashboardTab::accessories);
-    auto* page = dynamic_cast<DevicesPage*>(rig.dashboard().page());
+    auto* page = openWithDevices(rig, count);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->grid()->tiles().size(), std::size_t(count + 1));
-    for (auto* tile : page->grid()->tiles()) tile->visual()->settle();
     for (const auto size : sizes) {
       SCOPED_TRACE(testing::Message() << count << " devices at " << size.width << "×" << size.height);
       rig.size(size.width, size.height);
@@ -67,11 +75,7 @@ TEST(DevicesGridWindow, EveryTileIsWholeAndThePageScrollsToItsLastCard) {
 
 TEST(DevicesGridWindow, PhoneWatchAndIPadAtTheSizesUsersHave) {
   DashboardRig rig;
-  rig.source.current = dataWithDevices(3);
-  rig.open(DashboardTab::accessories);
-  auto* page = dynamic_cast<DevicesPage*>(rig.dashboard().page());
-  ASSERT_NE(page, nullptr);
-  for (auto* tile : page->grid()->tiles()) tile->visual()->settle();
+  ASSERT_NE(openWithDevices(rig, 3), nullptr);
   rig.size(1400, 880);
   rig.shoot("dashboard-devices-1400x880");
   rig.size(1000, 700);
@@ -86,12 +90,9 @@ TEST(DevicesGridWindow, PhoneWatchAndIPadAtTheSizesUsersHave) {
 
 TEST(DevicesGridWindow, TenDevicesWithTheirCardsScrolledToTheEnd) {
   DashboardRig rig;
-  rig.source.current = dataWithDevices(10);
-  rig.open(DashboardTab::accessories);
-  auto* page = dynamic_cast<DevicesPage*>(rig.dashboard().page());
+  auto* page = openWithDevices(rig, 10);
   ASSERT_NE(page, nullptr);
   ASSERT_FALSE(page->wifiCards().empty());
-  for (auto* tile : page->grid()->tiles()) tile->visual()->settle();
   rig.size(1400, 880);
   QScrollArea* area = rig.dashboard().column();
   rig.shoot("dashboard-devices-ten-1400x880");

@@ -348,6 +348,28 @@ TEST_F(XEmbedTrayOnX, TheStandInComesBackWhenTheTrayEndsAndGivesWayToTheNextTray
   EXPECT_TRUE(QTest::qWaitFor([&] { return second.dockAsked(); }, 5000));
 }
 
+// A tray that ends before its announcement is heard (a panel that crashes as it starts): the
+// stand-in stays, and the next tray takes the item.
+TEST_F(XEmbedTrayOnX, ATrayGoneBeforeItsAnnouncementIsHeardLeavesTheStandIn) {
+  auto shell = makeShell();
+  shell->launch();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().decided(); }, 10'000));
+  ASSERT_TRUE(shell->statusItem().standIn()->isVisible());
+  {
+    TrayManager gone;
+    ASSERT_TRUE(gone.start());
+    gone.end();
+  }
+  QTest::qWait(500);  // the announcement arrives and is handled
+  EXPECT_FALSE(shell->statusItem().usesTray());
+  EXPECT_TRUE(shell->statusItem().standIn()->isVisible());
+
+  TrayManager next;
+  ASSERT_TRUE(next.start());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().usesTray(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return next.dockAsked(); }, 5000));
+}
+
 TEST_F(TrayOnX, TheItemRegistersAndFollowsTheReadingAndTheStandInComesWhenTheWatcherGoes) {
   startWatcher();
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Zerith"));
