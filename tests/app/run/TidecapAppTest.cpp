@@ -1786,6 +1786,14 @@ standin::Device cablePhoneWithAWatch() {
   return phone;
 }
 
+/// The package database of the rig's system root says Debian 12's usbmuxd is installed, which
+/// lists devices on the cable only.
+void installDebian12Usbmuxd(AppRig& rig) {
+  std::filesystem::create_directories(rig.root() / "system/var/lib/dpkg");
+  std::ofstream(rig.root() / "system/var/lib/dpkg/status")
+      << "Package: usbmuxd\nStatus: install ok installed\nVersion: 1.1.1-2+deb12u1\n";
+}
+
 /// Scrolls the page that holds `widget` until it is in view, near the top.
 void scrollTo(AppRig& rig, const QWidget* widget) {
   rig.settle();  // laid out first
@@ -1915,9 +1923,7 @@ TEST(TidecapApp, StopShowingItOnWiFiTurnsTheSettingOffOnThePhoneOnTheCable) {
   standin::Environment environment(usbmuxd.address());
   AppRig rig;
   // Debian 12's usbmuxd, which lists the cable only: undoing the setting is offered there too.
-  std::filesystem::create_directories(rig.root() / "system/var/lib/dpkg");
-  std::ofstream(rig.root() / "system/var/lib/dpkg/status")
-      << "Package: usbmuxd\nStatus: install ok installed\nVersion: 1.1.1-2+deb12u1\n";
+  installDebian12Usbmuxd(rig);
   TidecapApp& app = rig.launch();
   app.poller().lookForDevices();
   rig.runJobs();
@@ -2099,9 +2105,7 @@ TEST(TidecapApp, WhereUsbmuxdListsTheCableOnlyNoWiFiCardPromisesWiFi) {
   standin::Environment environment(usbmuxd.address());
   AppRig rig;
   // Debian 12's usbmuxd.
-  std::filesystem::create_directories(rig.root() / "system/var/lib/dpkg");
-  std::ofstream(rig.root() / "system/var/lib/dpkg/status")
-      << "Package: usbmuxd\nStatus: install ok installed\nVersion: 1.1.1-2+deb12u1\n";
+  installDebian12Usbmuxd(rig);
   TidecapApp& app = rig.launch();
   app.poller().lookForDevices();
   rig.runJobs();
