@@ -74,6 +74,12 @@ bool xembedTrayRuns() {
   return trayOwner(connection, atomOf(connection, traySelection().c_str(), false)) != XCB_NONE;
 }
 
+/// Whether an icon that holds `menu` goes to a StatusNotifierWatcher. Qt sends every icon of the
+/// process to one kind of tray, asked when it makes its first icon: a watcher when one runs then
+/// with a host, else an XEmbed tray. An icon for a watcher hands its menu over the bus and gives it
+/// a platform menu for that; an XEmbed icon pops the menu up itself and leaves it none.
+bool menuGoesOverTheBus(QMenu& menu) { return menu.platformMenu() != nullptr; }
+
 /// Adds `mask` to what this client hears of `window`.
 void listenTo(xcb_connection_t* connection, xcb_window_t window, uint32_t mask) {
   xcb_get_window_attributes_reply_t* attributes =
@@ -168,30 +174,50 @@ StatusItem::StatusItem(QMenu* menu, QObject* parent)
                                      QDBusServiceWatcher::WatchForRegistration |
                                          QDBusServiceWatcher::WatchForUnregistration,
                                      this);
-  connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] {
-    Log::category("shell")->info("a tray came: using it");
-    watcherRuns_ = true;
-    useTray(true);
-  });
-  connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
-    Log::category("shell")->info("the tray went");
-    watcherRuns_ = false;
-    useTray(xembedTrayRuns());
-  });
+  connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] { watcherChanged(true); });
+  connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] { watcherChanged(false); });
 }
 
 StatusItem::~StatusItem() = default;
 
+bool StatusItem::trayRuns() const {
+  switch (kind_) {
+    case TrayKind::statusNotifier:
+      return watcherRuns_;
+    case TrayKind::xembed:
+      return xembedTrayRuns();
+    case TrayKind::unknown:
+      break;
+  }
+  return watcherRuns_ || xembedTrayRuns();
+}
+
+void StatusItem::watcherChanged(bool runs) {
+  watcherRuns_ = runs;
+  if (!shown_) return;
+  if (kind_ == TrayKind::xembed) {
+    // The icon cannot move there: it stays in its XEmbed tray, or the stand-in stays.
+    Log::category("shell")->info("a StatusNotifierWatcher {}; this process's icon goes to XEmbed trays only",
+                                 runs ? "came" : "went");
+    return;
+  }
+  Log::category("shell")->info(runs ? "a tray came: using it" : "the tray went");
+  // A new icon registers with the watcher that runs now.
+  useTray(trayRuns());
+}
+
 void StatusItem::trayManagerCame() {
   if (!shown_ || tray_) return;
+  if (kind_ == TrayKind::statusNotifier) {
+    Log::category("shell")->info("an XEmbed tray came; this process's icon goes to a StatusNotifierWatcher only");
+    return;
+  }
   Log::category("shell")->info("an XEmbed tray came: using it");
   useTray(true);
 }
 
 void StatusItem::trayManagerWent() {
-  if (!shown_ || !tray_) return;
-  // The icon stays in a tray of the other kind, when one runs: a StatusNotifierWatcher.
-  if (watcherRuns_) return;
+  if (!shown_ || !tray_ || kind_ != TrayKind::xembed) return;
   Log::category("shell")->info("the XEmbed tray went: the stand-in shows");
   useTray(false);
 }
@@ -203,7 +229,7 @@ void StatusItem::show() {
         std::make_unique<TrayManagerWatch>([this] { trayManagerCame(); }, [this] { trayManagerWent(); });
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
-    useTray(xembedTrayRuns());
+    useTray(trayRuns());
     return;
   }
   // Asked without waiting; the answer picks the tray or the stand-in.
@@ -216,7 +242,7 @@ void StatusItem::show() {
     const QDBusPendingReply<bool> reply = *call;
     if (decided_) return;  // the watcher's own news came first
     watcherRuns_ = reply.isValid() && reply.value();
-    useTray(watcherRuns_ || xembedTrayRuns());
+    useTray(trayRuns());
   });
 }
 
@@ -226,9 +252,20 @@ void StatusItem::useTray(bool tray) {
   tray_.reset();
   trayPicture_.clear();
   if (tray) {
-    // A new icon registers with the watcher that runs now.
     tray_ = std::make_unique<QSystemTrayIcon>();
     tray_->setContextMenu(menu_);
+    if (kind_ == TrayKind::unknown) {
+      // Qt picked the kind for this icon and every later one.
+      kind_ = menuGoesOverTheBus(*menu_) ? TrayKind::statusNotifier : TrayKind::xembed;
+      Log::category("shell")->info("this process's icon goes to {}",
+                                   kind_ == TrayKind::statusNotifier ? "a StatusNotifierWatcher" : "an XEmbed tray");
+      if (!trayRuns()) {
+        tray_.reset();
+        tray = false;
+      }
+    }
+  }
+  if (tray) {
     connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
       if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) Q_EMIT activated();
     });

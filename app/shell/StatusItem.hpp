@@ -1,8 +1,9 @@
 #pragma once
-// The status item: a tray icon (StatusNotifierItem, else XEmbed) where a tray runs, else the
-// stand-in window. A StatusNotifierWatcher that comes or goes on the session bus switches
-// between the two, and an XEmbed tray that starts later takes the stand-in's place and gives it
-// back when it ends.
+// The status item: a tray icon where a tray of the kind this process uses runs, else the stand-in
+// window. Qt sends every icon of a process to one kind of tray, picked when the first icon is
+// made: a StatusNotifierWatcher (on the session bus) when one runs then with a host, else an X11
+// (XEmbed) tray. Until then either kind takes the icon; from then on only a tray of that kind
+// does, and while none runs the stand-in shows, whatever trays of the other kind come and go.
 #include <QObject>
 #include <QRect>
 #include <memory>
@@ -26,8 +27,9 @@ class StatusItem : public QObject {
   explicit StatusItem(QMenu* menu, QObject* parent = nullptr);
   ~StatusItem() override;
 
-  /// Shows the item: the tray when one runs (a StatusNotifierWatcher on the session bus, else an
-  /// XEmbed tray), else the stand-in. The bus is asked without waiting.
+  /// Shows the item: the tray when one of the process's kind runs (before any icon was made,
+  /// either kind), else the stand-in. The bus is asked without waiting. The item needs its menu:
+  /// the icon's hand-over of it tells which kind Qt picked.
   void show();
   void setLabel(const MenuBarLabelView& label);
 
@@ -46,11 +48,21 @@ class StatusItem : public QObject {
   void switched(bool tray);
 
  private:
+  /// The kinds of tray an icon can go to.
+  enum class TrayKind { unknown, statusNotifier, xembed };
+
+  /// Whether a tray that can take the icon runs now: one of the process's kind, or, before the
+  /// kind is known, either.
+  bool trayRuns() const;
+  /// Puts the icon in the tray (when `tray` and one runs that takes it) or shows the stand-in.
   void useTray(bool tray);
-  /// An XEmbed tray manager announced itself: the stand-in gives way to it.
+  /// A StatusNotifierWatcher came or went on the session bus.
+  void watcherChanged(bool runs);
+  /// An XEmbed tray manager announced itself: the stand-in gives way to it, when the process's
+  /// icons go to XEmbed trays.
   void trayManagerCame();
-  /// The XEmbed tray ended and none took its place: the stand-in shows again, unless the icon
-  /// sits with a StatusNotifierWatcher.
+  /// The XEmbed tray ended and none took its place: the stand-in shows again, when the icon sat
+  /// there.
   void trayManagerWent();
   void applyLabel(bool force);
 
@@ -65,4 +77,6 @@ class StatusItem : public QObject {
   bool decided_ = false;
   /// Whether a StatusNotifierWatcher is known to run on the session bus.
   bool watcherRuns_ = false;
+  /// The kind of tray this process's icons go to; unknown until the first icon is made.
+  TrayKind kind_ = TrayKind::unknown;
 };

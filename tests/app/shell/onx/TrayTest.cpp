@@ -2,24 +2,28 @@
 // (the ctest entry "ShellTrayOnX" starts both), a fake StatusNotifierWatcher takes the item's
 // registration, and the test reads the item over the bus as a tray host does; a tray manager of
 // the XEmbed protocol that starts after the application takes the item from the stand-in
-// (entry "ShellXEmbedTrayOnX") and gives it back to the stand-in when it ends. A program of its
-// own that only those entries run; started by
-// hand on another platform, it skips and says why.
+// (entry "ShellXEmbedTrayOnX") and gives it back to the stand-in when it ends. Each entry's
+// process sends its icons to one kind of tray, as Qt does (a watcher in the first, XEmbed in the
+// second), and both follow trays of either kind coming and going. A program of its own that only
+// those entries run; started by hand on another platform, it skips and says why.
 #include <gtest/gtest.h>
 
 // Before any Qt header: it names a member "signals".
 #include "app/poller/PollerFakes.hpp"
 
+#include <QAbstractNativeEventFilter>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QGuiApplication>
 #include <QMutex>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
@@ -29,6 +33,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include "model/MenuBarStyle.hpp"
 #include "shell/PanelWindow.hpp"
@@ -212,6 +219,27 @@ class TrayOnX : public testing::Test {
     ASSERT_TRUE(bus.registerService(kWatcher));
   }
 
+  /// Ends the fake watcher as its process ends: its connection closes, and a host that starts
+  /// again knows no items.
+  void endWatcher() {
+    QDBusConnection::disconnectFromBus(watcherConnection);
+    watcherConnection.clear();
+    watcher.forget();
+  }
+
+  /// Whether the fake watcher holds an icon: the item that registered last is still on the bus
+  /// (an icon taken away closes its connection).
+  bool watcherHoldsIcon() const {
+    const QStringList items = watcher.registered();
+    if (items.isEmpty()) return false;
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(items.last().section(QLatin1Char('/'), 0, 0));
+  }
+
+  /// Takes the application through each of `kTraySequences` and checks, after every step, that
+  /// the icon sits in the running tray of the process's kind (a watcher's when `toWatcher`, else
+  /// an XEmbed tray), or the stand-in shows where none runs.
+  void followTraySequences(bool toWatcher);
+
   PollerRig poller;
   TempDir dir;
   SettingsSuite shared{dir.path / "defaults.json"};
@@ -280,12 +308,26 @@ class TrayManager {
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
       if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
         const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
-        if (client->type == opcode_ && client->data.data32[1] == 0) docked_ = true;
+        if (client->type == opcode_ && client->data.data32[1] == 0) docked_ = client->data.data32[2];
       }
       std::free(event);
     }
-    return docked_;
+    return docked_ != XCB_NONE;
   }
+
+  /// Whether the tray holds an icon: the icon that asked last to be docked is still there (an
+  /// icon taken away destroys its window).
+  bool holdsIcon() {
+    if (!dockAsked()) return false;
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, docked_), nullptr);
+    const bool there = attributes != nullptr;
+    std::free(attributes);
+    return there;
+  }
+
+  /// The window that owns the tray selection.
+  xcb_window_t window() const { return window_; }
 
  private:
   xcb_atom_t atom(const char* name) {
@@ -301,8 +343,136 @@ class TrayManager {
   xcb_window_t window_ = XCB_NONE;
   xcb_atom_t selection_ = XCB_ATOM_NONE;
   xcb_atom_t opcode_ = XCB_ATOM_NONE;
-  bool docked_ = false;
+  xcb_window_t docked_ = XCB_NONE;
 };
+
+/// What the application's X connection heard of XEmbed trays: the windows that announced a tray
+/// and the windows destroyed. The status item hears each in the same dispatch.
+class TrayNews : public QAbstractNativeEventFilter {
+ public:
+  TrayNews() { qGuiApp->installNativeEventFilter(this); }
+  ~TrayNews() override { qGuiApp->removeNativeEventFilter(this); }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != QByteArrayLiteral("xcb_generic_event_t")) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const uint8_t kind = event->response_type & 0x7f;
+    if (kind == XCB_CLIENT_MESSAGE) {
+      const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+      if (client->format == 32) announced.insert(client->data.data32[2]);
+    } else if (kind == XCB_DESTROY_NOTIFY) {
+      destroyed.insert(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+    }
+    return false;
+  }
+
+  std::set<xcb_window_t> announced;
+  std::set<xcb_window_t> destroyed;
+};
+
+/// A change of tray on the desktop.
+enum class TrayStep { xembedStarts, xembedEnds, watcherStarts, watcherEnds };
+
+/// Orders in which trays come and go, from a desktop with none.
+struct TraySequence {
+  const char* name;
+  std::vector<TrayStep> steps;
+};
+
+const TraySequence kTraySequences[] = {
+    {"an X11 tray, none, then a watcher", {TrayStep::xembedStarts, TrayStep::xembedEnds, TrayStep::watcherStarts}},
+    {"a watcher, none, then an X11 tray", {TrayStep::watcherStarts, TrayStep::watcherEnds, TrayStep::xembedStarts}},
+    {"an X11 tray and a watcher, then the X11 tray ends",
+     {TrayStep::xembedStarts, TrayStep::watcherStarts, TrayStep::xembedEnds}},
+    {"a watcher and an X11 tray, then the watcher ends",
+     {TrayStep::watcherStarts, TrayStep::xembedStarts, TrayStep::watcherEnds}},
+};
+
+void TrayOnX::followTraySequences(bool toWatcher) {
+  TrayNews xNews;
+  int watcherCame = 0;
+  int watcherWent = 0;
+  QDBusServiceWatcher busNews(kWatcher, QDBusConnection::sessionBus(),
+                              QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
+  QObject::connect(&busNews, &QDBusServiceWatcher::serviceRegistered, [&] { ++watcherCame; });
+  QObject::connect(&busNews, &QDBusServiceWatcher::serviceUnregistered, [&] { ++watcherWent; });
+  // The application heard the watcher come or go: the test's news came, and a call answered
+  // after it (the bus sends in order) lets every receiver of that news have it.
+  const auto heard = [&](const int& count, int before) {
+    const bool arrived = QTest::qWaitFor([&] { return count > before; }, 5000);
+    QDBusConnection::sessionBus().interface()->isServiceRegistered(kWatcher);
+    QCoreApplication::processEvents();
+    return arrived;
+  };
+  int watchers = 0;
+  const auto startNextWatcher = [&] {
+    const int before = watcherCame;
+    startWatcher(QStringLiteral("watcher-%1").arg(++watchers));
+    return heard(watcherCame, before);
+  };
+  const auto endRunningWatcher = [&] {
+    const int before = watcherWent;
+    endWatcher();
+    return heard(watcherWent, before);
+  };
+
+  // Qt picks the kind when the process first asks for a tray, for good.
+  if (toWatcher) {
+    ASSERT_TRUE(startNextWatcher());
+  }
+  QSystemTrayIcon::isSystemTrayAvailable();
+  if (toWatcher) {
+    ASSERT_TRUE(endRunningWatcher());
+  }
+
+  for (const TraySequence& sequence : kTraySequences) {
+    SCOPED_TRACE(sequence.name);
+    auto shell = makeShell();
+    shell->launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().decided(); }, 10'000));
+    ASSERT_TRUE(shell->statusItem().standIn()->isVisible());
+    const StandIn& standIn = *shell->statusItem().standIn();
+    std::optional<TrayManager> xembed;
+    bool watcherRuns = false;
+    for (std::size_t n = 0; n < sequence.steps.size(); ++n) {
+      SCOPED_TRACE("after step " + std::to_string(n + 1));
+      switch (sequence.steps[n]) {
+        case TrayStep::xembedStarts:
+          // A window's number comes back for a later client: only news after the step counts.
+          xNews.announced.clear();
+          xembed.emplace();
+          ASSERT_TRUE(xembed->start());
+          ASSERT_TRUE(QTest::qWaitFor([&] { return xNews.announced.count(xembed->window()) > 0; }, 5000));
+          break;
+        case TrayStep::xembedEnds: {
+          const xcb_window_t window = xembed->window();
+          xNews.destroyed.clear();
+          xembed.reset();
+          ASSERT_TRUE(QTest::qWaitFor([&] { return xNews.destroyed.count(window) > 0; }, 5000));
+          break;
+        }
+        case TrayStep::watcherStarts:
+          ASSERT_TRUE(startNextWatcher());
+          watcherRuns = true;
+          break;
+        case TrayStep::watcherEnds:
+          ASSERT_TRUE(endRunningWatcher());
+          watcherRuns = false;
+          break;
+      }
+      if (toWatcher ? watcherRuns : xembed.has_value()) {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return toWatcher ? watcherHoldsIcon() : xembed->holdsIcon(); }, 5000));
+        EXPECT_FALSE(standIn.isVisible());
+      } else {
+        EXPECT_TRUE(standIn.isVisible());
+      }
+    }
+    if (watcherRuns) {
+      ASSERT_TRUE(endRunningWatcher());
+    }
+  }
+}
 
 /// Runs in a process of its own (the ctest entry "ShellXEmbedTrayOnX"): Qt picks the tray
 /// protocol once per process, and no StatusNotifierWatcher may have been seen before.
@@ -369,6 +539,14 @@ TEST_F(XEmbedTrayOnX, ATrayGoneBeforeItsAnnouncementIsHeardLeavesTheStandIn) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return shell->statusItem().usesTray(); }, 5000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return next.dockAsked(); }, 5000));
 }
+
+// Whatever order trays of either kind come and go in, the icon is always somewhere: in the running
+// tray of the kind this process's icons go to, else in the stand-in.
+TEST_F(XEmbedTrayOnX, TheIconStaysInAnXEmbedTrayOrTheStandInWhateverTraysComeAndGo) {
+  followTraySequences(false);
+}
+
+TEST_F(TrayOnX, TheIconStaysWithAWatcherOrInTheStandInWhateverTraysComeAndGo) { followTraySequences(true); }
 
 TEST_F(TrayOnX, TheItemRegistersAndFollowsTheReadingAndTheStandInComesWhenTheWatcherGoes) {
   startWatcher();
