@@ -27,7 +27,7 @@ block() {
 }
 enter=$(block 'cd ' | head -n 1)
 with_sudo=$(block 'sudo groupadd')
-with_su=$(block 'su - -c')
+with_su=$(block "su - -c \"cd '")
 for name in enter with_sudo with_su; do
   [ -n "${!name}" ] || { echo "$document has no $name block"; exit 1; }
 done
