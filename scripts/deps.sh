@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that a job needs, only those missing, with apt (through sudo
-# unless run as root):
+# unless run as root; where there is no sudo, as on a Debian installed with a root password, it
+# names the missing packages and the `su -` command that installs them, and fails):
 #   run   building Zerith and ZerithWidget and running them (scripts/run.sh, scripts/mcp.sh),
 #         with the tools the desktop set-up of docs/building.md uses;
 #   test  what the tests need besides (scripts/test.sh asks for both).
@@ -122,7 +123,16 @@ if [ -z "$apt" ]; then
   exit 1
 fi
 sudo=
-[ "$EUID" -eq 0 ] || sudo=sudo
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    # Root's own login has /usr/sbin on its PATH and asks for root's password on the terminal.
+    echo "These Debian packages are missing: ${missing[*]}. There is no sudo here: install them as" \
+      "root (su - asks for root's password), then run this again:" >&2
+    echo "  su - -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+    exit 1
+  fi
+  sudo=sudo
+fi
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -5,9 +5,10 @@
 # runs with a home folder and a runtime folder of its own, which must be empty at the end: nothing
 # is written outside the repository's build/. For a machine without a battery, where
 # scripts/run.sh runs the demo. It leaves out scripts/test.sh (CI runs it), installs the desktop
-# entry and the installation for one user into its own home folder, not the real one, and leaves
-# out the installation for everyone. It removes build/demo-run/ first, so that its scripts/run.sh
-# starts on a fresh demo. About 20 seconds once build/ is built.
+# entry and the installation for one user into its own home folder, not the real one, and the
+# installation for everyone through su - into a folder of its own (DESTDIR). It removes
+# build/demo-run/ first, so that its scripts/run.sh starts on a fresh demo. About 20 seconds
+# once build/ is built.
 #   scripts/readme-check.sh        (or: dbus-run-session -- scripts/readme-check.sh)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -193,18 +194,48 @@ check "build/screens/gallery holds the PNGs" 0 0 "$(find build/screens/gallery -
 
 # The README's installation for one user, into the home folder of this check, and its
 # uninstallation (without sudo, as the README has it for ~/.local): the installed Zerith runs,
-# the installed entry starts it, and no file is left.
+# the installed entry starts it, and no file is left; the lines that remove the link handler and
+# the autostart entry leave neither. The installation for everyone through su - runs with an su
+# that runs root's command from its own home folder, its files moved under the check's folder
+# (DESTDIR, and the same folder in front of /usr/local in the command that removes them).
 readme_line() { grep -m1 -F "    $1" README.md | sed 's/^    //'; }
 install_line=$(readme_line 'cmake --install build --prefix ~/.local')
-uninstall_line=$(readme_line 'sudo xargs -d')
-uninstall_line=${uninstall_line#sudo }
+uninstall_line=$(readme_line "xargs -d '\n' rm -f < ~/.local")
+handler_line=$(readme_line 'xdg-mime default')
+autostart_line=$(readme_line 'rm -f "${XDG_CONFIG_HOME:-$HOME/.config}/autostart/')
+unhandler_line=$(readme_line "sed -i '/^x-scheme-handler")
 run "$install_line" 0 '^-- Install configuration' bash -c "$install_line"
 run "~/.local/bin/Zerith --version" 0 '^Zerith [0-9]+\.[0-9]+\.[0-9]+' "$HOME/.local/bin/Zerith" --version
 run "the installed desktop entry starts the installed Zerith" 0 '^4$' \
   grep -c "^Exec=\"\?$HOME/.local/bin/Zerith\"\? " "$HOME/.local/share/applications/zerith.desktop"
+if command -v xdg-mime >/dev/null; then
+  run "$handler_line" 0 "" bash -c "$handler_line"
+fi
+mkdir -p "$HOME/.config/autostart"
+printf '[Desktop Entry]\nType=Application\nExec=%s\n' "$HOME/.local/bin/Zerith" >"$HOME/.config/autostart/com.quorvane.tidecap.desktop"
 run "$uninstall_line" 0 "" bash -c "$uninstall_line"
 check "no installed file is left" 0 0 "$(find "$HOME/.local" -type f 2>/dev/null | head -n 10)" ""
-find "$HOME/.local" -depth -type d -empty -delete 2>/dev/null
+run "$autostart_line" 0 "" bash -c "$autostart_line"
+run "$unhandler_line" 0 "" bash -c "$unhandler_line"
+check "neither the autostart entry nor the handler line is left" 0 0 \
+  "$(cat "$HOME/.config/autostart"/* 2>/dev/null; grep zerith "$HOME/.config/mimeapps.list" 2>/dev/null)" ""
+# What xdg-mime made and the lines above left empty.
+grep -qs '^[^[]' "$HOME/.config/mimeapps.list" || rm -f "$HOME/.config/mimeapps.list"
+find "$HOME/.local" "$HOME/.config" -depth -type d -empty -delete 2>/dev/null
+su_install=$(readme_line 'su - -c "cmake --install')
+su_uninstall=$(readme_line 'su - -c "xargs -d')
+root_home=$scratch/root-home root_dest=$scratch/root-dest
+mkdir -p "$root_home"
+# su - -c COMMAND as root's login starts it: in root's home folder, in a shell of its own.
+su() { [ "$1" = - ] && [ "$2" = -c ] && (cd "$root_home" && DESTDIR="$root_dest" bash -c "$3"); }
+export -f su
+export root_home root_dest
+run "$su_install (its files under DESTDIR)" 0 '^-- Install configuration' bash -c "$su_install"
+run "the installed Zerith for everyone" 0 '^Zerith [0-9]+\.[0-9]+\.[0-9]+' "$root_dest/usr/local/bin/Zerith" --version
+sed "s|^|$root_dest|" "$root_dest/usr/local/share/doc/zerith/install_manifest.txt" >"$scratch/moved_manifest"
+run "$su_uninstall (from DESTDIR)" 0 "" bash -c "${su_uninstall//\/usr\/local\/share\/doc\/zerith\/install_manifest.txt/$scratch/moved_manifest}"
+check "no file of the installation for everyone is left" 0 0 "$(find "$root_dest" -type f 2>/dev/null | head -n 10)" ""
+unset -f su
 
 # Nothing of the application's, the commands' beside it or the gallery's in the home folder.
 check "nothing written to the home folder" 0 0 "$(cd "$HOME" && find . -mindepth 1 | head -n 10)" ""

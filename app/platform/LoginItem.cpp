@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "model/AppInfo.hpp"
 #include "platform/AppConfig.hpp"
@@ -80,11 +81,21 @@ std::string desktopEntry(const std::vector<std::string>& command) {
   return out;
 }
 
-Status status(const fs::path& folder) {
-  std::ifstream in(folder / entryFileName());
-  if (!in) return Status::off;
+namespace {
+
+/// The keys and values of the entry's main group, in order, as written (values not unescaped);
+/// nothing without an entry.
+std::optional<std::vector<std::pair<std::string, std::string>>> mainGroup(const fs::path& file) {
+  std::ifstream in(file);
+  if (!in) return std::nullopt;
+  std::vector<std::pair<std::string, std::string>> entries;
   std::string line;
   bool inMain = false;
+  const auto trim = [](const std::string& s) {
+    const auto b = s.find_first_not_of(" \t");
+    const auto e = s.find_last_not_of(" \t");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+  };
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty() && line.front() == '[') {
@@ -94,17 +105,74 @@ Status status(const fs::path& folder) {
     if (!inMain) continue;
     const auto eq = line.find('=');
     if (eq == std::string::npos) continue;
-    auto trim = [](std::string s) {
-      const auto b = s.find_first_not_of(" \t");
-      const auto e = s.find_last_not_of(" \t");
-      return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-    };
-    const std::string key = trim(line.substr(0, eq));
-    const std::string value = trim(line.substr(eq + 1));
+    entries.emplace_back(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+  }
+  return entries;
+}
+
+/// The first argument of an Exec value as the file holds it: escapeValue and quoteExecArgument
+/// undone.
+std::string firstExecArgument(std::string_view value) {
+  std::string exec;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      exec += value[i];
+      continue;
+    }
+    switch (value[++i]) {
+      case 's': exec += ' '; break;
+      case 'n': exec += '\n'; break;
+      case 't': exec += '\t'; break;
+      case 'r': exec += '\r'; break;
+      default: exec += value[i];
+    }
+  }
+  std::string argument;
+  std::size_t i = 0;
+  if (!exec.empty() && exec.front() == '"') {
+    for (i = 1; i < exec.size() && exec[i] != '"'; ++i) {
+      if (exec[i] == '\\' && i + 1 < exec.size()) ++i;
+      argument += exec[i];
+    }
+  } else {
+    argument = exec.substr(0, exec.find_first_of(" \t"));
+  }
+  std::string program;
+  for (std::size_t k = 0; k < argument.size(); ++k) {
+    program += argument[k];
+    if (argument[k] == '%' && k + 1 < argument.size() && argument[k + 1] == '%') ++k;
+  }
+  return program;
+}
+
+}  // namespace
+
+Status status(const fs::path& folder) {
+  const auto entries = mainGroup(folder / entryFileName());
+  if (!entries) return Status::off;
+  for (const auto& [key, value] : *entries) {
     if (key == "Hidden" && value == "true") return Status::off;
     if (key == "X-GNOME-Autostart-enabled" && value == "false") return Status::off;
   }
   return Status::on;
+}
+
+std::optional<std::string> entryProgram(const fs::path& folder) {
+  const auto entries = mainGroup(folder / entryFileName());
+  if (!entries) return std::nullopt;
+  for (const auto& [key, value] : *entries)
+    if (key == "Exec") return firstExecArgument(value);
+  return std::nullopt;
+}
+
+bool renew(const std::vector<std::string>& command, const fs::path& folder) {
+  if (LoginItem::status(folder) != Status::on) return false;
+  const auto program = entryProgram(folder);
+  if (!program || !fs::path(*program).is_absolute()) return false;
+  std::error_code ec;
+  if (fs::exists(*program, ec) || ec) return false;
+  set(true, command, folder);
+  return true;
 }
 
 void set(bool on, const std::vector<std::string>& command, const fs::path& folder) {

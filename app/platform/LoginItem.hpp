@@ -37,6 +37,15 @@ Status status(const std::filesystem::path& folder = autostartFolder());
 /// On writes the entry for `command` (atomically, folders created); off deletes it (a
 /// missing entry is no error). Throws the file system's error.
 void set(bool on, const std::vector<std::string>& command, const std::filesystem::path& folder = autostartFolder());
+/// The program the entry starts: the first argument of its Exec line, with the string escapes,
+/// the quotes and "%%" undone; nothing without an entry or an Exec line.
+std::optional<std::string> entryProgram(const std::filesystem::path& folder = autostartFolder());
+/// With the entry on and naming by its absolute path a program that is gone (its installation
+/// removed, its build folder moved), writes the entry again for `command`, so that the login
+/// starts the application that runs now. An entry that is off, or names a program that is there
+/// or one to look up on the PATH, stays as it is. True when it wrote the entry. Throws the file
+/// system's error.
+bool renew(const std::vector<std::string>& command, const std::filesystem::path& folder = autostartFolder());
 /// The command that starts the application: the absolute path of Zerith beside this
 /// executable (the windows run in a program of their own), else this executable.
 std::vector<std::string> ownCommand();

@@ -19,6 +19,7 @@
 #include "platform/EventKitCalendar.hpp"
 #include "platform/IOKitBatterySource.hpp"
 #include "platform/Log.hpp"
+#include "platform/LoginItem.hpp"
 #include "platform/Notifier.hpp"
 #include "platform/PowerSourceWatcher.hpp"
 #include "platform/Roots.hpp"
@@ -275,6 +276,14 @@ AppDelegate& TidecapApp::delegate() { return shell_ ? shell_->delegate() : *head
 
 void TidecapApp::launch(const std::vector<std::string>& links) {
   Poller& model = poller();
+  // Open at login stays on across a removed or moved installation: an autostart entry whose
+  // program is gone starts this Zerith from now on.
+  try {
+    if (LoginItem::renew(LoginItem::ownCommand()))
+      Log::category("settings")->info("the autostart entry named a program that is gone: written again for this one");
+  } catch (const std::exception& e) {
+    Log::category("settings")->error("the autostart entry could not be written again: {}", e.what());
+  }
   // The widget's limit toggle asks through the control request signal.
   parts_->controlRequests =
       std::make_unique<QtSignalListener>(CrossSignal::controlRequest, [this] { poller().handleControlSignal(); });

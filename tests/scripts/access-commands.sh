@@ -7,8 +7,10 @@
 # folder, `su - -c` starts root's login (root's PATH, root's home folder). groupadd, usermod,
 # install and udevadm are stand-ins that only note how they were called, in root's PATH alone
 # (groupadd and usermod, as in /usr/sbin) or everywhere (install and udevadm, as in /usr/bin):
-# nothing of the machine is touched. Each form must create the group, add the user, install the
-# rule from its folder and make udev read it again, as root.
+# nothing of the machine is touched. groupadd keeps the groups it made and, as Debian's does,
+# refuses to make one again without -f. Each form runs twice, for two users of the machine (the
+# second meets the group the first made), and must each time create the group or find it, add
+# that user, install the rule from its folder and make udev read it again, as root.
 #   access-commands.sh <document> [<start folder>, the home folder without one]
 set -euo pipefail
 document=$1
@@ -25,7 +27,7 @@ block() {
 }
 enter=$(block 'cd ' | head -n 1)
 with_sudo=$(block 'sudo groupadd')
-with_su=$(block 'su - -c')
+with_su=$(block "su - -c \"cd '")
 for name in enter with_sudo with_su; do
   [ -n "${!name}" ] || { echo "$document has no $name block"; exit 1; }
 done
@@ -39,6 +41,17 @@ fi
 cat >"$standins/standin" <<'EOF'
 #!/bin/sh
 printf '%s %s %s | %s\n' "${STANDIN_AS:-user}" "$(basename "$0")" "$*" "$PWD" >>"$STANDIN_LOG"
+# groupadd [-f] [--system] GROUP refuses, as the real one does, a group that exists, unless -f.
+if [ "$(basename "$0")" = groupadd ]; then
+  force=0
+  for argument; do [ "$argument" = -f ] || [ "$argument" = --force ] && force=1; group=$argument; done
+  if grep -qx "$group" "$STANDIN_GROUPS" 2>/dev/null; then
+    [ "$force" = 1 ] && exit 0
+    echo "groupadd: group '$group' already exists" >&2
+    exit 9
+  fi
+  echo "$group" >>"$STANDIN_GROUPS"
+fi
 # install -m MODE SOURCE FOLDER fails, as the real one does, where the source is not found.
 if [ "$(basename "$0")" = install ] && [ ! -f "$3" ]; then
   echo "install: cannot stat '$3': No such file or directory" >&2
@@ -51,13 +64,13 @@ user_path=/usr/local/bin:/usr/bin:/bin
 root_path=$standins:/usr/local/bin:/usr/bin:/bin
 
 # The user's shell: su and sudo as Debian's, install and udevadm found as the stand-ins.
-run_as_user() {  # run_as_user <log> <commands>
-  env -i HOME="$HOME" USER=tester LOGNAME=tester PATH="$user_path" STANDIN_LOG="$1" STANDINS="$standins" \
-    ROOT_PATH="$root_path" ROOT_HOME="$work/root" bash -c '
+run_as_user() {  # run_as_user <log> <commands> [<user name>, tester without one]
+  env -i HOME="$HOME" USER="${3:-tester}" LOGNAME="${3:-tester}" PATH="$user_path" STANDIN_LOG="$1" \
+    STANDIN_GROUPS="$work/groups" STANDINS="$standins" ROOT_PATH="$root_path" ROOT_HOME="$work/root" bash -c '
     install() { "$STANDINS/install" "$@"; }
     udevadm() { "$STANDINS/udevadm" "$@"; }
     sudo() { env -i HOME="$ROOT_HOME" USER=root LOGNAME=root PATH="$ROOT_PATH" STANDIN_AS=root \
-      STANDIN_LOG="$STANDIN_LOG" "$@"; }
+      STANDIN_LOG="$STANDIN_LOG" STANDIN_GROUPS="$STANDIN_GROUPS" "$@"; }
     su() {
       local login=0 command=
       while [ $# -gt 0 ]; do
@@ -70,7 +83,7 @@ run_as_user() {  # run_as_user <log> <commands>
       done
       if [ "$login" = 1 ]; then
         (cd "$ROOT_HOME" && env -i HOME="$ROOT_HOME" USER=root LOGNAME=root PATH="$ROOT_PATH" STANDIN_AS=root \
-          STANDIN_LOG="$STANDIN_LOG" bash -c "$command")
+          STANDIN_LOG="$STANDIN_LOG" STANDIN_GROUPS="$STANDIN_GROUPS" bash -c "$command")
       else
         STANDIN_AS=root bash -c "$command"
       fi
@@ -85,18 +98,25 @@ failed=0
 for form in with_sudo with_su; do
   log=$work/$form.log
   : >"$log"
-  status=0
-  output=$(run_as_user "$log" "$enter"$'\n'"${!form}" 2>&1) || status=$?
+  rm -f "$work/groups"
   folder=$(cd "$start" && eval "$enter" >/dev/null && pwd)
-  expected="root groupadd --system zerith
-root usermod -aG zerith tester
+  expected=
+  for user in tester other; do
+    status=0
+    output=$(run_as_user "$log" "$enter"$'\n'"${!form}" "$user" 2>&1) || status=$?
+    [ "$status" -eq 0 ] || break
+    expected+="root groupadd -f --system zerith
+root usermod -aG zerith $user
 root install -m 644 $rule /etc/udev/rules.d/ | $folder
 root udevadm control --reload
-root udevadm trigger --subsystem-match=power_supply"
+root udevadm trigger --subsystem-match=power_supply
+"
+  done
+  expected=${expected%$'\n'}
   # The folder is noted only where it matters: where install finds the rule.
   actual=$(sed -E '/ install /!s/ \| .*$//' "$log")
   if [ "$status" -ne 0 ] || [ "$actual" != "$expected" ] || [ ! -f "$folder/$rule" ]; then
-    echo "FAILED: the $form form in $document (exit $status)"
+    echo "FAILED: the $form form in $document, for a second user too (exit $status)"
     printf -- '--- it ran:\n%s\n--- where it should have run:\n%s\n--- it printed:\n%s\n' "$actual" "$expected" "$output"
     failed=1
   fi

@@ -2,8 +2,9 @@
 # Each script installs only what its own job needs: scripts/run.sh and scripts/mcp.sh what
 # building and running takes, scripts/test.sh the tests' packages too. Where there is no apt, the
 # packages step installs nothing, names what is missing and stops the script, or lets it go on
-# when nothing is. Runs copies of the scripts on a PATH of this machine's programs where apt-get,
-# dpkg-query, sudo, cmake and ctest only note how they were called.
+# when nothing is. Where there is apt but no sudo, it names the packages and the su - command that
+# installs them, and stops. Runs copies of the scripts on a PATH of this machine's programs where
+# apt-get, dpkg-query, sudo, su, id, cmake and ctest only note how they were called or stand in.
 #   deps-per-job.sh <source folder>
 set -uo pipefail
 source=$1
@@ -65,6 +66,35 @@ testing="libgtest-dev libgmock-dev libbenchmark-dev xvfb poppler-utils nodejs np
 installs scripts/run.sh "$running" "$testing"
 installs scripts/mcp.sh "$running" "$testing"
 installs scripts/test.sh "$running $testing" ""
+
+# With apt, as a user on a machine without sudo where libical-dev alone is missing: the script runs
+# no sudo, names the package and the su - command that installs it, and stops. That command, run
+# as written through an su that runs it as root's login, asks apt for that package.
+without_sudo=$HOME/without-sudo
+programs "$without_sudo"
+stub "$without_sudo/id" $'#!/bin/sh\n[ "$1" = -u ] && { echo 1000; exit 0; }\nexit 1'
+stub "$without_sudo/dpkg-query" \
+  $'#!/bin/sh\ncase " $* " in *" libical-dev "*) exit 1 ;; esac\nprintf "install ok installed"'
+stub "$without_sudo/apt-get" "$(printf '#!/bin/sh\necho "apt-get $*" >>"%s/calls"' "$HOME")"
+rm -f "$without_sudo/su" "$HOME/calls"
+status=0
+(cd "$repository" && PATH=$without_sudo scripts/deps.sh run </dev/null >"$HOME/out" 2>"$HOME/err") || status=$?
+said=$(cat "$HOME/out" "$HOME/err")
+su_line=$(grep -m1 -E '^ *su - -c ' <<<"$said" | sed 's/^ *//')
+if [ "$status" -ne 1 ] || [ -e "$HOME/calls" ] || [[ $said == *"not found"* ]] || [[ $said != *libical-dev* ]] ||
+  [ -z "$su_line" ] || [[ $su_line == *g++* ]]; then
+  echo "scripts/deps.sh run without sudo: exit $status$([ -e "$HOME/calls" ] && echo ", called apt"), said:"
+  echo "$said"
+  failed=1
+else
+  # su - -c COMMAND: COMMAND in root's login, a shell of its own.
+  stub "$without_sudo/su" $'#!/bin/sh\n[ "$1" = - ] && [ "$2" = -c ] || exit 1\ncd / && exec sh -c "$3"'
+  (PATH=$without_sudo bash -c "$su_line" </dev/null >/dev/null 2>&1) || status=$?
+  if ! grep -qE '^apt-get install .* libical-dev$' "$HOME/calls" 2>/dev/null; then
+    echo "its command $su_line did not install libical-dev: $(cat "$HOME/calls" 2>/dev/null)"
+    failed=1
+  fi
+fi
 
 # Without apt: pkg-config knows no libical, and neither Node nor npm is there.
 stub "$without_apt/pkg-config" \

@@ -4,8 +4,10 @@
 # file names the build folder, and the installed programs run from the prefix: the version, an MCP
 # session, and the application (offscreen) on a copy of the demo battery, whose calendar peek reads
 # a trip for tomorrow through the installed calendar reader. The installed page's commands allow
-# the limit from its own folder (access-commands.sh). The install manifest lists every file,
-# so removing what it lists leaves no file behind.
+# the limit from its own folder (access-commands.sh). Each prefix keeps the list of the files
+# installed there (share/doc/zerith/install_manifest.txt): installed into a second prefix after
+# the first, removing what the first's list names, as the README has it, leaves no file in the
+# first and the second whole, and the second's list then empties the second.
 #   install-prefix.sh <build folder> <demo sys folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -56,11 +58,11 @@ fi
 "$(dirname "$0")/access-commands.sh" "$prefix/share/doc/zerith/charge-limit-access.md" ||
   fail "the installed page's commands do not allow the limit"
 
-# The manifest that uninstalling goes by lists every installed file.
-manifest="$build/install_manifest.txt"
+# The list that uninstalling goes by names every installed file.
+manifest="$prefix/share/doc/zerith/install_manifest.txt"
 missing=$(cd "$prefix" && find . -type f -printf '%P\n' | sort |
   comm -23 - <(sed "s|^$prefix/||" "$manifest" | sort))
-[ -z "$missing" ] || fail "install_manifest.txt leaves out: $missing"
+[ -z "$missing" ] || fail "the prefix's install_manifest.txt leaves out: $missing"
 
 # The installed programs run from the prefix.
 export ZERITH_SYSFS_ROOT="$work/sys" ZERITH_STORE_ROOT="$work/store" ZERITH_CALENDAR_ROOT="$work/calendars"
@@ -126,10 +128,20 @@ wait "$app" || status=$?
 app=
 [ "$status" -eq 0 ] || fail "the application ended with $status"
 
-# Removing what the manifest lists leaves no file in the prefix.
+# A second prefix, installed last: removing the first one's list empties the first alone.
+second="$HOME/.local"
+cmake --install "$build" --prefix "$second" --strip >>"$work/install.log" 2>&1 || fail "the second install failed"
+(cd "$second" && find . -type f | sort) >"$work/second.files"
+[ "$(cat "$work/second.files")" = "$(cd "$prefix" && find . -type f | sort)" ] ||
+  fail "the second prefix holds other files than the first: $(cat "$work/second.files")"
 xargs -d '\n' rm -f <"$manifest"
 left=$(find "$prefix" -type f)
-[ -z "$left" ] || fail "files left after removing the manifest's: $left"
+[ -z "$left" ] || fail "files left after removing the first prefix's list: $left"
+[ "$(cd "$second" && find . -type f | sort)" = "$(cat "$work/second.files")" ] ||
+  fail "removing the first prefix took files of the second"
+xargs -d '\n' rm -f <"$second/share/doc/zerith/install_manifest.txt"
+left=$(find "$second" -type f)
+[ -z "$left" ] || fail "files left after removing the second prefix's list: $left"
 
 if ((failed)); then
   echo "--- install:"; cat "$work/install.log"

@@ -52,8 +52,9 @@ std::vector<std::string> pageLines(const std::string& text) {
 }
 
 // The build puts the repository's page and the udev rule it installs beside the programs, as
-// they stand in the repository, but for the two lines that enter the rule's folder: the copy's
-// name the folder it lies in (the shell test AccessCommandsInTheBuildsPage runs them).
+// they stand in the repository, but for the two lines that enter the rule's folder, which name
+// the folder the copy lies in (the shell test AccessCommandsInTheBuildsPage runs them), and the
+// sentence before them, which speaks of that folder, not of the repository.
 TEST(AccessPage, TheBuildShipsThePageAndItsRule) {
   const auto page = AccessPage::find();
   ASSERT_TRUE(page);
@@ -64,13 +65,15 @@ TEST(AccessPage, TheBuildShipsThePageAndItsRule) {
   std::vector<std::string> changed;
   for (std::size_t i = 0; i < copy.size(); ++i)
     if (copy[i] != original[i]) changed.push_back(original[i] + " -> " + copy[i]);
-  ASSERT_EQ(changed.size(), 2u) << ::testing::PrintToString(changed);
-  EXPECT_EQ(changed[0].rfind("    cd packaging/udev -> ", 0), 0u) << changed[0];
-  EXPECT_EQ(changed[1].rfind("    su - -c \"cd '$PWD' && ", 0), 0u) << changed[1];
+  ASSERT_EQ(changed.size(), 3u) << ::testing::PrintToString(changed);
+  EXPECT_NE(changed[0].find("(in the repository, from its top folder): -> "), std::string::npos) << changed[0];
+  EXPECT_EQ(changed[0].find("repository", changed[0].find(" -> ")), std::string::npos) << changed[0];
+  EXPECT_EQ(changed[1].rfind("    cd packaging/udev -> ", 0), 0u) << changed[1];
+  EXPECT_EQ(changed[2].rfind("    su - -c \"cd '$PWD' && ", 0), 0u) << changed[2];
   const std::string folder = page->parent_path().string();
   if (folder.find_first_of("'\"$`\\") == std::string::npos) {
-    EXPECT_NE(changed[0].find("->     cd '" + folder + "'"), std::string::npos) << changed[0];
-    EXPECT_NE(changed[1].find("->     su - -c \"cd '" + folder + "' && "), std::string::npos) << changed[1];
+    EXPECT_NE(changed[1].find("->     cd '" + folder + "'"), std::string::npos) << changed[1];
+    EXPECT_NE(changed[2].find("->     su - -c \"cd '" + folder + "' && "), std::string::npos) << changed[2];
   }
   EXPECT_EQ(contents(page->parent_path() / "90-zerith-charge-threshold.rules"),
             contents(source / "packaging" / "udev" / "90-zerith-charge-threshold.rules"));

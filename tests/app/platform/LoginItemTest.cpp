@@ -52,6 +52,41 @@ TEST(LoginItemTest, SetAndStatus) {
             "/home/u/.config/autostart");
 }
 
+// The entry is written again only while on and naming by its path a program that is gone; the
+// program is read back from the entry as written, whatever its path holds.
+TEST(LoginItemTest, AnEntryIsRenewedOnlyWhereItsProgramIsGone) {
+  TempDir dir;
+  const auto folder = dir.path / "autostart";
+  const std::string gone = (dir.path / "gone dir/it's 100%/Zerith").string();
+  const std::string there = (dir.path / "there/Zerith").string();
+  dir.write("there/Zerith", "#!/bin/sh\n");
+  const std::string running = "/opt/now/bin/Zerith";
+  struct Case {
+    const char* what;
+    std::string entry;  // empty: the entry desktopEntry writes for `gone`
+    bool renewed;
+  };
+  const std::vector<Case> cases{
+      {"a program that is gone", "", true},
+      {"a program that is there", LoginItem::desktopEntry({there, "--x"}), false},
+      {"switched off", "[Desktop Entry]\nExec=/gone/Zerith\nHidden=true\n", false},
+      {"a program on the PATH", "[Desktop Entry]\nExec=Zerith\n", false},
+      {"no Exec line", "[Desktop Entry]\nName=Zerith\n", false},
+      {"escaped by hand", "[Desktop Entry]\nExec=/gone\\sdir/Zerith --x\n", true},
+  };
+  for (const auto& c : cases) {
+    dir.write("autostart/com.quorvane.tidecap.desktop", c.entry.empty() ? LoginItem::desktopEntry({gone}) : c.entry);
+    if (c.entry.empty()) {
+      EXPECT_EQ(LoginItem::entryProgram(folder), gone);
+    }
+    EXPECT_EQ(LoginItem::renew({running}, folder), c.renewed) << c.what;
+    EXPECT_EQ(LoginItem::entryProgram(folder) == running, c.renewed) << c.what;
+  }
+  std::filesystem::remove(folder / "com.quorvane.tidecap.desktop");
+  EXPECT_FALSE(LoginItem::renew({running}, folder));
+  EXPECT_EQ(LoginItem::status(folder), LoginItem::Status::off);
+}
+
 TEST(LoginItemTest, SupportMailLink) {
   EXPECT_EQ(LoginItem::supportMailLink(std::nullopt), std::nullopt);
   EXPECT_EQ(LoginItem::supportMailLink(std::string("help@zerith.example")),
