@@ -2229,7 +2229,7 @@ TEST(TidecapApp, ARefusedPhoneIsAskedAgainOnlyOncePluggedInAgainOrLookedFor) {
   ASSERT_EQ(pairRequests(usbmuxd, phone), 1);
   const auto reads = [&] {
     const auto requests = usbmuxd.requests();
-    return std::count(requests.begin(), requests.end(), phone.udid + " QueryType");
+    return std::count(requests.begin(), requests.end(), phone.udid + " GetValue");
   };
   // Three read periods: it is read each time, still said to have refused, and never asked to pair.
   for (int i = 0; i < 3; ++i) {
