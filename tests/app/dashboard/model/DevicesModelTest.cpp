@@ -309,6 +309,7 @@ TEST(DevicesView, WhichWiFiCardADeviceGets) {
                 {"InterfaceType", 1},
                 {"WirelessLockdown", {{"SupportsWifi", true}, {"EnableWifiConnections", true}}}};
   auto d = data();
+  d.usbmuxdListsNetwork = true;
   d.devices = MobileDeviceReply::parse(reply, kNow);
   EXPECT_EQ(DevicesView::of(d).wifi, (std::vector<DevicesView::WiFiOffer>{{"p", "Kim", false}}));
   reply["WirelessLockdown"]["EnableWifiConnections"] = false;
