@@ -240,8 +240,12 @@ void DevicesPage::syncWiFi() {
     card.button->setEnabled(!busy && canShow);
     card.slot->updateGeometry();
     const bool failed = view_.wifiFailed(offer.id);
-    card.failed->setText(failed ? qText(Meaning::Devices::wifiFailed(offer.name)) : QString());
+    const auto* why = failed ? view_.wifiAsk->as<WiFiAsk::Failed>() : nullptr;
+    card.failed->setText(failed ? qText(Meaning::Devices::wifiFailed(offer.name, why->usbmuxdSilent)) : QString());
     card.failed->setVisible(failed);
+    // A sentence of another length changes the card's height for its width.
+    card.failed->parentWidget()->updateGeometry();
+    card.card->updateGeometry();
     wifiCards_.push_back(card);
   }
   for (auto& card : old) delete card.card->parentWidget();

@@ -3,7 +3,9 @@
 // calls without a time-out, so a device that stops answering holds this program, never the
 // application, which ends it at its bound (platform/MobileDeviceBridge.hpp).
 //   ZerithDeviceReader list                         what usbmuxd lists
-//   ZerithDeviceReader read UDID INTERFACE SECONDS  one device's reply dictionary
+//   ZerithDeviceReader read UDID INTERFACE SECONDS [unpaired]
+//                                                   one device's reply dictionary; "unpaired"
+//                                                   for one that refused: nothing that pairs
 //   ZerithDeviceReader wifi UDID on|off             shows the device on Wi-Fi, or stops it (only
 //                                                   when asked)
 #include <pthread.h>
@@ -34,15 +36,16 @@ int doJob(int argc, char** argv) {
   if (job == "list" && argc == 2) {
     const Listing listing = list();
     Json devices = Json::array();
-    for (const auto& device : listing.devices) devices.push_back({{"udid", device.udid}, {"interface", device.interface}});
+    for (const auto& device : listing.devices)
+      devices.push_back({{"udid", device.udid}, {"interface", device.interface}, {"handle", device.handle}});
     return say({{"link", rawValue(listing.link)}, {"devices", devices}});
   }
-  if (job == "read" && argc == 5) {
+  if (job == "read" && (argc == 5 || (argc == 6 && std::string_view(argv[5]) == "unpaired"))) {
     char* end = nullptr;
     const long interface = std::strtol(argv[3], &end, 10);
     const double seconds = std::strtod(argv[4], nullptr);
     if (*end != '\0' || (interface != cable && interface != network) || !(seconds > 0)) return 2;
-    const Read result = read(argv[2], static_cast<int>(interface), seconds);
+    const Read result = read(argv[2], static_cast<int>(interface), seconds, argc == 5);
     return say({{"status", rawValue(result.status)}, {"reply", result.reply}});
   }
   if (job == "wifi" && argc == 4) {
@@ -50,7 +53,7 @@ int doJob(int argc, char** argv) {
     if (value != "on" && value != "off") return 2;
     return say({{"ok", showOnWiFi(argv[2], value == "on")}});
   }
-  std::fputs("usage: ZerithDeviceReader list | read UDID INTERFACE SECONDS | wifi UDID on|off\n", stderr);
+  std::fputs("usage: ZerithDeviceReader list | read UDID INTERFACE SECONDS [unpaired] | wifi UDID on|off\n", stderr);
   return 2;
 }
 

@@ -6,6 +6,8 @@
 // waits no longer than the bound, and `stop` ends every read at once (at quit).
 #include <atomic>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,21 +36,36 @@ class MobileDeviceBridge {
     int unanswered = 0;
     /// Those of them on the cable whose reader was still waiting at the bound: they stopped answering.
     std::vector<std::string> silent;
+    /// Devices listed that could not be read at all (no session: a pairing they refuse, a
+    /// garbled answer), unless read on another attachment.
+    std::vector<std::string> failed;
     /// What the device that waits for its Trust, or refused it, tells of itself: "UDID",
     /// "DeviceName" and "ProductType" as far as it tells them; empty when none does.
     Json waiting = Json::object();
-    /// Whether usbmuxd lists devices on the network: it listed one, or its version says; nothing
-    /// when neither tells.
+    /// Whether usbmuxd lists devices on the network: it listed one, or its installed version
+    /// says (also when the listing failed); nothing when neither tells.
     std::optional<bool> listsNetwork;
   };
 
   /// Every device usbmuxd lists, each read within `seconds` (and each of its service round
-  /// trips within that on its socket).
-  DevicesRead readDevicesWaiting(double seconds);
+  /// trips within that on its socket). A device whose user refused this computer is asked to
+  /// pair again only once it is plugged in again (usbmuxd lists it anew), or when `askAgain`
+  /// (the user looks for devices); until then it is read without anything that pairs.
+  DevicesRead readDevicesWaiting(double seconds, bool askAgain = false);
+
+  /// The answer to a Wi-Fi request: whether the device now reads back the value asked for, and
+  /// otherwise what usbmuxd's listing said stands in the way (`ready` when it answered).
+  struct WiFiAnswer {
+    bool ok = false;
+    DeviceLink link = DeviceLink::ready;
+    bool operator==(const WiFiAnswer&) const = default;
+  };
   /// Asks the device `udid`, attached by cable, to show on Wi-Fi (`on`) or to stop showing on
-  /// it; true when it now reads back "EnableWifiConnections" as `on`. False at once when it is
+  /// it; ok when it now reads back "EnableWifiConnections" as `on`. Not ok at once when it is
   /// not on the cable.
-  bool showOnWiFi(const std::string& udid, bool on, double seconds);
+  WiFiAnswer showOnWiFi(const std::string& udid, bool on, double seconds);
+  /// Whether the installed usbmuxd lists devices on the network, by its version alone.
+  std::optional<bool> installedListsNetwork() const;
   /// From any thread: ends the reads under way; none starts any more.
   void stop() { stopped_ = true; }
 
@@ -59,6 +76,10 @@ class MobileDeviceBridge {
   std::filesystem::path system_;
   std::atomic<bool> stopped_{false};
   std::atomic<bool> saidMissing_{false};
+  /// The devices whose user refused this computer: identifier → usbmuxd's number for the
+  /// attachment it refused on.
+  std::mutex refusedLock_;
+  std::map<std::string, long long> refused_;
 };
 
 /// The device reader next to this program.

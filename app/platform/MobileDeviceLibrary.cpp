@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -62,6 +63,8 @@ struct Library {
   int (*setValue)(Lockdown, const char*, const char*, Plist) = nullptr;
   // Only the name of a device that has not trusted this computer needs it.
   int (*clientNew)(Device, Lockdown*, const char*) = nullptr;
+  // Only telling a device plugged in again from one that stayed needs it.
+  int (*getHandle)(Device, std::uint32_t*) = nullptr;
 
   Plist (*newDict)() = nullptr;
   Plist (*newString)(const char*) = nullptr;
@@ -93,6 +96,7 @@ Library open() {
   if (!device || !plist) return l;
   find(device, "lockdownd_set_value", l.setValue);
   find(device, "lockdownd_client_new", l.clientNew);
+  find(device, "idevice_get_handle", l.getHandle);
   l.ready = find(device, "idevice_get_device_list_extended", l.getDeviceListExtended) &&
             find(device, "idevice_device_list_extended_free", l.deviceListExtendedFree) &&
             find(device, "idevice_new_with_options", l.newWithOptions) && find(device, "idevice_free", l.deviceFree) &&
@@ -260,6 +264,18 @@ struct Session {
   }
 };
 
+/// usbmuxd's number for the device as it is attached now; 0 when it cannot be told.
+long long handleOf(const Library& l, const MobileDeviceLibrary::Listed& listed) {
+  if (!l.getHandle) return 0;
+  Device device = nullptr;
+  const int options = listed.interface == MobileDeviceLibrary::network ? kLookupNetwork : kLookupUsbmux;
+  if (l.newWithOptions(&device, listed.udid.c_str(), options) != 0 || !device) return 0;
+  std::uint32_t handle = 0;
+  if (l.getHandle(device, &handle) != 0) handle = 0;
+  l.deviceFree(device);
+  return handle;
+}
+
 }  // namespace
 
 namespace MobileDeviceLibrary {
@@ -282,17 +298,20 @@ Listing list() {
     listing.devices.push_back({info->udid, info->connectionType == 2 ? network : cable});
   }
   if (devices) l.deviceListExtendedFree(devices);
+  for (auto& listed : listing.devices) listed.handle = handleOf(l, listed);
   return listing;
 }
 
-Read read(const std::string& udid, int interface, double seconds) {
+Read read(const std::string& udid, int interface, double seconds, bool pair) {
   const Library& l = library();
   Read result;
   if (!l.ready) return result;
   Json& reply = result.reply;
-  Session session(l, udid, interface);
-  if (!session.open()) {
-    const int s = session.status;
+  // A device that refused is not opened with the handshake at all: that would ask it to pair.
+  std::optional<Session> paired;
+  if (pair) paired.emplace(l, udid, interface);
+  if (!paired || !paired->open()) {
+    const int s = paired ? paired->status : kUserDeniedPairing;
     if (s == kPairingDialogPending || s == kPasswordProtected) result.status = Read::Status::trust;
     else if (s == kUserDeniedPairing) result.status = Read::Status::denied;
     else return result;
@@ -304,6 +323,7 @@ Read read(const std::string& udid, int interface, double seconds) {
     if (auto type = plain.value(nullptr, "ProductType")) reply["ProductType"] = *type;
     return result;
   }
+  Session& session = *paired;
   reply["UDID"] = udid;
   if (auto name = session.value(nullptr, "DeviceName")) reply["DeviceName"] = *name;
   if (auto type = session.value(nullptr, "ProductType")) reply["ProductType"] = *type;

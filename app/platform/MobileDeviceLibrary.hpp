@@ -33,6 +33,9 @@ inline constexpr int deepestLevel = 32;
 struct Listed {
   std::string udid;
   int interface = cable;
+  /// usbmuxd's number for this attachment: a device unplugged and plugged back in gets a new
+  /// one. 0 when it cannot be told.
+  long long handle = 0;
   bool operator==(const Listed&) const = default;
 };
 
@@ -51,7 +54,7 @@ struct Read {
     read,     // paired and read: `reply` holds what it gave
     trust,    // it has not trusted this computer yet: its "Trust This Computer?" prompt waits
     denied,   // its user chose Don't Trust: it is not asked again until it is plugged in again
-    failed,   // no session (not reachable, a library without a function)
+    failed,   // no session (not reachable, a pairing it refuses, garbage, a library without a function)
   };
   Status status = Status::failed;
   /// The reply dictionary, keys left out for values the device did not give. For a device that
@@ -79,7 +82,10 @@ inline std::optional<Read::Status> readStatusFromRaw(std::string_view raw) {
 /// Reads the device `udid` attached as `interface`: the lockdown values and domains, the
 /// diagnostics relay's battery entry and the companion proxy's watches, each service round
 /// trip bounded by `seconds` on its socket.
-Read read(const std::string& udid, int interface, double seconds);
+///
+/// With `pair` false, for a device whose user refused this computer: it is asked nothing that
+/// pairs (no pair request, no session) and is said `denied` with what it tells any computer.
+Read read(const std::string& udid, int interface, double seconds, bool pair = true);
 
 /// On the device `udid` attached by cable: sets "EnableWifiConnections" in
 /// "com.apple.mobile.wireless_lockdown" to `on` and reads it back; true when it reads back `on`.

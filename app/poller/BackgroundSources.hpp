@@ -33,6 +33,8 @@ class BackgroundSources {
     DeviceLink link = DeviceLink::ready;
     /// Devices on the cable that were listed but stopped answering within the bound.
     std::vector<std::string> silent;
+    /// Devices that were listed but could not be read (no session).
+    std::vector<std::string> failed;
     /// What the device that waits for its Trust, or refused it, tells of itself ("DeviceName",
     /// "ProductType"); empty when none does.
     Json waiting = Json::object();
@@ -47,12 +49,22 @@ class BackgroundSources {
   /// Worker. The Bluetooth daemon's batteries and paired names; nothing when the read failed
   /// (no bus, no daemon, an error or a time-out), which is not the same as an empty read.
   virtual std::optional<BluetoothRead> bluetooth() { return std::nullopt; }
-  /// Worker. The mobile-device bridge's reply dictionaries, each device read within `wait` seconds.
-  virtual DeviceRead readDevices(double /*wait*/) { return {}; }
+  /// Worker. The mobile-device bridge's reply dictionaries, each device read within `wait` seconds;
+  /// `askAgain` when the user looks for devices, so that one that refused this computer is asked again.
+  virtual DeviceRead readDevices(double /*wait*/, bool /*askAgain*/) { return {}; }
+  /// Worker. Whether the installed usbmuxd lists devices on the network, by its version; nothing
+  /// when not known.
+  virtual std::optional<bool> usbmuxdListsNetwork() { return std::nullopt; }
   /// Whether `showOnWiFi` can succeed at all here; where it cannot, nothing offers it.
   virtual bool canShowOnWiFi() const { return false; }
-  /// Worker. Asks a device to sync over Wi-Fi (`on`) or to stop; false when it could not.
-  virtual bool showOnWiFi(const std::string& /*id*/, bool /*on*/, double /*wait*/) { return false; }
+  /// The answer to a Wi-Fi request: done, else what stood in the way (`ready` when usbmuxd answered).
+  struct WiFiAnswer {
+    bool ok = false;
+    DeviceLink link = DeviceLink::ready;
+    bool operator==(const WiFiAnswer&) const = default;
+  };
+  /// Worker. Asks a device to sync over Wi-Fi (`on`) or to stop.
+  virtual WiFiAnswer showOnWiFi(const std::string& /*id*/, bool /*on*/, double /*wait*/) { return {}; }
   /// From any thread: ends the device reads and requests under way (at quit); none starts after.
   virtual void stopDevices() {}
 

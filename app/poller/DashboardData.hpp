@@ -58,6 +58,7 @@ struct DashboardData {
   DeviceLink deviceLink = DeviceLink::ready;
   std::string deviceLinkName, deviceLinkModel;
   std::vector<std::string> silentDevices;
+  std::vector<std::string> failedDevices;  // listed at the last read, and not read
   std::optional<bool> usbmuxdListsNetwork;
   std::optional<WiFiAsk> wifiAsk;
   std::vector<BatteryStretch> stretches;

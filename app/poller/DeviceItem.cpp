@@ -58,12 +58,26 @@ DeviceItem DeviceItem::fromDevice(const DeviceBattery& device, Date now, const C
   return item;
 }
 
+DeviceItem DeviceItem::fromUnreadDevice(const DeviceBattery& device, Date now, const Calendar& calendar) {
+  DeviceItem item = fromDevice(device, now, calendar);
+  item.charging = false;
+  item.stale = true;
+  item.detail = Meaning::Devices::unreadDetail(device, now, calendar);
+  return item;
+}
+
+bool DeviceItem::isUnread(const DeviceBattery& device, const std::vector<std::string>& unread) {
+  const auto listed = [&](const std::string& id) { return std::find(unread.begin(), unread.end(), id) != unread.end(); };
+  return listed(device.id) || (device.phone && listed(*device.phone));
+}
+
 std::vector<DeviceItem> glanceableDeviceItems(const std::vector<DeviceBattery>& devices,
                                               const std::vector<AccessoryBattery>& accessories, Date now,
-                                              const Calendar& calendar) {
+                                              const Calendar& calendar, const std::vector<std::string>& unread) {
   std::vector<DeviceItem> items;
   for (const auto& device : DeviceRoster::glanceable(devices, now))
-    items.push_back(DeviceItem::fromDevice(device, now, calendar));
+    items.push_back(DeviceItem::isUnread(device, unread) ? DeviceItem::fromUnreadDevice(device, now, calendar)
+                                                         : DeviceItem::fromDevice(device, now, calendar));
   for (const auto& accessory : accessories) items.push_back(DeviceItem::fromAccessory(accessory));
   return items;
 }

@@ -31,6 +31,12 @@ struct DeviceItem {
   /// A phone, tablet or watch at `now`: charging only while that flag is under 300 s old,
   /// stale from 1200 s on; a nameless one is named by its model.
   static DeviceItem fromDevice(const DeviceBattery& device, Date now, const Calendar& calendar);
+  /// A device listed at the last read that could not be read (or stopped answering), or a watch
+  /// read through such a phone: its last reading, never shown as current (greyed, not charging),
+  /// with when it was taken and what helps.
+  static DeviceItem fromUnreadDevice(const DeviceBattery& device, Date now, const Calendar& calendar);
+  /// Whether `device` is among `unread` (identifiers), or a watch of a phone that is.
+  static bool isUnread(const DeviceBattery& device, const std::vector<std::string>& unread);
 
   /// The symbol of a device kind: "iphone", "ipad", "applewatch", else "battery.75percent".
   static std::string_view symbolFor(DeviceBattery::Kind kind);
@@ -42,10 +48,11 @@ struct DeviceItem {
 };
 
 /// The items of the panel's device rows and the notch card (Poller.deviceItems): the devices
-/// seen within the last 6 hours in their order, then every accessory in its order.
+/// seen within the last 6 hours in their order, then every accessory in its order. The devices
+/// in `unread` are shown as not read now.
 std::vector<DeviceItem> glanceableDeviceItems(const std::vector<DeviceBattery>& devices,
                                               const std::vector<AccessoryBattery>& accessories, Date now,
-                                              const Calendar& calendar);
+                                              const Calendar& calendar, const std::vector<std::string>& unread = {});
 
 /// Which items a compact device strip shows.
 namespace DeviceStripItems {

@@ -20,13 +20,15 @@ std::optional<BackgroundSources::BluetoothRead> PlatformBackground::bluetooth() 
   return BluetoothRead{BlueZBatteries::accessories(*devices), BlueZBatteries::pairedNames(*devices)};
 }
 
-BackgroundSources::DeviceRead PlatformBackground::readDevices(double wait) {
-  auto read = devices_.readDevicesWaiting(wait);
-  return {std::move(read.replies), read.link, std::move(read.silent), std::move(read.waiting), read.listsNetwork};
+BackgroundSources::DeviceRead PlatformBackground::readDevices(double wait, bool askAgain) {
+  auto read = devices_.readDevicesWaiting(wait, askAgain);
+  return {std::move(read.replies), read.link,          std::move(read.silent),
+          std::move(read.failed),  std::move(read.waiting), read.listsNetwork};
 }
 
-bool PlatformBackground::showOnWiFi(const std::string& id, bool on, double wait) {
-  return devices_.showOnWiFi(id, on, wait);
+BackgroundSources::WiFiAnswer PlatformBackground::showOnWiFi(const std::string& id, bool on, double wait) {
+  const auto answer = devices_.showOnWiFi(id, on, wait);
+  return {answer.ok, answer.link};
 }
 
 std::optional<std::string> PlatformBackground::frontmost() {

@@ -28,10 +28,11 @@ class PlatformBackground : public BackgroundSources {
 
   std::vector<AccessoryBattery> hidAccessories() override;
   std::optional<BluetoothRead> bluetooth() override;
-  DeviceRead readDevices(double wait) override;
+  DeviceRead readDevices(double wait, bool askAgain) override;
+  std::optional<bool> usbmuxdListsNetwork() override { return devices_.installedListsNetwork(); }
   /// The devices offered are those read on the cable with Wi-Fi off: the library was there.
   bool canShowOnWiFi() const override { return true; }
-  bool showOnWiFi(const std::string& id, bool on, double wait) override;
+  WiFiAnswer showOnWiFi(const std::string& id, bool on, double wait) override;
   void stopDevices() override { devices_.stop(); }
   std::vector<ProcessEnergy> drainSample() override { return drain_.sample(); }
   std::vector<ProcessEnergy> heatSample() override { return heat_.sample(); }

@@ -81,6 +81,7 @@ Poller::Poller(PollerServices services)
     if (auto token = weak.lock()) token->poller->handleNotificationAction(action, kind, alertId, route);
   });
 
+  readUsbmuxdVersion();
   tick();
   relay_.start([weak = std::weak_ptr<Token>(token_)](bool on) -> std::optional<std::string> {
     if (auto token = weak.lock()) return token->poller->applyControlRequest(on);

@@ -123,6 +123,8 @@ struct PollerState {
   std::string deviceLinkName, deviceLinkModel;
   /// Devices on the cable that stopped answering at the last read.
   std::vector<std::string> silentDevices;
+  /// Devices listed at the last read that could not be read at all.
+  std::vector<std::string> failedDevices;
   /// Whether usbmuxd lists devices on the network (nothing: not known).
   std::optional<bool> usbmuxdListsNetwork;
   std::optional<WiFiAsk> wifiAsk;
@@ -357,6 +359,8 @@ class Poller {
   std::vector<BatteryAlert> checkSleepDrain(const BatterySnapshot& snapshot, Date now);
   std::vector<BatteryAlert> refreshAccessories(Date now);
   void startDeviceRead(Date now);
+  /// Reads on a worker whether the installed usbmuxd lists devices on the network (at start).
+  void readUsbmuxdVersion();
   void probePowerLog(Date now);
   void checkHeat(const BatterySnapshot& snapshot, Date now);
   std::vector<BatteryAlert> stepInsights(Date now);
@@ -546,7 +550,7 @@ class Poller {
   /// which keeps what the last read said of the link, the waiting device and the silent ones.
   void applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds,
                        std::optional<BackgroundSources::DeviceRead> read);
-  void applyWiFiAnswer(bool ok, bool on, const std::string& name, const std::string& id);
+  void applyWiFiAnswer(BackgroundSources::WiFiAnswer answer, bool on, const std::string& name, const std::string& id);
   std::vector<AccessoryBattery> mergedAccessories();
   void sampleDrain(std::optional<std::string> frontmost, bool frontKnown);
   void stepUsage(const std::vector<ProcessEnergy>& samples, const BatterySnapshot& snapshot, Date now);
@@ -559,6 +563,9 @@ class Poller {
   std::vector<AccessoryBattery> bluetooth_;
   /// A Wi-Fi request asked during a device read: the device's id and the value asked.
   std::optional<std::pair<std::string, bool>> wifiPending_;
+  /// The user looked for devices since the last device read started: a device that refused this
+  /// computer is asked again.
+  bool askDevicesAgain_ = false;
   bool readingDevices_ = false;
   DrainRule drainRule_;
   std::optional<DrainSample> drainSample_;

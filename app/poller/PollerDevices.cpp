@@ -71,12 +71,13 @@ void Poller::startDeviceRead(Date now) {
   if (!DeviceRoster::shouldRead(asked, state_.devices, devicesReadAt_, now)) return;
   devicesReadAt_ = now;
   readingDevices_ = true;
+  const bool askAgain = std::exchange(askDevicesAgain_, false);
   auto sources = services_.background;
   inBackground(
-      [sources]() -> std::function<void(Poller&)> {
+      [sources, askAgain]() -> std::function<void(Poller&)> {
         const auto started = std::chrono::steady_clock::now();
         BackgroundSources::DeviceRead read;
-        if (sources) read = sources->readDevices(deviceWait);
+        if (sources) read = sources->readDevices(deviceWait, askAgain);
         std::vector<DeviceBattery> fresh;
         for (const auto& reply : read.replies) {
           // Stamped when the read comes back (`applyDeviceRead`).
@@ -124,6 +125,7 @@ void Poller::applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds,
     state_.deviceLinkName = UnicodeText::trimmedHorizontal(said("DeviceName"));
     state_.deviceLinkModel = said("ProductType");
     state_.silentDevices = std::move(read->silent);
+    state_.failedDevices = std::move(read->failed);
     // What usbmuxd showed once stays known while it gives no new word.
     if (read->listsNetwork) state_.usbmuxdListsNetwork = read->listsNetwork;
   }
@@ -135,10 +137,27 @@ void Poller::applyDeviceRead(std::vector<DeviceBattery> fresh, double seconds,
   notify();
 }
 
+void Poller::readUsbmuxdVersion() {
+  auto sources = services_.background;
+  if (!sources) return;
+  inBackground(
+      [sources]() -> std::function<void(Poller&)> {
+        const auto lists = sources->usbmuxdListsNetwork();
+        return [lists](Poller& poller) {
+          // A device read that came back first knows as much or more.
+          if (!lists || poller.state_.usbmuxdListsNetwork) return;
+          poller.state_.usbmuxdListsNetwork = lists;
+          poller.notify();
+        };
+      },
+      [](Poller&) {});
+}
+
 void Poller::lookForDevices() {
   services_.settings.setValue(devicesAskedKey, true);
   log_->info("devices: look asked");
   if (activate) activate();
+  askDevicesAgain_ = true;
   devicesReadAt_.reset();
   startDeviceRead(services_.clock.now());
   state_.lookingForDevices = readingDevices_;
@@ -165,16 +184,21 @@ void Poller::showOnWiFi(const std::string& id, bool on) {
   auto sources = services_.background;
   inBackground(
       [sources, id, on, name]() -> std::function<void(Poller&)> {
-        const bool ok = sources && sources->showOnWiFi(id, on, wifiWait);
-        return [ok, id, on, name](Poller& poller) { poller.applyWiFiAnswer(ok, on, name, id); };
+        const auto answer = sources ? sources->showOnWiFi(id, on, wifiWait) : BackgroundSources::WiFiAnswer{};
+        return [answer, id, on, name](Poller& poller) { poller.applyWiFiAnswer(answer, on, name, id); };
       },
-      [id, on, name](Poller& poller) { poller.applyWiFiAnswer(false, on, name, id); });
+      [id, on, name](Poller& poller) { poller.applyWiFiAnswer({}, on, name, id); });
 }
 
-void Poller::applyWiFiAnswer(bool ok, bool on, const std::string& name, const std::string& id) {
+void Poller::applyWiFiAnswer(BackgroundSources::WiFiAnswer answer, bool on, const std::string& name,
+                             const std::string& id) {
   readingDevices_ = false;
-  log_->info("devices: {} on Wi-Fi {}", on ? "show" : "stop showing", ok ? "ok" : "failed");
-  state_.wifiAsk = ok ? WiFiAsk::done(name, on) : WiFiAsk::failed(id, on);
+  const bool ok = answer.ok;
+  const bool usbmuxdSilent = !ok && (answer.link == DeviceLink::noUsbmuxd || answer.link == DeviceLink::usbmuxdIdle ||
+                                     answer.link == DeviceLink::usbmuxdSilent);
+  log_->info("devices: {} on Wi-Fi {}", on ? "show" : "stop showing",
+             ok ? "ok" : usbmuxdSilent ? "failed: usbmuxd does not answer" : "failed");
+  state_.wifiAsk = ok ? WiFiAsk::done(name, on) : WiFiAsk::failed(id, on, usbmuxdSilent);
   if (ok) {
     devicesReadAt_.reset();
     startDeviceRead(services_.clock.now());

@@ -33,6 +33,7 @@ DashboardData Poller::dashboardData(const BatterySnapshot& reading) const {
   data.deviceLinkName = state_.deviceLinkName;
   data.deviceLinkModel = state_.deviceLinkModel;
   data.silentDevices = state_.silentDevices;
+  data.failedDevices = state_.failedDevices;
   data.usbmuxdListsNetwork = state_.usbmuxdListsNetwork;
   data.wifiAsk = state_.wifiAsk;
   const auto level = services_.settings.value(kDetailLevelKey);

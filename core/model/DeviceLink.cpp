@@ -5,6 +5,7 @@ std::string_view rawValue(DeviceLink link) {
     case DeviceLink::ready: return "ready";
     case DeviceLink::trustWaits: return "trustWaits";
     case DeviceLink::noLibrary: return "noLibrary";
+    case DeviceLink::noLibraryNorUsbmuxd: return "noLibraryNorUsbmuxd";
     case DeviceLink::trustDenied: return "trustDenied";
     case DeviceLink::noUsbmuxd: return "noUsbmuxd";
     case DeviceLink::usbmuxdIdle: return "usbmuxdIdle";

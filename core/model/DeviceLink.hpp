@@ -11,16 +11,17 @@ enum class DeviceLink {
   trustWaits,     // a device has not trusted this computer yet: its prompt waits on it
   trustDenied,    // a device's user chose Don't Trust for this computer
   noLibrary,      // libimobiledevice (with libplist) is not installed, or lacks a function read
+  noLibraryNorUsbmuxd,  // neither that library nor usbmuxd is installed
   noUsbmuxd,      // usbmuxd does not answer, and it is not installed
   usbmuxdIdle,    // usbmuxd is installed but not running (it starts when a device is plugged in)
   usbmuxdSilent,  // usbmuxd took the request but gave no list within the bound
   readerCrashed,  // the device reader ended abnormally
   noReader,       // the device reader program is missing or cannot be started
 };
-inline constexpr std::array<DeviceLink, 9> kAllDeviceLinks{
-    DeviceLink::ready,       DeviceLink::trustWaits,    DeviceLink::trustDenied,
-    DeviceLink::noLibrary,   DeviceLink::noUsbmuxd,     DeviceLink::usbmuxdIdle,
-    DeviceLink::usbmuxdSilent, DeviceLink::readerCrashed, DeviceLink::noReader};
+inline constexpr std::array<DeviceLink, 10> kAllDeviceLinks{
+    DeviceLink::ready,         DeviceLink::trustWaits,    DeviceLink::trustDenied, DeviceLink::noLibrary,
+    DeviceLink::noLibraryNorUsbmuxd, DeviceLink::noUsbmuxd, DeviceLink::usbmuxdIdle, DeviceLink::usbmuxdSilent,
+    DeviceLink::readerCrashed, DeviceLink::noReader};
 
 std::string_view rawValue(DeviceLink link);
 std::optional<DeviceLink> deviceLinkFromRaw(std::string_view raw);

@@ -52,14 +52,19 @@ MEANING_TEXT(kWifiStopDetail, "devices.wifi.stop.detail",
              "The button turns off that setting on the device itself. After that %@ reads it only on the cable.");
 MEANING_TEXT(kWifiStopDone, "devices.wifi.stop.done", "Done. %@ no longer shows on Wi-Fi: it's read here on the cable.");
 MEANING_TEXT(kWifiFailed, "devices.wifi.failed", "That didn't work. Keep %@ on the cable and unlocked, then try again.");
+MEANING_TEXT(kWifiNoUsbmuxd, "devices.wifi.noUsbmuxd",
+             "That didn't work: usbmuxd isn't answering on this computer. Unplug %@, plug it back in, then try again.");
 MEANING_TEXT(kTrustWaits, "devices.link.trust", "Unlock %@ and tap Trust on it. %@ reads it again in a moment.");
 MEANING_TEXT(kTrustDenied, "devices.link.trustDenied",
              "%@ said no to this computer: Don’t Trust was chosen on it. To be asked again, unplug it, plug it back "
              "in, unlock it and tap Trust, then look again.");
 MEANING_TEXT(kSomeDevice, "devices.link.someDevice", "your iPhone or iPad");
 MEANING_TEXT(kNoLibrary, "devices.link.noLibrary",
-             "%@ needs libimobiledevice to read an iPhone or iPad. Install the Debian packages libimobiledevice6 and "
-             "usbmuxd, then look again.");
+             "%@ needs libimobiledevice to read an iPhone or iPad. Install the Debian package libimobiledevice6, then "
+             "look again.");
+MEANING_TEXT(kNoLibraryNorUsbmuxd, "devices.link.noLibraryNorUsbmuxd",
+             "%@ needs libimobiledevice and usbmuxd to read an iPhone or iPad. Install the Debian packages "
+             "libimobiledevice6 and usbmuxd, then look again.");
 MEANING_TEXT(kNoUsbmuxd, "devices.link.noUsbmuxd",
              "usbmuxd isn't answering, and it isn't installed on this computer. Install the Debian package usbmuxd, "
              "then look again.");
@@ -78,6 +83,9 @@ MEANING_TEXT(kNoReader, "devices.link.noReader",
 MEANING_TEXT(kSilentNote, "devices.silentNote",
              "%@ is on the cable but has stopped answering. Its last reading, %@, was taken %@. Unlock it, or "
              "unplug it and plug it back in.");
+MEANING_TEXT(kUnread, "device.unread",
+             "Couldn't be read just now. Its last reading was taken %@. Unplug it, plug it back in, unlock it and "
+             "tap Trust.");
 MEANING_TEXT(kQuietNoteCableOnly, "devices.quietNote.cableOnly",
              "%@ isn't answering, so the number on its tile is from its last reading. The usbmuxd on this computer "
              "reads it only on the cable: it's read again when it's plugged in.");
@@ -120,6 +128,7 @@ std::optional<std::string> linkNote(DeviceLink link, const std::string& name) {
     case DeviceLink::trustWaits: return localized(kTrustWaits, {device, appName()});
     case DeviceLink::trustDenied: return localized(kTrustDenied, {Formatting::capitalizedFirst(device)});
     case DeviceLink::noLibrary: return localized(kNoLibrary, {appName()});
+    case DeviceLink::noLibraryNorUsbmuxd: return localized(kNoLibraryNorUsbmuxd, {appName()});
     case DeviceLink::noUsbmuxd: return localized(kNoUsbmuxd);
     case DeviceLink::usbmuxdIdle: return localized(kUsbmuxdIdle);
     case DeviceLink::usbmuxdSilent: return localized(kUsbmuxdSilent);
@@ -151,7 +160,12 @@ Line wifiCard(const std::string& name, bool on) {
   return {localized(kWifiTitle, {name}), localized(kWifiDetail, {appName()})};
 }
 std::string wifiDone(const std::string& name, bool on) { return localized(on ? kWifiDone : kWifiStopDone, {name}); }
-std::string wifiFailed(const std::string& name) { return localized(kWifiFailed, {name}); }
+std::string wifiFailed(const std::string& name, bool usbmuxdSilent) {
+  return localized(usbmuxdSilent ? kWifiNoUsbmuxd : kWifiFailed, {name});
+}
+std::string unreadDetail(const DeviceBattery& device, Date now, const Calendar& calendar) {
+  return localized(kUnread, {Formatting::at(device.seenAt, now, calendar)});
+}
 }  // namespace Devices
 
 std::string shownName(const DeviceBattery& device) {

@@ -48,7 +48,11 @@ std::string withPhone(const std::string& phone);
 /// there, to stop it; and the confirmation of either.
 Line wifiCard(const std::string& name, bool on = true);
 std::string wifiDone(const std::string& name, bool on = true);
-std::string wifiFailed(const std::string& name);
+/// A Wi-Fi request that did not go through; `usbmuxdSilent` when usbmuxd did not answer it.
+std::string wifiFailed(const std::string& name, bool usbmuxdSilent = false);
+/// The line of the tile of a device listed but not read now: when its last reading (the one
+/// shown) was taken, and what helps.
+std::string unreadDetail(const DeviceBattery& device, Date now, const Calendar& calendar);
 }  // namespace Devices
 
 /// A device's name, or for a nameless one its model's ("iPhone", "iPad", "Apple Watch", else the

@@ -360,6 +360,9 @@ struct Device {
   Json watches = nullptr;
   /// A lockdown GetValue of this domain gets no answer, ever: the device stops answering.
   std::string hangOnDomain;
+  /// When not empty, a paired device's answer to every StartSession: it no longer takes this
+  /// computer's pair record ("InvalidHostID", as after its privacy settings were reset).
+  std::string sessionError;
 };
 
 /// usbmuxd with its devices, on a socket in `folder`.
@@ -370,6 +373,7 @@ class UsbmuxStandIn {
   static constexpr std::uint16_t companionPort = 50002;
 
   UsbmuxStandIn(const std::filesystem::path& folder, std::vector<Device> devices) : devices_(std::move(devices)) {
+    for (std::size_t i = 0; i < devices_.size(); ++i) ids_.push_back(static_cast<long long>(i + 1));
     socketPath_ = folder / "usbmuxd.sock";
     std::filesystem::remove(socketPath_);
     unixListener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -443,6 +447,13 @@ class UsbmuxStandIn {
 
   /// From now on usbmuxd takes every request and never answers it.
   void mute() { muted_ = true; }
+
+  /// The device is unplugged and plugged back in: usbmuxd lists it under a new number.
+  void replug(const std::string& udid) {
+    std::lock_guard guard(lock_);
+    for (std::size_t i = 0; i < devices_.size(); ++i)
+      if (devices_[i].udid == udid) ids_[i] = ++lastId_ + static_cast<long long>(devices_.size());
+  }
 
   /// Every lockdown value written: "udid domain key value".
   std::vector<std::string> writes() const {
@@ -556,10 +567,11 @@ class UsbmuxStandIn {
   }
 
   Plist listing() const {
+    std::lock_guard guard(lock_);
     Plist list = Plist::array();
     for (std::size_t i = 0; i < devices_.size(); ++i) {
       const Device& d = devices_[i];
-      Plist properties = Plist::dict({{"DeviceID", Plist::number(static_cast<long long>(i + 1))},
+      Plist properties = Plist::dict({{"DeviceID", Plist::number(ids_[i])},
                                       {"SerialNumber", Plist::string(d.udid)},
                                       {"ConnectionType", Plist::string(d.network ? "Network" : "USB")}});
       if (d.network) {
@@ -574,7 +586,7 @@ class UsbmuxStandIn {
         properties.set("ProductID", Plist::number(0x12a8));
         properties.set("LocationID", Plist::number(static_cast<long long>(i + 1)));
       }
-      list.items.push_back(Plist::dict({{"DeviceID", Plist::number(static_cast<long long>(i + 1))},
+      list.items.push_back(Plist::dict({{"DeviceID", Plist::number(ids_[i])},
                                         {"MessageType", Plist::string("Attached")},
                                         {"Properties", properties}}));
     }
@@ -612,12 +624,18 @@ class UsbmuxStandIn {
       } else if (type == "Connect") {
         const long long id = request.numberOf("DeviceID");
         const auto port = ntohs(static_cast<std::uint16_t>(request.numberOf("PortNumber")));
-        if (id < 1 || id > static_cast<long long>(devices_.size()) || devices_[id - 1].network) {
+        std::size_t index = devices_.size();
+        {
+          std::lock_guard guard(lock_);
+          for (std::size_t i = 0; i < devices_.size(); ++i)
+            if (ids_[i] == id) index = i;
+        }
+        if (index == devices_.size() || devices_[index].network) {
           if (!writeMux(fd, result(3), tag)) return;
           continue;
         }
         if (!writeMux(fd, result(0), tag)) return;
-        serveDevicePort(fd, static_cast<std::size_t>(id - 1), port);
+        serveDevicePort(fd, index, port);
         return;
       } else {
         if (!writeMux(fd, result(0), tag)) return;
@@ -702,7 +720,9 @@ class UsbmuxStandIn {
           reply.set("Error", Plist::string(d.pairingAnswer));
         }
       } else if (request == "StartSession") {
-        if (!d.paired || message->textOf("HostID") != hostId) {
+        if (d.paired && !d.sessionError.empty()) {
+          reply.set("Error", Plist::string(d.sessionError));
+        } else if (!d.paired || message->textOf("HostID") != hostId) {
           reply.set("Error", Plist::string("InvalidHostID"));
         } else {
           session = true;
@@ -784,6 +804,8 @@ class UsbmuxStandIn {
   std::filesystem::path socketPath_;
   int unixListener_ = -1;
   std::vector<Device> devices_;
+  std::vector<long long> ids_;  // usbmuxd's number of each device, as listed now
+  long long lastId_ = 0;
   std::map<std::size_t, std::uint32_t> addresses_;
   mutable std::mutex lock_;
   std::condition_variable released_;

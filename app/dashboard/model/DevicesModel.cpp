@@ -24,6 +24,14 @@ DeviceBattery thisMachine(const DashboardData& data) {
   return mac;
 }
 
+/// The devices listed at the last read and not read: those that could not be, and those that
+/// stopped answering.
+std::vector<std::string> unreadDevices(const DashboardData& data) {
+  std::vector<std::string> unread = data.failedDevices;
+  unread.insert(unread.end(), data.silentDevices.begin(), data.silentDevices.end());
+  return unread;
+}
+
 }  // namespace
 
 std::vector<DeviceItem> deviceItems(const DashboardData& data) {
@@ -38,8 +46,10 @@ std::vector<DeviceItem> deviceItems(const DashboardData& data) {
   first.charging = data.snapshot.charging && data.now - data.snapshot.at < DeviceRoster::chargingFresh;
   first.detail = Meaning::deviceDetail(mac, data.now, data.calendar);
   items.push_back(std::move(first));
+  const std::vector<std::string> unread = unreadDevices(data);
   for (const auto& device : data.devices) {
-    DeviceItem item = DeviceItem::fromDevice(device, data.now, data.calendar);
+    DeviceItem item = DeviceItem::isUnread(device, unread) ? DeviceItem::fromUnreadDevice(device, data.now, data.calendar)
+                                                           : DeviceItem::fromDevice(device, data.now, data.calendar);
     // A watch's tile says which phone it comes with.
     const auto phone = device.phone ? std::find_if(data.devices.begin(), data.devices.end(),
                                                    [&](const DeviceBattery& d) { return d.id == *device.phone; })
@@ -91,14 +101,23 @@ DevicesView DevicesView::of(const DashboardData& data) {
   // A device that stopped answering on the cable is said as such, not as a quiet one.
   if (auto quiet = DeviceRoster::quiet(data.devices, data.now); quiet && !silent(*quiet))
     view.quiet = Quiet{Meaning::shownName(*quiet), quiet->wifiOff.value_or(false), cableOnly};
-  // Where usbmuxd lists the cable only, showing a device on Wi-Fi would bring nothing here, but
-  // turning the setting off again still undoes it on the device. A device that stopped
-  // answering could not be switched either way.
-  if (!cableOnly)
-    for (const auto& device : DeviceRoster::wifiOffers(data.devices, data.now))
-      if (!silent(device)) view.wifi.push_back({device.id, Meaning::shownName(device), true});
-  for (const auto& device : DeviceRoster::wifiStops(data.devices, data.now))
-    if (!silent(device)) view.wifi.push_back({device.id, Meaning::shownName(device), false});
+  // Showing a device on Wi-Fi is offered only where usbmuxd is known to list the network: elsewhere
+  // it would bring nothing here. Turning the setting off again still undoes it on the device. A
+  // device that could not be read could not be switched either way. The cards keep the roster's
+  // order whichever way each one switches, so a card stays where it was once pressed.
+  const std::vector<std::string> unread = unreadDevices(data);
+  const auto offers = DeviceRoster::wifiOffers(data.devices, data.now);
+  const auto stops = DeviceRoster::wifiStops(data.devices, data.now);
+  const auto among = [](const std::vector<DeviceBattery>& list, const DeviceBattery& d) {
+    return std::any_of(list.begin(), list.end(), [&](const DeviceBattery& e) { return e.id == d.id; });
+  };
+  for (const auto& device : data.devices) {
+    if (DeviceItem::isUnread(device, unread)) continue;
+    if (data.usbmuxdListsNetwork == true && among(offers, device))
+      view.wifi.push_back({device.id, Meaning::shownName(device), true});
+    else if (among(stops, device))
+      view.wifi.push_back({device.id, Meaning::shownName(device), false});
+  }
   view.wifiAsk = data.wifiAsk;
   view.link = data.deviceLink;
   if (!data.deviceLinkName.empty() || !data.deviceLinkModel.empty()) {

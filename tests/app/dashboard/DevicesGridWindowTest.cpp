@@ -33,6 +33,7 @@ DashboardData dataWithDevices(int count) {
     }
     data.devices.push_back(d);
   }
+  data.usbmuxdListsNetwork = true;  // so that the devices on the cable get their Wi-Fi cards
   return data;
 }
 

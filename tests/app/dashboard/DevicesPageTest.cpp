@@ -278,6 +278,7 @@ TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
   auto phone = device("phone", "Kim's iPhone", "iPhone15,2", 64, 60);
   phone.wifiOff = true;
   rig.data.devices = {phone, pad};
+  rig.data.usbmuxdListsNetwork = true;
   rig.data.wifiAsk = WiFiAsk::working("phone");
   Shown shown(rig);
   DevicesPage& page = *shown.page;
@@ -326,10 +327,11 @@ TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
   rig.data.devices[0].wifiOn = true;
   page.setInputs(rig.inputs());
   ASSERT_EQ(page.wifiCards().size(), 2u);
-  const auto stop = page.wifiCards()[1];
+  // In the same place as before: a second click lands on the same device's card.
+  const auto stop = page.wifiCards()[0];
   EXPECT_EQ(stop.id, "phone");
   EXPECT_FALSE(stop.on);
-  EXPECT_TRUE(page.wifiCards()[0].on);
+  EXPECT_TRUE(page.wifiCards()[1].on);
   EXPECT_EQ(stop.card->title()->text().toStdString(), "Kim's iPhone is set to show on Wi-Fi");
   EXPECT_EQ(stop.button->text().toStdString(), "Stop showing it on Wi-Fi");
   EXPECT_TRUE(stop.button->isEnabled());
@@ -342,12 +344,18 @@ TEST(DevicesPage, WiFiCardsWorkingFailedAndDone) {
   page.setInputs(rig.inputs());
   EXPECT_EQ(stop.button->text().toStdString(), "Turning it off…");
   EXPECT_FALSE(stop.button->isEnabled());
-  EXPECT_TRUE(page.wifiCards()[0].button->isEnabled());
+  EXPECT_TRUE(page.wifiCards()[1].button->isEnabled());
   shown.save("devices-wifi-stop-working", {.lowContrast = {QString::fromStdString(Meaning::Devices::wifiWorking(false))}});
   rig.data.wifiAsk = WiFiAsk::failed("phone", false);
   page.setInputs(rig.inputs());
   EXPECT_TRUE(stop.failed->isVisibleTo(&page));
   EXPECT_TRUE(stop.button->isEnabled());
+  // When usbmuxd did not answer, the card says so instead of asking to keep the phone on the cable.
+  rig.data.wifiAsk = WiFiAsk::failed("phone", false, true);
+  page.setInputs(rig.inputs());
+  EXPECT_EQ(stop.failed->text().toStdString(), Meaning::Devices::wifiFailed("Kim's iPhone", true));
+  EXPECT_NE(stop.failed->text().toStdString().find("usbmuxd isn't answering"), std::string::npos);
+  shown.save("devices-wifi-usbmuxd-silent");
   // Turned off and read again: the same card offers to turn it on, and the confirmation says off.
   rig.data.devices[0].wifiOn.reset();
   rig.data.devices[0].wifiOff = true;

@@ -173,6 +173,22 @@ TEST(MobileDeviceBridgeLive, APromptThatWaitsIsSaidBeforeARefusal) {
   EXPECT_EQ(read.waiting.value("DeviceName", ""), "New iPhone");
 }
 
+TEST(MobileDeviceBridgeLive, ADeviceThatRefusesItsSessionIsSaidNotReadAndTheOthersAreRead) {
+  TempDir dir;
+  standin::Device phone = standin::phoneOnTheCable();
+  phone.sessionError = "InvalidHostID";  // its privacy settings were reset: this computer's record is void
+  standin::UsbmuxStandIn usbmuxd(dir.path, {phone, standin::padOnTheNetwork()});
+  standin::Environment environment(usbmuxd.address());
+  MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
+
+  const auto read = bridge.readDevicesWaiting(10);
+  EXPECT_EQ(read.link, DeviceLink::ready);
+  EXPECT_EQ(read.failed, std::vector<std::string>{phone.udid});
+  EXPECT_TRUE(read.silent.empty());
+  ASSERT_EQ(read.replies.size(), 1u);
+  EXPECT_EQ(read.replies[0]["UDID"], "00008027-000A1B2C3D4E5F60");
+}
+
 TEST(MobileDeviceBridgeLive, ADeviceThatStopsAnsweringCostsItsOwnReadingOnly) {
   TempDir dir;
   standin::Device stuck = standin::phoneOnTheCable();
@@ -212,7 +228,9 @@ TEST(MobileDeviceBridgeLive, TheReaderSurvivesHostileRepliesAndAnswersWithoutWha
   standin::Environment environment(usbmuxd.address());
   MobileDeviceBridge bridge{ZERITH_DEVICE_READER};
 
-  const auto read = bridge.readDevicesWaiting(10);
+  // The reader is waited for, however busy the machine: parsing the deep reply is its own work,
+  // and what it answers, not how soon, is what is looked at here.
+  const auto read = bridge.readDevicesWaiting(3600);
   EXPECT_EQ(read.link, DeviceLink::ready);
   EXPECT_EQ(read.unanswered, 0);
   ASSERT_EQ(read.replies.size(), 3u);
@@ -273,10 +291,10 @@ TEST(MobileDeviceBridgeLive, WhatStandsInTheWay) {
       {noUsbmuxd, nullptr, bare, DeviceLink::noUsbmuxd},
       {noUsbmuxd, nullptr, program, DeviceLink::usbmuxdIdle},
       {noUsbmuxd, nullptr, unit, DeviceLink::usbmuxdIdle},
-      // No library, and a library without the functions read (libplist has none of them), also
-      // where usbmuxd is installed.
+      // No library, and a library without the functions read (libplist has none of them), where
+      // usbmuxd is installed, and where it is not either.
       {usbmuxd.address(), "libimobiledevice-missing.so.6", program, DeviceLink::noLibrary},
-      {usbmuxd.address(), "libplist-2.0.so.3", bare, DeviceLink::noLibrary},
+      {usbmuxd.address(), "libplist-2.0.so.3", bare, DeviceLink::noLibraryNorUsbmuxd},
   };
   for (const auto& c : cases) {
     standin::Environment environment(c.usbmuxd, c.library);
@@ -284,7 +302,7 @@ TEST(MobileDeviceBridgeLive, WhatStandsInTheWay) {
     const auto read = bridge.readDevicesWaiting(10);
     EXPECT_EQ(read.link, c.link) << c.usbmuxd << " " << (c.library ? c.library : "");
     EXPECT_EQ(read.replies.size(), c.link == DeviceLink::ready ? 1u : 0u);
-    EXPECT_EQ(bridge.showOnWiFi("00008110-001A2B3C4D5E801E", true, 5), c.link == DeviceLink::ready);
+    EXPECT_EQ(bridge.showOnWiFi("00008110-001A2B3C4D5E801E", true, 5).ok, c.link == DeviceLink::ready);
   }
 }
 
@@ -334,6 +352,17 @@ TEST(MobileDeviceBridgeLive, WhetherUsbmuxdListsTheNetworkByHowItAnswersElseByIt
   standin::UsbmuxStandIn both(other.path, {standin::phoneOnTheCable(), standin::padOnTheNetwork()});
   standin::Environment listed(both.address());
   EXPECT_EQ(MobileDeviceBridge(ZERITH_DEVICE_READER, debian12.path).readDevicesWaiting(10).listsNetwork, true);
+  // A listing that gets no answer: the version still says.
+  TempDir hung;
+  standin::UsbmuxStandIn silent(hung.path, {standin::phoneOnTheCable(), standin::padOnTheNetwork()});
+  silent.mute();
+  standin::Environment muted(silent.address());
+  const auto read = MobileDeviceBridge(ZERITH_DEVICE_READER, debian12.path).readDevicesWaiting(1);
+  EXPECT_EQ(read.link, DeviceLink::usbmuxdSilent);
+  EXPECT_EQ(read.listsNetwork, false);
+  EXPECT_EQ(MobileDeviceBridge(ZERITH_DEVICE_READER, debian12.path).installedListsNetwork(), false);
+  EXPECT_EQ(MobileDeviceBridge(ZERITH_DEVICE_READER, later.path).installedListsNetwork(), true);
+  EXPECT_EQ(MobileDeviceBridge(ZERITH_DEVICE_READER, unknown.path).installedListsNetwork(), std::nullopt);
 }
 
 TEST(UsbmuxdInstall, VersionsThatListTheNetwork) {
@@ -363,14 +392,14 @@ TEST(MobileDeviceBridgeLive, ShowOnWiFiWritesOnlyToTheDeviceOnTheCableItWasAsked
 
   // Not on the cable, or not there at all: nothing is written, on or off.
   for (bool on : {true, false}) {
-    EXPECT_FALSE(bridge.showOnWiFi("00008027-000A1B2C3D4E5F60", on, 5));
-    EXPECT_FALSE(bridge.showOnWiFi("someone-else", on, 5));
+    EXPECT_FALSE(bridge.showOnWiFi("00008027-000A1B2C3D4E5F60", on, 5).ok);
+    EXPECT_FALSE(bridge.showOnWiFi("someone-else", on, 5).ok);
   }
   EXPECT_TRUE(usbmuxd.writes().empty());
 
   const std::string phone = "00008110-001A2B3C4D5E801E";
   const std::string setting = phone + " com.apple.mobile.wireless_lockdown EnableWifiConnections ";
-  EXPECT_TRUE(bridge.showOnWiFi(phone, true, 5));
+  EXPECT_TRUE(bridge.showOnWiFi(phone, true, 5).ok);
   EXPECT_EQ(usbmuxd.writes(), std::vector<std::string>{setting + "true"});
   // The device now says so itself.
   auto read = bridge.readDevicesWaiting(10);
@@ -378,13 +407,13 @@ TEST(MobileDeviceBridgeLive, ShowOnWiFiWritesOnlyToTheDeviceOnTheCableItWasAsked
   EXPECT_EQ(read.replies[0]["WirelessLockdown"], Json({{"SupportsWifi", true}, {"EnableWifiConnections", true}}));
 
   // And the switch turns it off again: written false, read back false.
-  EXPECT_TRUE(bridge.showOnWiFi(phone, false, 5));
+  EXPECT_TRUE(bridge.showOnWiFi(phone, false, 5).ok);
   EXPECT_EQ(usbmuxd.writes(), (std::vector<std::string>{setting + "true", setting + "false"}));
   read = bridge.readDevicesWaiting(10);
   ASSERT_EQ(read.replies.size(), 2u);
   EXPECT_EQ(read.replies[0]["WirelessLockdown"], Json({{"SupportsWifi", true}, {"EnableWifiConnections", false}}));
   // Turning off what is off writes it again and reads it back off: the answer is what the device says.
-  EXPECT_TRUE(bridge.showOnWiFi(phone, false, 5));
+  EXPECT_TRUE(bridge.showOnWiFi(phone, false, 5).ok);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class FakeSources final : public BackgroundSources {
     if (bluetoothThrows) throw std::runtime_error("bus went away");
     return bluetoothAnswer;
   }
-  DeviceRead readDevices(double) override {
+  DeviceRead readDevices(double, bool) override {
     ++deviceReads;
     if (devicesThrow) throw std::runtime_error("bridge failed");
     DeviceRead read;
@@ -56,10 +56,10 @@ class FakeSources final : public BackgroundSources {
     return read;
   }
   bool canShowOnWiFi() const override { return true; }
-  bool showOnWiFi(const std::string&, bool on, double) override {
+  WiFiAnswer showOnWiFi(const std::string&, bool on, double) override {
     wifiValues.push_back(on);
     ++wifiAsks;
-    return wifiAnswer;
+    return {wifiAnswer};
   }
   std::vector<ProcessEnergy> drainSample() override {
     ++drainSamples;

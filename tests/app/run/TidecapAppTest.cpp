@@ -2038,12 +2038,12 @@ TEST(TidecapApp, QuitEndsTheDeviceReadsAndStartsNoMore) {
   AppRig rig;
   rig.launch();
   const auto background = rig.background;
-  ASSERT_EQ(background->readDevices(10).replies.size(), 1u);
+  ASSERT_EQ(background->readDevices(10, false).replies.size(), 1u);
   rig.app.reset();
   // A read a worker would still start after quit finds nothing and asks no device.
   const auto asked = usbmuxd.requests().size();
-  EXPECT_TRUE(background->readDevices(10).replies.empty());
-  EXPECT_FALSE(background->showOnWiFi("00008110-001A2B3C4D5E801E", true, 5));
+  EXPECT_TRUE(background->readDevices(10, false).replies.empty());
+  EXPECT_FALSE(background->showOnWiFi("00008110-001A2B3C4D5E801E", true, 5).ok);
   EXPECT_EQ(usbmuxd.requests().size(), asked);
   EXPECT_TRUE(usbmuxd.writes().empty());
 }
@@ -2099,6 +2099,164 @@ TEST(TidecapApp, APhoneWhoseUserRefusedTrustIsSaidSoAndNotAskedAgainAndAgain) {
   EXPECT_EQ(app.poller().state().deviceLink, DeviceLink::trustDenied);
 }
 
+TEST(TidecapApp, APhoneThatCannotBeReadNowKeepsItsLastPercentWithItsTimeAndSaysWhatHelps) {
+  TempDir folder;
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  standin::Device phone = cablePhoneWithAWatch();
+  phone.values["com.apple.mobile.battery"]["BatteryCurrentCapacity"] = 57;
+  phone.values["com.apple.mobile.battery"]["BatteryIsCharging"] = true;
+  {
+    standin::UsbmuxStandIn usbmuxd(folder.path, {phone});
+    standin::Environment environment(usbmuxd.address());
+    app.poller().lookForDevices();
+    rig.runJobs();
+  }
+  ASSERT_EQ(app.poller().state().devices.size(), 2u);
+  const DeviceBattery last = app.poller().state().devices[0];
+  ASSERT_EQ(last.percent, 57);
+
+  // Two minutes on, the phone no longer takes this computer's pair record (its privacy settings
+  // were reset): its session is refused.
+  rig.advance(120);
+  phone.sessionError = "InvalidHostID";
+  DevicesPage* page = nullptr;
+  const auto tileOf = [&](const std::string& id) -> const DeviceTile* {
+    for (const auto* tile : page->grid()->tiles())
+      if (tile->item().id == id) return tile;
+    return nullptr;
+  };
+  {
+    standin::UsbmuxStandIn usbmuxd(folder.path, {phone});
+    standin::Environment environment(usbmuxd.address());
+    app.poller().lookForDevices();
+    rig.runJobs();
+    EXPECT_EQ(app.poller().state().failedDevices, std::vector<std::string>{phone.udid});
+    EXPECT_EQ(app.poller().state().devices[0].seenAt, last.seenAt);
+
+    page = openDevicesTab(rig, app);
+    ASSERT_NE(page, nullptr);
+    const DeviceTile* tile = tileOf(phone.udid);
+    ASSERT_NE(tile, nullptr);
+    // Its last percent, greyed and not charging, with when it was read and what helps.
+    EXPECT_EQ(tile->item().percent, 57);
+    EXPECT_FALSE(tile->item().charging);
+    EXPECT_TRUE(tile->item().stale);
+    const std::string said = tile->item().detail;
+    EXPECT_EQ(said, Meaning::Devices::unreadDetail(last, rig.clock.now(), Calendar::current()));
+    EXPECT_NE(said.find(Formatting::at(last.seenAt, rig.clock.now(), Calendar::current())), std::string::npos) << said;
+    EXPECT_NE(said.find("unlock it and tap Trust"), std::string::npos) << said;
+    // Its watch, read through it, is not shown as current either.
+    const DeviceTile* watch = tileOf("watch-1");
+    ASSERT_NE(watch, nullptr);
+    EXPECT_FALSE(watch->item().charging);
+    EXPECT_TRUE(watch->item().stale);
+    scrollTo(rig, tile);
+    saveScreen(*app.dashboard()->window(), "app-devices-not-read");
+  }
+
+  // Read again once it takes a session: shown as current.
+  phone.sessionError.clear();
+  standin::UsbmuxStandIn mended(folder.path, {phone});
+  standin::Environment again(mended.address());
+  app.poller().lookForDevices();
+  rig.runJobs();
+  rig.settle();
+  EXPECT_TRUE(app.poller().state().failedDevices.empty());
+  ASSERT_NE(tileOf(phone.udid), nullptr);
+  EXPECT_FALSE(tileOf(phone.udid)->item().stale);
+}
+
+TEST(TidecapApp, AListingThatGetsNoAnswerOffersWiFiOnlyWhereUsbmuxdListsTheNetworkAndSaysItDoesNotAnswer) {
+  struct Case {
+    const char* version;  // the installed usbmuxd's; none when the package database does not say
+    bool card;
+  } cases[] = {{"1.1.1-2+deb12u1", false}, {nullptr, false}, {"1.1.2-1", true}};
+  for (const auto& c : cases) {
+    TempDir folder;
+    standin::UsbmuxStandIn usbmuxd(folder.path, {cablePhoneWithAWatch()});
+    usbmuxd.mute();  // it takes every request and never answers
+    standin::Environment environment(usbmuxd.address());
+    AppRig rig;
+    if (c.version) {
+      std::filesystem::create_directories(rig.root() / "system/var/lib/dpkg");
+      std::ofstream(rig.root() / "system/var/lib/dpkg/status")
+          << "Package: usbmuxd\nStatus: install ok installed\nVersion: " << c.version << "\n";
+    }
+    // The phone was read on the cable a minute before this start, not set to show on Wi-Fi.
+    DeviceBattery phone;
+    phone.id = "00008110-001A2B3C4D5E801E";
+    phone.name = "Lena’s iPhone";
+    phone.model = "iPhone15,3";
+    phone.percent = 64;
+    phone.seenAt = rig.clock.now() - 60;
+    phone.wifiOff = true;
+    std::filesystem::create_directories(rig.root() / "store");
+    std::ofstream(rig.root() / "store" / "devices.json") << Json(std::vector<DeviceBattery>{phone}).dump();
+    TidecapApp& app = rig.launch();
+    app.poller().lookForDevices();
+    rig.runJobs();
+    const std::string what = c.version ? c.version : "no version";
+    ASSERT_EQ(app.poller().state().devices.size(), 1u) << what;
+    EXPECT_EQ(app.poller().state().deviceLink, DeviceLink::usbmuxdSilent) << what;
+    auto* page = openDevicesTab(rig, app);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->wifiCards().size(), c.card ? 1u : 0u) << what;
+    if (!c.card) continue;
+    // Pressed while usbmuxd does not answer: the card says so, not to keep the phone on the cable.
+    page->wifiCards()[0].button->click();
+    rig.runJobs();
+    rig.settle();
+    ASSERT_EQ(page->wifiCards().size(), 1u);
+    const auto* failed = page->wifiCards()[0].failed;
+    ASSERT_TRUE(failed->isVisibleTo(page));
+    EXPECT_EQ(failed->text().toStdString(), Meaning::Devices::wifiFailed("Lena’s iPhone", true));
+    EXPECT_TRUE(usbmuxd.writes().empty());
+    scrollTo(rig, failed);
+    saveScreen(*app.dashboard()->window(), "app-devices-wifi-usbmuxd-silent");
+  }
+}
+
+TEST(TidecapApp, ARefusedPhoneIsAskedAgainOnlyOncePluggedInAgainOrLookedFor) {
+  TempDir folder;
+  const standin::Device phone = untrustedPhone("UserDeniedPairing");
+  standin::UsbmuxStandIn usbmuxd(folder.path, {phone});
+  standin::Environment environment(usbmuxd.address());
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  lookForUntrustedPhone(rig, app, DeviceLink::trustDenied);
+  rig.runJobs();
+  ASSERT_EQ(pairRequests(usbmuxd, phone), 1);
+  const auto reads = [&] {
+    const auto requests = usbmuxd.requests();
+    return std::count(requests.begin(), requests.end(), phone.udid + " GetValue");
+  };
+  // Three read periods: it is read each time, still said to have refused, and never asked to pair.
+  for (int i = 0; i < 3; ++i) {
+    const auto before = reads();
+    rig.advance(DeviceRoster::interval);
+    rig.runJobs();
+    EXPECT_GT(reads(), before) << i;
+    EXPECT_EQ(app.poller().state().deviceLink, DeviceLink::trustDenied) << i;
+    EXPECT_EQ(app.poller().state().deviceLinkName, "Lena’s iPhone") << i;
+  }
+  EXPECT_EQ(pairRequests(usbmuxd, phone), 1);
+
+  // Unplugged and plugged back in: the next read asks it once, and then no more.
+  usbmuxd.replug(phone.udid);
+  for (int i = 0; i < 2; ++i) {
+    rig.advance(DeviceRoster::interval);
+    rig.runJobs();
+  }
+  EXPECT_EQ(pairRequests(usbmuxd, phone), 2);
+
+  // The user looks for it: asked again.
+  app.poller().lookForDevices();
+  rig.runJobs();
+  EXPECT_EQ(pairRequests(usbmuxd, phone), 3);
+  EXPECT_EQ(app.poller().state().deviceLink, DeviceLink::trustDenied);
+}
+
 TEST(TidecapApp, WhereUsbmuxdListsTheCableOnlyNoWiFiCardPromisesWiFi) {
   TempDir folder;
   standin::UsbmuxStandIn usbmuxd(folder.path, {cablePhoneWithAWatch()});
@@ -2131,6 +2289,8 @@ TEST(TidecapApp, TheDevicesTabSaysWhatZerithNeedsToReadAPhone) {
   } cases[] = {
       {usbmuxd.address(), "libimobiledevice-missing.so.6", true, DeviceLink::noLibrary, "libimobiledevice6",
        "app-devices-no-library"},
+      {usbmuxd.address(), "libimobiledevice-missing.so.6", false, DeviceLink::noLibraryNorUsbmuxd,
+       "libimobiledevice6 and usbmuxd", "app-devices-no-library-nor-usbmuxd"},
       {"UNIX:" + (folder.path / "none.sock").string(), nullptr, false, DeviceLink::noUsbmuxd, "usbmuxd",
        "app-devices-no-usbmuxd"},
       // Installed and not running: it starts when a device is plugged in; nothing to install.
@@ -2155,6 +2315,8 @@ TEST(TidecapApp, TheDevicesTabSaysWhatZerithNeedsToReadAPhone) {
     EXPECT_EQ(said, *Meaning::Devices::linkNote(c.link));
     EXPECT_NE(said.find(c.package), std::string::npos) << said;
     EXPECT_EQ(said.find("Install") != std::string::npos, c.link != DeviceLink::usbmuxdIdle) << said;
+    // An installed usbmuxd is not asked for.
+    EXPECT_EQ(said.find("usbmuxd") != std::string::npos, c.link != DeviceLink::noLibrary) << said;
     scrollTo(rig, page->addTile()->status());
     saveScreen(*app.dashboard()->window(), QString::fromStdString(c.screen));
   }

@@ -100,7 +100,8 @@ TEST(MeaningDevices, WhatStandsInTheWayNamesWhatToDo) {
       {DeviceLink::ready, std::nullopt},
       {DeviceLink::trustWaits, "Unlock Ana’s iPad and tap Trust on it."},
       {DeviceLink::trustDenied, "Ana’s iPad said no to this computer"},
-      {DeviceLink::noLibrary, "libimobiledevice6"},
+      {DeviceLink::noLibrary, "Install the Debian package libimobiledevice6,"},
+      {DeviceLink::noLibraryNorUsbmuxd, "Install the Debian packages libimobiledevice6 and usbmuxd"},
       {DeviceLink::noUsbmuxd, "Install the Debian package usbmuxd"},
       {DeviceLink::usbmuxdIdle, "It starts when an iPhone or iPad is plugged in"},
       {DeviceLink::usbmuxdSilent, "didn't list the devices in time"},
@@ -114,9 +115,14 @@ TEST(MeaningDevices, WhatStandsInTheWayNamesWhatToDo) {
     EXPECT_NE(note->find(*c.says), std::string::npos) << *note;
     // Only a library that did not load names the packages to install; only a missing usbmuxd asks
     // for usbmuxd; nothing but a refusal says how to be asked again, and only then without "Nothing found".
-    EXPECT_EQ(note->find("libimobiledevice6") != std::string::npos, c.link == DeviceLink::noLibrary) << *note;
-    EXPECT_EQ(note->find("Install") != std::string::npos,
-              c.link == DeviceLink::noLibrary || c.link == DeviceLink::noUsbmuxd) << *note;
+    const bool noLibrary = c.link == DeviceLink::noLibrary || c.link == DeviceLink::noLibraryNorUsbmuxd;
+    EXPECT_EQ(note->find("libimobiledevice6") != std::string::npos, noLibrary) << *note;
+    EXPECT_EQ(note->find("Install") != std::string::npos, noLibrary || c.link == DeviceLink::noUsbmuxd) << *note;
+    // usbmuxd is asked for only where it is missing, and named only where it is what stands in the way.
+    EXPECT_EQ(note->find("usbmuxd") != std::string::npos,
+              c.link == DeviceLink::noLibraryNorUsbmuxd || c.link == DeviceLink::noUsbmuxd ||
+                  c.link == DeviceLink::usbmuxdIdle || c.link == DeviceLink::usbmuxdSilent)
+        << *note;
     EXPECT_EQ(note->find("unplug it, plug it back in, unlock it and tap Trust") != std::string::npos,
               c.link == DeviceLink::trustDenied) << *note;
   }

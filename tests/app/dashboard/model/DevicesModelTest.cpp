@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dashboard/model/DevicesModel.hpp"
+#include "model/Formatting.hpp"
 #include "model/MobileDeviceReply.hpp"
 #include "texts/MeaningDevices.hpp"
 
@@ -139,6 +140,7 @@ TEST(DevicesView, QuietDeviceWiFiOffersAndTheRequestState) {
   auto cablePhone2 = device("phone2", "iPhone14,5", 60);
   cablePhone2.wifiOff = true;
   d.devices = {quietPad, cablePhone, cablePhone2};
+  d.usbmuxdListsNetwork = true;
   d.wifiAsk = WiFiAsk::working("phone");
   const DevicesView view = DevicesView::of(d);
   ASSERT_TRUE(view.quiet.has_value());
@@ -172,6 +174,7 @@ TEST(DevicesView, WhatIsSaidOfDevicesThatStoppedAnsweringAndOfACableOnlyUsbmuxd)
   cable.wifiOff = true;
   d.devices = {stuck, cable, stuckNow};
   d.silentDevices = {"stuck", "stuck-now"};
+  d.usbmuxdListsNetwork = true;
   DevicesView view = DevicesView::of(d);
   // The one that stopped answering is said as such, not as the quiet one, which it would be too.
   ASSERT_EQ(view.silent.size(), 2u);
@@ -194,10 +197,64 @@ TEST(DevicesView, WhatIsSaidOfDevicesThatStoppedAnsweringAndOfACableOnlyUsbmuxd)
   view = DevicesView::of(d);
   EXPECT_TRUE(view.wifi.empty());
   EXPECT_EQ(view.quiet, (DevicesView::Quiet{"pad", false, true}));
-  // Not known, or known to list the network: the card is offered.
-  for (std::optional<bool> lists : {std::optional<bool>(), std::optional<bool>(true)}) {
-    d.usbmuxdListsNetwork = lists;
-    EXPECT_EQ(DevicesView::of(d).wifi.size(), 1u);
+  // Known to list the network: the card is offered; not known, it is not.
+  d.usbmuxdListsNetwork = true;
+  EXPECT_EQ(DevicesView::of(d).wifi.size(), 1u);
+  d.usbmuxdListsNetwork.reset();
+  EXPECT_TRUE(DevicesView::of(d).wifi.empty());
+}
+
+TEST(DevicesView, WiFiCardsKeepTheRostersOrderWhicheverWayTheySwitch) {
+  auto d = data();
+  d.usbmuxdListsNetwork = true;
+  auto first = device("first", "iPhone15,2", 60);
+  first.wifiOff = true;
+  auto second = device("second", "iPhone14,5", 60);
+  second.wifiOff = true;
+  d.devices = {first, second};
+  EXPECT_EQ(DevicesView::of(d).wifi,
+            (std::vector<DevicesView::WiFiOffer>{{"first", "first", true}, {"second", "second", true}}));
+  // The first one was switched on and read back so: its card, now the switch back off, stays first,
+  // so a second click lands where the first did.
+  d.devices[0].wifiOff.reset();
+  d.devices[0].wifiOn = true;
+  EXPECT_EQ(DevicesView::of(d).wifi,
+            (std::vector<DevicesView::WiFiOffer>{{"first", "first", false}, {"second", "second", true}}));
+}
+
+TEST(DevicesView, ADeviceListedButNotReadIsNeverShownAsCurrent) {
+  auto d = data();
+  d.usbmuxdListsNetwork = true;
+  auto phone = device("phone", "iPhone15,2", 120);  // read two minutes ago, charging
+  phone.percent = 57;
+  phone.charging = true;
+  phone.wifiOff = true;
+  auto watch = device("watch", "Watch6,14", 120);
+  watch.phone = "phone";
+  watch.charging = true;
+  auto pad = device("pad", "iPad13,1", 120);
+  pad.charging = true;
+  d.devices = {phone, pad, watch};
+  for (const char* why : {"failed", "silent"}) {
+    d.failedDevices.clear();
+    d.silentDevices.clear();
+    (std::string(why) == "failed" ? d.failedDevices : d.silentDevices) = {"phone"};
+    const DevicesView view = DevicesView::of(d);
+    ASSERT_EQ(view.items.size(), 4u);
+    // The phone and the watch read through it keep their last percent, greyed, not charging, with
+    // when that was and what helps; the iPad beside them was read now.
+    const DeviceItem& shown = view.items[1];
+    EXPECT_EQ(shown.percent, 57) << why;
+    EXPECT_FALSE(shown.charging) << why;
+    EXPECT_TRUE(shown.stale) << why;
+    EXPECT_EQ(shown.detail, Meaning::Devices::unreadDetail(phone, kNow, d.calendar)) << why;
+    EXPECT_NE(shown.detail.find(Formatting::at(phone.seenAt, kNow, d.calendar)), std::string::npos) << shown.detail;
+    EXPECT_TRUE(view.items[3].stale) << why;
+    EXPECT_FALSE(view.items[3].charging) << why;
+    EXPECT_FALSE(view.items[2].stale) << why;
+    EXPECT_TRUE(view.items[2].charging) << why;
+    // Nor is it offered a switch it could not take.
+    EXPECT_TRUE(view.wifi.empty()) << why;
   }
 }
 
@@ -212,8 +269,10 @@ TEST(DevicesView, WhichWiFiCardADeviceGets) {
     bool silent;
     std::optional<bool> listsNetwork;
     Card card;
+    bool failed = false;
   } cases[] = {
-      {"not set, on the cable", true, {}, 60, false, {}, Card::on},
+      // Not known to list the network: showing it on Wi-Fi might bring nothing here.
+      {"not set, usbmuxd not known", true, {}, 60, false, {}, Card::none},
       {"not set, network listed", true, {}, 60, false, true, Card::on},
       {"not set, cable-only usbmuxd", true, {}, 60, false, false, Card::none},
       {"set, on the cable", {}, true, 60, false, {}, Card::off},
@@ -222,7 +281,9 @@ TEST(DevicesView, WhichWiFiCardADeviceGets) {
       {"set, read 20 minutes ago", {}, true, 1200, false, {}, Card::none},
       {"set, just under 20 minutes", {}, true, 1199, false, {}, Card::off},
       {"set, stopped answering", {}, true, 60, true, {}, Card::none},
-      {"not set, stopped answering", true, {}, 60, true, {}, Card::none},
+      {"not set, stopped answering", true, {}, 60, true, true, Card::none},
+      {"not set, not read", true, {}, 60, false, true, Card::none, true},
+      {"set, not read", {}, true, 60, false, {}, Card::none, true},
       {"read over the network", {}, {}, 60, false, {}, Card::none},
       {"stored false", false, false, 60, false, {}, Card::none},
   };
@@ -233,6 +294,7 @@ TEST(DevicesView, WhichWiFiCardADeviceGets) {
     phone.wifiOn = c.wifiOn;
     d.devices = {phone};
     if (c.silent) d.silentDevices = {"p"};
+    if (c.failed) d.failedDevices = {"p"};
     d.usbmuxdListsNetwork = c.listsNetwork;
     const auto wifi = DevicesView::of(d).wifi;
     std::vector<DevicesView::WiFiOffer> expected;
@@ -247,6 +309,7 @@ TEST(DevicesView, WhichWiFiCardADeviceGets) {
                 {"InterfaceType", 1},
                 {"WirelessLockdown", {{"SupportsWifi", true}, {"EnableWifiConnections", true}}}};
   auto d = data();
+  d.usbmuxdListsNetwork = true;
   d.devices = MobileDeviceReply::parse(reply, kNow);
   EXPECT_EQ(DevicesView::of(d).wifi, (std::vector<DevicesView::WiFiOffer>{{"p", "Kim", false}}));
   reply["WirelessLockdown"]["EnableWifiConnections"] = false;
