@@ -425,7 +425,8 @@ void TidecapApp::openDashboard(DashboardTab tab, const std::optional<std::string
 }
 
 void TidecapApp::openSettings() {
-  if (settingsWindow_) settingsWindow_->show(SettingsWiring::inputs(poller(), platform_.clock.now()));
+  if (settingsWindow_)
+    settingsWindow_->show(SettingsWiring::inputs(poller(), platform_.clock.now()), shell_ ? shell_->openingFrom() : nullptr);
 }
 
 void TidecapApp::showCapture() {
