@@ -443,6 +443,9 @@ void TidecapApp::showCapture() {
     capture_ = std::make_unique<CaptureView>(std::move(inputs));
     capture_->setWindowTitle(QStringLiteral("Reason codes"));
     capture_->setObjectName(QStringLiteral("capture"));
+    // Placed again, inside its screen, once the desktop's frame round it is known.
+    new ScreenFit::FrameWatch(
+        *capture_, [this] { capture_->setGeometry(ScreenFit::inside(*capture_, capture_->size())); }, capture_.get());
   }
   const bool made = !capture_->isVisible() && !capture_->testAttribute(Qt::WA_Moved);
   // Opened again, where it was left, inside that screen (the primary one where it is gone).

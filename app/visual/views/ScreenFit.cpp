@@ -107,8 +107,9 @@ QRect centred(const QWidget& window, QSize size, const QScreen* on) {
   return qtRectOf(WindowFit::centred(size.width(), size.height(), *area, frameOf(window)));
 }
 
-FrameWatch::FrameWatch(QWidget& window, std::function<void()> placeAgain)
-    : window_(&window), placeAgain_(std::move(placeAgain)), known_(frameOf(window)) {
+FrameWatch::FrameWatch(QWidget& window, std::function<void()> placeAgain, QObject* parent)
+    : QObject(parent),
+      window_(&window), placeAgain_(std::move(placeAgain)), known_(frameOf(window)) {
   window.installEventFilter(this);
 }
 

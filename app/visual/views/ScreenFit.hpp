@@ -47,8 +47,9 @@ WindowFit::Frame frameOf(const QWidget& window);
 /// A maximised or full-screen window is left as the desktop put it. The window may go first.
 class FrameWatch : public QObject {
  public:
-  /// `placeAgain` places `window` as its owner does, now that `frameOf` knows better.
-  FrameWatch(QWidget& window, std::function<void()> placeAgain);
+  /// `placeAgain` places `window` as its owner does, now that `frameOf` knows better. With a
+  /// `parent` (the window itself, say), the watch goes with it.
+  FrameWatch(QWidget& window, std::function<void()> placeAgain, QObject* parent = nullptr);
   ~FrameWatch() override;
 
  protected:
