@@ -68,6 +68,12 @@ void DashboardHost::refreshOnce() {
                                           .level = level,
                                           .selectedEvent = state_.selectedEvent,
                                           .visible = state_.visible});
+  // The minimum width, as far as the screen holds it.
+  if (isWindow()) {
+    const int least = std::min(static_cast<int>(DashboardFrame::minimumWidth),
+                               ScreenFit::inside(*this, QSize(static_cast<int>(DashboardFrame::minimumWidth), this->height())).width());
+    if (minimumWidth() != least) setMinimumWidth(least);
+  }
   // Nothing is cut off: the window is never shorter than the sidebar needs, up to the free
   // area of its screen; grown for it, the window stays inside that screen.
   const int height = std::max(static_cast<int>(DashboardFrame::minimumHeight), dashboard_->sidebarHeight());

@@ -33,10 +33,7 @@ void DashboardWindow::show(DashboardTab tab, const std::optional<std::string>& s
   if (!host_) create(from);
   // Opened again, it comes back where it was left, kept inside that screen; on the primary
   // screen where that screen is gone.
-  else if (host_->isHidden()) {
-    const QRect placed = ScreenFit::inside(*host_, host_->size());
-    if (placed != host_->geometry()) host_->setGeometry(placed);
-  }
+  else if (host_->isHidden()) put(ScreenFit::inside(*host_, host_->size()));
   if (host_->isMinimized()) host_->setWindowState(host_->windowState() & ~Qt::WindowMinimized);
   host_->show();
   host_->refresh();
@@ -72,18 +69,39 @@ void DashboardWindow::create(const QScreen* from) {
   host_->setPalette(dark);
 
   // A saved frame goes back to the screen it lies on; without one the window is centred on the
-  // first screen: the one it was opened from, else the primary one.
-  std::vector<Rect> screens;
-  for (auto* screen : QGuiApplication::screens()) screens.push_back(ScreenFit::rectOf(screen->availableGeometry()));
-  const QList<QScreen*> present = QGuiApplication::screens();
-  const QScreen* first = from && present.contains(const_cast<QScreen*>(from)) ? from : QGuiApplication::primaryScreen();
-  if (first) screens.insert(screens.begin(), ScreenFit::rectOf(first->availableGeometry()));
-  const auto frame = DashboardFrame::place(DashboardFrame::read(frames_.value(DashboardFrame::settingsKey)), screens);
-  host_->setGeometry(frame.x, frame.y, frame.width, frame.height);
+  // first screen: the one it was opened from, else the primary one. Its frame is estimated until
+  // the window manager has framed the window: then it is placed again as it would have been.
+  opening_ = Opening{DashboardFrame::read(frames_.value(DashboardFrame::settingsKey)), from};
+  placeAsOpened();
+  frameWatch_ = std::make_unique<ScreenFit::FrameWatch>(*host_, [this] {
+    if (opening_) placeAsOpened();
+    else put(ScreenFit::inside(*host_, host_->size()));
+    opening_.reset();
+  });
 
   host_->installEventFilter(this);
   host_->winId();
   if (auto* handle = host_->windowHandle()) handle->installEventFilter(this);
+}
+
+void DashboardWindow::placeAsOpened() {
+  std::vector<Rect> screens;
+  for (auto* screen : QGuiApplication::screens()) screens.push_back(ScreenFit::rectOf(screen->availableGeometry()));
+  const QList<QScreen*> present = QGuiApplication::screens();
+  const QScreen* from = opening_->from;
+  const QScreen* first = from && present.contains(const_cast<QScreen*>(from)) ? from : QGuiApplication::primaryScreen();
+  if (first) screens.insert(screens.begin(), ScreenFit::rectOf(first->availableGeometry()));
+  const auto frame = DashboardFrame::place(opening_->saved, screens, ScreenFit::frameOf(*host_));
+  put(QRect(frame.x, frame.y, frame.width, frame.height));
+}
+
+void DashboardWindow::put(const QRect& placed) {
+  // A screen smaller than the window's minimum size holds the window all the same: the
+  // minimum gives way (the host sets it back where the screen has room).
+  if (placed.width() < host_->minimumWidth() || placed.height() < host_->minimumHeight())
+    host_->setMinimumSize(std::min(placed.width(), host_->minimumWidth()),
+                          std::min(placed.height(), host_->minimumHeight()));
+  if (placed != host_->geometry()) host_->setGeometry(placed);
 }
 
 bool DashboardWindow::eventFilter(QObject* watched, QEvent* event) {

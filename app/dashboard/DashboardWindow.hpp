@@ -13,6 +13,7 @@
 #include "dashboard/model/DashboardFrame.hpp"
 #include "dashboard/model/DashboardState.hpp"
 #include "platform/SettingsSuite.hpp"
+#include "visual/views/ScreenFit.hpp"
 
 class QScreen;
 
@@ -43,6 +44,11 @@ class DashboardWindow : public QObject {
 
  private:
   void create(const QScreen* from);
+  /// Places the window as it opened (its saved frame, or centred on the screen it was opened
+  /// from), with the frame the desktop draws round it as now known.
+  void placeAsOpened();
+  /// Sets the window's own area to `placed`, letting the minimum size give way to it.
+  void put(const QRect& placed);
   void updateVisible();
   void saveFrame();
 
@@ -51,5 +57,12 @@ class DashboardWindow : public QObject {
   DashboardEnvironment environment_;
   DashboardState state_;
   std::unique_ptr<DashboardHost> host_;
+  /// How the window opened, until the desktop's frame round it is known.
+  struct Opening {
+    std::optional<DashboardFrame> saved;
+    const QScreen* from = nullptr;
+  };
+  std::optional<Opening> opening_;
+  std::unique_ptr<ScreenFit::FrameWatch> frameWatch_;
   QTimer saveTimer_{this};
 };

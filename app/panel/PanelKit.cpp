@@ -23,6 +23,13 @@ constexpr double kRollSeconds = 0.35;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
+QString unbroken(const QString& text) {
+  QString out = text;
+  for (qsizetype i = 1; i + 1 < out.size(); ++i)
+    if (out[i] == u'-' && out[i - 1].isLetterOrNumber() && out[i + 1].isLetterOrNumber()) out[i] = QChar(0x2011);
+  return out;
+}
+
 QLabel* label(const QString& text, const FontToken& font, const Colour& colour, bool wrap, QWidget* parent) {
   auto* l = new QLabel(parent);
   l->setTextFormat(Qt::PlainText);

@@ -18,6 +18,10 @@ class RollingLabel;
 namespace PanelKit {
 
 QString qs(const std::string& text);
+/// `text` with each hyphen inside a word drawn as a non-breaking hyphen (U+2011, which the
+/// bundled font draws): a wrapped line breaks between words, never inside a name such as
+/// power-profiles-daemon.
+QString unbroken(const QString& text);
 
 /// A label that shows `text` as plain text (names from outside never become markup).
 QLabel* label(const QString& text, const FontToken& font, const Colour& colour, bool wrap = false,

@@ -79,7 +79,7 @@ void KeepAwakeRow::set(const Model& model, Date now) {
     PanelKit::setColour(status_, Accent::warning.top);
   } else if (unavailable) {
     // Nothing here can keep the computer awake: no menu to start it, and the line says what is missing.
-    status_->setText(qs(*model.unavailable));
+    status_->setText(PanelKit::unbroken(qs(*model.unavailable)));
     PanelKit::setColour(status_, Palette::textSecondary);
   }
   button_->setVisible(!unavailable);
@@ -152,7 +152,7 @@ void LowPowerRow::set(const Model& model) {
   const QString before = detail_->isHidden() ? QString() : detail_->text();
   detail_->setVisible(shows);
   if (model.unavailable && !model.error) {
-    detail_->setText(qs(*model.unavailable));
+    detail_->setText(PanelKit::unbroken(qs(*model.unavailable)));
     PanelKit::setColour(detail_, Palette::textSecondary);
   } else if (model.error) {
     detail_->setText(qs(*model.error));

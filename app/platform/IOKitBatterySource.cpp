@@ -122,7 +122,9 @@ BatterySnapshot IOKitBatterySource::read() {
   if (!properties) throw NoBattery();
   const Date at = clock_->now();
   LimitState state = limit ? limit() : LimitState::unavailable("no limit reader");
-  const int thermal = rawValue(ThermalZones::level(sysfsRoot_));
+  const auto heat = ThermalZones::read(sysfsRoot_);
+  thermalRead_ = heat.has_value();
+  const int thermal = rawValue(heat.value_or(ThermalLevel::nominal));
   return map(*properties, at, std::move(state), thermal);
 }
 

@@ -29,6 +29,8 @@ class IOKitBatterySource final : public BatterySource {
   /// Throws NoBattery or returns the reading. The limit closure runs before the mapping, so it
   /// runs even when the mapping then finds no charge.
   BatterySnapshot read() override;
+  /// False after a read that found no thermal zone whose temperature could be read.
+  bool thermalRead() const override { return thermalRead_; }
 
   /// The property dictionary of one read as a snapshot. Top level: CurrentCapacity (required),
   /// MaxCapacity, ExternalConnected, IsCharging, FullyCharged, AvgTimeToEmpty, AvgTimeToFull,
@@ -44,4 +46,5 @@ class IOKitBatterySource final : public BatterySource {
  private:
   std::filesystem::path sysfsRoot_;
   std::shared_ptr<const Clock> clock_;
+  bool thermalRead_ = true;
 };

@@ -28,6 +28,9 @@
 
 struct DashboardData {
   BatterySnapshot snapshot;
+  /// Whether the reading's thermal level was read; false where the machine told nothing of its
+  /// heat (the reading's level then stands at nominal).
+  bool thermalRead = true;
   LimitWatchdog::Verdict watchdog = LimitWatchdog::Verdict::holding();
   std::vector<HistorySample> history;
   std::vector<HealthTrend::Sample> health;

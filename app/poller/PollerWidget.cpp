@@ -5,6 +5,7 @@
 DashboardData Poller::dashboardData(const BatterySnapshot& reading) const {
   DashboardData data;
   data.snapshot = reading;
+  data.thermalRead = !source_ || source_->thermalRead();
   data.watchdog = state_.watchdog.state;
   data.history = state_.history;
   data.health = state_.health;

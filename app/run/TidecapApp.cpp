@@ -434,7 +434,8 @@ void TidecapApp::openDashboard(DashboardTab tab, const std::optional<std::string
 }
 
 void TidecapApp::openSettings() {
-  if (settingsWindow_) settingsWindow_->show(SettingsWiring::inputs(poller(), platform_.clock.now()));
+  if (settingsWindow_)
+    settingsWindow_->show(SettingsWiring::inputs(poller(), platform_.clock.now()), shell_ ? shell_->openingFrom() : nullptr);
 }
 
 void TidecapApp::showCapture() {
@@ -451,6 +452,9 @@ void TidecapApp::showCapture() {
     capture_ = std::make_unique<CaptureView>(std::move(inputs));
     capture_->setWindowTitle(QStringLiteral("Reason codes"));
     capture_->setObjectName(QStringLiteral("capture"));
+    // Placed again, inside its screen, once the desktop's frame round it is known.
+    new ScreenFit::FrameWatch(
+        *capture_, [this] { capture_->setGeometry(ScreenFit::inside(*capture_, capture_->size())); }, capture_.get());
   }
   const bool made = !capture_->isVisible() && !capture_->testAttribute(Qt::WA_Moved);
   // Opened again, where it was left, inside that screen (the primary one where it is gone).

@@ -114,9 +114,17 @@ void OnboardingWindow::show(const OnboardingState& state) {
     layout->addWidget(scroll);
     const QSize view(560, 500);
     host_->setFixedSize(view);
-    const QRect placed = ScreenFit::centred(*window_, view);
-    window_->setFixedSize(placed.size());
-    window_->setGeometry(placed);
+    const auto place = [this, view](bool centre) {
+      const QRect placed = centre ? ScreenFit::centred(*window_, view) : ScreenFit::inside(*window_, view);
+      window_->setFixedSize(placed.size());
+      window_->setGeometry(placed);
+    };
+    place(true);
+    // Placed with an estimate of the desktop's frame: in the middle again once it is known.
+    frameWatch_ = std::make_unique<ScreenFit::FrameWatch>(*window_, [place, first = true]() mutable {
+      place(first);
+      first = false;
+    });
   }
   window_->show();
   window_->raise();
@@ -129,6 +137,7 @@ void OnboardingWindow::setState(const OnboardingState& state) {
 
 void OnboardingWindow::close() {
   host_ = nullptr;
+  frameWatch_.reset();
   if (!window_) return;
   window_->close();
   window_.release()->deleteLater();

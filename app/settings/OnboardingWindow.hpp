@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "settings/OnboardingView.hpp"
+#include "visual/views/ScreenFit.hpp"
 
 class SettingsSuite;
 
@@ -85,4 +86,5 @@ class OnboardingWindow {
   SettingsSuite& settings_;
   std::unique_ptr<QWidget> window_;
   OnboardingHost* host_ = nullptr;
+  std::unique_ptr<ScreenFit::FrameWatch> frameWatch_;
 };

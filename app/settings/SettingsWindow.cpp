@@ -176,7 +176,7 @@ SettingsWindow::SettingsWindow(SettingsContext context) : context_(std::move(con
 
 SettingsWindow::~SettingsWindow() = default;
 
-void SettingsWindow::show(const SettingsInputs& inputs) {
+void SettingsWindow::show(const SettingsInputs& inputs, const QScreen* from) {
   const bool made = !window_;
   if (made) {
     window_ = std::make_unique<QWidget>();
@@ -204,7 +204,16 @@ void SettingsWindow::show(const SettingsInputs& inputs) {
   }
   const bool again = window_->isHidden();
   fit();
-  if (made) centre();
+  if (made) {
+    opening_ = from;
+    centre(from);
+    // Placed with an estimate of the desktop's frame; placed again once it is known.
+    frameWatch_ = std::make_unique<ScreenFit::FrameWatch>(*window_, [this] {
+      fit();
+      if (opening_) centre(*opening_);
+      opening_.reset();
+    });
+  }
   window_->show();
   window_->raise();
   window_->activateWindow();
@@ -232,9 +241,9 @@ void SettingsWindow::fit() {
   if (placed.topLeft() != window_->geometry().topLeft()) window_->setGeometry(placed);
 }
 
-void SettingsWindow::centre() {
+void SettingsWindow::centre(const QScreen* on) {
   // The window's own area, as the dashboard places its own; the desktop's frame goes round it.
-  const QRect placed = ScreenFit::centred(*window_, window_->size());
+  const QRect placed = ScreenFit::centred(*window_, window_->size(), on);
   window_->setFixedHeight(placed.height());
   window_->setGeometry(placed);
 }

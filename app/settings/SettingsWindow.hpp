@@ -2,8 +2,8 @@
 // The settings window: one tab view (General, Alerts, Charge to 100%, About) whose tab
 // follows "settings.tab" both ways. Made on first show and kept; closing hides it. It is 500
 // wide and as high as the shown tab needs, up to the screen; a taller tab scrolls. Its title
-// is the shown tab's. It first opens in the middle of the screen's free area, as the dashboard
-// does, and later where it was left, on that screen (on the primary one where that screen is
+// is the shown tab's. It first opens in the middle of the free area of the screen it is opened
+// from (the tray icon's), else the primary screen's, as the dashboard does, and later where it was left, on that screen (on the primary one where that screen is
 // gone); grown for another tab, it moves up as far as it takes to stay on its screen.
 
 #include <QTabWidget>
@@ -11,10 +11,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "model/SettingsTab.hpp"
 #include "settings/SettingsContext.hpp"
+#include "visual/views/ScreenFit.hpp"
 
+class QScreen;
 class QScrollArea;
 class QSocketNotifier;
 class SettingsWatcher;
@@ -75,7 +78,9 @@ class SettingsWindow {
   SettingsWindow& operator=(const SettingsWindow&) = delete;
 
   /// Makes the window on first use, then shows, raises and activates it at the stored tab.
-  void show(const SettingsInputs& inputs);
+  /// Made, it opens in the middle of `from` (the screen it was opened from), else of the
+  /// primary screen.
+  void show(const SettingsInputs& inputs, const QScreen* from = nullptr);
   /// New inputs while the window exists.
   void setInputs(const SettingsInputs& inputs);
   /// The settings file changed.
@@ -87,12 +92,15 @@ class SettingsWindow {
  private:
   /// Sizes the window to the shown tab, inside the screen's free area, and names it after it.
   void fit();
-  /// Moves the window to the middle of the primary screen's free area.
-  void centre();
+  /// Moves the window to the middle of `on`'s free area, else of the primary screen's.
+  void centre(const QScreen* on);
 
   SettingsContext context_;
   std::unique_ptr<QWidget> window_;
   SettingsView* view_ = nullptr;
   std::unique_ptr<SettingsWatcher> watcher_;
   std::unique_ptr<QSocketNotifier> notifier_;
+  /// The screen the window was first opened on, until the desktop's frame round it is known.
+  std::optional<const QScreen*> opening_;
+  std::unique_ptr<ScreenFit::FrameWatch> frameWatch_;
 };

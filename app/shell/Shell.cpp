@@ -1,7 +1,10 @@
 #include "shell/Shell.hpp"
 
 #include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 
 #include "model/AppInfo.hpp"
 #include "platform/Log.hpp"
@@ -63,9 +66,12 @@ void Shell::launch() {
     delegate_.open(Route::tab(DashboardTab::now));
   });
   add(Meaning::Panel::settings(), [this] {
+    // The settings window opens on the icon's screen, where the user chose it.
+    openingFrom_ = iconScreen();
     closePanelWindows();
     Activation::request();
     if (auto& opener = settingsOpener()) opener();
+    openingFrom_ = nullptr;
   });
   add(Meaning::Panel::quit(), [this] { Q_EMIT quitRequested(); });
 
@@ -107,6 +113,14 @@ void Shell::refresh() {
   if (!delegate_.launched()) return;
   if (status_) status_->setLabel(MenuBarLabel::inputs(delegate_.model().state(), parts_.shared));
   if (panel_) panel_->refresh();
+}
+
+QScreen* Shell::iconScreen() const {
+  // Where the icon stands, where its host tells; else where the pointer chose the entry.
+  if (status_)
+    if (const auto anchor = status_->anchor())
+      if (QScreen* screen = QGuiApplication::screenAt(anchor->center())) return screen;
+  return QGuiApplication::screenAt(QCursor::pos());
 }
 
 void Shell::togglePanel() {

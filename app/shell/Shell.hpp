@@ -50,7 +50,8 @@ class Shell : public QObject {
   /// The menu's entries in order: open (the dashboard), settings, quit.
   const std::vector<QAction*>& menuActions() const { return actions_; }
 
-  /// The screen of the panel while a route asked from it opens a window; none otherwise.
+  /// The screen of the panel, or of the icon whose menu opened the settings, while a window
+  /// opens from it; none otherwise.
   QScreen* openingFrom() const { return openingFrom_; }
 
   /// Opens or closes the panel under the status item.
@@ -64,6 +65,8 @@ class Shell : public QObject {
 
  private:
   void run(const InstanceChannel::Request& request);
+  /// The screen the status item's icon stands on, as far as can be told.
+  QScreen* iconScreen() const;
 
   Parts parts_;
   AppDelegate delegate_;

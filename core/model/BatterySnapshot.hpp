@@ -145,4 +145,7 @@ class BatterySource {
  public:
   virtual ~BatterySource() = default;
   virtual BatterySnapshot read() = 0;
+  /// Whether the last reading's thermal level was read from the machine; false where nothing
+  /// told of its heat and the level stands at nominal for want of it.
+  virtual bool thermalRead() const { return true; }
 };

@@ -77,6 +77,10 @@ MEANING_TEXT(kNominalTechnical, "thermal.nominal.technical", "Heat isn't wearing
 MEANING_TEXT(kNominalSimple, "thermal.nominal.simple", "Cool enough that heat isn't wearing the battery.");
 MEANING_TEXT(kFairTechnical, "thermal.fair.technical", "Nothing to worry about.");
 MEANING_TEXT(kFairSimple, "thermal.fair.simple", "Warm, nothing to worry about.");
+MEANING_TEXT(kThermalUnknown, "thermal.unknown", "No reading");
+MEANING_TEXT(kUnknownTechnical, "thermal.unknown.technical", "No thermal zone could be read.");
+MEANING_TEXT(kUnknownSimple, "thermal.unknown.simple",
+             "This computer reports no temperature, so there's no telling whether heat is wearing the battery.");
 MEANING_TEXT(kHotWhileCharging, "detail.hotWhileCharging",
              "Your Mac is running hot while charging. Heat ages a battery. Give it some air or pause the heavy "
              "work.");
@@ -213,6 +217,11 @@ Line thermal(ThermalLevel heat, bool pluggedIn, DetailLevel level) {
       return {localized(kThermalVeryHot), joinSentences({state, hot()})};
   }
   return {};
+}
+
+Line thermalUnknown(DetailLevel level) {
+  return {localized(kThermalUnknown),
+          localized(level == DetailLevel::technical ? kUnknownTechnical : kUnknownSimple)};
 }
 
 }  // namespace Meaning

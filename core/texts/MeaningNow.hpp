@@ -79,6 +79,8 @@ std::string whyTitle(const BatterySnapshot& snapshot);
 std::string charger(const Adapter& adapter, DetailLevel level);
 /// The temperature card.
 Line thermal(ThermalLevel heat, bool pluggedIn, DetailLevel level);
+/// The temperature card where the machine tells nothing of its heat: no reading, said as such.
+Line thermalUnknown(DetailLevel level);
 /// The lower-case name of a thermal level, shown untranslated.
 std::string thermalName(ThermalLevel thermal);
 

@@ -32,21 +32,27 @@ std::optional<DashboardFrame> DashboardFrame::read(const std::optional<Json>& sa
 
 Json DashboardFrame::json() const { return Json{{"x", x}, {"y", y}, {"width", width}, {"height", height}}; }
 
-DashboardFrame DashboardFrame::place(const std::optional<DashboardFrame>& saved, const std::vector<Rect>& screens) {
+std::optional<std::size_t> DashboardFrame::screenOf(const DashboardFrame& saved, const std::vector<Rect>& screens) {
+  const double width = std::max(saved.width, static_cast<int>(minimumWidth));
+  for (std::size_t i = 0; i < screens.size(); ++i) {
+    const Rect& screen = screens[i];
+    const double overlapX = std::min<double>(saved.x + width, screen.right()) - std::max<double>(saved.x, screen.x);
+    const double overlapY = std::min<double>(saved.y + onScreenStrip, screen.bottom()) - std::max<double>(saved.y, screen.y);
+    if (overlapX >= onScreenStrip && overlapY >= onScreenStrip / 2) return i;
+  }
+  return std::nullopt;
+}
+
+DashboardFrame DashboardFrame::place(const std::optional<DashboardFrame>& saved, const std::vector<Rect>& screens,
+                                     const WindowFit::Frame& frame) {
   if (saved) {
-    DashboardFrame frame = *saved;
-    frame.width = std::max(frame.width, static_cast<int>(minimumWidth));
-    frame.height = std::max(frame.height, static_cast<int>(minimumHeight));
-    for (const auto& screen : screens) {
-      const double overlapX = std::min<double>(frame.x + frame.width, screen.right()) - std::max<double>(frame.x, screen.x);
-      const double overlapY = std::min<double>(frame.y + onScreenStrip, screen.bottom()) - std::max<double>(frame.y, screen.y);
-      // Put back whole on that screen, as every window stays on its screen.
-      if (overlapX >= onScreenStrip && overlapY >= onScreenStrip / 2)
-        return wholeFrame(WindowFit::inside(Rect{double(frame.x), double(frame.y), double(frame.width),
-                                                 double(frame.height)},
-                                            screen));
-    }
+    // Put back whole on that screen, as every window stays on its screen.
+    if (const auto on = screenOf(*saved, screens))
+      return wholeFrame(WindowFit::inside(Rect{double(saved->x), double(saved->y),
+                                               std::max(double(saved->width), minimumWidth),
+                                               std::max(double(saved->height), minimumHeight)},
+                                          screens[*on], frame));
   }
   const Rect screen = screens.empty() ? Rect{0, 0, defaultWidth, defaultHeight} : screens.front();
-  return wholeFrame(WindowFit::centred(defaultWidth, defaultHeight, screen));
+  return wholeFrame(WindowFit::centred(defaultWidth, defaultHeight, screen, frame));
 }

@@ -7,6 +7,7 @@
 
 #include "model/Json.hpp"
 #include "visual/Rect.hpp"
+#include "visual/WindowFit.hpp"
 
 struct DashboardFrame {
   /// The settings key of the saved frame.
@@ -28,8 +29,13 @@ struct DashboardFrame {
   /// The saved frame; none when missing or not a frame of whole numbers.
   static std::optional<DashboardFrame> read(const std::optional<Json>& saved);
   Json json() const;
+  /// Which of `screens` the saved frame's top strip lies on; none where it lies on none.
+  static std::optional<std::size_t> screenOf(const DashboardFrame& saved, const std::vector<Rect>& screens);
   /// The frame to open with: the saved one (grown to the minimum size) when its top strip
   /// lies on one of `screens`, moved whole onto that screen, else the default size centred on
-  /// the first screen; never larger than its screen.
-  static DashboardFrame place(const std::optional<DashboardFrame>& saved, const std::vector<Rect>& screens);
+  /// the first screen. `frame` is what the desktop draws round the window: with it, the window
+  /// stands inside its screen, title bar included, and is never larger than the screen holds,
+  /// even where that is less than the minimum size.
+  static DashboardFrame place(const std::optional<DashboardFrame>& saved, const std::vector<Rect>& screens,
+                              const WindowFit::Frame& frame = {});
 };

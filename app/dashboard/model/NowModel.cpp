@@ -84,7 +84,9 @@ NowModel NowModel::of(const DashboardData& data) {
   const ChargerReason reason = ChargerReason::decode(reading);
   model.statusDetail = Meaning::detail(now, reason, data.calendar, level);
   model.limitUnavailable = Meaning::detailSaysLimitUnavailable(now, reason);
-  model.thermal = Meaning::thermal(reading.thermal, reading.pluggedIn, level);
+  // Where the machine tells nothing of its heat, the card says so rather than calling it cool.
+  model.thermal = data.thermalRead ? Meaning::thermal(reading.thermal, reading.pluggedIn, level)
+                                   : Meaning::thermalUnknown(level);
   model.thermalWarning = reading.thermal == ThermalLevel::serious || reading.thermal == ThermalLevel::critical;
   if (auto on = reading.limit.as<LimitState::On>()) model.historyLimit = on->percent;
   model.historyFilling = data.history.size() <= 1;

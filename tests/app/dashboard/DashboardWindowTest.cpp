@@ -117,6 +117,30 @@ TEST(DashboardWindow, PlacingASavedFrame) {
   EXPECT_EQ(DashboardFrame::read(DashboardFrame{-5, 7, 800, 600}.json()), (DashboardFrame{-5, 7, 800, 600}));
 }
 
+// With the frame the desktop draws round the window, the title bar stands inside the screen
+// too, and a screen lower or narrower than the minimum size holds the window all the same.
+TEST(DashboardWindow, PlacingASavedFrameWithTheDesktopsFrame) {
+  const WindowFit::Frame frame{1, 30, 1, 1};
+  struct Case {
+    const char* name;
+    Rect screen;
+    std::optional<DashboardFrame> saved;
+    DashboardFrame placed;
+  };
+  const std::vector<Case> cases{
+      {"saved at the screen's top: moved down by the title bar", {0, 0, 1920, 1080}, DashboardFrame{100, 0, 800, 600},
+       {100, 30, 800, 600}},
+      {"saved on a screen below another", {0, 1080, 1366, 768}, DashboardFrame{0, 1080, 760, 520}, {1, 1110, 760, 520}},
+      {"683×384 (1366×768 at scale 2): smaller than the minimum", {0, 0, 683, 384}, DashboardFrame{100, 0, 760, 520},
+       {1, 30, 681, 353}},
+      {"683×384, nothing saved", {0, 0, 683, 384}, std::nullopt, {1, 30, 681, 353}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DashboardFrame::place(c.saved, {c.screen}, frame), c.placed);
+  }
+}
+
 // The window's glow and the sidebar's mark take the attention's tone; the marker (red while
 // the limit does not hold, amber while calibrating) is the status dot's alone.
 TEST(DashboardWindow, GlowAndMarkTakeTheToneNotTheMarker) {

@@ -19,6 +19,7 @@
 #include "panel/FullChargeOptions.hpp"
 #include "panel/GearMenu.hpp"
 #include "panel/PanelCards.hpp"
+#include "panel/PanelKit.hpp"
 #include "panel/PanelWindows.hpp"
 #include "panel/StatRow.hpp"
 #include "panel/SwitchRows.hpp"
@@ -342,7 +343,7 @@ TEST(SwitchRows, ASwitchThatCannotWorkSaysWhatIsMissingAndOffersNoFlip) {
   EXPECT_FALSE(power.toggle()->isEnabled());
   EXPECT_FALSE(power.toggle()->isChecked());
   EXPECT_FALSE(power.detailView()->isHidden());
-  EXPECT_EQ(power.detailView()->text().toStdString(), Meaning::lowPowerUnavailable());
+  EXPECT_EQ(power.detailView()->text(), PanelKit::unbroken(PanelKit::qs(Meaning::lowPowerUnavailable())));
   QTest::mouseClick(power.toggle(), Qt::LeftButton, {}, power.toggle()->switchFrame().center().toPoint());
   EXPECT_TRUE(asked.empty());
   // Drawn as a disabled control: its knob clearly dimmer than a working switch's, and than one
@@ -375,7 +376,7 @@ TEST(SwitchRows, ASwitchThatCannotWorkSaysWhatIsMissingAndOffersNoFlip) {
             kNow);
   EXPECT_TRUE(awake.menuButton()->isHidden());
   EXPECT_FALSE(awake.statusView()->isHidden());
-  EXPECT_EQ(awake.statusView()->text().toStdString(), Meaning::keepAwakeUnavailable());
+  EXPECT_EQ(awake.statusView()->text(), PanelKit::unbroken(PanelKit::qs(Meaning::keepAwakeUnavailable())));
   // Back once logind answers.
   awake.set(KeepAwakeRowModel{std::nullopt, [](std::optional<int>) {}, [] {}, std::nullopt, std::nullopt}, kNow);
   EXPECT_FALSE(awake.menuButton()->isHidden());

@@ -677,6 +677,19 @@ TEST(ThermalZones, LevelAgainstTripPoints) {
   two.write("class/thermal/thermal_zone1/trip_point_0_type", "active\n");
   two.write("class/thermal/thermal_zone1/trip_point_0_temp", "50000\n");
   EXPECT_EQ(ThermalZones::level(two.path), ThermalLevel::serious);
+
+  // Nothing told of the heat: no zone, a disabled one, one whose temperature cannot be read.
+  // The level stays nominal; the reading says it read nothing.
+  TempDir unread;
+  EXPECT_EQ(ThermalZones::read(unread.path), std::nullopt);
+  unread.write("class/thermal/thermal_zone0/mode", "disabled\n");
+  unread.write("class/thermal/thermal_zone0/temp", "50000\n");
+  unread.write("class/thermal/thermal_zone1/type", "acpitz\n");
+  EXPECT_EQ(ThermalZones::read(unread.path), std::nullopt);
+  EXPECT_EQ(ThermalZones::level(unread.path), ThermalLevel::nominal);
+  // One zone read, below its trip points: known to be cool.
+  unread.write("class/thermal/thermal_zone2/temp", "40000\n");
+  EXPECT_EQ(ThermalZones::read(unread.path), ThermalLevel::nominal);
 }
 
 }  // namespace

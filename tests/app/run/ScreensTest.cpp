@@ -1,7 +1,7 @@
 // The application's windows on screens other than the offscreen platform's one: the layouts
 // in tests/fixtures/screens, on which ctest runs each suite below (and TidecapApp's own
-// tests): a 1024×600 screen, a 1366×768 laptop with a 1920×1080 monitor to its right, and a
-// 1440×900 screen.
+// tests): a 1024×600 screen, a 1366×768 laptop with a 1920×1080 monitor to its right, a
+// 1440×900 screen, and a 1366×768 laptop at scale 2 under a 1920×1080 monitor.
 #include "app/run/AppRig.hpp"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,8 @@
 #include "app/platform/TempDir.hpp"
 #include "dashboard/DashboardHost.hpp"
 #include "dashboard/DashboardWindow.hpp"
+#include "dashboard/model/DashboardFrame.hpp"
+#include "platform/SharedDefaults.hpp"
 #include "dashboard/DevicesPage.hpp"
 #include "panel/Panel.hpp"
 #include "panel/PanelKit.hpp"
@@ -218,6 +220,60 @@ TEST(TidecapAppOnTwoScreens, TheDashboardOpensOnThePanelsScreen) {
   openFromPanelAt({laptop.right() - 200, laptop.top()});
   ASSERT_TRUE(dashboard->isVisible());
   EXPECT_EQ(dashboard->pos(), left);
+}
+
+// Chosen from the icon's menu on the monitor, the settings window first opens on the monitor,
+// not on the primary screen.
+TEST(TidecapAppOnTwoScreens, SettingsFromTheIconOpenOnTheIconsScreen) {
+  if (!screensAre(2, {1366, 768})) GTEST_SKIP() << "runs on tests/fixtures/screens/two-screens.json";
+  const QRect monitor = QGuiApplication::screens().at(1)->availableGeometry();
+  AppRig rig;
+  TidecapApp& app = rig.launch();
+  ASSERT_FALSE(app.shell()->statusItem().usesTray());
+  StandIn& standIn = *app.shell()->statusItem().standIn();
+  standIn.move(monitor.right() - 4 - standIn.width(), monitor.top() + 4);
+  rig.settle();
+  app.shell()->menuActions().at(1)->trigger();  // the settings
+  rig.settle();
+  QWidget* settings = app.settings()->window();
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(settings->isVisible());
+  EXPECT_TRUE(monitor.contains(settings->frameGeometry())) << placeOf(*settings);
+  EXPECT_LE(std::abs(settings->geometry().center().x() - monitor.center().x()), 1) << placeOf(*settings);
+  saveDesktop("app-two-screens-settings-from-the-icon", {settings});
+}
+
+// A 1366×768 laptop at scale 2 is 683×384 points, under a monitor: a dashboard frame saved at
+// the top of the laptop's screen on another layout, and the settings, stand inside the
+// laptop's screen title bar and all (not on the monitor above), though the dashboard's
+// minimum size is taller than the screen.
+TEST(TidecapAppOnAScaledLaptop, EveryWindowsFrameStandsInsideTheScreen) {
+  if (!screensAre(2, {683, 384})) GTEST_SKIP() << "runs on tests/fixtures/screens/scaled-laptop.json";
+  const QRect laptop = QGuiApplication::screens().at(0)->availableGeometry();
+  AppRig rig;
+  // Saved on another layout, where the laptop's screen stood at scale 1.
+  SettingsSuite(SharedDefaults::standardFile(SharedDefaults::currentSuiteInputs()))
+      .set(DashboardFrame::settingsKey, DashboardFrame{laptop.x(), laptop.y(), 760, 520}.json());
+  TidecapApp& app = rig.launch({"zerith://settings/general", "zerith://tab/now"});
+  QWidget* settings = app.settings()->window();
+  DashboardHost* dashboard = app.dashboard()->window();
+  ASSERT_NE(settings, nullptr);
+  ASSERT_NE(dashboard, nullptr);
+  for (QWidget* window : {settings, static_cast<QWidget*>(dashboard)}) {
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_LT(window->frameGeometry().top(), window->geometry().top()) << "the desktop draws no title bar here";
+    EXPECT_TRUE(laptop.contains(window->frameGeometry())) << placeOf(*window);
+  }
+  // Closed and opened again, the dashboard stands where it was, still inside.
+  const QRect left = dashboard->geometry();
+  dashboard->close();
+  rig.settle();
+  app.openDashboard(DashboardTab::health);
+  rig.settle();
+  EXPECT_EQ(dashboard->geometry(), left);
+  EXPECT_TRUE(laptop.contains(dashboard->frameGeometry())) << placeOf(*dashboard);
+  saveDesktop("app-scaled-laptop-windows", {dashboard, settings});
 }
 
 // On a 1024×600 screen every window stays inside: the settings window is as high as the screen

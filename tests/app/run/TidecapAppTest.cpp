@@ -18,10 +18,12 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -57,6 +59,7 @@
 #include "platform/CalendarAccess.hpp"
 #include "app/platform/ReaderKiller.hpp"
 #include "panel/PanelCards.hpp"
+#include "panel/PanelKit.hpp"
 #include "panel/StatRow.hpp"
 #include "panel/SwitchRows.hpp"
 #include "platform/InstanceChannel.hpp"
@@ -2420,11 +2423,19 @@ TEST(TidecapApp, AMissingServiceIsNotOfferedAndItsRowSaysWhatIsMissing) {
   EXPECT_FALSE(lowPower->toggle()->isEnabled());
   EXPECT_FALSE(lowPower->toggle()->isChecked());
   ASSERT_TRUE(lowPower->detailView()->isVisible());
-  EXPECT_EQ(text(lowPower->detailView()), Meaning::lowPowerUnavailable());
+  EXPECT_EQ(text(lowPower->detailView()), PanelKit::unbroken(PanelKit::qs(Meaning::lowPowerUnavailable())).toStdString());
   KeepAwakeRow* keepAwake = panel.keepAwakeRow();
   EXPECT_FALSE(keepAwake->menuButton()->isVisible());
   ASSERT_TRUE(keepAwake->statusView()->isVisible());
-  EXPECT_EQ(text(keepAwake->statusView()), Meaning::keepAwakeUnavailable());
+  EXPECT_EQ(text(keepAwake->statusView()), PanelKit::unbroken(PanelKit::qs(Meaning::keepAwakeUnavailable())).toStdString());
+  // The services' names are never broken at their hyphens when the line wraps: non-breaking
+  // hyphens, which the panel's font draws.
+  for (const QLabel* label : {lowPower->detailView(), keepAwake->statusView()}) {
+    EXPECT_TRUE(QFontMetrics(label->font()).inFontUcs4(0x2011)) << label->font().family().toStdString();
+    EXPECT_EQ(label->text().indexOf(QRegularExpression("\\w-\\w")), -1) << text(label);
+  }
+  EXPECT_NE(text(lowPower->detailView()).find("power\u2011profiles\u2011daemon"), std::string::npos);
+  EXPECT_NE(text(keepAwake->statusView()).find("systemd\u2011logind"), std::string::npos);
   for (const QLabel* label : panel.findChildren<QLabel*>())
     EXPECT_EQ(label->text().indexOf("org.freedesktop"), -1) << text(label);
   std::string logged;
