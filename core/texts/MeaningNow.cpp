@@ -103,14 +103,16 @@ std::string lastHours() { return localized(kLastHours); }
 std::string historyLabel() { return localized(kHistoryLabel); }
 std::string readings() { return localized(kReadings); }
 
-std::vector<Line> readings(const BatterySnapshot& snapshot) {
+std::vector<Line> readings(const BatterySnapshot& snapshot, bool thermalRead) {
   const std::uint64_t code = ChargerReason::decode(snapshot).code;
   std::vector<Line> rows{
       {localized(kVoltage), Formatting::decimal(snapshot.voltageMilliV / 1000.0, 2) + " V"},
       {localized(kCurrent), Formatting::decimal(snapshot.amperageMilliA / 1000.0, 2) + " A"},
   };
   if (code != 0) rows.push_back({localized(kCode), std::to_string(code)});
-  rows.push_back({localized(kThermalState), std::string(PlatformWords::thermalTrips[rawValue(snapshot.thermal)].onLinux)});
+  rows.push_back({localized(kThermalState),
+                  thermalRead ? std::string(PlatformWords::thermalTrips[rawValue(snapshot.thermal)].onLinux)
+                              : localized(kThermalUnknown)});
   return rows;
 }
 

@@ -27,8 +27,9 @@ std::string historyLabel();
 std::string readings();
 /// The rows of the readings card: voltage, current, the reason code where the reading has one
 /// (the kernel reports none, so a Linux reading has no such row), and the kind of the highest
-/// trip point a thermal zone has passed.
-std::vector<Line> readings(const BatterySnapshot& snapshot);
+/// trip point a thermal zone has passed; where no zone's temperature was read (`thermalRead`
+/// false), that row says there is no reading instead of naming a trip.
+std::vector<Line> readings(const BatterySnapshot& snapshot, bool thermalRead = true);
 /// "From 62% to 80%"; empty when either bound is missing.
 std::string history(std::optional<int> from, std::optional<int> to);
 }  // namespace Now

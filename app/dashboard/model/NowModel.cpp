@@ -90,6 +90,6 @@ NowModel NowModel::of(const DashboardData& data) {
   model.thermalWarning = reading.thermal == ThermalLevel::serious || reading.thermal == ThermalLevel::critical;
   if (auto on = reading.limit.as<LimitState::On>()) model.historyLimit = on->percent;
   model.historyFilling = data.history.size() <= 1;
-  if (level == DetailLevel::technical) model.readings = Meaning::Now::readings(reading);
+  if (level == DetailLevel::technical) model.readings = Meaning::Now::readings(reading, data.thermalRead);
   return model;
 }

@@ -75,6 +75,9 @@ TEST(MeaningNow, Readings) {
     s.thermal = level;
     EXPECT_EQ(Meaning::Now::readings(s).back().detail, trip) << rawValue(level);
   }
+  // No zone read: the reading's nominal level names no trip.
+  s.thermal = ThermalLevel::nominal;
+  EXPECT_EQ(Meaning::Now::readings(s, false).back(), (Meaning::Line{"Thermal trip", "No reading"}));
 
   // A reading that carries a code (one recorded elsewhere) shows it before the heat.
   s.pluggedIn = true;
