@@ -1530,7 +1530,9 @@ struct DesktopSession {
   std::filesystem::path mark = dir.path / "opened";
   explicit DesktopSession(const std::string& desktop, const std::string& tool = {}) {
     if (!tool.empty()) {
-      const auto program = dir.write("bin/" + tool, "#!/bin/sh\necho \"$@\" > " + mark.string() + "\n");
+      // The mark appears whole: a test that sees it reads what the tool was asked.
+      const auto program = dir.write("bin/" + tool, "#!/bin/sh\necho \"$@\" > " + mark.string() + ".part && mv " +
+                                                         mark.string() + ".part " + mark.string() + "\n");
       std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     }
     ::setenv("XDG_CURRENT_DESKTOP", desktop.c_str(), 1);
