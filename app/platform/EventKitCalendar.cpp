@@ -62,7 +62,9 @@ std::string failureText(int error, const std::string& what = {}) { return error 
 /// Why a calendar of the desktop's store was not read, as its user reads it: the store's own
 /// words name its backends, files and servers, and go to the log alone.
 std::string plainStoreFailure(int error) {
-  return error == ENOENT ? "it's no longer in the calendar service" : "the calendar service couldn't read it";
+  return error == ENOENT      ? "it's no longer in the calendar service"
+         : error == ETIMEDOUT ? "doesn't answer"
+                              : "the calendar service couldn't read it";
 }
 
 /// Where the desktop's calendar store, and each of its calendars by its UID, stand among the
@@ -119,6 +121,7 @@ struct EventKitCalendar::Job {
   std::string revision = {};  // a store calendar's revision that the kept read holds
   CalendarReading::RecordRequest::Op op{};  // what is asked of the record
   std::string text{};                       // the record's text to write, or why it is set aside
+  double handed = 0;                        // on the stopwatch, when it was last handed to a reader
 };
 
 /// A reader program and the job it does, which may go on from an earlier call.
@@ -516,6 +519,28 @@ void EventKitCalendar::sayOnce(const std::string& what, const std::string& line)
   Log::category("calendar")->warn("{}", line);
 }
 
+void EventKitCalendar::storeSilent(const Job& job) const {
+  // A request of a period that is over (handed out before the store answered again) ends it no
+  // second time, whichever way it ends now.
+  if (storeStuck_ || job.handed < storeBack_) return;
+  storeStuck_ = true;
+  storeStuckAt_ = stopwatch_();
+  storeStuckOn_ = job.kind;
+  Log::category("calendar")->warn(
+      "calendar: the desktop's calendar store does not answer (first: {}); what it gave before is used until it "
+      "answers",
+      job.kind == Job::Kind::storeList ? std::string("its list of calendars") : describe(job.kind, job.path));
+}
+
+void EventKitCalendar::storeAnswered(const Job& job) const {
+  // Only a request of the kind that got stuck (the list of calendars, or a calendar: the store
+  // answers each through a service of its own), handed out after it did, says that it answers
+  // again.
+  if (!storeStuck_ || job.kind != storeStuckOn_ || job.handed < storeStuckAt_) return;
+  storeStuck_ = false;
+  storeBack_ = job.handed;
+}
+
 std::string EventKitCalendar::describe(JobKind kind, const fs::path& path) const {
   if (kind == JobKind::storeList) return "the desktop's calendar store";
   if (kind == JobKind::storeCalendar) {
@@ -525,15 +550,23 @@ std::string EventKitCalendar::describe(JobKind kind, const fs::path& path) const
   return Log::priv(path.string());
 }
 
-void EventKitCalendar::takeStoreListing(Call& call, const CalendarReading::StoreListing& listing) const {
-  if (listing.state == CalendarReading::StoreListing::State::failed) {
+void EventKitCalendar::takeStoreListing(Call& call, const Job& job, const CalendarReading::StoreListing& listing) const {
+  using State = CalendarReading::StoreListing::State;
+  if (listing.state == State::stuck) {
+    // Not listed in the bus's time: its calendars as last listed, and the read is not complete.
+    storeSilent(job);
+    call.why[kStorePath] = "doesn't answer";
+    call.failed = true;
+  } else if (listing.state == State::failed) {
     // Not listed: its calendars as last listed, and the read is not complete.
+    storeAnswered(job);
     sayOnce(kStorePath.string(), fmt::format("calendar: the desktop's calendar store could not be listed ({}); its "
                                              "calendars are read as last listed",
                                              Log::priv(listing.failure)));
     call.why[kStorePath] = "the calendar service couldn't list its calendars";
     call.failed = true;
   } else {
+    storeAnswered(job);
     said_.erase(kStorePath.string());
     store_ = listing;
     call.storeListed = true;
@@ -668,7 +701,12 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
   const fs::path& file = job.path;
   FileState& state = files_[file];
   if (state.stamp != job.stamp) return true;  // listed anew since: that version is read instead
-  for (const auto& line : result.warnings) log->warn("{}", line);
+  // A store calendar's warnings say what the store keeps, which each of its reads finds again:
+  // said once in a run.
+  for (const auto& line : result.warnings)
+    if (job.kind != Job::Kind::storeCalendar) log->warn("{}", line);
+    else if (storeWarnings_.insert(file.string() + '\n' + line).second)
+      log->warn("calendar: {}: {}", describe(job.kind, file), line);
   if (result.warningsLeftOut > 0) log->warn("calendar: {} more warnings of a file", result.warningsLeftOut);
   // When the first give-up it holds lapses: those in the record, and those left out for the run.
   auto lapses = [&] {
@@ -691,7 +729,12 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
     const std::string why = failureText(result.failure->error, result.failure->what);
     if (job.kind == Job::Kind::storeCalendar) {
       call.why[file] = plainStoreFailure(result.failure->error);
-      sayOnce(file.string(), fmt::format("calendar: {} not read ({})", describe(job.kind, file), Log::priv(why)));
+      if (result.failure->error == ETIMEDOUT) {
+        storeSilent(job);
+      } else {
+        storeAnswered(job);
+        sayOnce(file.string(), fmt::format("calendar: {} not read ({})", describe(job.kind, file), Log::priv(why)));
+      }
     } else {
       call.why[file] = why;
       sayOnce(file.string(), fmt::format("calendar file not read ({}): {}", why, Log::priv(file.string())));
@@ -754,6 +797,7 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
     }
   }
   said_.erase(file.string());
+  if (job.kind == Job::Kind::storeCalendar) storeAnswered(job);
   // Asked to leave the whole file out: it was given up before.
   if (result.fileKey && std::find(result.skipped.begin(), result.skipped.end(), *result.fileKey) != result.skipped.end())
     return giveUpFile();
@@ -811,13 +855,14 @@ void EventKitCalendar::collect(Call& call, Slot& slot, CalendarReaderProcess::Re
   const bool unexplained = result.status == Status::ended || result.status == Status::failed ||
                            result.status == Status::tooMuch;
   if (job.kind == Job::Kind::storeList) {
-    if (!unexplained && result.storeListing) takeStoreListing(call, *result.storeListing);
+    if (!unexplained && result.storeListing) takeStoreListing(call, job, *result.storeListing);
     else if (++job.kills < kTriesPerCall) call.listings.push_front(std::move(job));
     else call.failed = true;
     return;
   }
   if (job.kind == Job::Kind::storeCalendar && result.status == Status::read && result.unchanged) {
     // Still at the revision read before: what was kept holds.
+    storeAnswered(job);
     FileState& state = files_[job.path];
     if (state.kept && state.revision == result.revision) {
       state.lastRead = calls_;
@@ -981,6 +1026,7 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
         else call.files.emplace(std::tuple(2, 0, 0, 0), std::move(job));
         continue;
       }
+      job.handed = now;
       free->job = std::move(job);
       free->since = now;
       free->seen.reset();
@@ -1084,7 +1130,6 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   // The desktop's calendar store, as last listed: a store that runs and was not listed in this
   // call leaves the read incomplete, as a folder does.
   if (call.storeAsked && !call.storeListed) read.complete = false;
-  const double answered = stopwatch_();
   // The store itself, asked and not listed at several reads in a row, couldn't be read, nor
   // could its calendars that were not read.
   std::set<fs::path> storePresent{kStorePath};
@@ -1105,14 +1150,12 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     if (!call.done.count(path)) {
       read.complete = false;
       one.state = CalendarSeen::State::reading;
-      const bool silent = stillLetGo(path) || std::any_of(slots_.begin(), slots_.end(), [&](const auto& slot) {
-                            return slot->job && slot->job->path == path && answered - slot->since >= maxSecondsPerCall;
-                          });
-      // One failed or silent read is no verdict: a calendar has failed when it failed or was
-      // silent at several reads in a row.
+      // One read without its answer is no verdict: a calendar has failed when it did not answer
+      // at several reads in a row, whether it failed, its reader waited, or no reader reached it
+      // (the others held by the store).
       const auto why = call.why.find(path);
       int& stalls = stalls_[path];
-      if (why != call.why.end() || silent) ++stalls;
+      ++stalls;
       if (stalls >= failedAfter) {
         one.state = CalendarSeen::State::failed;
         one.failure = why != call.why.end() ? why->second : "doesn't answer";
@@ -1158,6 +1201,10 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     slot->seen = seen;
     if (working) continue;
     const Job& job = *slot->job;
+    if (job.kind == Job::Kind::storeList || job.kind == Job::Kind::storeCalendar) {
+      storeSilent(job);
+      continue;
+    }
     const bool earlier = job.kind == Job::Kind::file || job.kind == Job::Kind::storeCalendar
                              ? files_.count(job.path) && files_.at(job.path).kept
                          : job.kind == Job::Kind::calendar ? calendars_.count(job.path) > 0

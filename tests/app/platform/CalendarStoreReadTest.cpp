@@ -255,6 +255,84 @@ TEST(CalendarStore, AStoreThatDoesNotAnswerLeavesTheReadIncomplete) {
   EXPECT_NE(said[0].find("the desktop's calendar store does not answer"), std::string::npos) << said[0];
 }
 
+/// The lines of the log that say a calendar of the store did not answer or was not read.
+std::vector<std::string> storeComplaints() {
+  std::vector<std::string> said;
+  for (const auto& line : Log::recent())
+    if (line.message.find("does not answer") != std::string::npos || line.message.find(" not read") != std::string::npos)
+      said.push_back(line.message);
+  return said;
+}
+
+// A calendar service that is stuck (stopped) with more calendars than there are readers: every
+// calendar of the store is shown as couldn't be read after three reads without its answer, those
+// no reader reached included; the log says so once for the whole stuck period, whether a request
+// waits or ends in the bus's time-out, also once the service answers again.
+TEST(CalendarStore, AStuckCalendarServiceIsSaidOnceAndShownAsNotReadAfterThreeReads) {
+  TempDir dir;
+  DesktopCalendarStore store(dir.path / "desktop");
+  for (int i = 0; i < 10; ++i) store.calendar("trips" + std::to_string(i), "Trips " + std::to_string(i), kTripsCalendar);
+  ASSERT_TRUE(store.start());
+  GrantedAccess access;
+  {
+    // The store's services run.
+    const EventKitCalendar first(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
+    ASSERT_TRUE(readThrough(first).complete);
+  }
+  const pid_t factory = store.service("evolution-calendar-factory");
+  ASSERT_GT(factory, 0);
+  ::kill(factory, SIGSTOP);
+  Log::clearRecent();
+  {
+    const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
+    EventKitCalendar::Read read;
+    for (int call = 0; call < EventKitCalendar::failedAfter; ++call) {
+      read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+      EXPECT_FALSE(read.complete);
+    }
+    std::size_t calendars = 0;
+    for (const auto& c : read.calendars) {
+      if (c.origin != CalendarSeen::Origin::store) continue;
+      ++calendars;
+      EXPECT_EQ(c.state, CalendarSeen::State::failed) << c.title;
+      EXPECT_EQ(c.failure, "doesn't answer") << c.title;
+    }
+    EXPECT_GT(calendars, EventKitCalendar::maxReaders);
+    // Past the bus's time-out of 25 seconds, as the peeks go on.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+    ::kill(factory, SIGCONT);
+    read = readThrough(reader);
+    EXPECT_TRUE(read.complete);
+    EXPECT_EQ(read.events.size(), 10u);
+  }
+  const auto said = storeComplaints();
+  ASSERT_EQ(said.size(), 1u) << said[1];
+  EXPECT_NE(said[0].find("the desktop's calendar store does not answer"), std::string::npos) << said[0];
+}
+
+// A calendar service that ended (restarted, or updated) is connected to anew within the same read:
+// no calendar already opened fails for it, and what changed meanwhile is read.
+TEST(CalendarStore, ARestartedCalendarServiceIsReconnectedWithinTheRead) {
+  TempDir dir;
+  DesktopCalendarStore store(dir.path / "desktop");
+  store.calendar("trips", "Trips", kTripsCalendar);
+  ASSERT_TRUE(store.start());
+  GrantedAccess access;
+  const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
+  ASSERT_TRUE(readThrough(reader).complete);
+  const pid_t factory = store.service("evolution-calendar-factory");
+  ASSERT_GT(factory, 0);
+  ::kill(factory, SIGKILL);
+  for (int look = 0; look < 250 && DesktopCalendarStore::processTicks(factory) > 0; ++look)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Log::clearRecent();
+  const auto read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(titles(read), std::vector<std::string>{"Flight to Oslo @2026-05-06T03:00:00Z in Trips"});
+  EXPECT_EQ(storeComplaints(), std::vector<std::string>{});
+}
+
 // What a calendar of the store could not be read for is said in plain words on the list, and the
 // store's own words (which name its backends, paths and servers) go to the log marked private;
 // two calendars of one title are told apart by the accounts they belong to.
