@@ -178,6 +178,35 @@ class EventKitCalendar {
   struct Job;
   struct Slot;
   struct Call;
+  struct Assembly;
+  // A read, step by step: the call's first jobs; handing them out to the readers and taking their
+  // answers until the call's bound; putting together what the folder and the store gave; saying
+  // what waits.
+  Call beginCall(Date from, Date to) const;
+  void runCall(Call& call) const;
+  /// Hands out jobs while a reader is free.
+  void handOut(Call& call) const;
+  /// The next job to hand out: a listing, else a file; those of a mount that holds all the readers
+  /// it may are left for a later call.
+  std::optional<Job> nextJob(Call& call, double now) const;
+  /// Files wait for the record of what was given up.
+  bool filesHeld(const Call& call) const;
+  /// With all readers held, lets go of the one held longest; false when none has been held long.
+  bool letGoOldest(Call& call, double now) const;
+  /// Asks the slot's reader to do `job`; false when it could not be asked.
+  bool send(Slot& slot, Job& job, const Call& call) const;
+  /// The occurrences in the window of what this call read of `file`, or else of what an earlier
+  /// read kept, in the calendar named.
+  void addEvents(Assembly& into, const Call& call, const std::filesystem::path& file, const std::string& title,
+                 bool isBirthday) const;
+  void addFolder(Assembly& into, const Call& call) const;
+  void addStore(Assembly& into, const Call& call) const;
+  /// Forgets what is no longer in the folder, once it and all its calendars were listed.
+  void forgetGone(const Assembly& made, const Call& call) const;
+  /// Says what the readers wait on, once while it lasts.
+  void sayWaiting(Call& call, double now) const;
+  /// Wakes the drainer when readers still have jobs.
+  void leaveToDrainer() const;
   void collect(Call& call, Slot& slot, CalendarReaderProcess::Result& result) const;
   void takeListing(Call& call, const Job& job, const CalendarReading::Listing& listing) const;
   /// Takes in what a reader gave for a file; false when the file is to be read again.
