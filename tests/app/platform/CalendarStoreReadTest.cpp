@@ -20,6 +20,7 @@
 #include "platform/ProcStat.hpp"
 #include "support/DesktopCalendarStore.hpp"
 #include "TempDir.hpp"
+#include "WorkStopwatch.hpp"
 
 namespace desktop_store_read {
 
@@ -368,25 +369,32 @@ TEST(CalendarStore, ItsWordsOnTheListAndInTheLog) {
   EXPECT_NE(said[0].find("(<private>)"), std::string::npos) << said[0];
 }
 
-/// The processor time (clock ticks) of this process's calendar readers.
-long long readersTicks() {
-  long long sum = 0;
+/// Whether every calendar reader of this process has said all it had to and waits for its next
+/// job: its main thread reads its standard input, a stream socket (a reader that waits on the
+/// store, works, or writes into a full stream does not).
+bool readersWaitForAJob() {
   std::error_code ignored;
   for (const auto& process : fs::directory_iterator("/proc", ignored)) {
     std::ifstream in(process.path() / "stat");
     std::string line;
     std::getline(in, line);
     ProcStat::Fields fields;
-    if (ProcStat::parse(line, fields) && fields.parent == ::getpid() && fields.comm.starts_with("ZerithCalendar"))
-      sum += static_cast<long long>(fields.ticks);
+    if (!ProcStat::parse(line, fields) || fields.parent != ::getpid() || !fields.comm.starts_with("ZerithCalendar"))
+      continue;
+    std::ifstream at(process.path() / "wchan");
+    std::string wchan;
+    at >> wchan;
+    if (wchan != "unix_stream_read_generic" && wchan != "pipe_read" && wchan != "anon_pipe_read") return false;
   }
-  return sum;
+  return true;
 }
 
 // A store calendar with 50,000 events of the window: the reader's answer is taken as the reader
-// says it, also between calls and whatever the age of its job, so once the readers and the store
-// have nothing left to do, the next call has it all. (The calls here are short: the stopwatch
-// runs ten times as fast, so the job soon counts as old.)
+// says it, also between calls and whatever the age of its job, so once the readers have said all
+// they had to, the next call has it all: a call lists the store, the next hands out its calendars,
+// the one after takes their answers, however long the store and the readers took in between.
+// (The calls here are short: the stopwatch runs ten seconds for each second of the readers' work,
+// so the job soon counts as old.)
 TEST(CalendarStore, ALargeAnswerIsTakenAsTheReaderSaysIt) {
   TempDir dir;
   std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
@@ -405,31 +413,24 @@ TEST(CalendarStore, ALargeAnswerIsTakenAsTheReaderSaysIt) {
   store.calendar("big", "Big", ics);
   ASSERT_TRUE(store.start());
   GrantedAccess access;
-  const auto start = std::chrono::steady_clock::now();
-  const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0, [start] {
-    return 10 * std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  });
-  // Until the readers and the store have nothing left to do: their processor time still for a second.
-  auto quiet = [&] {
-    long long last = -1;
-    for (int look = 0; look < 240; ++look) {
-      const long long now = readersTicks() + store.ticks();
-      if (now - last <= 2) return;
-      last = now;
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
+  const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0,
+                                workStopwatch(10));
+  // Until the readers have said all they had to, however long the store and they take.
+  auto saidAll = [] {
+    for (int look = 0; look < 2400 && !readersWaitForAJob(); ++look)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
   };
   EventKitCalendar::Read read{{}, false, {}};
   int calls = 0;
   while (!read.complete && calls < 12) {
     read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
     ++calls;
-    if (!read.complete) quiet();
+    if (!read.complete) saidAll();
   }
   EXPECT_TRUE(read.complete);
   EXPECT_EQ(read.events.size(), static_cast<std::size_t>(kEvents));
   // The store listed, its calendars handed out, their answers taken: however many events.
-  EXPECT_LE(calls, 4);
+  EXPECT_LE(calls, 3);
 }
 
 }  // namespace desktop_store_read
