@@ -250,16 +250,17 @@ CalendarStore::Answer readOnce(const StoreRequest& request, const Calendar& user
   // The contacts' calendar makes each birthday anew from its contact, with no occurrence of its
   // own: its repeating events are all there is, without asking for each again.
   const bool madeFromContacts = !found->second.revised;
+  std::set<std::string> repeatingUids;
   for (GSList* at = repeating; at; at = at->next) {
     auto* native = static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(at->data)));
+    repeatingUids.insert(uidOf(at->data));
     if (madeFromContacts) take(native);
     else repeatingByUid[uidOf(at->data)].push_back(native);
   }
+  repeatingUids.erase(std::string());
   repeatingByUid.erase(std::string());
-  std::set<std::string> repeatingUids;
   bool notGivenBack = false;
   for (const auto& [id, asListed] : repeatingByUid) {
-    repeatingUids.insert(id);
     GSList* instances = nullptr;
     GError* instancesRaw = nullptr;
     if (!e_cal_client_get_objects_for_uid_sync(client, id.c_str(), &instances, nullptr, &instancesRaw)) {
