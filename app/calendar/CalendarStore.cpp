@@ -50,6 +50,15 @@ bool storeMissing(const GError* error) {
          g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND);
 }
 
+/// Whether `error` says that the store did not answer in time (the bus's time-out): the store is
+/// stuck, rather than refusing.
+bool timedOut(const GError* error) {
+  return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT);
+}
+
 /// Lets what libecal queued on this thread's main context run: nothing waits here.
 void runQueued() {
   while (g_main_context_iteration(nullptr, FALSE)) {
@@ -74,6 +83,11 @@ ESourceRegistry* theRegistry(GError** error, bool* noBus = nullptr) {
   return registry.get();
 }
 
+/// How far a time of the store's may lie from where the store places it: the store takes a
+/// floating time, or one in a zone it does not know, as UTC, and the widest zone offsets are 14
+/// hours ahead of it and 12 behind. The reading places each time and keeps the window's.
+constexpr double kWidestOffset = 14 * 3600.0;
+
 /// The store's query for the one-off events of [from, to) in UTC. A repeating event is never put
 /// to the time range: the store would expand its rule itself, without bound (a rule repeating every
 /// second for years holds its calendar factory for hours). The `and` stops at its first false term.
@@ -87,7 +101,7 @@ std::string oneOffsOf(Date from, Date to) {
   };
   // The end is rounded up a second, so that a window ending within a second is still whole.
   return fmt::format(R"((and (not (has-recurrences?)) (occur-in-time-range? (make-time "{}") (make-time "{}"))))",
-                     at(from), at(Date(to.secondsSince1970 + 1)));
+                     at(from - kWidestOffset), at(Date(to.secondsSince1970 + kWidestOffset + 1)));
 }
 /// The store's query for the repeating events, whatever their dates: their rules are left to the
 /// reading, which bounds its own work.
@@ -122,8 +136,10 @@ StoreListing CalendarStore::list() {
   const Error error(raw);
   if (!sources) {
     // No bus, or no store on it: this session has none, which is no failure.
-    listing.state = noBus || storeMissing(error.get()) ? StoreListing::State::absent : StoreListing::State::failed;
-    if (listing.state == StoreListing::State::failed) listing.failure = textOf(error.get());
+    listing.state = noBus || storeMissing(error.get()) ? StoreListing::State::absent
+                    : timedOut(error.get())                 ? StoreListing::State::stuck
+                                                            : StoreListing::State::failed;
+    if (listing.state != StoreListing::State::absent) listing.failure = textOf(error.get());
     // A later job tries again: the store may start meanwhile.
     registry.reset();
     return listing;
@@ -158,13 +174,15 @@ StoreListing CalendarStore::list() {
   return listing;
 }
 
-CalendarStore::Answer CalendarStore::read(const StoreRequest& request, const Calendar& user,
-                                          const CalendarFileReader::Sink& sink) {
-  runQueued();
-  Answer answer;
+namespace {
+
+/// Reads one calendar through its client, connected on the way when it is not yet.
+CalendarStore::Answer readOnce(const StoreRequest& request, const Calendar& user, const CalendarFileReader::Sink& sink) {
+  CalendarStore::Answer answer;
   const std::string& uid = request.read.file;
-  auto failed = [&](int error, std::string what) {
-    answer.failure = Failure{error, cut(what, maxWarningBytes)};
+  // A request the store did not answer in time says so by its error, whatever its words.
+  auto failed = [&](int error, std::string what, const GError* cause = nullptr) {
+    answer.failure = Failure{timedOut(cause) ? ETIMEDOUT : error, cut(what, maxWarningBytes)};
     clients.erase(uid);
     return answer;
   };
@@ -178,7 +196,7 @@ CalendarStore::Answer CalendarStore::read(const StoreRequest& request, const Cal
     GError* raw = nullptr;
     ESourceRegistry* sources = theRegistry(&raw);
     const Error error(raw);
-    if (!sources) return failed(0, "calendar store not there: " + textOf(error.get()));
+    if (!sources) return failed(0, "calendar store not there: " + textOf(error.get()), error.get());
     Ref<ESource> source(e_source_registry_ref_source(sources, uid.c_str()));
     if (!source) return failed(ENOENT, {});
     GError* connectRaw = nullptr;
@@ -187,7 +205,7 @@ CalendarStore::Answer CalendarStore::read(const StoreRequest& request, const Cal
     EClient* client = e_cal_client_connect_sync(source.get(), E_CAL_CLIENT_SOURCE_TYPE_EVENTS,
                                                 static_cast<guint32>(-1), nullptr, &connectRaw);
     const Error connectError(connectRaw);
-    if (!client) return failed(0, "calendar not opened: " + textOf(connectError.get()));
+    if (!client) return failed(0, "calendar not opened: " + textOf(connectError.get()), connectError.get());
     found = clients.emplace(uid, Connected{Ref<ECalClient>(E_CAL_CLIENT(client)), !fromContacts(source.get())}).first;
   }
   ECalClient* client = found->second.client.get();
@@ -216,44 +234,60 @@ CalendarStore::Answer CalendarStore::read(const StoreRequest& request, const Cal
   };
   auto listed = [&](const std::string& query, GSList** components) {
     GError* listRaw = nullptr;
-    if (e_cal_client_get_object_list_sync(client, query.c_str(), components, nullptr, &listRaw)) return std::string();
-    const Error listError(listRaw);
-    return textOf(listError.get());
+    if (!e_cal_client_get_object_list_sync(client, query.c_str(), components, nullptr, &listRaw) && !listRaw)
+      g_set_error_literal(&listRaw, G_IO_ERROR, G_IO_ERROR_FAILED, "unknown error");
+    return Error(listRaw);
   };
   auto uidOf = [](gpointer component) {
     const char* uid = icalcomponent_get_uid(static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(component))));
     return std::string(uid ? uid : "");
   };
   GSList* repeating = nullptr;
-  if (auto why = listed(kRepeating, &repeating); !why.empty())
-    return failed(0, "calendar's repeating events not listed: " + why);
-  std::set<std::string> repeatingUids;
+  if (const auto why = listed(kRepeating, &repeating))
+    return failed(0, "calendar's repeating events not listed: " + textOf(why.get()), why.get());
+  // Each repeating event as listed, by its UID.
+  std::map<std::string, std::vector<icalcomponent*>> repeatingByUid;
   // The contacts' calendar makes each birthday anew from its contact, with no occurrence of its
   // own: its repeating events are all there is, without asking for each again.
   const bool madeFromContacts = !found->second.revised;
+  std::set<std::string> repeatingUids;
   for (GSList* at = repeating; at; at = at->next) {
+    auto* native = static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(at->data)));
     repeatingUids.insert(uidOf(at->data));
-    if (madeFromContacts) take(static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(at->data))));
+    if (madeFromContacts) take(native);
+    else repeatingByUid[uidOf(at->data)].push_back(native);
   }
-  g_slist_free_full(repeating, g_object_unref);
   repeatingUids.erase(std::string());
-  for (const auto& id : madeFromContacts ? std::set<std::string>() : repeatingUids) {
+  repeatingByUid.erase(std::string());
+  bool notGivenBack = false;
+  for (const auto& [id, asListed] : repeatingByUid) {
     GSList* instances = nullptr;
     GError* instancesRaw = nullptr;
     if (!e_cal_client_get_objects_for_uid_sync(client, id.c_str(), &instances, nullptr, &instancesRaw)) {
       const Error instancesError(instancesRaw);
-      // Removed since it was listed: nothing of it is left to read.
-      if (g_error_matches(instancesError.get(), E_CAL_CLIENT_ERROR, E_CAL_CLIENT_ERROR_OBJECT_NOT_FOUND)) continue;
-      return failed(0, "calendar's repeating event not read: " + textOf(instancesError.get()));
+      // Listed but not given back by its UID (removed meanwhile, or a UID the store cannot look up
+      // again, as one holding a byte that is no UTF-8): read as listed, its moved and cancelled
+      // occurrences unknown. Only an answer for its UID replaces it.
+      if (g_error_matches(instancesError.get(), E_CAL_CLIENT_ERROR, E_CAL_CLIENT_ERROR_OBJECT_NOT_FOUND)) {
+        for (auto* native : asListed) take(native);
+        notGivenBack = true;
+        continue;
+      }
+      g_slist_free_full(repeating, g_object_unref);
+      return failed(0, "calendar's repeating event not read: " + textOf(instancesError.get()), instancesError.get());
     }
     for (GSList* at = instances; at; at = at->next)
       take(static_cast<icalcomponent*>(
           i_cal_object_get_native(I_CAL_OBJECT(e_cal_component_get_icalcomponent(E_CAL_COMPONENT(at->data))))));
     g_slist_free_full(instances, g_object_unref);
   }
+  g_slist_free_full(repeating, g_object_unref);
+  if (notGivenBack)
+    sink.warning("a repeating event the store listed is not given back by its UID; it is read as listed, without its "
+                 "moved or cancelled occurrences");
   GSList* components = nullptr;
-  if (auto why = listed(oneOffsOf(request.read.from, request.read.to), &components); !why.empty())
-    return failed(0, "calendar's events not listed: " + why);
+  if (const auto why = listed(oneOffsOf(request.read.from, request.read.to), &components))
+    return failed(0, "calendar's events not listed: " + textOf(why.get()), why.get());
   for (GSList* at = components; at; at = at->next)
     // A moved occurrence of a repeating event came with it.
     if (!repeatingUids.count(uidOf(at->data)))
@@ -283,5 +317,22 @@ CalendarStore::Answer CalendarStore::read(const StoreRequest& request, const Cal
   if (revision == request.revision) return unchanged(revision);
   answer.revision = revision;
   answer.outcome = CalendarFileReader::readText(request.read, std::move(text), user, sink);
+  return answer;
+}
+
+}  // namespace
+
+CalendarStore::Answer CalendarStore::read(const StoreRequest& request, const Calendar& user,
+                                          const CalendarFileReader::Sink& sink) {
+  runQueued();
+  const bool connected = clients.count(request.read.file) > 0;
+  auto answer = readOnce(request, user, sink);
+  // A client kept from an earlier job may speak to a calendar service that has ended since (it was
+  // restarted, or updated): connected anew, the calendar is read within the same job. A store that
+  // does not answer is not asked twice.
+  if (connected && answer.failure && answer.failure->error != ETIMEDOUT) {
+    runQueued();
+    answer = readOnce(request, user, sink);
+  }
   return answer;
 }

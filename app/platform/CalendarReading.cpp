@@ -305,7 +305,7 @@ std::optional<StoreListing> decodeStoreListing(std::string_view body) {
   constexpr std::size_t least = 2 * sizeof(std::uint32_t) + 1;
   return decoded<StoreListing>(body, [](WireReader& r, StoreListing& l) {
     std::uint8_t state = 0;
-    if (!r.number(state) || state > static_cast<std::uint8_t>(StoreListing::State::failed)) return false;
+    if (!r.number(state) || state > static_cast<std::uint8_t>(StoreListing::State::stuck)) return false;
     l.state = static_cast<StoreListing::State>(state);
     return r.text(l.failure) && r.list(l.calendars, least, [](WireReader& r, StoreListing::Calendar& c) {
       return r.text(c.uid) && r.text(c.title) && r.text(c.account) && r.flag(c.isBirthday);

@@ -177,9 +177,10 @@ struct StoreListing {
     listed = 0,  // the store answered
     absent = 1,  // no store on this session (not installed, no session bus): no failure
     failed = 2,  // the store is there but could not be listed
+    stuck = 3,   // the store is there but did not answer within the bus's time-out
   };
   State state = State::listed;
-  std::string failure;  // why, when failed
+  std::string failure;  // why, when failed or stuck
   struct Calendar {
     std::string uid;
     std::string title;  // its display name

@@ -62,7 +62,9 @@ std::string failureText(int error, const std::string& what = {}) { return error 
 /// Why a calendar of the desktop's store was not read, as its user reads it: the store's own
 /// words name its backends, files and servers, and go to the log alone.
 std::string plainStoreFailure(int error) {
-  return error == ENOENT ? "it's no longer in the calendar service" : "the calendar service couldn't read it";
+  return error == ENOENT      ? "it's no longer in the calendar service"
+         : error == ETIMEDOUT ? "doesn't answer"
+                              : "the calendar service couldn't read it";
 }
 
 /// Where the desktop's calendar store, and each of its calendars by its UID, stand among the
@@ -119,6 +121,7 @@ struct EventKitCalendar::Job {
   std::string revision = {};  // a store calendar's revision that the kept read holds
   CalendarReading::RecordRequest::Op op{};  // what is asked of the record
   std::string text{};                       // the record's text to write, or why it is set aside
+  double handed = 0;                        // on the stopwatch, when it was last handed to a reader
 };
 
 /// A reader program and the job it does, which may go on from an earlier call.
@@ -159,6 +162,15 @@ struct EventKitCalendar::Call {
   double filesFrom = 0;
   bool storeAsked = false;   // the desktop's calendar store may run, and is asked
   bool storeListed = false;  // and was listed in this call
+};
+
+/// What a call hands back, as it is put together from the folder and the store as last listed.
+struct EventKitCalendar::Assembly {
+  Read read;
+  std::size_t bytes = 0;  // said by the events handed back
+  std::set<fs::path> calendarsPresent, filesPresent;
+  std::set<fs::path> finished;  // the folder's calendars read through
+  std::set<fs::path> storePresent{kStorePath};
 };
 
 EventKitCalendar::EventKitCalendar(fs::path folder, CalendarAccessSetting& access, Calendar calendar, fs::path reader,
@@ -516,6 +528,28 @@ void EventKitCalendar::sayOnce(const std::string& what, const std::string& line)
   Log::category("calendar")->warn("{}", line);
 }
 
+void EventKitCalendar::storeSilent(const Job& job) const {
+  // A request of a period that is over (handed out before the store answered again) ends it no
+  // second time, whichever way it ends now.
+  if (storeStuck_ || job.handed < storeBack_) return;
+  storeStuck_ = true;
+  storeStuckAt_ = stopwatch_();
+  storeStuckOn_ = job.kind;
+  Log::category("calendar")->warn(
+      "calendar: the desktop's calendar store does not answer (first: {}); what it gave before is used until it "
+      "answers",
+      job.kind == Job::Kind::storeList ? std::string("its list of calendars") : describe(job.kind, job.path));
+}
+
+void EventKitCalendar::storeAnswered(const Job& job) const {
+  // Only a request of the kind that got stuck (the list of calendars, or a calendar: the store
+  // answers each through a service of its own), handed out after it did, says that it answers
+  // again.
+  if (!storeStuck_ || job.kind != storeStuckOn_ || job.handed < storeStuckAt_) return;
+  storeStuck_ = false;
+  storeBack_ = job.handed;
+}
+
 std::string EventKitCalendar::describe(JobKind kind, const fs::path& path) const {
   if (kind == JobKind::storeList) return "the desktop's calendar store";
   if (kind == JobKind::storeCalendar) {
@@ -525,15 +559,23 @@ std::string EventKitCalendar::describe(JobKind kind, const fs::path& path) const
   return Log::priv(path.string());
 }
 
-void EventKitCalendar::takeStoreListing(Call& call, const CalendarReading::StoreListing& listing) const {
-  if (listing.state == CalendarReading::StoreListing::State::failed) {
+void EventKitCalendar::takeStoreListing(Call& call, const Job& job, const CalendarReading::StoreListing& listing) const {
+  using State = CalendarReading::StoreListing::State;
+  if (listing.state == State::stuck) {
+    // Not listed in the bus's time: its calendars as last listed, and the read is not complete.
+    storeSilent(job);
+    call.why[kStorePath] = "doesn't answer";
+    call.failed = true;
+  } else if (listing.state == State::failed) {
     // Not listed: its calendars as last listed, and the read is not complete.
+    storeAnswered(job);
     sayOnce(kStorePath.string(), fmt::format("calendar: the desktop's calendar store could not be listed ({}); its "
                                              "calendars are read as last listed",
                                              Log::priv(listing.failure)));
     call.why[kStorePath] = "the calendar service couldn't list its calendars";
     call.failed = true;
   } else {
+    storeAnswered(job);
     said_.erase(kStorePath.string());
     store_ = listing;
     call.storeListed = true;
@@ -668,7 +710,12 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
   const fs::path& file = job.path;
   FileState& state = files_[file];
   if (state.stamp != job.stamp) return true;  // listed anew since: that version is read instead
-  for (const auto& line : result.warnings) log->warn("{}", line);
+  // A store calendar's warnings say what the store keeps, which each of its reads finds again:
+  // said once in a run.
+  for (const auto& line : result.warnings)
+    if (job.kind != Job::Kind::storeCalendar) log->warn("{}", line);
+    else if (storeWarnings_.insert(file.string() + '\n' + line).second)
+      log->warn("calendar: {}: {}", describe(job.kind, file), line);
   if (result.warningsLeftOut > 0) log->warn("calendar: {} more warnings of a file", result.warningsLeftOut);
   // When the first give-up it holds lapses: those in the record, and those left out for the run.
   auto lapses = [&] {
@@ -691,7 +738,12 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
     const std::string why = failureText(result.failure->error, result.failure->what);
     if (job.kind == Job::Kind::storeCalendar) {
       call.why[file] = plainStoreFailure(result.failure->error);
-      sayOnce(file.string(), fmt::format("calendar: {} not read ({})", describe(job.kind, file), Log::priv(why)));
+      if (result.failure->error == ETIMEDOUT) {
+        storeSilent(job);
+      } else {
+        storeAnswered(job);
+        sayOnce(file.string(), fmt::format("calendar: {} not read ({})", describe(job.kind, file), Log::priv(why)));
+      }
     } else {
       call.why[file] = why;
       sayOnce(file.string(), fmt::format("calendar file not read ({}): {}", why, Log::priv(file.string())));
@@ -754,6 +806,7 @@ bool EventKitCalendar::take(Call& call, const Job& job, CalendarReaderProcess::R
     }
   }
   said_.erase(file.string());
+  if (job.kind == Job::Kind::storeCalendar) storeAnswered(job);
   // Asked to leave the whole file out: it was given up before.
   if (result.fileKey && std::find(result.skipped.begin(), result.skipped.end(), *result.fileKey) != result.skipped.end())
     return giveUpFile();
@@ -811,13 +864,14 @@ void EventKitCalendar::collect(Call& call, Slot& slot, CalendarReaderProcess::Re
   const bool unexplained = result.status == Status::ended || result.status == Status::failed ||
                            result.status == Status::tooMuch;
   if (job.kind == Job::Kind::storeList) {
-    if (!unexplained && result.storeListing) takeStoreListing(call, *result.storeListing);
+    if (!unexplained && result.storeListing) takeStoreListing(call, job, *result.storeListing);
     else if (++job.kills < kTriesPerCall) call.listings.push_front(std::move(job));
     else call.failed = true;
     return;
   }
   if (job.kind == Job::Kind::storeCalendar && result.status == Status::read && result.unchanged) {
     // Still at the revision read before: what was kept holds.
+    storeAnswered(job);
     FileState& state = files_[job.path];
     if (state.kept && state.revision == result.revision) {
       state.lastRead = calls_;
@@ -845,13 +899,7 @@ void EventKitCalendar::collect(Call& call, Slot& slot, CalendarReaderProcess::Re
   else call.failed = true;
 }
 
-EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess access) const {
-  const std::lock_guard lock(reading_);
-  lastReads_ = 0;
-  if (access != CalendarAccess::granted) return {};
-  takeFolder();
-  ++calls_;
-  const auto log = Log::category("calendar");
+EventKitCalendar::Call EventKitCalendar::beginCall(Date from, Date to) const {
   Call call;
   call.from = from;
   call.to = to;
@@ -885,235 +933,230 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
   if (!call.storeAsked) store_ = CalendarReading::StoreListing{CalendarReading::StoreListing::State::absent, {}, {}};
   else if (!underWay(Job::Kind::storeList, kStorePath) && !stillLetGo(kStorePath))
     call.listings.push_back(Job{Job::Kind::storeList, kStorePath});
+  return call;
+}
 
-  // The next job to hand out: a listing, else a file; those of a mount that holds all the
-  // readers it may are left for a later call.
-  auto nextJob = [&](double now) -> std::optional<Job> {
-    std::map<std::string, bool> open;  // per mount: whether it may take another job
-    // Whether the job may go now; else it waits with its mount's others.
-    auto mayTake = [&](Job& job, std::optional<Call::Turn> turn) {
-      const std::string mount = mountOf(job);
-      auto it = open.find(mount);
-      if (it == open.end()) it = open.emplace(mount, heldOn(mount, now) < maxReadersPerMount).first;
-      if (!it->second) call.held[mount].emplace_back(turn, std::move(job));
-      return it->second;
-    };
-    while (!call.listings.empty()) {
-      Job job = std::move(call.listings.front());
-      call.listings.pop_front();
-      if (mayTake(job, std::nullopt)) return job;
-    }
-    if (!givenUpRecord_.merged() && now < call.filesFrom) return std::nullopt;
-    while (!call.files.empty()) {
-      const auto turn = call.files.begin()->first;
-      Job job = std::move(call.files.begin()->second);
-      call.files.erase(call.files.begin());
-      if (mayTake(job, turn)) return job;
-    }
-    return std::nullopt;
+std::optional<EventKitCalendar::Job> EventKitCalendar::nextJob(Call& call, double now) const {
+  std::map<std::string, bool> open;  // per mount: whether it may take another job
+  // Whether the job may go now; else it waits with its mount's others.
+  auto mayTake = [&](Job& job, std::optional<Call::Turn> turn) {
+    const std::string mount = mountOf(job);
+    auto it = open.find(mount);
+    if (it == open.end()) it = open.emplace(mount, heldOn(mount, now) < maxReadersPerMount).first;
+    if (!it->second) call.held[mount].emplace_back(turn, std::move(job));
+    return it->second;
   };
-  auto filesHeld = [&] { return !givenUpRecord_.merged() && stopwatch_() < call.filesFrom && !call.files.empty(); };
-  // Hands out jobs while a reader is free: at most `readers` at work that have not taken long,
-  // and a reader of their own beside those that have, up to `maxReaders`.
-  auto handOut = [&] {
-    while (!call.noReader && !stopped_ && (!call.listings.empty() || (!call.files.empty() && !filesHeld()))) {
-      const double now = stopwatch_();
-      std::size_t working = 0;
-      bool anyFree = false;
-      for (auto& slot : slots_) {
-        if (!slot->job) anyFree = true;
-        else if (now - slot->since < stallAfter) ++working;
+  while (!call.listings.empty()) {
+    Job job = std::move(call.listings.front());
+    call.listings.pop_front();
+    if (mayTake(job, std::nullopt)) return job;
+  }
+  if (!givenUpRecord_.merged() && now < call.filesFrom) return std::nullopt;
+  while (!call.files.empty()) {
+    const auto turn = call.files.begin()->first;
+    Job job = std::move(call.files.begin()->second);
+    call.files.erase(call.files.begin());
+    if (mayTake(job, turn)) return job;
+  }
+  return std::nullopt;
+}
+
+bool EventKitCalendar::filesHeld(const Call& call) const {
+  return !givenUpRecord_.merged() && stopwatch_() < call.filesFrom && !call.files.empty();
+}
+
+bool EventKitCalendar::letGoOldest(Call& call, double now) const {
+  // All readers held: the one that has not answered longest is let go (killed; one stuck in the
+  // kernel ends when its mount answers, and counts against that mount until then), and what it
+  // did is not asked again before.
+  Slot* oldest = nullptr;
+  for (auto& slot : slots_)
+    if (now - slot->since >= 2 * maxSecondsPerCall && (!oldest || slot->since < oldest->since)) oldest = slot.get();
+  if (!oldest) return false;
+  letGo_[oldest->job->path] = LetGo{oldest->process->pid(), mountOf(*oldest->job)};
+  oldest->process->abandon();
+  oldest->job.reset();
+  call.failed = true;
+  return true;
+}
+
+bool EventKitCalendar::send(Slot& free, Job& job, const Call& call) const {
+  if (job.kind == Job::Kind::record)
+    return free.process->begin(CalendarReading::RecordRequest{job.op, job.path.string(), job.text, call.wall});
+  if (job.kind == Job::Kind::file) {
+    ++lastReads_;
+    const double megabytes = static_cast<double>(job.stamp[2]) / (1024.0 * 1024.0);
+    job.parseSeconds = bounds_.parseSeconds + bounds_.parseSecondsPerMegabyte * megabytes;
+    CalendarReading::Request request{job.path.string(), job.from, job.until, job.parseSeconds,
+                                     bounds_.eventSeconds, givenUpRecord_.keys(job.path, wallClock_())};
+    const auto& unrecorded = files_[job.path].unrecorded;
+    request.skip.insert(request.skip.end(), unrecorded.begin(), unrecorded.end());
+    // A file says at most what the application keeps, and a few warnings.
+    return free.process->begin(request, maxBytesKept + 1024 * 1024);
+  }
+  if (job.kind == Job::Kind::storeCalendar) {
+    // A calendar of the store: its size is known only once the store has given it, so its
+    // parse has the bound of a small file; each event has its own.
+    job.parseSeconds = bounds_.parseSeconds;
+    const CalendarReading::Request request{job.path.string().substr(kStorePath.string().size()), job.from,
+                                           job.until, job.parseSeconds, bounds_.eventSeconds,
+                                           givenUpRecord_.keys(job.path, wallClock_())};
+    return free.process->begin(CalendarReading::StoreRequest{request, job.revision}, maxBytesKept + 1024 * 1024);
+  }
+  if (job.kind == Job::Kind::storeList) return free.process->beginStoreList();
+  return free.process->begin(CalendarReading::ListRequest{job.path.string(), job.kind == Job::Kind::calendar});
+}
+
+void EventKitCalendar::handOut(Call& call) const {
+  // At most `readers` at work that have not taken long, and a reader of their own beside those
+  // that have, up to `maxReaders`.
+  while (!call.noReader && !stopped_ && (!call.listings.empty() || (!call.files.empty() && !filesHeld(call)))) {
+    const double now = stopwatch_();
+    std::size_t working = 0;
+    bool anyFree = false;
+    for (auto& slot : slots_) {
+      if (!slot->job) anyFree = true;
+      else if (now - slot->since < stallAfter) ++working;
+    }
+    if (working >= readers) return;
+    if (!anyFree && slots_.size() >= maxReaders && !letGoOldest(call, now)) return;
+    auto next = nextJob(call, now);
+    if (!next) return;
+    Job job = std::move(*next);
+    Slot* free = freeReader(&call, call.ends);
+    if (!free) {
+      call.listings.push_front(std::move(job));
+      return;
+    }
+    const bool listing = job.kind != Job::Kind::file && job.kind != Job::Kind::storeCalendar;
+    if (!send(*free, job, call)) {
+      free->process->abandon();
+      if (++job.kills >= kTriesPerCall) call.failed = call.failed || job.kind != Job::Kind::record;
+      else if (listing) call.listings.push_back(std::move(job));
+      else call.files.emplace(std::tuple(2, 0, 0, 0), std::move(job));
+      continue;
+    }
+    job.handed = now;
+    free->job = std::move(job);
+    free->since = now;
+    free->seen.reset();
+    free->answer.reset();
+  }
+}
+
+void EventKitCalendar::runCall(Call& call) const {
+  for (;;) {
+    if (stopped_) break;
+    saveRecord(call.ends);
+    handOut(call);
+    // Waited for: the jobs of this call, and those of earlier calls that have not taken two
+    // whole calls yet. One that has (a mount that stalled) is taken up when it answers.
+    std::vector<pollfd> ready;
+    const double now = stopwatch_();
+    bool waiting = !call.noReader && (!call.listings.empty() || !call.files.empty());
+    bool answered = false;  // a reader answered between calls
+    for (auto& slot : slots_) {
+      if (!slot->job) continue;
+      answered = answered || slot->answer;
+      ready.push_back({slot->process->descriptor(), POLLIN, 0});
+      // The record is not waited for: the first call holds its files for it instead.
+      waiting = waiting || (now - slot->since < 2 * maxSecondsPerCall && slot->job->kind != Job::Kind::record);
+      // A job that takes long: what its reader has done so far, to tell work from waiting.
+      if (!slot->seen && now - slot->since >= stallAfter)
+        slot->seen.emplace(processState(slot->process->pid()).second, slot->process->heard());
+    }
+    const bool last = !waiting || now >= call.ends;
+    const double left = last || answered ? 0 : std::min(0.05, std::max(0.0, call.ends - now));
+    ::poll(ready.data(), ready.size(), static_cast<int>(std::ceil(left * 1000)));
+    bool taken = false;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      Slot& slot = *slots_[i];
+      if (!slot.job) continue;
+      auto result = answerOf(slot, stopwatch_() - 1);
+      if (result.status == CalendarReaderProcess::Result::Status::pending) {
+        // A reader stopped from outside is let go, and its job done again.
+        if (stopwatch_() - slot.since >= stallAfter && slot.process->lost())
+          result.status = CalendarReaderProcess::Result::Status::ended;
+        else continue;
       }
-      if (working >= readers) return;
-      if (!anyFree && slots_.size() >= maxReaders) {
-        // All readers held: the one that has not answered longest is let go (killed; one stuck
-        // in the kernel ends when its mount answers, and counts against that mount until then),
-        // and what it did is not asked again before.
-        Slot* oldest = nullptr;
-        for (auto& slot : slots_)
-          if (now - slot->since >= 2 * maxSecondsPerCall && (!oldest || slot->since < oldest->since)) oldest = slot.get();
-        if (!oldest) return;
-        letGo_[oldest->job->path] = LetGo{oldest->process->pid(), mountOf(*oldest->job)};
-        oldest->process->abandon();
-        oldest->job.reset();
-        call.failed = true;
-      }
-      auto next = nextJob(now);
-      if (!next) return;
-      Job job = std::move(*next);
-      Slot* reader = freeReader(&call, call.ends);
-      if (!reader) {
-        call.listings.push_front(std::move(job));
-        return;
-      }
-      Slot* free = reader;
-      const bool listing = job.kind != Job::Kind::file && job.kind != Job::Kind::storeCalendar;
-      bool sent;
-      if (job.kind == Job::Kind::record) {
-        sent = free->process->begin(CalendarReading::RecordRequest{job.op, job.path.string(), job.text, call.wall});
-      } else if (job.kind == Job::Kind::file) {
-        ++lastReads_;
-        const double megabytes = static_cast<double>(job.stamp[2]) / (1024.0 * 1024.0);
-        job.parseSeconds = bounds_.parseSeconds + bounds_.parseSecondsPerMegabyte * megabytes;
-        CalendarReading::Request request{job.path.string(), job.from, job.until, job.parseSeconds,
-                                         bounds_.eventSeconds, givenUpRecord_.keys(job.path, wallClock_())};
-        const auto& unrecorded = files_[job.path].unrecorded;
-        request.skip.insert(request.skip.end(), unrecorded.begin(), unrecorded.end());
-        // A file says at most what the application keeps, and a few warnings.
-        sent = free->process->begin(request, maxBytesKept + 1024 * 1024);
-      } else if (job.kind == Job::Kind::storeCalendar) {
-        // A calendar of the store: its size is known only once the store has given it, so its
-        // parse has the bound of a small file; each event has its own.
-        job.parseSeconds = bounds_.parseSeconds;
-        const CalendarReading::Request request{job.path.string().substr(kStorePath.string().size()), job.from,
-                                               job.until, job.parseSeconds, bounds_.eventSeconds,
-                                               givenUpRecord_.keys(job.path, wallClock_())};
-        sent = free->process->begin(CalendarReading::StoreRequest{request, job.revision}, maxBytesKept + 1024 * 1024);
-      } else if (job.kind == Job::Kind::storeList) {
-        sent = free->process->beginStoreList();
-      } else {
-        sent = free->process->begin(CalendarReading::ListRequest{job.path.string(), job.kind == Job::Kind::calendar});
-      }
-      if (!sent) {
-        free->process->abandon();
-        if (++job.kills >= kTriesPerCall) call.failed = call.failed || job.kind != Job::Kind::record;
-        else if (listing) call.listings.push_back(std::move(job));
-        else call.files.emplace(std::tuple(2, 0, 0, 0), std::move(job));
+      collect(call, slot, result);
+      taken = true;
+    }
+    // What came last may call for more: it is handed out before the call ends.
+    if (last && !(taken && now < call.ends)) break;
+  }
+}
+
+void EventKitCalendar::addEvents(Assembly& into, const Call& call, const fs::path& file, const std::string& title,
+                                 bool isBirthday) const {
+  const auto fresh = call.read.find(file);
+  const auto state = files_.find(file);
+  const std::vector<EventRead>* events = fresh != call.read.end() ? &fresh->second
+                                         : state != files_.end() && state->second.kept ? &state->second.events
+                                                                                       : nullptr;
+  if (!events) return;
+  for (const auto& e : *events)
+    for (double start : e.starts) {
+      const Date at(start);
+      if (!(at < call.to && (at >= call.from || at + e.length > call.from))) continue;
+      into.bytes += e.id.size() + e.title.size() + title.size() + 64;
+      if (into.bytes > maxBytesPerCall) {
+        into.read.complete = false;
         continue;
       }
-      free->job = std::move(job);
-      free->since = now;
-      free->seen.reset();
-      free->answer.reset();
+      into.read.events.push_back(e.occurrence(start));
+      into.read.events.back().calendarTitle = title;
+      into.read.events.back().isBirthday = isBirthday;
     }
-  };
+}
 
-  try {
-    for (;;) {
-      if (stopped_) break;
-      saveRecord(call.ends);
-      handOut();
-      // Waited for: the jobs of this call, and those of earlier calls that have not taken two
-      // whole calls yet. One that has (a mount that stalled) is taken up when it answers.
-      std::vector<pollfd> ready;
-      const double now = stopwatch_();
-      bool waiting = !call.noReader && (!call.listings.empty() || !call.files.empty());
-      bool answered = false;  // a reader answered between calls
-      for (auto& slot : slots_) {
-        if (!slot->job) continue;
-        answered = answered || slot->answer;
-        ready.push_back({slot->process->descriptor(), POLLIN, 0});
-        // The record is not waited for: the first call holds its files for it instead.
-        waiting = waiting || (now - slot->since < 2 * maxSecondsPerCall && slot->job->kind != Job::Kind::record);
-        // A job that takes long: what its reader has done so far, to tell work from waiting.
-        if (!slot->seen && now - slot->since >= stallAfter)
-          slot->seen.emplace(processState(slot->process->pid()).second, slot->process->heard());
-      }
-      const bool last = !waiting || now >= call.ends;
-      const double left = last || answered ? 0 : std::min(0.05, std::max(0.0, call.ends - now));
-      ::poll(ready.data(), ready.size(), static_cast<int>(std::ceil(left * 1000)));
-      bool taken = false;
-      for (std::size_t i = 0; i < slots_.size(); ++i) {
-        Slot& slot = *slots_[i];
-        if (!slot.job) continue;
-        auto result = answerOf(slot, stopwatch_() - 1);
-        if (result.status == CalendarReaderProcess::Result::Status::pending) {
-          // A reader stopped from outside is let go, and its job done again.
-          if (stopwatch_() - slot.since >= stallAfter && slot.process->lost())
-            result.status = CalendarReaderProcess::Result::Status::ended;
-          else continue;
-        }
-        collect(call, slot, result);
-        taken = true;
-      }
-      // What came last may call for more: it is handed out before the call ends.
-      if (last && !(taken && now < call.ends)) break;
-    }
-  } catch (const std::exception& e) {
-    log->warn("calendar files unreadable: {}", Log::priv(e.what()));
-    call.failed = true;
-  }
-  // What the readers still work on goes on, for a later call.
-
-  // Assembled from the folder as last listed: each file gives what this call read of it, or
-  // else what an earlier read kept.
-  Read read;
-  read.complete = call.rootListed && !call.failed && !stopped_ && call.listings.empty() && call.files.empty() &&
-                  call.held.empty();
-  std::set<fs::path> calendarsPresent, filesPresent, finished;
-  std::size_t bytes = 0;
-  // The occurrences in the window of what this call read of `file`, or else of what an earlier
-  // read kept, in the calendar named.
-  auto add = [&](const fs::path& file, const std::string& title, bool isBirthday) {
-    const auto fresh = call.read.find(file);
-    const auto state = files_.find(file);
-    const std::vector<EventRead>* events = fresh != call.read.end() ? &fresh->second
-                                           : state != files_.end() && state->second.kept ? &state->second.events
-                                                                                         : nullptr;
-    if (!events) return;
-    for (const auto& e : *events)
-      for (double start : e.starts) {
-        const Date at(start);
-        if (!(at < to && (at >= from || at + e.length > from))) continue;
-        bytes += e.id.size() + e.title.size() + title.size() + 64;
-        if (bytes > maxBytesPerCall) {
-          read.complete = false;
-          continue;
-        }
-        read.events.push_back(e.occurrence(start));
-        read.events.back().calendarTitle = title;
-        read.events.back().isBirthday = isBirthday;
-      }
-  };
+void EventKitCalendar::addFolder(Assembly& into, const Call& call) const {
+  // Each file gives what this call read of it, or else what an earlier read kept.
   for (const auto& rootEntry : root_.entries) {
     const fs::path calendar = folder_ / rootEntry.name;
-    calendarsPresent.insert(calendar);
+    into.calendarsPresent.insert(calendar);
     const auto it = calendars_.find(calendar);
-    if (!call.calendarsListed.count(calendar)) read.complete = false;
+    if (!call.calendarsListed.count(calendar)) into.read.complete = false;
     if (it == calendars_.end()) continue;
     const auto& listing = it->second;
     bool calendarDone = call.calendarsListed.count(calendar) > 0 && !listing.cut;
     for (const auto& entry : listing.entries) {
       const fs::path file = calendar / entry.name;
-      filesPresent.insert(file);
-      if (!call.done.count(file) || call.unsettled.count(file)) read.complete = calendarDone = false;
-      add(file, listing.title, listing.isBirthday);
+      into.filesPresent.insert(file);
+      if (!call.done.count(file) || call.unsettled.count(file)) into.read.complete = calendarDone = false;
+      addEvents(into, call, file, listing.title, listing.isBirthday);
     }
-    if (calendarDone) finished.insert(calendar);
+    if (calendarDone) into.finished.insert(calendar);
   }
-  // The desktop's calendar store, as last listed: a store that runs and was not listed in this
-  // call leaves the read incomplete, as a folder does.
-  if (call.storeAsked && !call.storeListed) read.complete = false;
-  const double answered = stopwatch_();
+}
+
+void EventKitCalendar::addStore(Assembly& into, const Call& call) const {
+  // A store that runs and was not listed in this call leaves the read incomplete, as a folder does.
+  if (call.storeAsked && !call.storeListed) into.read.complete = false;
   // The store itself, asked and not listed at several reads in a row, couldn't be read, nor
   // could its calendars that were not read.
-  std::set<fs::path> storePresent{kStorePath};
   int& storeStalls = stalls_[kStorePath];
   storeStalls = !call.storeAsked || call.storeListed ? 0 : storeStalls + 1;
   const bool storeFailed = storeStalls >= failedAfter;
   const auto storeWhy = call.why.find(kStorePath);
   const std::string storeFailure = storeWhy != call.why.end() ? storeWhy->second : "doesn't answer";
   if (storeFailed && store_.calendars.empty())
-    read.calendars.push_back({{}, CalendarSeen::Origin::store, CalendarSeen::State::failed, storeFailure});
+    into.read.calendars.push_back({{}, CalendarSeen::Origin::store, CalendarSeen::State::failed, storeFailure});
   for (const auto& c : store_.calendars) {
     const fs::path path = storePath(c.uid);
-    filesPresent.insert(path);
+    into.filesPresent.insert(path);
     CalendarSeen one{c.title, CalendarSeen::Origin::store, CalendarSeen::State::read, {}};
     // Two calendars of one title (a local "Personal" and an account's) are told apart by account.
     if (std::count_if(store_.calendars.begin(), store_.calendars.end(), [&](const auto& o) { return o.title == c.title; }) > 1)
       one.account = c.account;
     if (!call.done.count(path)) {
-      read.complete = false;
+      into.read.complete = false;
       one.state = CalendarSeen::State::reading;
-      const bool silent = stillLetGo(path) || std::any_of(slots_.begin(), slots_.end(), [&](const auto& slot) {
-                            return slot->job && slot->job->path == path && answered - slot->since >= maxSecondsPerCall;
-                          });
-      // One failed or silent read is no verdict: a calendar has failed when it failed or was
-      // silent at several reads in a row.
+      // One read without its answer is no verdict: a calendar has failed when it did not answer
+      // at several reads in a row, whether it failed, its reader waited, or no reader reached it
+      // (the others held by the store).
       const auto why = call.why.find(path);
-      int& stalls = stalls_[path];
-      if (why != call.why.end() || silent) ++stalls;
-      if (stalls >= failedAfter) {
+      if (++stalls_[path] >= failedAfter) {
         one.state = CalendarSeen::State::failed;
         one.failure = why != call.why.end() ? why->second : "doesn't answer";
       } else if (storeFailed) {
@@ -1123,32 +1166,31 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     } else {
       stalls_.erase(path);
     }
-    storePresent.insert(path);
-    read.calendars.push_back(std::move(one));
-    add(path, c.title, c.isBirthday);
+    into.storePresent.insert(path);
+    into.read.calendars.push_back(std::move(one));
+    addEvents(into, call, path, c.title, c.isBirthday);
   }
-  if (bytes > maxBytesPerCall)
-    sayOnce("size", fmt::format("calendar: the events of the window say more than {} MB; the rest are left out",
-                                maxBytesPerCall >> 20));
-  else said_.erase("size");
+}
+
+void EventKitCalendar::forgetGone(const Assembly& made, const Call& call) const {
   // What is no longer in the folder is forgotten once the folder and all its calendars were listed.
-  if (call.rootListed) std::erase_if(calendars_, [&](const auto& c) { return !calendarsPresent.count(c.first); });
-  if (call.rootListed && call.calendarsListed.size() == calendarsPresent.size()) {
+  if (call.rootListed) std::erase_if(calendars_, [&](const auto& c) { return !made.calendarsPresent.count(c.first); });
+  if (call.rootListed && call.calendarsListed.size() == made.calendarsPresent.size()) {
     for (auto f = files_.begin(); f != files_.end();) {
-      if (filesPresent.count(f->first)) {
+      if (made.filesPresent.count(f->first)) {
         ++f;
         continue;
       }
       dropKept(f->second);
       f = files_.erase(f);
     }
-    givenUpRecord_.keepOnly(filesPresent);
+    givenUpRecord_.keepOnly(made.filesPresent);
   }
+}
+
+void EventKitCalendar::sayWaiting(Call& call, double now) const {
   // Said once while it lasts: a folder or file that does not answer (its reader waits, neither
-  // working nor saying anything), and a read left unfinished.
-  if (!stopped_) saveRecord(call.ends);
-  sayEndings();
-  const double now = stopwatch_();
+  // working nor saying anything); the store once for a stuck period.
   for (const auto& slot : slots_) {
     if (!slot->job || now - slot->since < maxSecondsPerCall) continue;
     call.why.try_emplace(slot->job->path, "doesn't answer");
@@ -1158,6 +1200,10 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     slot->seen = seen;
     if (working) continue;
     const Job& job = *slot->job;
+    if (job.kind == Job::Kind::storeList || job.kind == Job::Kind::storeCalendar) {
+      storeSilent(job);
+      continue;
+    }
     const bool earlier = job.kind == Job::Kind::file || job.kind == Job::Kind::storeCalendar
                              ? files_.count(job.path) && files_.at(job.path).kept
                          : job.kind == Job::Kind::calendar ? calendars_.count(job.path) > 0
@@ -1167,16 +1213,9 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
             fmt::format("calendar: {} does not answer; {}", describe(job.kind, job.path),
                         earlier ? "what an earlier read gave is used until it does" : "it is read once it does"));
   }
-  auto inFolder = seen(call, finished);
-  read.calendars.insert(read.calendars.begin(), inFolder.begin(), inFolder.end());
-  std::erase_if(stalls_, [&](const auto& s) {
-    return isStorePath(s.first) && !storePresent.count(s.first);
-  });
-  if (read.complete) said_.erase("call");
-  else if (now >= call.ends)
-    sayOnce("call", fmt::format("calendar: the read took its {:g} s; the files left are read next time",
-                                maxSecondsPerCall));
-  CalendarReaderProcess::reapEnded();
+}
+
+void EventKitCalendar::leaveToDrainer() const {
   // What the readers still work on is taken as they say it, until the next call.
   if (std::any_of(slots_.begin(), slots_.end(), [](const auto& slot) { return slot->job && !slot->answer; })) {
     {
@@ -1185,6 +1224,49 @@ EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess
     }
     drainWake_.notify_all();
   }
+}
+
+EventKitCalendar::Read EventKitCalendar::read(Date from, Date to, CalendarAccess access) const {
+  const std::lock_guard lock(reading_);
+  lastReads_ = 0;
+  if (access != CalendarAccess::granted) return {};
+  takeFolder();
+  ++calls_;
+  const auto log = Log::category("calendar");
+  Call call = beginCall(from, to);
+  try {
+    runCall(call);
+  } catch (const std::exception& e) {
+    log->warn("calendar files unreadable: {}", Log::priv(e.what()));
+    call.failed = true;
+  }
+  // What the readers still work on goes on, for a later call.
+
+  // Assembled from the folder and the store as last listed.
+  Assembly made;
+  made.read.complete = call.rootListed && !call.failed && !stopped_ && call.listings.empty() && call.files.empty() &&
+                       call.held.empty();
+  addFolder(made, call);
+  addStore(made, call);
+  if (made.bytes > maxBytesPerCall)
+    sayOnce("size", fmt::format("calendar: the events of the window say more than {} MB; the rest are left out",
+                                maxBytesPerCall >> 20));
+  else said_.erase("size");
+  forgetGone(made, call);
+  if (!stopped_) saveRecord(call.ends);
+  sayEndings();
+  const double now = stopwatch_();
+  sayWaiting(call, now);
+  Read& read = made.read;
+  auto inFolder = seen(call, made.finished);
+  read.calendars.insert(read.calendars.begin(), inFolder.begin(), inFolder.end());
+  std::erase_if(stalls_, [&](const auto& s) { return isStorePath(s.first) && !made.storePresent.count(s.first); });
+  if (read.complete) said_.erase("call");
+  else if (now >= call.ends)
+    sayOnce("call", fmt::format("calendar: the read took its {:g} s; the files left are read next time",
+                                maxSecondsPerCall));
+  CalendarReaderProcess::reapEnded();
+  leaveToDrainer();
   std::stable_sort(read.events.begin(), read.events.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
-  return read;
+  return std::move(made.read);
 }

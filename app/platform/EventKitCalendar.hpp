@@ -1,12 +1,17 @@
 #pragma once
-// The application's only reader of the user's calendar: iCalendar (.ics) files in a calendar
-// folder, one sub-folder per calendar, titled by its "displayname" file (else the folder's name),
-// the birthday calendar when its "type" file says "birthday".
+// The application's only reader of the user's calendar. It reads two sources, side by side:
+// - the desktop's calendar store (evolution-data-server), where the session has one: every
+//   enabled calendar, titled by its display name, the calendar the store makes of its contacts'
+//   birthdays as the birthday calendar;
+// - iCalendar (.ics) files in a calendar folder, one sub-folder per calendar, titled by its
+//   "displayname" file (else the folder's name), the birthday calendar when its "type" file says
+//   "birthday".
 //
-// The reader programs own the folder (platform/CalendarReading.hpp): this object hands them jobs
-// (list a folder, read a file), takes what is ready by the call's bound (`maxSecondsPerCall`) and
-// never touches the folder itself, so a mount that stalls or dies holds a reader, never a call,
-// the other calendars or the application's exit. What a reader gives up on its own work is kept
+// The reader programs own the folder and the connection to the store
+// (platform/CalendarReading.hpp): this object hands them jobs (list a folder, read a file, list
+// the store, read one of its calendars), takes what is ready by the call's bound
+// (`maxSecondsPerCall`) and never touches the folder or the store itself, so a mount or a store
+// that stalls or dies holds a reader, never a call, the other calendars or the application's exit. What a reader gives up on its own work is kept
 // by its content in `CalendarGivenUp`, whose file the readers read and write too: what changed in
 // it is handed to a reader as the calls go, and at the end waited for a moment. A read is complete only when the folder and each calendar
 // were listed and every file was read through (or given up, or held from such a read) and is
@@ -173,6 +178,35 @@ class EventKitCalendar {
   struct Job;
   struct Slot;
   struct Call;
+  struct Assembly;
+  // A read, step by step: the call's first jobs; handing them out to the readers and taking their
+  // answers until the call's bound; putting together what the folder and the store gave; saying
+  // what waits.
+  Call beginCall(Date from, Date to) const;
+  void runCall(Call& call) const;
+  /// Hands out jobs while a reader is free.
+  void handOut(Call& call) const;
+  /// The next job to hand out: a listing, else a file; those of a mount that holds all the readers
+  /// it may are left for a later call.
+  std::optional<Job> nextJob(Call& call, double now) const;
+  /// Files wait for the record of what was given up.
+  bool filesHeld(const Call& call) const;
+  /// With all readers held, lets go of the one held longest; false when none has been held long.
+  bool letGoOldest(Call& call, double now) const;
+  /// Asks the slot's reader to do `job`; false when it could not be asked.
+  bool send(Slot& slot, Job& job, const Call& call) const;
+  /// The occurrences in the window of what this call read of `file`, or else of what an earlier
+  /// read kept, in the calendar named.
+  void addEvents(Assembly& into, const Call& call, const std::filesystem::path& file, const std::string& title,
+                 bool isBirthday) const;
+  void addFolder(Assembly& into, const Call& call) const;
+  void addStore(Assembly& into, const Call& call) const;
+  /// Forgets what is no longer in the folder, once it and all its calendars were listed.
+  void forgetGone(const Assembly& made, const Call& call) const;
+  /// Says what the readers wait on, once while it lasts.
+  void sayWaiting(Call& call, double now) const;
+  /// Wakes the drainer when readers still have jobs.
+  void leaveToDrainer() const;
   void collect(Call& call, Slot& slot, CalendarReaderProcess::Result& result) const;
   void takeListing(Call& call, const Job& job, const CalendarReading::Listing& listing) const;
   /// Takes in what a reader gave for a file; false when the file is to be read again.
@@ -209,7 +243,13 @@ class EventKitCalendar {
   /// Each calendar of the folder as the call left it, counting the reads that did not move on.
   std::vector<CalendarSeen> seen(const Call& call, const std::set<std::filesystem::path>& finished) const;
   /// Takes in the desktop store's calendars as a reader listed them, and queues their reads.
-  void takeStoreListing(Call& call, const CalendarReading::StoreListing& listing) const;
+  void takeStoreListing(Call& call, const Job& job, const CalendarReading::StoreListing& listing) const;
+  /// The desktop's calendar store did not answer `job` (its reader waits, or the bus gave up on
+  /// it): the first such request of a stuck period says so, once for the store and its calendars.
+  void storeSilent(const Job& job) const;
+  /// The store answered `job` (with what it holds, or a failure of its own): a stuck period ends
+  /// when a request handed out after it began is answered.
+  void storeAnswered(const Job& job) const;
   /// What a job is about, for the log.
   std::string describe(JobKind kind, const std::filesystem::path& path) const;
 
@@ -244,6 +284,15 @@ class EventKitCalendar {
   mutable bool rootListedOnce_ = false;
   /// The last line logged for each thing (a folder, a file, the reader), so that each is said once.
   mutable std::map<std::string, std::string> said_;
+  /// The desktop's calendar store is in a stuck period, which began at `storeStuckAt_` with a
+  /// request of the kind `storeStuckOn_`; the last one ended with the answer to a request handed
+  /// out at `storeBack_` (on the stopwatch).
+  mutable bool storeStuck_ = false;
+  mutable double storeStuckAt_ = 0;
+  mutable JobKind storeStuckOn_ = JobKind::storeCalendar;
+  mutable double storeBack_ = -std::numeric_limits<double>::infinity();
+  /// The warnings of the store's calendars said in this run.
+  mutable std::set<std::string> storeWarnings_;
   /// What was logged as given up for its steps in this run.
   mutable std::set<CalendarReading::Key> loggedSteps_;
   /// The reads in a row at which each calendar (and the folder itself) did not finish and moved

@@ -20,6 +20,7 @@
 #include "platform/ProcStat.hpp"
 #include "support/DesktopCalendarStore.hpp"
 #include "TempDir.hpp"
+#include "WorkStopwatch.hpp"
 
 namespace desktop_store_read {
 
@@ -255,6 +256,84 @@ TEST(CalendarStore, AStoreThatDoesNotAnswerLeavesTheReadIncomplete) {
   EXPECT_NE(said[0].find("the desktop's calendar store does not answer"), std::string::npos) << said[0];
 }
 
+/// The lines of the log that say a calendar of the store did not answer or was not read.
+std::vector<std::string> storeComplaints() {
+  std::vector<std::string> said;
+  for (const auto& line : Log::recent())
+    if (line.message.find("does not answer") != std::string::npos || line.message.find(" not read") != std::string::npos)
+      said.push_back(line.message);
+  return said;
+}
+
+// A calendar service that is stuck (stopped) with more calendars than there are readers: every
+// calendar of the store is shown as couldn't be read after three reads without its answer, those
+// no reader reached included; the log says so once for the whole stuck period, whether a request
+// waits or ends in the bus's time-out, also once the service answers again.
+TEST(CalendarStore, AStuckCalendarServiceIsSaidOnceAndShownAsNotReadAfterThreeReads) {
+  TempDir dir;
+  DesktopCalendarStore store(dir.path / "desktop");
+  for (int i = 0; i < 10; ++i) store.calendar("trips" + std::to_string(i), "Trips " + std::to_string(i), kTripsCalendar);
+  ASSERT_TRUE(store.start());
+  GrantedAccess access;
+  {
+    // The store's services run.
+    const EventKitCalendar first(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
+    ASSERT_TRUE(readThrough(first).complete);
+  }
+  const pid_t factory = store.service("evolution-calendar-factory");
+  ASSERT_GT(factory, 0);
+  ::kill(factory, SIGSTOP);
+  Log::clearRecent();
+  {
+    const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
+    EventKitCalendar::Read read;
+    for (int call = 0; call < EventKitCalendar::failedAfter; ++call) {
+      read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+      EXPECT_FALSE(read.complete);
+    }
+    std::size_t calendars = 0;
+    for (const auto& c : read.calendars) {
+      if (c.origin != CalendarSeen::Origin::store) continue;
+      ++calendars;
+      EXPECT_EQ(c.state, CalendarSeen::State::failed) << c.title;
+      EXPECT_EQ(c.failure, "doesn't answer") << c.title;
+    }
+    EXPECT_GT(calendars, EventKitCalendar::maxReaders);
+    // Past the bus's time-out of 25 seconds, as the peeks go on.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+    ::kill(factory, SIGCONT);
+    read = readThrough(reader);
+    EXPECT_TRUE(read.complete);
+    EXPECT_EQ(read.events.size(), 10u);
+  }
+  const auto said = storeComplaints();
+  ASSERT_EQ(said.size(), 1u) << said[1];
+  EXPECT_NE(said[0].find("the desktop's calendar store does not answer"), std::string::npos) << said[0];
+}
+
+// A calendar service that ended (restarted, or updated) is connected to anew within the same read:
+// no calendar already opened fails for it, and what changed meanwhile is read.
+TEST(CalendarStore, ARestartedCalendarServiceIsReconnectedWithinTheRead) {
+  TempDir dir;
+  DesktopCalendarStore store(dir.path / "desktop");
+  store.calendar("trips", "Trips", kTripsCalendar);
+  ASSERT_TRUE(store.start());
+  GrantedAccess access;
+  const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
+  ASSERT_TRUE(readThrough(reader).complete);
+  const pid_t factory = store.service("evolution-calendar-factory");
+  ASSERT_GT(factory, 0);
+  ::kill(factory, SIGKILL);
+  for (int look = 0; look < 250 && DesktopCalendarStore::processTicks(factory) > 0; ++look)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Log::clearRecent();
+  const auto read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(titles(read), std::vector<std::string>{"Flight to Oslo @2026-05-06T03:00:00Z in Trips"});
+  EXPECT_EQ(storeComplaints(), std::vector<std::string>{});
+}
+
 // What a calendar of the store could not be read for is said in plain words on the list, and the
 // store's own words (which name its backends, paths and servers) go to the log marked private;
 // two calendars of one title are told apart by the accounts they belong to.
@@ -290,25 +369,32 @@ TEST(CalendarStore, ItsWordsOnTheListAndInTheLog) {
   EXPECT_NE(said[0].find("(<private>)"), std::string::npos) << said[0];
 }
 
-/// The processor time (clock ticks) of this process's calendar readers.
-long long readersTicks() {
-  long long sum = 0;
+/// Whether every calendar reader of this process has said all it had to and waits for its next
+/// job: its main thread reads its standard input, a stream socket (a reader that waits on the
+/// store, works, or writes into a full stream does not).
+bool readersWaitForAJob() {
   std::error_code ignored;
   for (const auto& process : fs::directory_iterator("/proc", ignored)) {
     std::ifstream in(process.path() / "stat");
     std::string line;
     std::getline(in, line);
     ProcStat::Fields fields;
-    if (ProcStat::parse(line, fields) && fields.parent == ::getpid() && fields.comm.starts_with("ZerithCalendar"))
-      sum += static_cast<long long>(fields.ticks);
+    if (!ProcStat::parse(line, fields) || fields.parent != ::getpid() || !fields.comm.starts_with("ZerithCalendar"))
+      continue;
+    std::ifstream at(process.path() / "wchan");
+    std::string wchan;
+    at >> wchan;
+    if (wchan != "unix_stream_read_generic" && wchan != "pipe_read" && wchan != "anon_pipe_read") return false;
   }
-  return sum;
+  return true;
 }
 
 // A store calendar with 50,000 events of the window: the reader's answer is taken as the reader
-// says it, also between calls and whatever the age of its job, so once the readers and the store
-// have nothing left to do, the next call has it all. (The calls here are short: the stopwatch
-// runs ten times as fast, so the job soon counts as old.)
+// says it, also between calls and whatever the age of its job, so once the readers have said all
+// they had to, the next call has it all: a call lists the store, the next hands out its calendars,
+// the one after takes their answers, however long the store and the readers took in between.
+// (The calls here are short: the stopwatch runs ten seconds for each second of the readers' work,
+// so the job soon counts as old.)
 TEST(CalendarStore, ALargeAnswerIsTakenAsTheReaderSaysIt) {
   TempDir dir;
   std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
@@ -327,31 +413,24 @@ TEST(CalendarStore, ALargeAnswerIsTakenAsTheReaderSaysIt) {
   store.calendar("big", "Big", ics);
   ASSERT_TRUE(store.start());
   GrantedAccess access;
-  const auto start = std::chrono::steady_clock::now();
-  const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0, [start] {
-    return 10 * std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  });
-  // Until the readers and the store have nothing left to do: their processor time still for a second.
-  auto quiet = [&] {
-    long long last = -1;
-    for (int look = 0; look < 240; ++look) {
-      const long long now = readersTicks() + store.ticks();
-      if (now - last <= 2) return;
-      last = now;
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
+  const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0,
+                                workStopwatch(10));
+  // Until the readers have said all they had to, however long the store and they take.
+  auto saidAll = [] {
+    for (int look = 0; look < 2400 && !readersWaitForAJob(); ++look)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
   };
   EventKitCalendar::Read read{{}, false, {}};
   int calls = 0;
   while (!read.complete && calls < 12) {
     read = reader.read(kWindowFrom, kWindowTo, CalendarAccess::granted);
     ++calls;
-    if (!read.complete) quiet();
+    if (!read.complete) saidAll();
   }
   EXPECT_TRUE(read.complete);
   EXPECT_EQ(read.events.size(), static_cast<std::size_t>(kEvents));
   // The store listed, its calendars handed out, their answers taken: however many events.
-  EXPECT_LE(calls, 4);
+  EXPECT_LE(calls, 3);
 }
 
 }  // namespace desktop_store_read

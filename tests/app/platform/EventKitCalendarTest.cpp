@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -21,6 +24,7 @@
 #include "platform/Log.hpp"
 #include "poller/CalendarSource.hpp"
 #include "ReaderKiller.hpp"
+#include "WorkStopwatch.hpp"
 #include "TempDir.hpp"
 
 namespace fs = std::filesystem;
@@ -790,8 +794,8 @@ TEST(EventKitCalendar, EveryFileHasItsTurn) {
     fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::hours(24));
   }
   writeStill(dir, "z-work/trip.ics", ics(vevent("UID:t\r\nSUMMARY:Flight to Oslo\r\nDTSTART:20260506T060000Z\r\n")));
-  // The call's four seconds in a fifth of one.
-  EventKitCalendar reader(dir.path, access, kBerlin, kReader, EventKitCalendar::settledAfter, fastStopwatch(20));
+  // The call's four seconds in a fifth of a second of the readers' work, however busy the machine.
+  EventKitCalendar reader(dir.path, access, kBerlin, kReader, EventKitCalendar::settledAfter, workStopwatch(20));
   const Date from = utc("2026-05-05T00:00:00Z");
   int calls = 0;
   bool found = false;

@@ -390,15 +390,19 @@ class AppRig {
   std::unique_ptr<TidecapApp> app;
 };
 
-/// The rig at 18:59:30 with the battery plugged in and the calendar on, its first peek read.
-inline TidecapApp& launchBeforeTheEvening(AppRig& rig) {
+/// The rig at 18:59:30 with the battery plugged in and the calendar on, its first peek read; or
+/// launched at `launchAt` (the user's evening about to begin there), its first peek read then.
+inline TidecapApp& launchBeforeTheEvening(AppRig& rig, std::optional<Date> launchAt = std::nullopt) {
   rig.shared().set("calendar.fullCharge", true);
   CalendarAccessFile(rig.root() / "store").save(CalendarAccess::granted);
   rig.setBattery(57, true);
+  if (launchAt) rig.scheduler.advance(*launchAt - rig.clock.now());
   TidecapApp& app = rig.launch();
   rig.runJobs();
-  rig.advance(*Date::fromISO8601("2026-05-05T18:59:30Z") - rig.clock.now());
-  rig.runJobs();
+  if (!launchAt) {
+    rig.advance(*Date::fromISO8601("2026-05-05T18:59:30Z") - rig.clock.now());
+    rig.runJobs();
+  }
   return app;
 }
 

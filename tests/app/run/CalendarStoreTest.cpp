@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/timezone.h>
+
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,11 +124,28 @@ std::string vevent(const std::string& uid, const std::string& title, const std::
          "\r\nDTSTART;TZID=Europe/Berlin:" + start + "\r\n" + more + "END:VEVENT\r\n";
 }
 
+/// The user's time zone for a while, as the desktop sets it (`Calendar::current` reads it).
+class UserZone {
+ public:
+  explicit UserZone(const char* id) : saved_(icu::TimeZone::createDefault()) {
+    if (id) icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id)));
+  }
+  ~UserZone() { icu::TimeZone::setDefault(*saved_); }
+  UserZone(const UserZone&) = delete;
+  UserZone& operator=(const UserZone&) = delete;
+
+ private:
+  std::unique_ptr<icu::TimeZone> saved_;
+};
+
 // The store is asked for its repeating events unexpanded, with their moved and cancelled
 // occurrences, and the reader expands them within its own bounds, as it does a file's: a rule
 // repeating every second since 2000 beside tomorrow's flight leaves the flight charged for and
 // the store idle after the read; an occurrence moved away from tomorrow morning, or cancelled,
-// counts nowhere there ("nothing tonight"); one moved to tomorrow morning counts there.
+// counts nowhere there ("nothing tonight"); one moved to tomorrow morning counts there. A daily
+// flight the store lists but cannot give back by its UID (one byte of it Latin-1, from an old
+// export) counts as listed. A floating time counts at that clock time where the user is, though
+// the store takes it as UTC: 05:00 tomorrow, seen at 20:30 ten hours west of UTC.
 TEST(TidecapApp, TheStoresRepeatingEventsCountWhereTheirOccurrencesNowAre) {
   const std::string weeklyOnWednesdays = vevent("train", "Train to office", "20260401T080000", "RRULE:FREQ=WEEKLY\r\n");
   const std::string weeklyOnMondays = vevent("train", "Train to office", "20260406T080000", "RRULE:FREQ=WEEKLY\r\n");
@@ -133,6 +153,8 @@ TEST(TidecapApp, TheStoresRepeatingEventsCountWhereTheirOccurrencesNowAre) {
     const char* name;
     std::string events;
     bool charged;
+    const char* zone = nullptr;       // the user's, else the tests' UTC
+    const char* launched = nullptr;  // when Zerith starts, the evening about to begin (else before it)
   } cases[] = {
       {"an endless rule beside a flight",
        vevent("ping", "Ping", "20000101T000000", "RRULE:FREQ=SECONDLY\r\n") +
@@ -150,16 +172,23 @@ TEST(TidecapApp, TheStoresRepeatingEventsCountWhereTheirOccurrencesNowAre) {
        weeklyOnMondays + vevent("train", "Train to office", "20260506T070000",
                                 "RECURRENCE-ID;TZID=Europe/Berlin:20260511T080000\r\n"),
        true},
+      {"a daily flight whose UID holds a Latin-1 byte",
+       vevent("flight-caf\xE9@old-export", "Flight to Oslo", "20260401T080000", "RRULE:FREQ=DAILY\r\n"), true},
+      {"a floating flight at 05:00 tomorrow, at 20:30 ten hours west of UTC",
+       "BEGIN:VEVENT\r\nUID:oslo\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Flight to Oslo\r\n"
+       "DTSTART:20260506T050000\r\nDTEND:20260506T060000\r\nEND:VEVENT\r\n",
+       true, "Pacific/Honolulu", "2026-05-06T06:29:30Z"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir home;
     DesktopCalendarStore store(home.path);
     store.calendar("trips", "Trips", storeCalendarOf(c.events));
+    const UserZone zone(c.zone);
     AppRig rig;
     ASSERT_TRUE(store.start());
     Log::clearRecent();
-    TidecapApp& app = launchBeforeTheEvening(rig);
+    TidecapApp& app = launchBeforeTheEvening(rig, c.launched ? Date::fromISO8601(c.launched) : std::nullopt);
     const int ticks = eveningTicksUntilCharging(rig, app, 10);
     EXPECT_EQ(ticks > 0, c.charged);
     if (!c.charged) {
