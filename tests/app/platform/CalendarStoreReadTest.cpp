@@ -206,6 +206,22 @@ TEST(CalendarStore, ACalendarThatHangsHoldsOnlyItsReader) {
   EXPECT_EQ(said, 1u);
 }
 
+/// Reads the store through once, so that its services run, then stops its `service` (SIGSTOP) and
+/// clears the log: the process stopped, or 0 where the read was not complete or the service is
+/// not found.
+pid_t stopServiceOnceRead(DesktopCalendarStore& store, const std::filesystem::path& calendars,
+                          CalendarAccessSetting& access, const char* service) {
+  {
+    const EventKitCalendar first(calendars, access, kUserZone, ZERITH_CALENDAR_READER, 0);
+    if (!readThrough(first).complete) return 0;
+  }
+  const pid_t pid = store.service(service);
+  if (pid <= 0) return 0;
+  ::kill(pid, SIGSTOP);
+  Log::clearRecent();
+  return pid;
+}
+
 // A store whose registry of calendars does not answer (its service stopped) is like a stalled
 // mount: the folder is read, the read is not complete, and the log says so once, also past the
 // bus's time-out, which ends a listing asked again with a failure of its own. Silent at several
@@ -220,15 +236,8 @@ TEST(CalendarStore, AStoreThatDoesNotAnswerLeavesTheReadIncomplete) {
   store.calendar("trips", "Trips", kTripsCalendar);
   ASSERT_TRUE(store.start());
   GrantedAccess access;
-  {
-    // The store's services run.
-    const EventKitCalendar first(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
-    ASSERT_TRUE(readThrough(first).complete);
-  }
-  const pid_t registry = store.service("evolution-source-registry");
+  const pid_t registry = stopServiceOnceRead(store, dir.path / "calendars", access, "evolution-source-registry");
   ASSERT_GT(registry, 0);
-  ::kill(registry, SIGSTOP);
-  Log::clearRecent();
   {
     const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
     EventKitCalendar::Read read;
@@ -275,15 +284,8 @@ TEST(CalendarStore, AStuckCalendarServiceIsSaidOnceAndShownAsNotReadAfterThreeRe
   for (int i = 0; i < 10; ++i) store.calendar("trips" + std::to_string(i), "Trips " + std::to_string(i), kTripsCalendar);
   ASSERT_TRUE(store.start());
   GrantedAccess access;
-  {
-    // The store's services run.
-    const EventKitCalendar first(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
-    ASSERT_TRUE(readThrough(first).complete);
-  }
-  const pid_t factory = store.service("evolution-calendar-factory");
+  const pid_t factory = stopServiceOnceRead(store, dir.path / "calendars", access, "evolution-calendar-factory");
   ASSERT_GT(factory, 0);
-  ::kill(factory, SIGSTOP);
-  Log::clearRecent();
   {
     const EventKitCalendar reader(dir.path / "calendars", access, kUserZone, ZERITH_CALENDAR_READER, 0);
     EventKitCalendar::Read read;
