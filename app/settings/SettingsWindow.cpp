@@ -206,12 +206,13 @@ void SettingsWindow::show(const SettingsInputs& inputs, const QScreen* from) {
   fit();
   if (made) {
     opening_ = from;
+    centring_ = true;
     centre(from);
     // Placed with an estimate of the desktop's frame; placed again once it is known.
     frameWatch_ = std::make_unique<ScreenFit::FrameWatch>(*window_, [this] {
       fit();
-      if (opening_) centre(*opening_);
-      opening_.reset();
+      if (centring_) centre(opening_.data());
+      centring_ = false;
     });
   }
   window_->show();

@@ -6,6 +6,8 @@
 // from (the tray icon's), else the primary screen's, as the dashboard does, and later where it was left, on that screen (on the primary one where that screen is
 // gone); grown for another tab, it moves up as far as it takes to stay on its screen.
 
+#include <QPointer>
+#include <QScreen>
 #include <QTabWidget>
 #include <QWidget>
 #include <array>
@@ -17,7 +19,6 @@
 #include "settings/SettingsContext.hpp"
 #include "visual/views/ScreenFit.hpp"
 
-class QScreen;
 class QScrollArea;
 class QSocketNotifier;
 class SettingsWatcher;
@@ -100,7 +101,9 @@ class SettingsWindow {
   SettingsView* view_ = nullptr;
   std::unique_ptr<SettingsWatcher> watcher_;
   std::unique_ptr<QSocketNotifier> notifier_;
-  /// The screen the window was first opened on, until the desktop's frame round it is known.
-  std::optional<const QScreen*> opening_;
+  /// The screen the window was first opened on (none: the primary one), while `centring_`, until
+  /// the desktop's frame round it is known; a screen unplugged meanwhile reads as none.
+  QPointer<const QScreen> opening_;
+  bool centring_ = false;
   std::unique_ptr<ScreenFit::FrameWatch> frameWatch_;
 };
